@@ -1,0 +1,21 @@
+#include "app/TForm1.h"
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINの箱")) {
+#define C CREATE_CONTROL
+#include "app/form1/controls.def"
+#undef C
+    bindEvents();
+}
+
+void TForm1::bindEvents() {
+#include "app/bind_begin.h"
+#include "app/form1/events_workspace.def"
+#include "app/form1/events_catalog.def"
+#include "app/form1/events_files.def"
+#include "app/form1/events_sheet.def"
+#include "app/form1/events_output.def"
+#include "app/form1/events_costsummary.def"
+#include "app/bind_end.h"
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Window TForm4 ("Stockデーター呼出フォーム"). Controls: app/form4/controls.def; handlers are
+// declared in app/form4/handlers.inc and defined in catalog/.
+
+#include "app/design.h"
+
+class TForm4 : public ui::Form {
+public:
+    TForm4();
+
+#define C DECLARE_CONTROL
+#include "app/form4/controls.def"
+#undef C
+
+#include "app/form4/handlers.inc"
+
+private:
+    void bindEvents();
+};
+
+extern TForm4 *Form4;

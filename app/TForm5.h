@@ -1,0 +1,21 @@
+#pragma once
+// Window TForm5 ("印刷フォーム"). Controls: app/form5/controls.def; handlers are
+// declared in app/form5/handlers.inc and defined in output/.
+
+#include "app/design.h"
+
+class TForm5 : public ui::Form {
+public:
+    TForm5();
+
+#define C DECLARE_CONTROL
+#include "app/form5/controls.def"
+#undef C
+
+#include "app/form5/handlers.inc"
+
+private:
+    void bindEvents();
+};
+
+extern TForm5 *Form5;

@@ -1,0 +1,844 @@
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace ui {
+
+// ---------------------------------------------------------------------------
+// Translation of Qt's input events into the controls' handlers.
+
+int vkFromQt(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: break;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return VK_F1 + (qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) return qtKey;
+    return qtKey & 0xffff;
+}
+
+int shiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= ssShift;
+    if (m & Qt::AltModifier) s |= ssAlt;
+    if (m & Qt::ControlModifier) s |= ssCtrl;
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+MouseButton buttonFromQt(Qt::MouseButton b) {
+    if (b == Qt::RightButton) return MouseButton::Right;
+    if (b == Qt::MiddleButton) return MouseButton::Middle;
+    return MouseButton::Left;
+}
+
+class EventBridge : public QObject {
+public:
+    EventBridge(Control *c) : QObject(c->widget()), c_(c) {}
+    bool eventFilter(QObject *o, QEvent *e) override {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (c_->form) c_->form->setActiveControlFromWindow(c_);
+            if (c_->onEnter) dispatch(c_->onEnter);
+            break;
+        case QEvent::FocusOut:
+            if (c_->onExit) dispatch(c_->onExit);
+            break;
+        case QEvent::MouseButtonPress: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (c_->onMouseDown) {
+                QPoint p = m->position().toPoint();
+                dispatch([&] { c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (c_->onMouseUp) {
+                QPoint p = m->position().toPoint();
+                dispatch([&] { c_->onMouseUp(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (c_->onMouseMove) {
+                QPoint p = m->position().toPoint();
+                dispatch([&] { c_->onMouseMove(shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
+            }
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (c_->onDblClick) dispatch(c_->onDblClick);
+            break;
+        case QEvent::KeyPress: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            int vk = vkFromQt(k->key());
+            if (c_->onKeyDown) {
+                dispatch([&] { c_->onKeyDown(vk, shiftFromQt(k->modifiers())); });
+                if (vk == 0) return true;
+            }
+            QString t = k->text();
+            if (t.size() == 1 && (t[0].isPrint() || t[0] == '\r' || t[0] == '\b' || t[0] == '\x1b')) {
+                if (auto *ed = dynamic_cast<Edit *>(c_)) {
+                    QChar ch = t[0];
+                    dispatch([&] { ed->typeChar(ch); });
+                    return true;
+                }
+                if (c_->onKeyPress) {
+                    QChar ch = t[0];
+                    dispatch([&] { c_->onKeyPress(ch); });
+                    if (ch.isNull()) return true;
+                }
+            }
+            break;
+        }
+        case QEvent::KeyRelease: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (c_->onKeyUp) {
+                int vk = vkFromQt(k->key());
+                dispatch([&] { c_->onKeyUp(vk, shiftFromQt(k->modifiers())); });
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(o, e);
+    }
+private:
+    Control *c_;
+};
+
+void installBridge(Control *c, QWidget *w) {
+    if (!w) return;
+    w->installEventFilter(new EventBridge(c));
+}
+
+// ---------------------------------------------------------------------------
+// Control
+
+Control::Control(const QString &name, QWidget *widget) : name_(name), widget_(widget) {
+    if (widget_) {
+        widget_->setObjectName(name);
+        installBridge(this, widget_);
+    }
+}
+
+Control::~Control() = default;
+
+void Control::setParent(Control *p) {
+    parent_ = p;
+    if (!widget_) return;
+    QWidget *pw = p && p->widget() ? p->widget() : (form ? form->client() : nullptr);
+    if (pw && widget_->parentWidget() != pw) {
+        widget_->setParent(pw);
+        widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
+        widget_->setVisible(visible_);
+    }
+}
+
+void Control::setParentWidget(QWidget *w) {
+    if (widget_ && w) {
+        widget_->setParent(w);
+        widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
+        widget_->setVisible(visible_);
+    }
+}
+
+void Control::setBounds(int l, int t, int w, int h) {
+    left_ = l; top_ = t; width_ = w; height_ = h;
+    if (widget_) widget_->setGeometry(l, t, std::max(0, w), std::max(0, h));
+}
+
+void Control::setVisible(bool v) {
+    visible_ = v;
+    if (widget_ && widget_->parentWidget()) widget_->setVisible(v);
+}
+
+bool Control::showing() const {
+    for (const Control *c = this; c; c = c->parent_)
+        if (!c->visible_) return false;
+    return true;
+}
+
+void Control::setEnabled(bool v) {
+    enabled_ = v;
+    if (widget_) widget_->setEnabled(v);
+}
+
+void Control::setCaption(const QString &s) { caption_ = s; }
+
+void Control::setColor(const QColor &c) { color_ = c; applyColor(); }
+void Control::setFontColor(const QColor &c) { fontColor_ = c; applyColor(); }
+void Control::setFontSize(int pt) { fontSize_ = pt; applyFont(); }
+void Control::setFontBold(bool b) { bold_ = b; applyFont(); }
+void Control::setFontName(const QString &n) { fontName_ = n; applyFont(); }
+
+void Control::applyFont() {
+    if (!widget_) return;
+    QFont f = widget_->font();
+    if (!fontName_.isEmpty()) f.setFamily(fontName_);
+    if (fontSize_ > 0) f.setPointSize(fontSize_);
+    f.setBold(bold_);
+    widget_->setFont(f);
+}
+
+void Control::applyColor() {
+    if (!widget_) return;
+    QPalette p = widget_->palette();
+    if (color_.isValid()) {
+        p.setColor(QPalette::Window, color_);
+        p.setColor(QPalette::Base, color_);
+        p.setColor(QPalette::Button, color_);
+        widget_->setAutoFillBackground(true);
+    }
+    if (fontColor_.isValid()) {
+        p.setColor(QPalette::WindowText, fontColor_);
+        p.setColor(QPalette::Text, fontColor_);
+        p.setColor(QPalette::ButtonText, fontColor_);
+    }
+    widget_->setPalette(p);
+}
+
+void Control::bringToFront() {
+    if (widget_) widget_->raise();
+    if (form) form->raiseControl(this);
+}
+void Control::sendToBack() {
+    if (widget_) widget_->lower();
+}
+
+void Control::setFocus() {
+    if (form) form->setActiveControlFromWindow(this);
+    if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Control::focused() const { return form && form->activeControl() == this; }
+
+void Control::repaint() {
+    if (widget_) widget_->update();
+}
+
+void Control::click() {
+    if (onClick) onClick();
+}
+
+void Control::dblClick() {
+    if (onDblClick) onDblClick();
+}
+
+// ---------------------------------------------------------------------------
+// Button
+
+Button::Button(const QString &name) : Control(name, new QPushButton) {
+    auto *b = static_cast<QPushButton *>(widget_);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(b, &QPushButton::clicked, b, [this] { dispatch([this] { click(); }); });
+}
+
+void Button::setCaption(const QString &s) {
+    caption_ = s;
+    QString shown = s;
+    shown.replace("&", "&&");
+    static_cast<QPushButton *>(widget_)->setText(shown);
+}
+
+// ---------------------------------------------------------------------------
+// Label
+
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+};
+
+Label::Label(const QString &name) : Control(name, new ClickLabel) {
+    widget_->installEventFilter(new EventBridge(this));
+}
+
+void Label::setCaption(const QString &s) {
+    caption_ = s;
+    static_cast<QLabel *>(widget_)->setText(s);
+}
+
+void Label::applyColor() {
+    if (!widget_) return;
+    QPalette p = widget_->palette();
+    if (color_.isValid() && !transparent) {
+        p.setColor(QPalette::Window, color_);
+        widget_->setAutoFillBackground(true);
+    }
+    if (fontColor_.isValid()) p.setColor(QPalette::WindowText, fontColor_);
+    widget_->setPalette(p);
+}
+
+// ---------------------------------------------------------------------------
+// Edit
+
+Edit::Edit(const QString &name) : Control(name, new QLineEdit) {
+    auto *e = static_cast<QLineEdit *>(widget_);
+    QObject::connect(e, &QLineEdit::textEdited, e, [this] { userChanged(); });
+}
+
+QString Edit::text() const { return static_cast<QLineEdit *>(widget_)->text(); }
+
+void Edit::setText(const QString &s) {
+    auto *e = static_cast<QLineEdit *>(widget_);
+    QSignalBlocker b(e);
+    e->setText(s);
+}
+
+void Edit::setRightAligned(bool b) {
+    rightAligned_ = b;
+    static_cast<QLineEdit *>(widget_)->setAlignment(b ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+bool Edit::readOnly() const { return static_cast<QLineEdit *>(widget_)->isReadOnly(); }
+void Edit::setReadOnly(bool b) { static_cast<QLineEdit *>(widget_)->setReadOnly(b); }
+int Edit::maxLength() const {
+    int n = static_cast<QLineEdit *>(widget_)->maxLength();
+    return n >= 32767 ? 0 : n;
+}
+void Edit::setMaxLength(int n) { static_cast<QLineEdit *>(widget_)->setMaxLength(n > 0 ? n : 32767); }
+void Edit::selectAll() { static_cast<QLineEdit *>(widget_)->selectAll(); }
+int Edit::selStart() const { return static_cast<QLineEdit *>(widget_)->cursorPosition(); }
+void Edit::setSelStart(int n) { static_cast<QLineEdit *>(widget_)->setCursorPosition(n); }
+
+void Edit::userChanged() {
+    if (onChange) dispatch(onChange);
+}
+
+void Edit::typeChar(QChar c) {
+    if (onKeyPress) onKeyPress(c);
+    if (c.isNull()) return;
+    auto *e = static_cast<QLineEdit *>(widget_);
+    if (c == '\r' || c == '\x1b' || c == '\t') return;
+    if (readOnly()) return;
+    {
+        QSignalBlocker b(e);
+        if (c == '\b') {
+            e->backspace();
+        } else {
+            if (numbersOnly_ && !c.isDigit()) {
+                svc().beep();
+                return;
+            }
+            e->insert(QString(c));
+        }
+    }
+    if (onChange) onChange();
+}
+
+void Edit::typeText(const QString &s) {
+    for (QChar c : s) typeChar(c);
+}
+
+void Edit::pressKey(int key, int shift) {
+    if (onKeyDown) onKeyDown(key, shift);
+}
+
+// ---------------------------------------------------------------------------
+// CheckBox
+
+CheckBox::CheckBox(const QString &name) : Control(name, new QCheckBox) {
+    auto *b = static_cast<QCheckBox *>(widget_);
+    QObject::connect(b, &QCheckBox::clicked, b, [this](bool on) {
+        checked_ = on;
+        if (onClick) dispatch(onClick);
+    });
+}
+
+void CheckBox::setChecked(bool on) {
+    if (on == checked_) return;
+    checked_ = on;
+    {
+        QSignalBlocker b(widget_);
+        static_cast<QCheckBox *>(widget_)->setChecked(on);
+    }
+    if (onClick) onClick();
+}
+
+void CheckBox::click() { setChecked(!checked_); }
+
+void CheckBox::setCaption(const QString &s) {
+    caption_ = s;
+    static_cast<QCheckBox *>(widget_)->setText(s);
+}
+
+// ---------------------------------------------------------------------------
+// RadioButton
+
+RadioButton::RadioButton(const QString &name) : Control(name, new QRadioButton) {
+    auto *b = static_cast<QRadioButton *>(widget_);
+    b->setAutoExclusive(false);
+    QObject::connect(b, &QRadioButton::clicked, b, [this](bool) {
+        {
+            QSignalBlocker bl(widget_);
+            static_cast<QRadioButton *>(widget_)->setChecked(true);
+        }
+        dispatch([this] { setChecked(true); });
+    });
+}
+
+void RadioButton::setState(bool on) {
+    checked_ = on;
+    QSignalBlocker b(widget_);
+    static_cast<QRadioButton *>(widget_)->setChecked(on);
+}
+
+void RadioButton::setChecked(bool on) {
+    if (on == checked_) return;
+    setState(on);
+    if (!on) return;
+    if (form) {
+        for (Control *c : form->controls()) {
+            auto *r = dynamic_cast<RadioButton *>(c);
+            if (r && r != this && r->parent() == parent_ && r->group == group && r->checked_) r->setState(false);
+        }
+    }
+    if (onClick) onClick();
+}
+
+void RadioButton::click() { setChecked(true); }
+
+void RadioButton::setCaption(const QString &s) {
+    caption_ = s;
+    static_cast<QRadioButton *>(widget_)->setText(s);
+}
+
+// ---------------------------------------------------------------------------
+// ComboBox
+
+ComboBox::ComboBox(const QString &name) : Control(name, new QComboBox) {
+    auto *c = static_cast<QComboBox *>(widget_);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    if (c->lineEdit()) {
+        installBridge(this, c->lineEdit());
+        QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [this] { userChanged(); });
+    }
+    QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int i) { userPicked(i); });
+}
+
+QString ComboBox::text() const { return static_cast<QComboBox *>(widget_)->currentText(); }
+
+void ComboBox::setText(const QString &s) {
+    auto *c = static_cast<QComboBox *>(widget_);
+    QSignalBlocker b(c);
+    int i = items_.indexOf(s);
+    if (i >= 0) c->setCurrentIndex(i);
+    else c->setCurrentIndex(-1);
+    c->setEditText(s);
+}
+
+void ComboBox::setItems(const QStringList &items) {
+    QString keep = text();
+    items_ = items;
+    auto *c = static_cast<QComboBox *>(widget_);
+    QSignalBlocker b(c);
+    c->clear();
+    c->addItems(items);
+    setText(keep);
+}
+
+void ComboBox::addItem(const QString &s) {
+    QString keep = text();
+    items_ << s;
+    auto *c = static_cast<QComboBox *>(widget_);
+    QSignalBlocker b(c);
+    c->addItem(s);
+    setText(keep);
+}
+
+void ComboBox::clearItems() { setItems({}); }
+
+int ComboBox::itemIndex() const { return items_.indexOf(text()); }
+
+void ComboBox::setItemIndex(int i) {
+    if (i >= 0 && i < items_.size()) setText(items_[i]);
+    else setText(QString());
+}
+
+void ComboBox::userChanged() {
+    if (onChange) dispatch(onChange);
+}
+
+void ComboBox::userPicked(int index) {
+    dispatch([&] { pick(index); });
+}
+
+void ComboBox::pick(int index) {
+    if (index < 0 || index >= items_.size()) return;
+    setText(items_[index]);
+    if (onChange) onChange();
+    if (onSelect) onSelect();
+    if (onClick) onClick();
+}
+
+void ComboBox::typeText(const QString &s) {
+    for (QChar ch : s) {
+        QChar c = ch;
+        if (onKeyPress) onKeyPress(c);
+        if (c.isNull() || c == '\r') continue;
+        setText(c == '\b' ? text().chopped(text().isEmpty() ? 0 : 1) : text() + c);
+        if (onChange) onChange();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Panel
+
+class CaptionFrame : public QFrame {
+public:
+    QString caption;
+    bool showCaption = true;
+protected:
+    void paintEvent(QPaintEvent *e) override {
+        QFrame::paintEvent(e);
+        if (!showCaption || caption.isEmpty()) return;
+        QPainter p(this);
+        p.drawText(rect(), Qt::AlignCenter, caption);
+    }
+};
+
+Panel::Panel(const QString &name, bool groupBox)
+    : Control(name, groupBox ? static_cast<QWidget *>(new QGroupBox) : static_cast<QWidget *>(new CaptionFrame)),
+      groupBox_(groupBox) {
+    if (!groupBox_) static_cast<QFrame *>(widget_)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+}
+
+void Panel::setCaption(const QString &s) {
+    caption_ = s;
+    if (groupBox_) static_cast<QGroupBox *>(widget_)->setTitle(s);
+    else {
+        auto *f = static_cast<CaptionFrame *>(widget_);
+        f->caption = s;
+        f->showCaption = showCaption;
+        f->update();
+    }
+}
+
+void Panel::applyColor() {
+    Control::applyColor();
+}
+
+// ---------------------------------------------------------------------------
+// TabControl
+
+TabControl::TabControl(const QString &name) : Control(name, new QTabBar) {
+    auto *t = static_cast<QTabBar *>(widget_);
+    QObject::connect(t, &QTabBar::tabBarClicked, t, [this](int i) {
+        if (i >= 0 && i != tabIndex()) dispatch([this, i] { userSelect(i); });
+    });
+}
+
+QStringList TabControl::tabs() const {
+    QStringList l;
+    auto *t = static_cast<QTabBar *>(widget_);
+    for (int i = 0; i < t->count(); ++i) l << t->tabText(i);
+    return l;
+}
+
+void TabControl::setTabs(const QStringList &tabs) {
+    auto *t = static_cast<QTabBar *>(widget_);
+    QSignalBlocker b(t);
+    while (t->count()) t->removeTab(0);
+    for (const QString &s : tabs) t->addTab(s);
+}
+
+int TabControl::tabIndex() const { return static_cast<QTabBar *>(widget_)->currentIndex(); }
+
+void TabControl::setTabIndex(int i) {
+    QSignalBlocker b(widget_);
+    static_cast<QTabBar *>(widget_)->setCurrentIndex(i);
+}
+
+void TabControl::userSelect(int i) {
+    setTabIndex(i);
+    if (onChange) onChange();
+}
+
+// ---------------------------------------------------------------------------
+// ListBox
+
+ListBox::ListBox(const QString &name) : Control(name, new QListWidget) {
+    auto *l = static_cast<QListWidget *>(widget_);
+    installBridge(this, l->viewport());
+    QObject::connect(l, &QListWidget::itemClicked, l, [this](QListWidgetItem *) {
+        if (onClick) dispatch(onClick);
+    });
+}
+
+QStringList ListBox::items() const {
+    QStringList out;
+    auto *l = static_cast<QListWidget *>(widget_);
+    for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+    return out;
+}
+
+void ListBox::setItems(const QStringList &items) {
+    auto *l = static_cast<QListWidget *>(widget_);
+    QSignalBlocker b(l);
+    l->clear();
+    l->addItems(items);
+}
+
+void ListBox::addItem(const QString &s) { static_cast<QListWidget *>(widget_)->addItem(s); }
+void ListBox::clearItems() { setItems({}); }
+int ListBox::count() const { return static_cast<QListWidget *>(widget_)->count(); }
+QString ListBox::item(int i) const {
+    auto *l = static_cast<QListWidget *>(widget_);
+    return i >= 0 && i < l->count() ? l->item(i)->text() : QString();
+}
+int ListBox::itemIndex() const { return static_cast<QListWidget *>(widget_)->currentRow(); }
+void ListBox::setItemIndex(int i) {
+    QSignalBlocker b(widget_);
+    static_cast<QListWidget *>(widget_)->setCurrentRow(i);
+}
+void ListBox::userSelect(int i) {
+    setItemIndex(i);
+    if (onClick) onClick();
+}
+
+// ---------------------------------------------------------------------------
+// Memo
+
+Memo::Memo(const QString &name) : Control(name, new QPlainTextEdit) {
+    static_cast<QPlainTextEdit *>(widget_)->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+QStringList Memo::lines() const {
+    QString t = static_cast<QPlainTextEdit *>(widget_)->toPlainText();
+    if (t.isEmpty()) return {};
+    return t.split('\n');
+}
+void Memo::setLines(const QStringList &l) { setText(l.join('\n')); }
+void Memo::addLine(const QString &s) { static_cast<QPlainTextEdit *>(widget_)->appendPlainText(s); }
+void Memo::clear() { setText(QString()); }
+QString Memo::text() const { return static_cast<QPlainTextEdit *>(widget_)->toPlainText(); }
+void Memo::setText(const QString &s) {
+    QSignalBlocker b(widget_);
+    static_cast<QPlainTextEdit *>(widget_)->setPlainText(s);
+}
+
+// ---------------------------------------------------------------------------
+// ProgressBar
+
+ProgressBar::ProgressBar(const QString &name) : Control(name, new QProgressBar) {}
+void ProgressBar::setMax(int m) {
+    max_ = m;
+    static_cast<QProgressBar *>(widget_)->setMaximum(m);
+}
+void ProgressBar::setPosition(int p) {
+    pos_ = p;
+    static_cast<QProgressBar *>(widget_)->setValue(p);
+    widget_->repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Image
+
+Image::Image(const QString &name) : Control(name, new QLabel) {}
+void Image::setPicture(const QImage &img) { image_ = img; update(); }
+void Image::clearPicture(const QColor &c) {
+    if (image_.size() != QSize(std::max(1, width_), std::max(1, height_)))
+        image_ = QImage(std::max(1, width_), std::max(1, height_), QImage::Format_RGB32);
+    image_.fill(c);
+    update();
+}
+void Image::update() {
+    static_cast<QLabel *>(widget_)->setPixmap(QPixmap::fromImage(image_));
+    static_cast<QLabel *>(widget_)->setScaledContents(stretch);
+}
+
+// ---------------------------------------------------------------------------
+// PopupMenu and MenuItem
+
+PopupMenu::PopupMenu(const QString &name) : Control(name, nullptr) { visible_ = false; }
+PopupMenu::~PopupMenu() = default;
+
+void PopupMenu::addItem(MenuItem *item) {
+    item->menu = this;
+    items_.push_back(item);
+}
+
+void PopupMenu::popup(int x, int y) {
+    if (onPopup) onPopup();
+    MenuItem *chosen = svc().popup(*this, x, y);
+    if (!chosen) return;
+    QTimer::singleShot(0, qApp, [chosen] { dispatch([chosen] { chosen->click(); }); });
+}
+
+MenuItem::MenuItem(const QString &name) : Control(name, nullptr) {}
+void MenuItem::setCaption(const QString &s) { caption_ = s; }
+
+// ---------------------------------------------------------------------------
+// FileDialog
+
+FileDialog::FileDialog(const QString &name, bool save) : Control(name, nullptr), save_(save) { visible_ = false; }
+
+bool FileDialog::execute() { return save_ ? svc().saveFile(*this) : svc().openFile(*this); }
+
+// ---------------------------------------------------------------------------
+// TreeView
+
+QString TreeNode::text() const { return item_->text(0); }
+void TreeNode::setText(const QString &s) { item_->setText(0, s); }
+int TreeNode::level() const {
+    int l = 0;
+    for (TreeNode *p = parent_; p; p = p->parent_) ++l;
+    return l;
+}
+int TreeNode::absoluteIndex() const {
+    auto all = tree_->allNodes();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == this) return int(i);
+    return -1;
+}
+int TreeNode::index() const {
+    const auto &sib = parent_ ? parent_->children_ : tree_->tops_;
+    for (size_t i = 0; i < sib.size(); ++i)
+        if (sib[i] == this) return int(i);
+    return -1;
+}
+bool TreeNode::expanded() const { return item_->isExpanded(); }
+void TreeNode::expand(bool recursive) {
+    item_->setExpanded(true);
+    if (recursive)
+        for (TreeNode *c : children_) c->expand(true);
+}
+void TreeNode::setSelected() { tree_->setSelected(this); }
+
+TreeView::TreeView(const QString &name) : Control(name, new QTreeWidget) {
+    auto *t = static_cast<QTreeWidget *>(widget_);
+    t->setHeaderHidden(true);
+    t->setColumnCount(1);
+    installBridge(this, t->viewport());
+    QObject::connect(t, &QTreeWidget::itemClicked, t, [this](QTreeWidgetItem *it, int) {
+        nodeFromItem(it);
+        if (onClick) dispatch(onClick);
+    });
+}
+
+TreeView::~TreeView() = default;
+
+void TreeView::nodeFromItem(QTreeWidgetItem *it) {
+    selected_ = nullptr;
+    for (auto &n : owned_)
+        if (n->item_ == it) selected_ = n.get();
+}
+
+void TreeView::clear() {
+    auto *t = static_cast<QTreeWidget *>(widget_);
+    t->clear();
+    tops_.clear();
+    owned_.clear();
+    selected_ = nullptr;
+}
+
+TreeNode *TreeView::addTop(const QString &text) {
+    auto n = std::make_unique<TreeNode>();
+    n->tree_ = this;
+    n->item_ = new QTreeWidgetItem(QStringList{text});
+    static_cast<QTreeWidget *>(widget_)->addTopLevelItem(n->item_);
+    tops_.push_back(n.get());
+    owned_.push_back(std::move(n));
+    return tops_.back();
+}
+
+TreeNode *TreeView::addChild(TreeNode *parent, const QString &text) {
+    if (!parent) return addTop(text);
+    auto n = std::make_unique<TreeNode>();
+    n->tree_ = this;
+    n->parent_ = parent;
+    n->item_ = new QTreeWidgetItem(QStringList{text});
+    parent->item_->addChild(n->item_);
+    parent->children_.push_back(n.get());
+    owned_.push_back(std::move(n));
+    return parent->children_.back();
+}
+
+void TreeView::fullExpand() { static_cast<QTreeWidget *>(widget_)->expandAll(); }
+
+void TreeView::collect(TreeNode *n, std::vector<TreeNode *> &out) const {
+    out.push_back(n);
+    for (TreeNode *c : n->children_) collect(c, out);
+}
+
+std::vector<TreeNode *> TreeView::allNodes() const {
+    std::vector<TreeNode *> out;
+    for (TreeNode *t : tops_) collect(t, out);
+    return out;
+}
+
+int TreeView::count() const { return int(owned_.size()); }
+
+TreeNode *TreeView::node(int i) const {
+    auto all = allNodes();
+    return i >= 0 && i < int(all.size()) ? all[i] : nullptr;
+}
+
+void TreeView::setSelected(TreeNode *n) {
+    selected_ = n;
+    auto *t = static_cast<QTreeWidget *>(widget_);
+    QSignalBlocker b(t);
+    t->setCurrentItem(n ? n->item_ : nullptr);
+}
+
+TreeNode *TreeView::nodeAt(int x, int y) const {
+    auto *t = static_cast<QTreeWidget *>(widget_);
+    QTreeWidgetItem *it = t->itemAt(x, y);
+    for (auto &n : owned_)
+        if (n->item_ == it) return n.get();
+    return nullptr;
+}
+
+void TreeView::userClick(TreeNode *n, MouseButton b) {
+    if (b == MouseButton::Left) setSelected(n);
+    QPoint p;
+    if (n) p = static_cast<QTreeWidget *>(widget_)->visualItemRect(n->item_).center();
+    if (onMouseDown) onMouseDown(b, 0, p.x(), p.y());
+    if (b == MouseButton::Left && onClick) onClick();
+    if (onMouseUp) onMouseUp(b, 0, p.x(), p.y());
+}
+
+} // namespace ui

@@ -1,0 +1,388 @@
+#pragma once
+// The controls of the windows. Each wraps one Qt widget and gives it the
+// behaviour the program relies on:
+//  - click() from code runs the handler even when the button is disabled or hidden;
+//  - giving a check box a new state by code runs its click, the same state runs nothing;
+//  - checking a radio button by code runs its click and unchecks its partners
+//    (same parent, same group) without running theirs;
+//  - setting a text by code runs no handler; user typing, key presses, clicks,
+//    double-clicks, focus enter and exit raise the events.
+// Handlers are plain std::function members (onClick ...); the window classes
+// bind them to their member functions.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QTreeWidgetItem;
+
+namespace ui {
+
+class Form;
+
+enum class MouseButton { Left, Right, Middle };
+enum ShiftFlag : int { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+
+// Key codes for key-down handlers (Windows virtual-key values, which the
+// handlers compare against).
+enum Key : int {
+    VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32,
+    VK_PRIOR = 33, VK_NEXT = 34, VK_END = 35, VK_HOME = 36,
+    VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46,
+    VK_F1 = 112, VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F5 = 116,
+};
+
+using Handler = std::function<void()>;
+using KeyPressHandler = std::function<void(QChar &key)>;
+using KeyDownHandler = std::function<void(int &key, int shift)>;
+using MouseHandler = std::function<void(MouseButton button, int shift, int x, int y)>;
+using MouseMoveHandler = std::function<void(int shift, int x, int y)>;
+
+class Control {
+public:
+    Control(const QString &name, QWidget *widget);
+    virtual ~Control();
+    Control(const Control &) = delete;
+    Control &operator=(const Control &) = delete;
+
+    const QString &name() const { return name_; }
+    QWidget *widget() const { return widget_; }
+
+    Control *parent() const { return parent_; }
+    void setParent(Control *p);          // nullptr: the form's client area
+    void setParentWidget(QWidget *w);
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setLeft(int v) { setBounds(v, top_, width_, height_); }
+    void setTop(int v) { setBounds(left_, v, width_, height_); }
+    void setWidth(int v) { setBounds(left_, top_, v, height_); }
+    void setHeight(int v) { setBounds(left_, top_, width_, v); }
+    virtual void setBounds(int l, int t, int w, int h);
+
+    bool visible() const { return visible_; }
+    virtual void setVisible(bool v);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    // True when the control and all its parents are visible (Showing).
+    bool showing() const;
+    bool enabled() const { return enabled_; }
+    virtual void setEnabled(bool v);
+
+    int tag = 0;
+
+    virtual QString caption() const { return caption_; }
+    virtual void setCaption(const QString &s);
+    // Text is the caption for captioned controls; edits override.
+    virtual QString text() const { return caption(); }
+    virtual void setText(const QString &s) { setCaption(s); }
+
+    QColor color() const { return color_; }
+    void setColor(const QColor &c);
+    QColor fontColor() const { return fontColor_; }
+    void setFontColor(const QColor &c);
+    int fontSize() const { return fontSize_; }
+    void setFontSize(int pt);
+    bool fontBold() const { return bold_; }
+    void setFontBold(bool b);
+    QString fontName() const { return fontName_; }
+    void setFontName(const QString &n);
+
+    void bringToFront();
+    void sendToBack();
+    void setFocus();
+    bool focused() const;
+    void repaint();
+    void invalidate() { repaint(); }
+
+    Handler onClick, onDblClick, onEnter, onExit;
+    KeyPressHandler onKeyPress;
+    KeyDownHandler onKeyDown, onKeyUp;
+    MouseHandler onMouseDown, onMouseUp;
+    MouseMoveHandler onMouseMove;
+
+    // Runs the click handler (if any) now, whatever the enabled state.
+    virtual void click();
+    void dblClick();
+
+    // The form this control sits on (set by the form).
+    Form *form = nullptr;
+
+protected:
+    virtual void applyFont();
+    virtual void applyColor();
+    QString name_;
+    QWidget *widget_;
+    Control *parent_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true, enabled_ = true;
+    QString caption_;
+    QColor color_, fontColor_;
+    int fontSize_ = 9;
+    bool bold_ = false;
+    QString fontName_;
+};
+
+class Button : public Control {
+public:
+    explicit Button(const QString &name);
+    void setCaption(const QString &s) override;
+};
+
+class Label : public Control {
+public:
+    explicit Label(const QString &name);
+    void setCaption(const QString &s) override;
+    bool transparent = true;
+protected:
+    void applyColor() override;
+};
+
+class Edit : public Control {
+public:
+    explicit Edit(const QString &name);
+    QString text() const override;
+    void setText(const QString &s) override;
+    QString caption() const override { return text(); }
+    void setCaption(const QString &s) override { setText(s); }
+    // Style: right-aligned, digits only (filters typed characters only).
+    void setRightAligned(bool b);
+    bool rightAligned() const { return rightAligned_; }
+    void setNumbersOnly(bool b) { numbersOnly_ = b; }
+    bool numbersOnly() const { return numbersOnly_; }
+    bool readOnly() const;
+    void setReadOnly(bool b);
+    int maxLength() const;
+    void setMaxLength(int n);
+    void selectAll();
+    int selStart() const;
+    void setSelStart(int n);
+    Handler onChange;
+    // Simulates the user typing one character: key press (which may swallow
+    // or replace it), the digits-only filter, insertion, change.
+    void typeChar(QChar c);
+    // Simulates the user typing a string, character by character.
+    void typeText(const QString &s);
+    // Simulates a key that is no character (VK_DELETE ...): key down only.
+    void pressKey(int key, int shift = 0);
+    void userChanged();   // raised by the widget when the user edits
+private:
+    bool rightAligned_ = false, numbersOnly_ = false;
+};
+
+class CheckBox : public Control {
+public:
+    explicit CheckBox(const QString &name);
+    bool checked() const { return checked_; }
+    // A new state runs the click handler; the same state runs nothing.
+    void setChecked(bool b);
+    void setCaption(const QString &s) override;
+    void click() override;   // as the user: toggles
+private:
+    bool checked_ = false;
+};
+
+class RadioButton : public Control {
+public:
+    explicit RadioButton(const QString &name);
+    bool checked() const { return checked_; }
+    // Checking runs its click and unchecks the partners without running theirs.
+    void setChecked(bool b);
+    void setCaption(const QString &s) override;
+    void click() override;   // as the user: checks
+    int group = 0;
+private:
+    friend class Control;
+    void setState(bool b);
+    bool checked_ = false;
+};
+
+class ComboBox : public Control {
+public:
+    explicit ComboBox(const QString &name);
+    QString text() const override;
+    void setText(const QString &s) override;
+    QString caption() const override { return text(); }
+    void setCaption(const QString &s) override { setText(s); }
+    QStringList items() const { return items_; }
+    void setItems(const QStringList &items);
+    void addItem(const QString &s);
+    void clearItems();
+    int itemIndex() const;
+    void setItemIndex(int i);      // sets the text to that item; runs nothing
+    bool dropDownList = false;     // a closed list: text only from the items
+    Handler onChange, onSelect;
+    // Simulates the user picking an entry: text, change, click/select.
+    void pick(int index);
+    void typeText(const QString &s);
+    void userChanged();
+    void userPicked(int index);
+private:
+    QStringList items_;
+};
+
+class Panel : public Control {
+public:
+    explicit Panel(const QString &name, bool groupBox = false);
+    void setCaption(const QString &s) override;
+    bool showCaption = true;
+protected:
+    void applyColor() override;
+private:
+    bool groupBox_;
+};
+
+class TabControl : public Control {
+public:
+    explicit TabControl(const QString &name);
+    QStringList tabs() const;
+    void setTabs(const QStringList &tabs);
+    int tabIndex() const;
+    void setTabIndex(int i);       // runs nothing
+    Handler onChange;
+    void userSelect(int i);        // as the user: index, change
+};
+
+class ListBox : public Control {
+public:
+    explicit ListBox(const QString &name);
+    QStringList items() const;
+    void setItems(const QStringList &items);
+    void addItem(const QString &s);
+    void clearItems();
+    int count() const;
+    QString item(int i) const;
+    int itemIndex() const;
+    void setItemIndex(int i);
+    void userSelect(int i);        // as the user: index, click
+};
+
+class Memo : public Control {
+public:
+    explicit Memo(const QString &name);
+    QStringList lines() const;
+    void setLines(const QStringList &l);
+    void addLine(const QString &s);
+    void clear();
+    QString text() const override;
+    void setText(const QString &s) override;
+};
+
+class ProgressBar : public Control {
+public:
+    explicit ProgressBar(const QString &name);
+    int max() const { return max_; }
+    void setMax(int m);
+    int position() const { return pos_; }
+    void setPosition(int p);
+private:
+    int max_ = 100, pos_ = 0;
+};
+
+// An image with a canvas to draw on; shown on screen, copyable as a bitmap.
+class Image : public Control {
+public:
+    explicit Image(const QString &name);
+    QImage &picture() { return image_; }
+    const QImage &picture() const { return image_; }
+    void setPicture(const QImage &img);
+    void clearPicture(const QColor &c = Qt::white);
+    void update();   // shows the drawn picture
+    bool stretch = false;
+private:
+    QImage image_;
+};
+
+class MenuItem;
+class PopupMenu : public Control {
+public:
+    explicit PopupMenu(const QString &name);
+    ~PopupMenu() override;
+    void addItem(MenuItem *item);
+    const std::vector<MenuItem *> &items() const { return items_; }
+    // Shows the menu at a screen point and returns before the chosen item's
+    // command runs; the command runs afterwards from the event loop.
+    void popup(int x, int y);
+    Handler onPopup;
+private:
+    std::vector<MenuItem *> items_;
+};
+
+class MenuItem : public Control {
+public:
+    explicit MenuItem(const QString &name);
+    void setCaption(const QString &s) override;
+    bool isSeparator() const { return caption_ == "-"; }
+    PopupMenu *menu = nullptr;
+    bool checked = false;
+};
+
+// Open and save dialogs: filter, file name, tag; execute() asks the services.
+class FileDialog : public Control {
+public:
+    FileDialog(const QString &name, bool save);
+    bool save() const { return save_; }
+    QString filter, defaultExt, initialDir, title, fileName;
+    int filterIndex = 1;
+    bool overwritePrompt = false;
+    bool execute();
+private:
+    bool save_;
+};
+
+// Tree view: nodes in depth-first order, selection, events.
+class TreeView;
+class TreeNode {
+public:
+    QString text() const;
+    void setText(const QString &s);
+    TreeNode *parent() const { return parent_; }
+    int level() const;
+    int absoluteIndex() const;
+    const std::vector<TreeNode *> &children() const { return children_; }
+    int index() const;   // among its siblings
+    bool expanded() const;
+    void expand(bool recursive = false);
+    void setSelected();
+    QTreeWidgetItem *item() const { return item_; }
+private:
+    friend class TreeView;
+    TreeView *tree_ = nullptr;
+    TreeNode *parent_ = nullptr;
+    std::vector<TreeNode *> children_;
+    QTreeWidgetItem *item_ = nullptr;
+};
+
+class TreeView : public Control {
+public:
+    explicit TreeView(const QString &name);
+    ~TreeView() override;
+    void clear();
+    TreeNode *addTop(const QString &text);            // a top node at the end
+    TreeNode *addChild(TreeNode *parent, const QString &text);   // last child
+    void fullExpand();
+    int count() const;
+    TreeNode *node(int absoluteIndex) const;          // depth-first; nullptr outside
+    TreeNode *selected() const { return selected_; }
+    void setSelected(TreeNode *n);
+    std::vector<TreeNode *> allNodes() const;
+    TreeNode *nodeAt(int x, int y) const;
+    // As the user: select the node (or none) and raise mouse down, click, mouse up.
+    void userClick(TreeNode *n, MouseButton b = MouseButton::Left);
+    void nodeFromItem(QTreeWidgetItem *it);
+private:
+    friend class TreeNode;
+    void collect(TreeNode *n, std::vector<TreeNode *> &out) const;
+    std::vector<TreeNode *> tops_;
+    std::vector<std::unique_ptr<TreeNode>> owned_;
+    TreeNode *selected_ = nullptr;
+};
+
+} // namespace ui

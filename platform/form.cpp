@@ -1,0 +1,225 @@
+#include "platform/form.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWidget>
+
+namespace ui {
+
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(Form *f) : f_(f) {}
+    bool reportResize = true;
+protected:
+    void resizeEvent(QResizeEvent *e) override {
+        QWidget::resizeEvent(e);
+        if (reportResize) f_->windowResized(e->size().width(), e->size().height());
+    }
+    void closeEvent(QCloseEvent *e) override {
+        if (f_->windowCloseRequested()) e->accept();
+        else e->ignore();
+    }
+    void changeEvent(QEvent *e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) f_->activate();
+    }
+private:
+    Form *f_;
+};
+
+QList<Form *> &allForms() {
+    static QList<Form *> forms;
+    return forms;
+}
+
+static Form *g_main = nullptr;
+Form *mainForm() { return g_main; }
+void setMainForm(Form *f) { g_main = f; }
+
+Form::Form(const QString &className, const QString &caption) : className_(className) {
+    window_ = new FormWindow(this);
+    window_->setObjectName(className);
+    client_ = window_;
+    setCaption(caption);
+    window_->reportResize = false;
+    window_->resize(clientWidth(), clientHeight());
+    window_->reportResize = true;
+    allForms().append(this);
+}
+
+Form::~Form() {
+    allForms().removeAll(this);
+    if (g_main == this) g_main = nullptr;
+    delete window_;
+}
+
+void Form::setCaption(const QString &s) {
+    caption_ = s;
+    window_->setWindowTitle(s);
+}
+
+void Form::setBounds(int l, int t, int w, int h) {
+    bool sized = w != width_ || h != height_;
+    left_ = l; top_ = t; width_ = w; height_ = h;
+    window_->reportResize = false;
+    window_->setGeometry(l, t, std::max(1, clientWidth()), std::max(1, clientHeight()));
+    window_->reportResize = true;
+    if (sized && onResize && !resizing_) {
+        resizing_ = true;
+        try { onResize(); } catch (...) { resizing_ = false; throw; }
+        resizing_ = false;
+    }
+}
+
+void Form::windowResized(int cw, int ch) {
+    int w = cw + kFrameWidth, h = ch + kFrameHeight;
+    if (w == width_ && h == height_) return;
+    width_ = w;
+    height_ = h;
+    if (onResize && !resizing_) {
+        resizing_ = true;
+        dispatch(onResize);
+        resizing_ = false;
+    }
+}
+
+void Form::centerOnScreen() {
+    QSize s = svc().screenSize();
+    setBounds((s.width() - width_) / 2, (s.height() - height_) / 2, width_, height_);
+}
+
+void Form::centerOn(const Form &o) {
+    setBounds(o.left() + (o.width() - width_) / 2, o.top() + (o.height() - height_) / 2, width_, height_);
+}
+
+void Form::show() {
+    if (position == Position::ScreenCenter && !visible_) centerOnScreen();
+    visible_ = true;
+    window_->show();
+    if (onShow) onShow();
+    activate();
+}
+
+void Form::hide() {
+    if (!visible_) return;
+    visible_ = false;
+    window_->hide();
+    if (onHide) onHide();
+}
+
+int Form::showModal() {
+    if (position == Position::ScreenCenter) centerOnScreen();
+    else if (position == Position::MainFormCenter && mainForm() && mainForm() != this) centerOn(*mainForm());
+    modalResult_ = 0;
+    int r = svc().showModal(*this);
+    if (mainForm() && mainForm() != this) mainForm()->activate();
+    return r;
+}
+
+bool Form::close() {
+    bool can = true;
+    if (onCloseQuery) onCloseQuery(can);
+    if (!can) return false;
+    hide();
+    if (onClosed) onClosed();
+    if (modalResult_ == 0 && inModal_) modalResult_ = mrCancel;
+    return true;
+}
+
+bool Form::windowCloseRequested() {
+    bool can = true;
+    if (onCloseQuery) {
+        try { onCloseQuery(can); } catch (const std::exception &e) { svc().showError(errorText(e)); can = false; }
+    }
+    if (!can) return false;
+    visible_ = false;
+    if (modalResult_ == 0 && inModal_) modalResult_ = mrCancel;
+    if (onClosed) dispatch(onClosed);
+    return true;
+}
+
+void Form::setModalResult(int r) {
+    modalResult_ = r;
+    if (r != 0 && inModal_) close();
+}
+
+void Form::activate() {
+    if (onActivate) onActivate();
+}
+
+void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h,
+                 const QString &caption, const QString &flags) {
+    c->form = this;
+    controls_.insert(c->name(), c);
+    order_.append(c);
+    Control *p = (parent.isEmpty() || parent == "Form") ? nullptr : find(parent);
+    if (auto *mi = dynamic_cast<MenuItem *>(c)) {
+        if (auto *pm = dynamic_cast<PopupMenu *>(p)) pm->addItem(mi);
+        c->setCaption(caption);
+        applyFlags(c, flags);
+        return;
+    }
+    if (c->widget()) {
+        c->widget()->setParent(p && p->widget() ? p->widget() : client_);
+    }
+    c->setParent(p);
+    c->setBounds(l, t, w, h);
+    c->setCaption(caption);
+    if (c->widget()) c->widget()->setVisible(true);
+    applyFlags(c, flags);
+}
+
+void Form::applyFlags(Control *c, const QString &flags) {
+    if (flags.isEmpty()) return;
+    // Split at commas that start a new key (a value may hold commas only in items/tabs/text,
+    // which come last).
+    static const QRegularExpression key(QStringLiteral(",(?=[a-z]+(=|,|$))"));
+    const QStringList parts = flags.split(key);
+    for (const QString &part : parts) {
+        QString k = part.section('=', 0, 0).trimmed();
+        QString v = part.contains('=') ? part.section('=', 1) : QString();
+        if (k == "hidden") c->setVisible(false);
+        else if (k == "disabled") c->setEnabled(false);
+        else if (k == "checked") {
+            if (auto *b = dynamic_cast<CheckBox *>(c)) { auto h = b->onClick; b->onClick = nullptr; b->setChecked(true); b->onClick = h; }
+            if (auto *r = dynamic_cast<RadioButton *>(c)) { auto h = r->onClick; r->onClick = nullptr; r->setChecked(true); r->onClick = h; }
+        }
+        else if (k == "tag") c->tag = v.toInt();
+        else if (k == "color") c->setColor(QColor(v));
+        else if (k == "fontcolor") c->setFontColor(QColor(v));
+        else if (k == "font") c->setFontSize(v.toInt());
+        else if (k == "fontname") c->setFontName(v);
+        else if (k == "bold") c->setFontBold(true);
+        else if (k == "text") c->setText(v);
+        else if (k == "group") { if (auto *r = dynamic_cast<RadioButton *>(c)) r->group = v.toInt(); }
+        else if (k == "items") {
+            QStringList items = v.split('|');
+            if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->setItems(items);
+            else if (auto *lb = dynamic_cast<ListBox *>(c)) lb->setItems(items);
+            else if (auto *m = dynamic_cast<Memo *>(c)) m->setLines(items);
+        }
+        else if (k == "tabs") { if (auto *t = dynamic_cast<TabControl *>(c)) { t->setTabs(v.split('|')); t->setTabIndex(0); } }
+        else if (k == "list") { if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->dropDownList = true; }
+        else if (k == "readonly") { if (auto *e = dynamic_cast<Edit *>(c)) e->setReadOnly(true); }
+        else if (k == "right") { if (auto *e = dynamic_cast<Edit *>(c)) e->setRightAligned(true); }
+        else if (auto *g = dynamic_cast<StringGrid *>(c)) {
+            if (k == "cols") g->setColCount(v.toInt());
+            else if (k == "rows") g->setRowCount(v.toInt());
+            else if (k == "fixed") g->setFixedRows(v.toInt());
+            else if (k == "rowh") g->setDefaultRowHeight(v.toInt());
+            else if (k == "editing") g->setEditing(true);
+        }
+        else if (auto *d = dynamic_cast<FileDialog *>(c)) {
+            if (k == "filter") d->filter = v;
+            else if (k == "ext") d->defaultExt = v;
+        }
+    }
+}
+
+QWidget *Form::window() const { return window_; }
+QWidget *Form::client() const { return client_; }
+
+} // namespace ui

@@ -1,0 +1,136 @@
+#pragma once
+// Windows: a top-level window with a client area that holds the controls.
+// Controls are created from tables (see design()), found by name, and keep
+// their properties whether shown or not.
+
+#include "platform/controls.h"
+#include "platform/grid.h"
+#include "platform/services.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+class GroupBox : public Panel {
+public:
+    explicit GroupBox(const QString &name) : Panel(name, true) {}
+};
+class OpenDialog : public FileDialog {
+public:
+    explicit OpenDialog(const QString &name) : FileDialog(name, false) {}
+};
+class SaveDialog : public FileDialog {
+public:
+    explicit SaveDialog(const QString &name) : FileDialog(name, true) {}
+};
+
+enum class Position { Designed, ScreenCenter, MainFormCenter };
+
+// The frame the window manager adds around the client area (outer size =
+// client size + frame), fixed so that layouts computed from outer sizes are
+// the same on every desktop.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 39;
+
+class FormWindow;
+
+class Form {
+public:
+    Form(const QString &className, const QString &caption);
+    virtual ~Form();
+    Form(const Form &) = delete;
+    Form &operator=(const Form &) = delete;
+
+    const QString &className() const { return className_; }
+    QString caption() const { return caption_; }
+    void setCaption(const QString &s);
+
+    // Outer size and position.
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setLeft(int v) { setBounds(v, top_, width_, height_); }
+    void setTop(int v) { setBounds(left_, v, width_, height_); }
+    void setWidth(int v) { setBounds(left_, top_, v, height_); }
+    void setHeight(int v) { setBounds(left_, top_, width_, v); }
+    // A change of size runs onResize at once.
+    void setBounds(int l, int t, int w, int h);
+    int clientWidth() const { return width_ - kFrameWidth; }
+    int clientHeight() const { return height_ - kFrameHeight; }
+    void setClientSize(int w, int h) { setBounds(left_, top_, w + kFrameWidth, h + kFrameHeight); }
+    Position position = Position::Designed;
+    void centerOnScreen();
+    void centerOn(const Form &other);
+
+    bool visible() const { return visible_; }
+    void show();          // modeless
+    void hide();
+    int showModal();      // through the services
+    // Asks the form to close: onCloseQuery may refuse. Returns true when closed.
+    bool close();
+    int modalResult() const { return modalResult_; }
+    // A non-zero result closes a modal form.
+    void setModalResult(int r);
+    bool inModal() const { return inModal_; }
+    void setInModal(bool b) { inModal_ = b; }
+    // Raised on every activation (also after a modal form closed over it).
+    void activate();
+
+    int tag = 0;
+    Handler onResize, onActivate, onShow, onHide;
+    std::function<void(bool &canClose)> onCloseQuery;
+    Handler onClosed;
+
+    // Controls.
+    Control *find(const QString &name) const { return controls_.value(name); }
+    template <class T> T *findAs(const QString &name) const { return dynamic_cast<T *>(find(name)); }
+    const QList<Control *> &controls() const { return order_; }
+    // Creates a control from one row of a design table. parent "" or "Form":
+    // the client area. flags: comma-separated designed values, e.g.
+    // "hidden,disabled,checked,tag=3,color=#ffffc0,font=12,bold,items=a|b,
+    //  cols=46,rows=35,fixed=0,rowh=23,group=1,tabs=a|b,text=...".
+    template <class T>
+    T *make(const char *name, const char *parent, int l, int t, int w, int h,
+            const char *caption, const char *flags = "") {
+        T *c = new T(QString::fromUtf8(name));
+        adopt(c, QString::fromUtf8(parent), l, t, w, h, QString::fromUtf8(caption), QString::fromUtf8(flags));
+        return c;
+    }
+    void adopt(Control *c, const QString &parent, int l, int t, int w, int h,
+               const QString &caption, const QString &flags);
+    static void applyFlags(Control *c, const QString &flags);
+
+    QWidget *window() const;
+    QWidget *client() const;
+    Control *activeControl() const { return active_; }
+    void setActiveControlFromWindow(Control *c) { active_ = c; }
+    void raiseControl(Control *) {}
+
+    // Called by the window.
+    void windowResized(int cw, int ch);
+    bool windowCloseRequested();
+
+private:
+    QString className_, caption_;
+    int left_ = 0, top_ = 0, width_ = 300, height_ = 200;
+    bool visible_ = false, inModal_ = false;
+    int modalResult_ = 0;
+    bool resizing_ = false;
+    FormWindow *window_ = nullptr;
+    QWidget *client_ = nullptr;
+    QHash<QString, Control *> controls_;
+    QList<Control *> order_;
+    Control *active_ = nullptr;
+};
+
+// The forms of the program, for the services (modal scripts find forms by class name).
+QList<Form *> &allForms();
+Form *mainForm();
+void setMainForm(Form *f);
+
+} // namespace ui

@@ -1,0 +1,487 @@
+#include "platform/grid.h"
+#include "platform/form.h"
+#include "platform/services.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+
+namespace ui {
+
+MouseButton buttonFromQt(Qt::MouseButton b);
+int shiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b);
+void installBridge(Control *c, QWidget *w);
+
+// ---------------------------------------------------------------------------
+// The model: a window onto the cell store. With one fixed row, row 0 is the
+// header and model row i is grid row i + 1.
+
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(StringGrid *g) : g_(g) {}
+    int off() const { return g_->fixedRows_ > 0 ? 1 : 0; }
+    int rowCount(const QModelIndex &p = {}) const override {
+        return p.isValid() ? 0 : std::max(0, g_->rows_ - off());
+    }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : g_->cols_; }
+    QVariant data(const QModelIndex &i, int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return g_->cell(i.column(), i.row() + off());
+        return {};
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && off()) return g_->cell(s, 0);
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex &i) const override {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (g_->editing_) f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &i, const QVariant &v, int role) override {
+        if (role != Qt::EditRole) return false;
+        dispatch([&] { g_->viewEdited(i.column(), i.row() + off(), v.toString()); });
+        return true;
+    }
+    void reset() { beginResetModel(); endResetModel(); }
+    void refresh() {
+        if (pending_) return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            if (rowCount() > 0 && columnCount() > 0)
+                emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+            emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+        });
+    }
+private:
+    StringGrid *g_;
+    bool pending_ = false;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(StringGrid *g, QObject *p) : QStyledItemDelegate(p), g_(g) {}
+    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &i) const override {
+        int row = i.row() + (g_->fixedRows() > 0 ? 1 : 0);
+        int col = i.column();
+        CellLook look;
+        look.text = g_->cell(col, row);
+        bool sel = opt.state & QStyle::State_Selected;
+        CellState st = sel ? CellState::Selected : CellState::Normal;
+        if (row == g_->row() && col == g_->col()) st = CellState::Focused;
+        if (g_->onDrawCell) {
+            try { g_->onDrawCell(col, row, st, look); } catch (...) {}
+        }
+        p->save();
+        QColor bg = look.background.isValid() ? look.background
+                    : (sel ? opt.palette.highlight().color() : opt.palette.base().color());
+        p->fillRect(opt.rect, bg);
+        QColor fg = look.foreground.isValid() ? look.foreground
+                    : (sel ? opt.palette.highlightedText().color() : opt.palette.text().color());
+        p->setPen(fg);
+        QFont f = opt.font;
+        f.setBold(look.bold);
+        p->setFont(f);
+        int al = look.align == 1 ? Qt::AlignRight : look.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        p->drawText(opt.rect.adjusted(2, 0, -2, 0), al | Qt::AlignVCenter, look.text);
+        p->restore();
+    }
+private:
+    StringGrid *g_;
+};
+
+class GridView : public QTableView {
+public:
+    explicit GridView(StringGrid *g) : g_(g) {
+        setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        verticalHeader()->hide();
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        horizontalHeader()->setMinimumSectionSize(0);
+        horizontalHeader()->setHighlightSections(false);
+        verticalHeader()->setMinimumSectionSize(1);
+        setSelectionMode(QAbstractItemView::ContiguousSelection);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        setWordWrap(false);
+    }
+    StringGrid *g_;
+    bool mapping = false;
+
+    // A real mouse position in the viewport becomes the same point of the
+    // grid's own cell geometry, so that handlers can use mouseToCell().
+    QPoint toGrid(const QPoint &vp) const {
+        QModelIndex i = indexAt(vp);
+        if (!i.isValid()) return QPoint(-1000, -1000);
+        int row = i.row() + (g_->fixedRows() > 0 ? 1 : 0);
+        QRect r = g_->cellRect(i.column(), row);
+        QRect vr = visualRect(i);
+        return r.topLeft() + (vp - vr.topLeft());
+    }
+protected:
+    void mousePressEvent(QMouseEvent *e) override {
+        QTableView::mousePressEvent(e);
+        if (g_->onMouseDown) {
+            QPoint p = toGrid(e->position().toPoint());
+            dispatch([&] { g_->onMouseDown(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        QTableView::mouseReleaseEvent(e);
+        if (g_->onMouseUp) {
+            QPoint p = toGrid(e->position().toPoint());
+            dispatch([&] { g_->onMouseUp(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+        }
+    }
+    void mouseMoveEvent(QMouseEvent *e) override {
+        QTableView::mouseMoveEvent(e);
+        if (g_->onMouseMove) {
+            QPoint p = toGrid(e->position().toPoint());
+            dispatch([&] { g_->onMouseMove(shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override {
+        if (g_->editing()) QTableView::mouseDoubleClickEvent(e);
+        if (g_->onDblClick) dispatch(g_->onDblClick);
+    }
+    void currentChanged(const QModelIndex &cur, const QModelIndex &prev) override {
+        QTableView::currentChanged(cur, prev);
+        if (!mapping && cur.isValid())
+            dispatch([&] { g_->viewCurrentChanged(cur.column(), cur.row() + (g_->fixedRows() > 0 ? 1 : 0)); });
+    }
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        if (!mapping) g_->viewScrolled(verticalScrollBar()->value() + (g_->fixedRows() > 0 ? 1 : 0));
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+StringGrid::StringGrid(const QString &name) : Control(name, nullptr) {
+    model_ = new GridModel(this);
+    view_ = new GridView(this);
+    widget_ = view_;
+    widget_->setObjectName(name);
+    installBridge(this, view_);
+    view_->setModel(model_);
+    view_->setItemDelegate(new GridDelegate(this, view_));
+    model_->setParent(view_);
+    setColCount(5);
+    setRowCount(5);
+    setDefaultRowHeight(24);
+}
+
+StringGrid::~StringGrid() = default;
+
+void StringGrid::layoutChanged() {
+    view_->mapping = true;
+    model_->reset();
+    applyWidths();
+    applyRowHeights();
+    view_->horizontalHeader()->setVisible(fixedRows_ > 0);
+    view_->verticalScrollBar()->setValue(std::max(0, topRow_ - fixedRows_));
+    view_->mapping = false;
+}
+
+void StringGrid::setRowCount(int n) {
+    n = std::max(0, n);
+    if (n == rows_) return;
+    data_.resize(n);
+    for (auto &r : data_)
+        while (r.size() < cols_) r.append(QString());
+    rows_ = n;
+    rowHeights_.resize(n, 0);
+    if (row_ >= rows_) row_ = std::max(fixedRows_, rows_ - 1);
+    if (topRow_ > std::max(fixedRows_, rows_ - 1)) topRow_ = std::max(fixedRows_, rows_ - 1);
+    layoutChanged();
+}
+
+void StringGrid::setColCount(int n) {
+    n = std::max(0, n);
+    if (n == cols_) return;
+    for (auto &r : data_) {
+        while (r.size() < n) r.append(QString());
+        while (r.size() > n) r.removeLast();
+    }
+    cols_ = n;
+    colWidths_.resize(n, 64);
+    if (col_ >= cols_) col_ = std::max(0, cols_ - 1);
+    layoutChanged();
+}
+
+QString StringGrid::cell(int col, int row) const {
+    if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return QString();
+    return data_[row][col];
+}
+
+void StringGrid::setCell(int col, int row, const QString &s) {
+    if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
+    data_[row][col] = s;
+    model_->refresh();
+}
+
+QStringList StringGrid::rowCells(int row) const {
+    if (row < 0 || row >= rows_) {
+        QStringList e;
+        for (int i = 0; i < cols_; ++i) e << QString();
+        return e;
+    }
+    return data_[row];
+}
+
+void StringGrid::setRowCells(int row, const QStringList &cells) {
+    if (row < 0 || row >= rows_) return;
+    for (int c = 0; c < cols_; ++c) data_[row][c] = c < cells.size() ? cells[c] : QString();
+    model_->refresh();
+}
+
+QStringList StringGrid::colCells(int col) const {
+    QStringList out;
+    for (int r = 0; r < rows_; ++r) out << cell(col, r);
+    return out;
+}
+
+void StringGrid::clearRow(int row) {
+    if (row < 0 || row >= rows_) return;
+    for (auto &c : data_[row]) c.clear();
+    model_->refresh();
+}
+
+void StringGrid::moveRow(int from, int to) {
+    if (from < 0 || to < 0 || from >= rows_ || to >= rows_ || from == to) return;
+    QStringList r = data_[from];
+    data_.erase(data_.begin() + from);
+    data_.insert(data_.begin() + to, r);
+    model_->refresh();
+}
+
+void StringGrid::swapRows(int a, int b) {
+    if (a < 0 || b < 0 || a >= rows_ || b >= rows_) return;
+    std::swap(data_[a], data_[b]);
+    model_->refresh();
+}
+
+void StringGrid::cellsChanged() { model_->refresh(); }
+
+void StringGrid::setFixedRows(int n) {
+    fixedRows_ = std::clamp(n, 0, 1);
+    if (topRow_ < fixedRows_) topRow_ = fixedRows_;
+    if (row_ < fixedRows_) row_ = fixedRows_;
+    layoutChanged();
+}
+
+int StringGrid::colWidth(int col) const { return col >= 0 && col < cols_ ? colWidths_[col] : 0; }
+
+void StringGrid::setColWidth(int col, int w) {
+    if (col < 0 || col >= cols_) return;
+    colWidths_[col] = w;
+    view_->mapping = true;
+    if (w < 0) {
+        view_->setColumnHidden(col, true);
+    } else {
+        view_->setColumnHidden(col, false);
+        view_->setColumnWidth(col, w);
+    }
+    view_->mapping = false;
+}
+
+void StringGrid::applyWidths() {
+    for (int c = 0; c < cols_; ++c) {
+        int w = colWidths_[c];
+        view_->setColumnHidden(c, w < 0);
+        if (w >= 0) view_->setColumnWidth(c, w);
+    }
+}
+
+void StringGrid::setDefaultRowHeight(int h) {
+    rowHeight_ = std::max(1, h);
+    applyRowHeights();
+}
+
+int StringGrid::rowHeight(int row) const {
+    if (row < 0 || row >= rows_) return rowHeight_;
+    return rowHeights_[row] > 0 ? rowHeights_[row] : rowHeight_;
+}
+
+void StringGrid::setRowHeight(int row, int h) {
+    if (row < 0 || row >= rows_) return;
+    rowHeights_[row] = h;
+    applyRowHeights();
+}
+
+void StringGrid::applyRowHeights() {
+    view_->verticalHeader()->setDefaultSectionSize(rowHeight_ + 1);
+    view_->horizontalHeader()->setFixedHeight(rowHeight(0) + 1);
+}
+
+int StringGrid::clientWidth() const { return std::max(0, width_ - 4); }
+int StringGrid::clientHeight() const { return std::max(0, height_ - 4); }
+
+int StringGrid::visibleRowCount() const {
+    int y = 0;
+    for (int r = 0; r < fixedRows_ && r < rows_; ++r) y += rowHeight(r) + 1;
+    int n = 0;
+    for (int r = topRow_; r < rows_; ++r) {
+        y += rowHeight(r) + 1;
+        if (y > clientHeight()) break;
+        ++n;
+    }
+    return n;
+}
+
+void StringGrid::setTopRow(int r) {
+    int hi = std::max(fixedRows_, rows_ - 1);
+    topRow_ = std::clamp(r, fixedRows_, hi);
+    view_->mapping = true;
+    view_->verticalScrollBar()->setValue(std::max(0, topRow_ - fixedRows_));
+    view_->mapping = false;
+    if (onTopLeftChanged) onTopLeftChanged();
+}
+
+void StringGrid::setLeftCol(int c) {
+    leftCol_ = std::clamp(c, 0, std::max(0, cols_ - 1));
+}
+
+void StringGrid::setRow(int r) { setCurrent(col_, r); }
+void StringGrid::setCol(int c) { setCurrent(c, row_); }
+
+void StringGrid::setCurrent(int c, int r) {
+    if (r < 0 || r >= rows_ || c < 0 || c >= cols_) return;
+    row_ = r;
+    col_ = c;
+    sel_ = GridRect{c, r, c, r};
+    view_->mapping = true;
+    if (r >= fixedRows_) {
+        QModelIndex i = model_->index(r - (fixedRows_ > 0 ? 1 : 0), c);
+        view_->setCurrentIndex(i);
+    }
+    view_->mapping = false;
+    // Moving the current row out of sight scrolls, as the class library does.
+    if (r >= fixedRows_) {
+        if (r < topRow_) setTopRow(r);
+        else {
+            int vis = std::max(1, visibleRowCount());
+            if (r >= topRow_ + vis) setTopRow(r - vis + 1);
+        }
+    }
+    if (onSelectCell) onSelectCell();
+}
+
+void StringGrid::setSelection(const GridRect &r) { sel_ = r; }
+
+void StringGrid::setEditing(bool b) {
+    editing_ = b;
+    model_->reset();
+    applyWidths();
+}
+
+void StringGrid::viewCurrentChanged(int c, int r) {
+    row_ = r;
+    col_ = c;
+    sel_ = GridRect{c, r, c, r};
+    if (onSelectCell) onSelectCell();
+}
+
+void StringGrid::viewScrolled(int top) {
+    topRow_ = std::clamp(top, fixedRows_, std::max(fixedRows_, rows_ - 1));
+    if (onTopLeftChanged) onTopLeftChanged();
+}
+
+void StringGrid::viewEdited(int c, int r, const QString &s) {
+    setCell(c, r, s);
+    if (onSetEditText) onSetEditText(c, r, s);
+}
+
+void StringGrid::setBounds(int l, int t, int w, int h) { Control::setBounds(l, t, w, h); }
+
+int StringGrid::rowTopOffset(int row) const {
+    int y = 0;
+    if (row < fixedRows_) {
+        for (int r = 0; r < row; ++r) y += rowHeight(r) + 1;
+        return y;
+    }
+    for (int r = 0; r < fixedRows_; ++r) y += rowHeight(r) + 1;
+    if (row < topRow_) return -1;
+    for (int r = topRow_; r < row; ++r) y += rowHeight(r) + 1;
+    return y;
+}
+
+QRect StringGrid::cellRect(int col, int row) const {
+    if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return {};
+    int y = rowTopOffset(row);
+    if (y < 0) return {};
+    int x = 0;
+    for (int c = leftCol_; c < col; ++c)
+        if (colWidths_[c] >= 0) x += colWidths_[c] + 1;
+    if (col < leftCol_) return {};
+    return QRect(x, y, std::max(0, colWidths_[col]), rowHeight(row));
+}
+
+QPoint StringGrid::cellCenter(int col, int row) const {
+    QRect r = cellRect(col, row);
+    return QPoint(r.left() + r.width() / 2, r.top() + r.height() / 2);
+}
+
+void StringGrid::mouseToCell(int x, int y, int &col, int &row) const {
+    col = -1;
+    row = -1;
+    if (x < 0 || y < 0) return;
+    int cx = 0;
+    for (int c = leftCol_; c < cols_; ++c) {
+        int w = colWidths_[c];
+        if (w < 0) continue;
+        if (x < cx + w + 1) { col = c; break; }
+        cx += w + 1;
+    }
+    int cy = 0;
+    for (int r = 0; r < fixedRows_ && r < rows_; ++r) {
+        if (y < cy + rowHeight(r) + 1) { row = r; break; }
+        cy += rowHeight(r) + 1;
+    }
+    if (row < 0) {
+        for (int r = topRow_; r < rows_; ++r) {
+            if (y < cy + rowHeight(r) + 1) { row = r; break; }
+            cy += rowHeight(r) + 1;
+        }
+    }
+    if (col < 0 || row < 0) { col = -1; row = -1; }
+}
+
+void StringGrid::userPress(MouseButton b, int col, int row, int shift) {
+    if (b == MouseButton::Left && row >= fixedRows_) setCurrent(col, row);
+    QPoint p = cellCenter(col, row);
+    if (onMouseDown) onMouseDown(b, shift | (b == MouseButton::Left ? ssLeft : ssRight), p.x(), p.y());
+}
+
+void StringGrid::userRelease(MouseButton b, int col, int row, int shift) {
+    QPoint p = cellCenter(col, row);
+    if (onMouseUp) onMouseUp(b, shift, p.x(), p.y());
+}
+
+void StringGrid::userMove(int col, int row, int shift) {
+    if ((shift & ssLeft) && row >= fixedRows_)
+        sel_ = GridRect{std::min(col_, col), std::min(row_, row), std::max(col_, col), std::max(row_, row)};
+    QPoint p = cellCenter(col, row);
+    if (onMouseMove) onMouseMove(shift, p.x(), p.y());
+}
+
+void StringGrid::userClick(int col, int row, MouseButton b) {
+    userPress(b, col, row);
+    if (b == MouseButton::Left && onClick) onClick();
+    userRelease(b, col, row);
+}
+
+void StringGrid::userDoubleClick(int col, int row) {
+    userPress(MouseButton::Left, col, row);
+    if (onClick) onClick();
+    userRelease(MouseButton::Left, col, row);
+    userPress(MouseButton::Left, col, row, ssDouble);
+    if (onDblClick) onDblClick();
+    userRelease(MouseButton::Left, col, row);
+}
+
+} // namespace ui

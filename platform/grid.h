@@ -1,0 +1,143 @@
+#pragma once
+// The string grid: a cell store first, a view second. Cells are texts; "" and
+// " " differ; reading outside the grid gives "", writing outside is ignored.
+// Row 0 is an ordinary row that is painted fixed when fixedRows is 1.
+// Column widths: > 0 normal, 0 zero width (the column stays addressable), -1
+// hidden without its grid line; widths read back as set.
+
+#include "platform/controls.h"
+
+#include <QColor>
+#include <QRect>
+#include <vector>
+
+namespace ui {
+
+class GridModel;
+class GridView;
+
+struct GridRect { int left = 0, top = 0, right = 0, bottom = 0; };
+
+// What the owner's painting decides for one cell.
+struct CellLook {
+    QString text;                 // the text shown (the stored text by default)
+    QColor background;            // invalid: default
+    QColor foreground;            // invalid: default
+    int align = 0;                // 0 left, 1 right, 2 centre
+    bool bold = false;
+};
+
+enum class CellState { Normal, Selected, Fixed, Focused };
+using DrawCellHandler = std::function<void(int col, int row, CellState state, CellLook &look)>;
+
+class StringGrid : public Control {
+public:
+    explicit StringGrid(const QString &name);
+    ~StringGrid() override;
+
+    // --- the cell store
+    int rowCount() const { return rows_; }
+    int colCount() const { return cols_; }
+    void setRowCount(int n);
+    void setColCount(int n);
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &s);
+    // Whole rows and columns.
+    QStringList rowCells(int row) const;
+    void setRowCells(int row, const QStringList &cells);   // missing cells ""
+    QStringList colCells(int col) const;
+    void clearRow(int row);
+    void moveRow(int from, int to);   // as the class library's grid does
+    void swapRows(int a, int b);
+    // Quick access for rules: the store by row (row-major).
+    std::vector<QStringList> &rows() { return data_; }
+    const std::vector<QStringList> &rows() const { return data_; }
+    // Call after changing rows() directly.
+    void cellsChanged();
+
+    int fixedRows() const { return fixedRows_; }
+    void setFixedRows(int n);
+    int fixedCols() const { return 0; }
+
+    // --- geometry
+    int colWidth(int col) const;
+    void setColWidth(int col, int w);
+    int defaultRowHeight() const { return rowHeight_; }
+    void setDefaultRowHeight(int h);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int h);
+    int clientWidth() const;
+    int clientHeight() const;
+    int gridLineWidth() const { return 1; }
+    // Rows that fit in the client height below the fixed rows.
+    int visibleRowCount() const;
+    // The first non-fixed row shown; clamped to [fixedRows, rowCount - 1].
+    int topRow() const { return topRow_; }
+    void setTopRow(int r);
+    int leftCol() const { return leftCol_; }
+    void setLeftCol(int c);
+
+    // --- current cell and selection
+    int row() const { return row_; }
+    int col() const { return col_; }
+    void setRow(int r);
+    void setCol(int c);
+    void setCurrent(int col, int row);
+    GridRect selection() const { return sel_; }
+    void setSelection(const GridRect &r);
+    bool editing() const { return editing_; }
+    void setEditing(bool b);            // in-place editing on or off
+    bool rangeSelect = true;
+
+    // --- mouse: the cell under a point of the client area (-1 outside cells)
+    void mouseToCell(int x, int y, int &col, int &row) const;
+    QRect cellRect(int col, int row) const;
+    // Simulation of the user's mouse, in the order the class library delivers:
+    // a click is press, release; a double-click is press, release, press,
+    // double-click, release.
+    void userPress(MouseButton b, int col, int row, int shift = 0);
+    void userRelease(MouseButton b, int col, int row, int shift = 0);
+    void userMove(int col, int row, int shift = ssLeft);
+    void userClick(int col, int row, MouseButton b = MouseButton::Left);
+    void userDoubleClick(int col, int row);
+    // A point inside a cell (its centre), in client coordinates.
+    QPoint cellCenter(int col, int row) const;
+
+    // --- painting by the owner
+    DrawCellHandler onDrawCell;
+    Handler onSelectCell, onTopLeftChanged;
+    std::function<void(int col, int row, const QString &value)> onSetEditText;
+
+    GridModel *model() const { return model_; }
+    GridView *view() const { return view_; }
+
+    // Called by the view.
+    void viewCurrentChanged(int col, int row);
+    void viewScrolled(int top);
+    void viewEdited(int col, int row, const QString &s);
+    void setBounds(int l, int t, int w, int h) override;
+
+private:
+    void applyWidths();
+    void applyRowHeights();
+    void layoutChanged();
+    int rowTopOffset(int row) const;   // y of a row in client coordinates, -1 when not shown
+
+    std::vector<QStringList> data_;
+    int rows_ = 0, cols_ = 0;
+    int fixedRows_ = 1;
+    std::vector<int> colWidths_;
+    std::vector<int> rowHeights_;       // 0: default
+    int rowHeight_ = 24;
+    int topRow_ = 1, leftCol_ = 0;
+    int row_ = 1, col_ = 0;
+    GridRect sel_;
+    bool editing_ = false;
+    GridModel *model_ = nullptr;
+    GridView *view_ = nullptr;
+    bool syncing_ = false;
+    friend class GridModel;
+    friend class GridView;
+};
+
+} // namespace ui

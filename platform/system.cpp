@@ -1,0 +1,89 @@
+#include "platform/system.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTranslator>
+
+namespace sys {
+
+namespace {
+QString g_folder;
+
+QString withSlash(QString p) {
+    if (!p.endsWith('/')) p += '/';
+    return p;
+}
+} // namespace
+
+QString programFolder() {
+    if (g_folder.isEmpty()) {
+        QString env = qEnvironmentVariable("SEKISAN_HOME");
+        if (env.isEmpty()) {
+            QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+            env = base + "/sekisan";
+        }
+        QDir().mkpath(env);
+        g_folder = withSlash(QFileInfo(env).absoluteFilePath());
+        fillFromShipped(g_folder);
+    }
+    return g_folder;
+}
+
+void setProgramFolder(const QString &folder) { g_folder = withSlash(folder); }
+
+QString shippedData() {
+    QString env = qEnvironmentVariable("SEKISAN_DATA");
+    if (!env.isEmpty()) return withSlash(env);
+    QString besideExe = QCoreApplication::applicationDirPath() + "/../share/sekisan/data";
+    if (QFileInfo(besideExe).isDir()) return withSlash(QFileInfo(besideExe).absoluteFilePath());
+    return withSlash(QStringLiteral(SEKISAN_SOURCE_DATA));
+}
+
+void fillFromShipped(const QString &folder) {
+    QString src = shippedData();
+    QDir srcDir(src);
+    if (!srcDir.exists()) return;
+    QDirIterator it(src, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString f = it.next();
+        QString rel = srcDir.relativeFilePath(f);
+        QString dst = withSlash(folder) + rel;
+        if (QFileInfo::exists(dst)) continue;
+        QDir().mkpath(QFileInfo(dst).path());
+        QFile::copy(f, dst);
+        QFile(dst).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
+
+QString executablePath() { return QCoreApplication::applicationFilePath(); }
+
+QString materialFolder(const QString &setting) {
+    QString s = setting.trimmed();
+    bool windows = s.size() >= 2 && s[1] == ':';
+    windows = windows || s.startsWith("\\\\") || s.contains('\\');
+    if (s.isEmpty() || windows || !QFileInfo(s).isDir()) return programFolder() + "data/";
+    return withSlash(s);
+}
+
+void initApplication(QApplication &app) {
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+    const char *mincho[] = {"ＭＳ 明朝", "ＭＳ Ｐ明朝", "MS Mincho", "MS PMincho", "ＭＳ　明朝"};
+    const char *gothic[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS Gothic", "MS PGothic", "MS UI Gothic", "ＭＳ　ゴシック", "メイリオ", "Meiryo"};
+    for (const char *f : mincho) QFont::insertSubstitutions(QString::fromUtf8(f), {"IPAMincho", "IPA明朝", "Noto Serif CJK JP"});
+    for (const char *f : gothic) QFont::insertSubstitutions(QString::fromUtf8(f), {"IPAGothic", "IPAゴシック", "Noto Sans CJK JP"});
+    QFont base(QStringLiteral("IPAGothic"));
+    base.setPointSize(9);
+    app.setFont(base);
+    app.setApplicationName("sekisan");
+    app.setApplicationDisplayName(QStringLiteral("電気工事積算ソフト"));
+}
+
+} // namespace sys

@@ -1,0 +1,35 @@
+#pragma once
+// The program's place on disk and its start-up set-up.
+//
+// The program folder holds the files kept beside the program (reference
+// values, material menu, conditions, tax rate, sound, workbook template). An
+// installed program cannot write beside itself, so it is a per-user folder
+// (under the XDG data home) that the first start fills from the shipped data;
+// SEKISAN_HOME names another folder (tests, a portable copy). The material
+// data folder is the program folder's "data/" unless the settings name one.
+
+#include <QString>
+
+class QApplication;
+
+namespace sys {
+
+// Program folder, ending with "/".
+QString programFolder();
+void setProgramFolder(const QString &folder);
+// The shipped data folder (SEKISAN_DATA, else the one beside the executable,
+// else the source tree's).
+QString shippedData();
+// Copies every shipped file that the folder lacks; existing files stay.
+void fillFromShipped(const QString &folder);
+// The executable's full path (the program folder's stand-in for the Parts
+// that read it).
+QString executablePath();
+// The material data folder for a setting: empty, not a folder, or a Windows
+// path gives the program folder's "data/". Ends with "/".
+QString materialFolder(const QString &setting);
+
+// Translations, fonts (the Windows font names mapped to the IPA fonts).
+void initApplication(QApplication &app);
+
+} // namespace sys

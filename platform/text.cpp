@@ -1,0 +1,853 @@
+#include "platform/text.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace txt {
+
+// ===========================================================================
+// Numbers in cells
+// ===========================================================================
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Copies s into out as ASCII when it has the form
+//   [+-] digits [. digits] [(e|E) [+-] digits]     (realAllowed)
+//   [+-] digits                                      (whole numbers)
+// with at least one digit in the mantissa. A leading '+' is dropped
+// because std::from_chars does not take it.
+bool scanNumber(const QString &s, bool realAllowed, std::string &out)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    out.clear();
+    out.reserve(size_t(n));
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+        if (s[i] == u'-')
+            out.push_back('-');
+        ++i;
+    }
+    int mantissaDigits = 0;
+    while (i < n && isAsciiDigit(s[i])) {
+        out.push_back(char(s[i].unicode()));
+        ++i;
+        ++mantissaDigits;
+    }
+    if (realAllowed && i < n && s[i] == u'.') {
+        out.push_back('.');
+        ++i;
+        while (i < n && isAsciiDigit(s[i])) {
+            out.push_back(char(s[i].unicode()));
+            ++i;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (realAllowed && i < n && (s[i] == u'e' || s[i] == u'E')) {
+        out.push_back('e');
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+            out.push_back(char(s[i].unicode()));
+            ++i;
+        }
+        int expDigits = 0;
+        while (i < n && isAsciiDigit(s[i])) {
+            out.push_back(char(s[i].unicode()));
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+ConvertError realError(const QString &s)
+{
+    return ConvertError(QStringLiteral("'%1' は有効な数値ではありません。").arg(s).toStdString());
+}
+
+ConvertError intError(const QString &s)
+{
+    return ConvertError(QStringLiteral("'%1' は有効な整数値ではありません。").arg(s).toStdString());
+}
+
+// The decimal digits of |v| > 0 rounded to 15 significant digits:
+// |v| ~= 0.d1d2...d15 x 10^point (point = digits before the decimal point).
+struct Decimal {
+    char digits[16];   // 15 digits, NUL-terminated
+    int point;
+};
+
+Decimal decimal15(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    // buf: d.dddddddddddddde[+-]xx
+    Decimal d;
+    d.digits[0] = buf[0];
+    std::memcpy(d.digits + 1, buf + 2, 14);
+    d.digits[15] = '\0';
+    d.point = std::atoi(buf + 17) + 1;
+    return d;
+}
+
+} // namespace
+
+std::optional<qint64> parseInt(const QString &s)
+{
+    std::string a;
+    if (!scanNumber(s, false, a))
+        return std::nullopt;
+    qint64 v = 0;
+    auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), v);
+    if (ec != std::errc() || end != a.data() + a.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parseReal(const QString &s)
+{
+    std::string a;
+    if (!scanNumber(s, true, a))
+        return std::nullopt;
+    double v = 0;
+    auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end != a.data() + a.size())
+        return std::nullopt;   // also out of range: a cell never holds such a number
+    return v;
+}
+
+qint64 toInt(const QString &s)
+{
+    if (auto v = parseInt(s))
+        return *v;
+    throw intError(s);
+}
+
+double toReal(const QString &s)
+{
+    if (auto v = parseReal(s))
+        return *v;
+    throw realError(s);
+}
+
+bool isBlank(const QString &s)
+{
+    for (QChar c : s)
+        if (c != u' ')
+            return false;
+    return true;
+}
+
+double cellReal(const QString &s)
+{
+    return isBlank(s) ? 0.0 : toReal(s);
+}
+
+QString realToStr(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (v == 0)
+        return QStringLiteral("0");   // also -0
+
+    const Decimal d = decimal15(v);
+    int n = 15;
+    while (n > 1 && d.digits[n - 1] == '0')
+        --n;
+
+    QString r;
+    r.reserve(24);
+    if (v < 0)
+        r += u'-';
+    const int p = d.point;
+    if (p > 15 || p < -3) {
+        // Exponent form: d[.ddd]E<exp>, the exponent without '+' or padding.
+        r += QChar(d.digits[0]);
+        if (n > 1) {
+            r += u'.';
+            r += QLatin1StringView(d.digits + 1, n - 1);
+        }
+        r += u'E';
+        r += QString::number(p - 1);
+    } else if (p <= 0) {
+        r += QStringLiteral("0.");
+        r += QString(-p, u'0');
+        r += QLatin1StringView(d.digits, n);
+    } else if (n <= p) {
+        r += QLatin1StringView(d.digits, n);
+        r += QString(p - n, u'0');
+    } else {
+        r += QLatin1StringView(d.digits, p);
+        r += u'.';
+        r += QLatin1StringView(d.digits + p, n - p);
+    }
+    return r;
+}
+
+QString intToStr(qint64 v)
+{
+    return QString::number(v);
+}
+
+// ===========================================================================
+// Display formats
+// ===========================================================================
+namespace {
+
+// One section of a FormatFloat pattern, taken apart.
+struct Section {
+    enum Kind { Literal, IntDigit, FracDigit, Point };
+    struct Token {
+        Kind kind;
+        QString text;   // Literal only
+    };
+    std::vector<Token> tokens;
+    bool thousands = false;
+    int intDigits = 0;   // placeholders before the point
+    int minInt = 0;      // of which forced ('0' and everything after the first '0')
+    int fracDigits = 0;  // placeholders after the point
+    int minFrac = 0;     // up to and including the last '0' after the point
+    bool empty() const { return tokens.empty(); }
+};
+
+struct Pattern {
+    std::vector<Section> sections;   // 1 to 3: positive, negative, zero
+};
+
+Section parseSection(const QString &p, qsizetype &i)
+{
+    Section s;
+    bool afterPoint = false;
+    bool forcedSeen = false;
+    auto literal = [&](const QString &t) {
+        if (!s.tokens.empty() && s.tokens.back().kind == Section::Literal)
+            s.tokens.back().text += t;
+        else
+            s.tokens.push_back({Section::Literal, t});
+    };
+    for (; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == u';')
+            break;
+        if (c == u'"' || c == u'\'') {
+            const qsizetype close = p.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? p.size() : close;
+            literal(p.mid(i + 1, end - i - 1));
+            i = close < 0 ? p.size() : close;
+            continue;
+        }
+        if (c == u'0' || c == u'#') {
+            if (afterPoint) {
+                ++s.fracDigits;
+                if (c == u'0')
+                    s.minFrac = s.fracDigits;
+                s.tokens.push_back({Section::FracDigit, {}});
+            } else {
+                ++s.intDigits;
+                if (c == u'0')
+                    forcedSeen = true;
+                if (forcedSeen)
+                    ++s.minInt;
+                s.tokens.push_back({Section::IntDigit, {}});
+            }
+        } else if (c == u'.' && !afterPoint) {
+            afterPoint = true;
+            s.tokens.push_back({Section::Point, {}});
+        } else if (c == u',') {
+            s.thousands = true;
+        } else {
+            literal(QString(c));
+        }
+    }
+    return s;
+}
+
+Pattern parsePattern(const QString &p)
+{
+    Pattern pat;
+    qsizetype i = 0;
+    for (;;) {
+        pat.sections.push_back(parseSection(p, i));
+        if (i >= p.size() || pat.sections.size() == 3)
+            break;
+        ++i;   // the ';'
+    }
+    return pat;
+}
+
+// |v| rounded half away from zero to `decimals` places, working on its 15
+// significant digits: integer digits without leading zeros ("" for 0) and
+// exactly `decimals` fraction digits.
+void roundedDigits(double a, int decimals, QByteArray &intPart, QByteArray &fracPart)
+{
+    intPart.clear();
+    fracPart = QByteArray(decimals, '0');
+    if (a == 0)
+        return;
+    const Decimal d = decimal15(a);
+    QByteArray t(d.digits, 15);
+    int point = d.point;
+    const int keep = point + decimals;
+    if (keep < 0)
+        return;
+    if (keep < 15) {
+        const bool up = t[keep] >= '5';
+        t.truncate(keep);
+        if (up) {
+            int k = keep - 1;
+            while (k >= 0 && t[k] == '9')
+                t[k--] = '0';
+            if (k >= 0) {
+                t[k] = char(t[k] + 1);
+            } else {
+                t.prepend('1');
+                ++point;
+            }
+        }
+    }
+    for (int k = 0; k < point; ++k)
+        intPart += k < t.size() ? t[k] : '0';
+    for (int j = 0; j < decimals; ++j) {
+        const int k = point + j;
+        if (k >= 0 && k < t.size())
+            fracPart[j] = t[k];
+    }
+    qsizetype lead = 0;
+    while (lead < intPart.size() && intPart[lead] == '0')
+        ++lead;
+    intPart.remove(0, lead);
+}
+
+QString applyPattern(const Pattern &pat, double v)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return realToStr(v);
+
+    const Section *sec = &pat.sections[0];
+    bool sign = false;
+    if (v < 0 && pat.sections.size() >= 2 && !pat.sections[1].empty())
+        sec = &pat.sections[1];
+    else if (v < 0)
+        sign = true;
+    if (sec->empty())
+        return realToStr(v);
+
+    QByteArray ip, fp;
+    roundedDigits(std::fabs(v), sec->fracDigits, ip, fp);
+    const bool zero = ip.isEmpty() && fp.count('0') == fp.size();
+    if (zero) {
+        // A value that rounds to zero shows as zero, without a sign.
+        sign = false;
+        if (pat.sections.size() >= 3 && !pat.sections[2].empty())
+            sec = &pat.sections[2];
+        else if (sec == &pat.sections[1])
+            sec = &pat.sections[0];
+        roundedDigits(0, sec->fracDigits, ip, fp);
+    }
+
+    // Integer digits, padded to the forced placeholders.
+    if (ip.size() < sec->minInt)
+        ip.prepend(QByteArray(sec->minInt - ip.size(), '0'));
+    qsizetype fracShown = fp.size();
+    while (fracShown > sec->minFrac && fp[fracShown - 1] == '0')
+        --fracShown;
+
+    QString r;
+    r.reserve(32);
+    if (sign)
+        r += u'-';
+    const qsizetype len = ip.size();
+    auto emitDigit = [&](qsizetype q) {
+        r += QChar(ip[q]);
+        const qsizetype right = len - 1 - q;
+        if (sec->thousands && right > 0 && right % 3 == 0)
+            r += u',';
+    };
+    auto emitIntRange = [&](qsizetype from, qsizetype to) {   // [from, to]
+        for (qsizetype q = std::max<qsizetype>(from, 0); q <= to; ++q)
+            emitDigit(q);
+    };
+    int intIndex = 0;
+    int fracIndex = 0;
+    bool intDone = sec->intDigits > 0;
+    for (const auto &tok : sec->tokens) {
+        switch (tok.kind) {
+        case Section::Literal:
+            r += tok.text;
+            break;
+        case Section::IntDigit: {
+            // Placeholder intIndex stands for digit position len - intDigits + intIndex;
+            // the first also takes every digit to the left of that.
+            const qsizetype q = len - sec->intDigits + intIndex;
+            if (intIndex == 0)
+                emitIntRange(0, q);
+            else if (q >= 0)
+                emitDigit(q);
+            ++intIndex;
+            break;
+        }
+        case Section::Point:
+            if (!intDone) {
+                emitIntRange(0, len - 1);   // a pattern without integer placeholders
+                intDone = true;
+            }
+            if (fracShown > 0)
+                r += u'.';
+            break;
+        case Section::FracDigit:
+            if (fracIndex < fracShown)
+                r += QChar(fp[fracIndex]);
+            ++fracIndex;
+            break;
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+QString formatFloat(const QString &pattern, double v)
+{
+    if (pattern.isEmpty())
+        return realToStr(v);
+    return applyPattern(parsePattern(pattern), v);
+}
+
+QString formatHash2(double v)
+{
+    static const Pattern pat = parsePattern(QStringLiteral("#,###.##"));
+    return applyPattern(pat, v);
+}
+
+QString formatHash2(const QString &cell)
+{
+    const auto v = parseReal(cell);
+    return v ? formatHash2(*v) : QString();
+}
+
+QString formatHash0(double v)
+{
+    static const Pattern pat = parsePattern(QStringLiteral("#,##0.###########"));
+    return applyPattern(pat, v);
+}
+
+// ===========================================================================
+// Rounding
+// ===========================================================================
+double roundHalfEven(double v) { return std::nearbyint(v); }
+
+double roundHalfAway(double v)
+{
+    return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+}
+
+double truncate(double v) { return std::trunc(v); }
+
+qint64 roundHalfEvenInt(double v)
+{
+    const double r = std::nearbyint(v);
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        throw intError(realToStr(v));
+    return qint64(r);
+}
+
+// ===========================================================================
+// Comma text
+// ===========================================================================
+QString commaText(const QStringList &cells)
+{
+    QString r;
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+        if (k > 0)
+            r += u',';
+        const QString &c = cells[k];
+        bool quote = false;
+        for (QChar ch : c) {
+            if (ch.unicode() <= 0x20 || ch == u',' || ch == u'"') {
+                quote = true;
+                break;
+            }
+        }
+        if (quote) {
+            r += u'"';
+            for (QChar ch : c) {
+                if (ch == u'"')
+                    r += u'"';
+                r += ch;
+            }
+            r += u'"';
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+QStringList readCommaText(const QString &line)
+{
+    // The line ends at its end or at a NUL, as a C string would.
+    const qsizetype n = line.indexOf(QChar(u'\0')) < 0 ? line.size() : line.indexOf(QChar(u'\0'));
+    auto at = [&](qsizetype i) -> char16_t { return i < n ? line[i].unicode() : u'\0'; };
+    auto skipBlanks = [&](qsizetype &i) {
+        while (i < n && at(i) >= 1 && at(i) <= 0x20)
+            ++i;
+    };
+    auto add = [](QStringList &out, QString s) {
+        out.push_back(s.isEmpty() ? QStringLiteral(" ") : std::move(s));
+    };
+
+    QStringList out;
+    qsizetype i = 0;
+    skipBlanks(i);
+    while (i < n) {
+        QString cell;
+        if (at(i) == u'"') {
+            ++i;
+            while (i < n) {
+                if (at(i) == u'"') {
+                    if (at(i + 1) == u'"') {
+                        cell += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;   // the closing quote
+                    break;
+                }
+                cell += line[i];
+                ++i;
+            }
+        } else {
+            const qsizetype from = i;
+            while (i < n && at(i) > 0x20 && at(i) != u',')
+                ++i;
+            cell = line.mid(from, i - from);
+        }
+        add(out, std::move(cell));
+        skipBlanks(i);
+        if (at(i) == u',') {
+            if (i + 1 >= n)
+                add(out, QString());   // a comma at the very end
+            do
+                ++i;
+            while (i < n && at(i) >= 1 && at(i) <= 0x20);
+        }
+    }
+    return out;
+}
+
+QStringList readCommaText(const QString &line, int n)
+{
+    QStringList cells = readCommaText(line);
+    if (cells.size() > n)
+        cells.resize(n);
+    while (cells.size() < n)
+        cells.push_back(QString());
+    return cells;
+}
+
+// ===========================================================================
+// CP932
+// ===========================================================================
+namespace {
+
+constexpr const char *kUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
+
+class Converter {
+public:
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (cd_ != iconv_t(-1))
+            iconv_close(cd_);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+    iconv_t get()
+    {
+        if (cd_ == iconv_t(-1))
+            throw std::runtime_error("iconv: CP932 is not available");
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);   // back to the initial state
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter &encoder()
+{
+    thread_local Converter c("CP932", kUtf16);
+    return c;
+}
+
+Converter &decoder()
+{
+    thread_local Converter c(kUtf16, "CP932");
+    return c;
+}
+
+// Encodes s. With `bad` given, stops at the first character CP932 cannot hold
+// and reports its index (bytes are then incomplete); without it, such a
+// character becomes '?', as the system's conversion would write it.
+QByteArray encode(const QString &s, int *bad)
+{
+    if (bad)
+        *bad = -1;
+    QByteArray out;
+    if (s.isEmpty())
+        return out;
+    out.resize(s.size() * 2 + 4);   // at most two bytes per UTF-16 unit
+    iconv_t cd = encoder().get();
+    const ushort *units = s.utf16();
+    char *inStart = const_cast<char *>(reinterpret_cast<const char *>(units));
+    char *in = inStart;
+    size_t inLeft = size_t(s.size()) * 2;
+    char *o = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            throw std::runtime_error("iconv: CP932 conversion failed");
+        const qsizetype idx = (in - inStart) / 2;
+        if (bad) {
+            *bad = int(idx);
+            out.clear();
+            return out;
+        }
+        qsizetype len = 1;
+        if (QChar::isHighSurrogate(units[idx]) && idx + 1 < s.size() && QChar::isLowSurrogate(units[idx + 1]))
+            len = 2;
+        *o++ = '?';
+        --outLeft;
+        in += len * 2;
+        inLeft -= size_t(len) * 2;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(o - out.data());
+    return out;
+}
+
+QString characterAt(const QString &s, int idx)
+{
+    const char16_t u = s.at(idx).unicode();
+    if (QChar::isHighSurrogate(u) && idx + 1 < s.size() && QChar::isLowSurrogate(s.at(idx + 1).unicode())) {
+        const char32_t cp = QChar::surrogateToUcs4(u, s.at(idx + 1).unicode());
+        return QStringLiteral("「%1」(U+%2)").arg(s.mid(idx, 2)).arg(uint(cp), 4, 16, QChar(u'0')).toUpper();
+    }
+    if (QChar::isSurrogate(u))
+        return QStringLiteral("(U+%1)").arg(uint(u), 4, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("「%1」(U+%2)").arg(QString(QChar(u))).arg(uint(u), 4, 16, QChar(u'0')).toUpper();
+}
+
+EncodeError encodeError(const QString &s, int idx, const QString &where)
+{
+    const QString what = characterAt(s, idx);
+    const QString msg = where.isEmpty()
+        ? QStringLiteral("保存できない文字%1があります。").arg(what)
+        : QStringLiteral("%1 に保存できない文字%2があります。").arg(where, what);
+    return EncodeError(msg.toStdString());
+}
+
+} // namespace
+
+int cp932Length(const QString &s)
+{
+    // ASCII is one byte each and needs no conversion.
+    bool ascii = true;
+    for (QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return int(s.size());
+    return int(encode(s, nullptr).size());
+}
+
+QByteArray toCp932(const QString &s, const QString &where)
+{
+    int bad = -1;
+    QByteArray b = encode(s, &bad);
+    if (bad >= 0)
+        throw encodeError(s, bad, where);
+    return b;
+}
+
+int firstUnencodable(const QString &s)
+{
+    int bad = -1;
+    encode(s, &bad);
+    return bad;
+}
+
+QString fromCp932(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    QString out(bytes.size(), Qt::Uninitialized);   // never more units than bytes
+    iconv_t cd = decoder().get();
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char *outStart = reinterpret_cast<char *>(out.data());
+    char *o = outStart;
+    size_t outLeft = size_t(out.size()) * 2;
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            throw std::runtime_error("iconv: CP932 conversion failed");
+        // An invalid or cut-off byte: one replacement character, go on after it.
+        const char16_t repl = 0xFFFD;
+        std::memcpy(o, &repl, 2);
+        o += 2;
+        outLeft -= 2;
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize((o - outStart) / 2);
+    return out;
+}
+
+// ===========================================================================
+// Text files
+// ===========================================================================
+QString decodeText(const QByteArray &b)
+{
+    auto starts = [&](std::initializer_list<unsigned char> bom) {
+        if (b.size() < qsizetype(bom.size()))
+            return false;
+        qsizetype i = 0;
+        for (unsigned char c : bom)
+            if (static_cast<unsigned char>(b[i++]) != c)
+                return false;
+        return true;
+    };
+    // The decoder skips the one initial byte-order mark itself.
+    if (starts({0xEF, 0xBB, 0xBF}))
+        return QStringDecoder(QStringDecoder::Utf8).decode(b);
+    if (starts({0xFF, 0xFE}))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(b);
+    if (starts({0xFE, 0xFF}))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(b);
+    return fromCp932(b);
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.push_back(text.mid(from, i - from));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            from = i + 1;
+        }
+    }
+    if (from < n)
+        lines.push_back(text.mid(from));
+    return lines;
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("ファイル %1 を開けません。").arg(path).toStdString());
+    return splitLines(decodeText(f.readAll()));
+}
+
+bool fileExists(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+void writeLines(const QString &path, const QStringList &lines, const QString &what)
+{
+    // Encode everything first: nothing is written when a line cannot be held.
+    QByteArray data;
+    qsizetype size = 0;
+    for (const QString &l : lines)
+        size += l.size() * 2 + 2;
+    data.reserve(size);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        int bad = -1;
+        const QByteArray b = encode(lines[k], &bad);
+        if (bad >= 0) {
+            const QString name = what.isEmpty() ? QFileInfo(path).fileName() : what;
+            throw encodeError(lines[k], bad, name + u' ' + QString::number(k + 1));
+        }
+        data += b;
+        data += "\r\n";
+    }
+
+    const auto fail = [&] {
+        return FileError(QStringLiteral("ファイル %1 に書き込めません。").arg(path).toStdString());
+    };
+    // QSaveFile writes a temporary file beside the target and renames it over
+    // the old one on commit; on any failure the old file is untouched.
+    if (QFileInfo(path).isDir())
+        throw fail();
+    QSaveFile f(path);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly))
+        throw fail();
+    if (f.write(data) != data.size()) {
+        f.cancelWriting();
+        throw fail();
+    }
+    if (!f.commit())
+        throw fail();
+}
+
+// ===========================================================================
+// Collation
+// ===========================================================================
+int collateText(const QString &a, const QString &b)
+{
+    thread_local const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        c.setIgnorePunctuation(false);
+        return c;
+    }();
+    const int r = collator.compare(a, b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int compareText(const QString &a, const QString &b)
+{
+    if (const int r = collateText(a, b))
+        return r;
+    const int r = QString::compare(a, b, Qt::CaseSensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+} // namespace txt

@@ -1,0 +1,110 @@
+#pragma once
+// Text, numbers and text files: the helpers every subsystem uses on grid cells.
+// Pure functions over QString; no widgets.
+
+#include <QString>
+#include <QStringList>
+#include <QByteArray>
+#include <optional>
+#include <stdexcept>
+
+namespace txt {
+
+// ---- errors ---------------------------------------------------------------
+// A failed conversion: what() is the standard message shown to the user,
+// e.g. "'abc' は有効な数値ではありません。".
+struct ConvertError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A file that cannot be read or written: "ファイル ... を開けません。" / "に書き込めません。".
+struct FileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A character that CP932 cannot hold; where() names the field or line.
+struct EncodeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---- numbers in cells -------------------------------------------------------
+// Strict C-locale parsing: optional sign, digits, one '.', optional exponent.
+// No blanks, no thousands separators, no full-width digits, no inf/nan.
+std::optional<qint64> parseInt(const QString &s);   // whole numbers only ("1.5" fails)
+std::optional<double> parseReal(const QString &s);
+// Throwing forms, with the standard conversion message.
+qint64 toInt(const QString &s);
+double toReal(const QString &s);
+// Empty or a single blank counts as 0; anything else must parse.
+double cellReal(const QString &s);
+bool isBlank(const QString &s);   // "" or " " (only blanks)
+
+// General form: at most 15 significant digits, no trailing zeros, integers
+// without a point, -0 as "0". Fixed form for 1e-4 <= |v| < 1e15 (after the
+// rounding to 15 digits), else the exponent form: 0.00001 gives "1E-5",
+// 1.5e15 gives "1.5E15". NaN and infinities give "NAN", "INF", "-INF".
+QString realToStr(double v);
+QString intToStr(qint64 v);
+
+// Display formats. "#,###.##": thousands separators, at most two decimals,
+// no trailing zeros, zero and non-numbers empty, 0.5 as ".5".
+QString formatHash2(const QString &cell);
+QString formatHash2(double v);
+// "#,##0.###########": thousands separators, 0 shown "0", up to 11 decimals.
+QString formatHash0(double v);
+// Generic Delphi-style FormatFloat for patterns made of '#', '0', ',' and '.',
+// with literal characters ("<#,###.##>", quoted text) and up to three
+// sections "positive;negative;zero". Rounds half away from zero on the
+// value's 15 significant digits; a value that rounds to 0 shows as 0, unsigned.
+QString formatFloat(const QString &pattern, double v);
+
+// ---- rounding -------------------------------------------------------------
+double roundHalfEven(double v);      // std::nearbyint in the default mode
+double roundHalfAway(double v);      // trunc(v + 0.5) / trunc(v - 0.5), literally
+double truncate(double v);           // toward zero
+qint64 roundHalfEvenInt(double v);  // throws ConvertError when it does not fit
+
+// ---- comma text (one grid row a line) ---------------------------------------
+// Writing: a cell with a char <= U+0020, a comma or a double quote is quoted,
+// inner quotes doubled; other cells bare; empty cells as nothing.
+QString commaText(const QStringList &cells);
+// Reading: skip U+0001..U+0020 around cells; quoted cells end at a single quote;
+// bare cells end at a char <= U+0020 or a comma; a trailing comma adds one empty
+// cell. Every empty cell read becomes " ". The result holds exactly the cells
+// the line has (the caller pads with "" up to its column count, and drops the rest).
+QStringList readCommaText(const QString &line);
+// Read into exactly n cells: missing cells "", cells past n dropped.
+QStringList readCommaText(const QString &line, int n);
+
+// ---- CP932 and text files ---------------------------------------------------
+// Bytes in CP932; a character CP932 cannot hold counts 1 (written as '?').
+int cp932Length(const QString &s);
+// Encode; throws EncodeError naming `where` and the character when one cannot be held.
+QByteArray toCp932(const QString &s, const QString &where = QString());
+// Index of the first character CP932 cannot hold, or -1.
+int firstUnencodable(const QString &s);
+QString fromCp932(const QByteArray &bytes);   // an invalid byte reads as U+FFFD
+
+// Decode a whole file's bytes: BOM selects UTF-8 / UTF-16LE / UTF-16BE, else CP932.
+QString decodeText(const QByteArray &bytes);
+// Split into lines at CR LF, LF or CR; a final line end adds no empty line.
+QStringList splitLines(const QString &text);
+// Read a text file as lines; throws FileError "ファイル <path> を開けません。".
+QStringList readLines(const QString &path);
+bool fileExists(const QString &path);
+// Write lines as CP932 with CR LF after every line, no BOM, replacing the old
+// file atomically. Before anything is written, every line is checked: a line
+// CP932 cannot hold throws EncodeError naming `what` + " " + (line number + 1)
+// (`what` empty: the file name).
+// A failed write throws FileError "ファイル <path> に書き込めません。" and
+// leaves the old file whole.
+void writeLines(const QString &path, const QStringList &lines, const QString &what = QString());
+
+// ---- collation --------------------------------------------------------------
+// Locale order for Japanese, case-insensitive. Returns <0, 0, >0.
+// Texts the locale order finds equal ("abc", "ABC") are ordered by their
+// UTF-16 code units, so only identical texts compare 0 and a sort's result
+// never depends on the order before it.
+int compareText(const QString &a, const QString &b);
+// The locale order alone: -1, 0 or 1; 0 also for texts differing in case only.
+int collateText(const QString &a, const QString &b);
+
+} // namespace txt
