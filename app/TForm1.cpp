@@ -11,7 +11,12 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LIN„Å
 
 void TForm1::bindEvents() {
 #include "app/bind_begin.h"
-#include "app/form1/events_workspace.def"
+#include "app/form1/events_ws_startup.def"
+#include "app/form1/events_ws_settings.def"
+#include "app/form1/events_ws_pricing.def"
+#include "app/form1/events_ws_workitems.def"
+#include "app/form1/events_ws_registration.def"
+#include "app/form1/events_ws_views.def"
 #include "app/form1/events_catalog.def"
 #include "app/form1/events_files.def"
 #include "app/form1/events_sheet.def"

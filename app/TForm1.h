@@ -64,7 +64,12 @@ public:
     QStringList args;              // the command line (without the program)
 
     // ---- handlers, by subsystem -------------------------------------------
-#include "app/form1/handlers_workspace.inc"
+#include "app/form1/handlers_ws_startup.inc"
+#include "app/form1/handlers_ws_settings.inc"
+#include "app/form1/handlers_ws_pricing.inc"
+#include "app/form1/handlers_ws_workitems.inc"
+#include "app/form1/handlers_ws_registration.inc"
+#include "app/form1/handlers_ws_views.inc"
 #include "app/form1/handlers_catalog.inc"
 #include "app/form1/handlers_files.inc"
 #include "app/form1/handlers_sheet.inc"
