@@ -1,0 +1,304 @@
+// Mouse handling and painting of the two line grids: StringGrid1 (whole
+// view) and StringGrid5 (per-item view). A press and a release are
+// remembered as cells; a right release opens the views' popup menu, a left
+// drag down a rate column writes one value into the dragged lines and their
+// like lines, a double-click opens the line entry form on the line and then
+// passes its price or rates on to the like lines.
+
+#include "app/forms.h"
+#include "workspace/views.h"
+
+#include "platform/services.h"
+#include "platform/text.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
+const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
+
+// A control of a secondary window, by name; those windows declare their own.
+ui::Control *optional(ui::Form *f, const char *name) { return f ? f->find(QString::fromLatin1(name)) : nullptr; }
+ui::Control &required(ui::Form *f, const char *name) {
+    ui::Control *c = optional(f, name);
+    if (!c) throw std::runtime_error(std::string("control missing: ") + (f ? f->className().toStdString() : "?") + "." + name);
+    return *c;
+}
+
+// The keypad's value field: the shared value slot of the number-entry windows.
+ui::Control &keypadValue() { return required(Form3, "Edit1"); }
+
+// Keeps a window that is placed at the pointer within the screen height.
+void placeAt(ui::Form *f, int x, int y) {
+    if (!f) return;
+    int top = y;
+    const int screenH = ui::svc().screenSize().height();
+    if (top + f->height() > screenH) top = screenH - f->height();
+    f->setBounds(x, top, f->width(), f->height());
+}
+
+// The calculator's input layout: "入力" hands the value back in TForm3.Edit1.
+void calculatorInputLayout() {
+    if (auto *c = optional(dentakukun, "Button116")) c->setCaption(QStringLiteral("貼付"));
+    if (auto *c = optional(dentakukun, "Panel1")) c->show();
+    if (auto *c = optional(dentakukun, "Panel34")) {
+        c->setColor(QColor(0, 255, 255));
+        c->setHeight(129);
+    }
+    if (auto *c = optional(dentakukun, "Panel35")) c->setTop(133);
+    if (auto *c = optional(dentakukun, "Panel38")) c->setTop(207);
+    if (auto *c = optional(dentakukun, "Panel36")) {
+        c->setTop(281);
+        c->setHeight(71);
+    }
+    if (auto *c = optional(dentakukun, "Button114")) c->setHeight(65);
+    if (auto *c = optional(dentakukun, "Button1")) c->setCaption(QStringLiteral("入力"));
+}
+
+// Line entry fields by line column (TForm2); column 0 goes to Edit21, which
+// then receives the line's row.
+struct FieldOfColumn { int col; const char *name; };
+constexpr FieldOfColumn kEntryFields[] = {
+    {0, "Edit21"}, {1, "Edit22"}, {2, "Edit1"}, {3, "Edit2"}, {4, "Edit3"}, {5, "Edit4"}, {6, "Edit5"},
+    {7, "ComboBox5"}, {8, "Edit7"}, {9, "Edit8"}, {10, "Edit9"}, {11, "ComboBox6"}, {12, "Edit11"},
+    {13, "Edit17"}, {14, "Edit23"}, {15, "Edit12"}, {16, "Edit18"}, {17, "Edit13"}, {18, "Edit14"},
+    {19, "Edit15"}, {20, "Edit16"}, {21, "Edit19"}, {22, "Edit20"},
+};
+// The work item's eight rates (StringGrid7 columns 8..15).
+constexpr const char *kItemRateFields[] = {"Edit31", "Edit26", "Edit32", "Edit27", "Edit33", "Edit28", "Edit29", "Edit35"};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Press and move
+
+void TForm1::StringGrid1MouseDown(ui::MouseButton b, int, int x, int y) {
+    viewsPopup = {};
+    if (b != ui::MouseButton::Left) return;
+    int c, r;
+    StringGrid1->mouseToCell(x, y, c, r);
+    if (r > StringGrid1->rowCount()) return;
+    nx1 = int16_t(c);
+    ny1 = int16_t(r);
+}
+
+void TForm1::StringGrid5MouseDown(ui::MouseButton b, int, int x, int y) {
+    viewsPopup = {};
+    if (b != ui::MouseButton::Left) return;
+    int c, r;
+    StringGrid5->mouseToCell(x, y, c, r);
+    if (r > StringGrid5->rowCount()) return;
+    nx5 = int16_t(c);
+    ny5 = int16_t(r);
+}
+
+static void followPointer(ui::StringGrid *g, ui::Panel *marker, int y) {
+    const int lo = g->defaultRowHeight() + marker->height() - 20;
+    const int hi = g->height() - 42;
+    if (y >= lo && y <= hi) marker->setTop(g->top() + y + 20);
+}
+
+void TForm1::StringGrid1MouseMove(int, int, int y) { followPointer(StringGrid1, Panel24, y); }
+void TForm1::StringGrid5MouseMove(int, int, int y) { followPointer(StringGrid5, Panel32, y); }
+
+// ---------------------------------------------------------------------------
+// Release
+
+void TForm1::StringGrid1MouseUp(ui::MouseButton b, int, int x, int y) { viewsMouseUp(true, b, x, y); }
+void TForm1::StringGrid5MouseUp(ui::MouseButton b, int, int x, int y) { viewsMouseUp(false, b, x, y); }
+
+void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
+    ui::StringGrid *g = whole ? StringGrid1 : StringGrid5;
+    int c, r;
+    g->mouseToCell(x, y, c, r);
+    const bool isLeft = b == ui::MouseButton::Left;
+    if (whole) {
+        ux1 = int16_t(c);
+        uy1 = int16_t(r);
+        if (isLeft) { ux1b = int16_t(c); uy1b = int16_t(r); }
+    } else {
+        ux5 = int16_t(c);
+        uy5 = int16_t(r);
+        if (isLeft) { ux5b = int16_t(c); uy5b = int16_t(r); }
+    }
+
+    placeAt(Form3, x, y);
+    placeAt(dentakukun, x, y);
+
+    if (!whole && olduy5 != 0) {
+        Button121Click();
+        olduy5 = 0;
+    }
+
+    if (r <= 0) return;
+
+    if (b == ui::MouseButton::Right) {
+        N3->setEnabled(!txt::isBlank(g->cell(line::No, r)));
+        const bool inputOrder = whole && Label18->caption() == kWholeInput;
+        const bool moves = !whole || inputOrder;
+        N31->setEnabled(!moves);
+        N37->setEnabled(moves);
+        N23->setEnabled(moves);
+        N22->setEnabled(moves);
+        for (ui::MenuItem *it : {N4, N5, N1, N2, N17, N12}) it->setEnabled(true);
+
+        if (whole) {
+            // The lines are put in code order when the menu closes; the
+            // commands find the clicked line and range from what was shown.
+            viewsPopup = {};
+            viewsPopup.valid = true;
+            if (r <= st1count && !txt::isBlank(StringGrid1->cell(line::No, r))) viewsPopup.line = StringGrid1->rowCells(r);
+            viewsPopup.copyText = views::rangeText(StringGrid1->rows(), nx1, ny1, ux1b, uy1b);
+        }
+        PopupMenu1->popup(left() + g->left() + x + 20, top() + g->top() + y);
+        if (whole) Button47Click();
+        return;
+    }
+    if (isLeft) viewsDragEdit(whole);
+}
+
+// ---------------------------------------------------------------------------
+// Drag edit over a rate column
+
+void TForm1::viewsDragEdit(bool whole) {
+    if (auto *od = find(QStringLiteral("OpenDialog1")); od && od->tag == 1) {
+        od->tag = 0;   // the release that follows the open dialog
+        return;
+    }
+    const int pressCol = whole ? nx1 : nx5, pressRow = whole ? ny1 : ny5;
+    const int col = whole ? ux1 : ux5, relRow = whole ? uy1 : uy5;
+    if (pressCol != col || col < line::LabourFactor || col > line::SubmRate || pressRow == relRow) return;
+
+    ui::Control &value = keypadValue();
+    value.setText(QString());
+    calculatorInputLayout();
+    dentakukun->showModal();
+
+    const int lo = std::max(1, std::min(pressRow, relRow)), hi = std::max(pressRow, relRow);
+    const QString v = value.text();
+    if (v.isEmpty()) return;
+
+    // The drag keys of the dragged lines, as they stand before any write.
+    ui::StringGrid *g = whole ? StringGrid1 : StringGrid5;
+    std::set<QString> keys;
+    for (int r = lo; r <= hi && r < g->rowCount(); ++r) {
+        const bool isLine = whole ? (r <= st1count && !txt::isBlank(g->cell(line::No, r)))
+                                  : !txt::isBlank(g->cell(line::InputNo, r));
+        if (isLine) keys.insert(views::dragKey(g->rowCells(r)));
+    }
+    std::vector<int> targets;
+    for (int k = 1; k <= st1count; ++k) {
+        const QStringList l = StringGrid1->rowCells(k);
+        if (!views::isLumpSum(l) && keys.count(views::dragKey(l))) targets.push_back(k);
+    }
+    for (int k : targets) {
+        value.setText(v);
+        rafu1 = k;
+        rafu2 = col;
+        Button51->click();
+    }
+
+    if (whole) {
+        StringGrid1->setRow(relRow);
+    } else {
+        Button11Click();
+        StringGrid5->setCol(ux5);
+        StringGrid5->setRow(uy5);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Double-click: edit the line, then pass its price or rates on
+
+void TForm1::StringGrid1DblClick() { viewsDblClick(true); }
+void TForm1::StringGrid5DblClick() { viewsDblClick(false); }
+
+void TForm1::viewsDblClick(bool whole) {
+    ui::StringGrid *g = whole ? StringGrid1 : StringGrid5;
+    const int released = whole ? uy1 : uy5;
+    if (txt::isBlank(g->cell(line::No, released))) {
+        Button13->click();
+        return;
+    }
+    const int col = g->col();
+    if (col >= 23 && col <= 45) return;
+
+    const int lineRow = whole ? released : viewsLineOfItemRow(released);
+    if (lineRow < 1 || lineRow > st1count) return;
+    const QStringList before = StringGrid1->rowCells(lineRow);
+
+    required(Form2, "Edit21").tag = 1;
+    for (const auto &f : kEntryFields) required(Form2, f.name).setText(before.value(f.col));
+    required(Form2, "Edit21").setText(QString::number(lineRow));
+    required(Form2, "Edit34").setText(before.value(line::ItemRow));
+    required(Form2, "Edit30").setText(before.value(line::InputNo));
+    const int itemRow = txt::parseInt(before.value(line::ItemRow).trimmed()).value_or(0);
+    for (int i = 0; i < 8; ++i) required(Form2, kItemRateFields[i]).setText(StringGrid7->cell(8 + i, itemRow));
+    required(Form2, "Edit24").setText(QString::number(col));
+    const int top5 = StringGrid5->topRow();
+
+    Form2->showModal();
+
+    // The clicked line as it stands now (the register may have rewritten and
+    // re-sorted the lines): found by its input number, else by its row.
+    int k0 = lineRow;
+    const QString input = before.value(line::InputNo);
+    if (StringGrid1->cell(line::InputNo, k0) != input && !txt::isBlank(input))
+        for (int k = 1; k <= st1count; ++k)
+            if (StringGrid1->cell(line::InputNo, k) == input) { k0 = k; break; }
+    const QStringList clicked = StringGrid1->rowCells(k0);
+
+    const bool priceMode = col == line::Unit || col == line::Price;
+    const bool rateMode = (whole ? col >= line::Kind : col >= line::LabourFactor) && col <= line::SubmRate;
+    if (priceMode || rateMode) {
+        const QString key = priceMode ? views::priceKey(clicked) : views::rateKey(clicked);
+        std::vector<int> targets;
+        for (int k = 1; k <= st1count; ++k) {
+            const QStringList l = StringGrid1->rowCells(k);
+            if (views::isLumpSum(l)) continue;
+            if ((priceMode ? views::priceKey(l) : views::rateKey(l)) == key) targets.push_back(k);
+        }
+        ui::Control &value = keypadValue();
+        auto write = [&](int k, int c, const QString &v) {
+            value.setText(v);
+            rafu1 = k;
+            rafu2 = c;
+            Button51->click();
+        };
+        for (int k : targets) {
+            write(k, line::Price, clicked.value(line::Price));
+            if (!rateMode) continue;
+            for (int c = line::LabourFactor; c <= line::SubmRate; ++c) {
+                const QString v = clicked.value(c);
+                if (v == QStringLiteral(" ")) continue;
+                if (!whole && v.isEmpty()) continue;
+                write(k, c, v);
+            }
+        }
+    }
+
+    if (!whole) {
+        Button11Click();
+        StringGrid5->setTopRow(top5);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void TForm1::StringGrid1DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {
+    const bool inputOrder = buttonsw == 1 && Label18->caption() == kWholeInput;
+    const views::Look k = views::cellLook(col, row, look.text, inputOrder);
+    look.text = k.text;
+    look.align = k.align;
+    if (k.color.isValid()) look.foreground = k.color;
+}
+
+void TForm1::StringGrid5DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {
+    const views::Look k = views::cellLook(col, row, look.text, false);
+    look.text = k.text;
+    look.align = k.align;
+    if (k.color.isValid()) look.foreground = k.color;
+}

@@ -1,0 +1,439 @@
+// The two line views of the main window: the whole view (StringGrid1, every
+// line, in code or input order) and the per-item view (StringGrid5, the lines
+// of the current work item), with sorting, deletion, moves, scrolling, the
+// code columns and the copy to the clipboard.
+
+#include "app/forms.h"
+#include "workspace/views.h"
+
+#include "platform/services.h"
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
+const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
+const QString kCapWhole = QStringLiteral("全体表示");
+const QString kCapCode = QStringLiteral("コード順");
+const QString kCapInput = QStringLiteral("入力順");
+const QString kCodeOpen = QStringLiteral("CODE　OPEN");
+const QString kCodeClose = QStringLiteral("CODE  CLOSE");
+
+const QColor kBlue(0, 0, 255), kRed(255, 0, 0), kWhite(255, 255, 255), kPaleGreen(228, 254, 226);
+
+void swapCells(ui::StringGrid &g, int a, int b, int from, int to) {
+    for (int c = from; c <= to; ++c) {
+        const QString t = g.cell(c, a);
+        g.setCell(c, a, g.cell(c, b));
+        g.setCell(c, b, t);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Whole view
+
+void TForm1::Button12Click() {
+    if (StringGrid6->tag == 0) StringGrid6->hide();
+    StringGrid5->hide();
+    StringGrid1->show();
+
+    Panel8->setColor(kBlue);
+    Button13->setCaption(QStringLiteral("UP"));
+    Button15->setCaption(QStringLiteral("DN"));
+    Button89->setEnabled(false);
+    Button89->setFontSize(12);
+    Button89->setCaption(QStringLiteral("Stock"));
+    Panel24->show();
+    Button94->setEnabled(false);
+    Panel18->hide();
+    Panel32->hide();
+
+    buttonsw = 1;
+    Button47Click();
+    StringGrid1->setCurrent(0, 1);
+    StringGrid1->setCol(6);
+
+    Button11->setEnabled(true);
+    Button16->setEnabled(true);
+    Panel80->show();
+    Button81->setCaption(QStringLiteral("積算根拠出力"));
+
+    Button75->click();
+
+    const QString cap = Button12->caption();
+    if (cap == kCapInput) {
+        Button12->setCaption(kCapCode);
+        Label18->setCaption(kWholeInput);
+        Button141Click();
+        Button48Click();
+        Button127Click();
+        Panel21->setColor(kPaleGreen);
+    } else {
+        // "全体表示" or "コード順"
+        Button12->setCaption(kCapInput);
+        Label18->setCaption(kWholeCode);
+        Button141Click();
+        Button47Click();
+        Button127Click();
+        Panel21->setColor(kWhite);
+    }
+    Button55->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Per-item view
+
+void TForm1::Button11Click() {
+    Panel21->setColor(kWhite);
+    Panel8->setColor(kRed);
+    Button13->setCaption(QStringLiteral("材料選択"));
+    Button15->setCaption(QStringLiteral("前回材料"));
+    Button89->setEnabled(true);
+    Button89->setFontSize(12);
+    Button89->setCaption(QStringLiteral("Stock"));
+    Button94->setEnabled(false);
+    Panel18->hide();
+    Panel24->hide();
+    Panel32->show();
+    StringGrid6->hide();
+    StringGrid1->hide();
+    StringGrid5->show();
+    Panel80->show();
+    buttonsw = 0;
+
+    Button48Click();
+    Button81->setCaption(QStringLiteral("積算根拠出力"));
+    Label18->setCaption(koumokumei);
+
+    auto &dst = StringGrid5->rows();
+    for (int r = 1; r < int(dst.size()); ++r)
+        for (auto &c : dst[r]) c.clear();
+
+    // Only the lines (rows 1..st1count) are copied.
+    const QString item = Label18->caption();
+    std::vector<QStringList> picked;
+    const auto &src = StringGrid1->rows();
+    for (int r = 1; r <= st1count && r < int(src.size()); ++r)
+        if (src[r].value(line::Item) == item) picked.push_back(src[r]);
+    const int k = int(picked.size());
+    StringGrid5->setRowCount(std::max(k + 2, 35));
+    for (int i = 0; i < k; ++i) StringGrid5->setRowCells(i + 1, picked[i]);
+
+    // The item's line count; nothing is written when no work item is current.
+    if (!item.isEmpty()) {
+        int itemRow = 0;
+        const int tagRow = Label18->tag;
+        if (tagRow >= 1 && StringGrid7->cell(5, tagRow) == item) itemRow = tagRow;
+        for (int r = 1; itemRow == 0 && r < StringGrid7->rowCount(); ++r)
+            if (StringGrid7->cell(5, r) == item) itemRow = r;
+        if (itemRow == 0 && tagRow >= 1 && tagRow < StringGrid7->rowCount()) itemRow = tagRow;
+        if (itemRow >= 1) StringGrid7->setCell(6, itemRow, k > 0 ? QString::number(k) : QString());
+    }
+
+    StringGrid5->setRow(1);
+    Button12->setCaption(kCapWhole);
+    Button11->setEnabled(false);
+    Button16->setEnabled(true);
+
+    Button47Click();
+
+    // Column 0 links each copied line to its row in StringGrid1: after the
+    // input-order sort above, input numbers are unique, so the link is set
+    // from them whatever the earlier numbering.
+    QHash<QString, int> rowOfInput;
+    for (int r = 1; r <= st1count && r < int(src.size()); ++r) rowOfInput.insert(src[r].value(line::InputNo), r);
+    for (int i = 1; i <= k; ++i) {
+        const int r = rowOfInput.value(StringGrid5->cell(line::InputNo, i), 0);
+        if (r > 0) StringGrid5->setCell(line::No, i, QString::number(r));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sorts, clean-up, deletion, count
+
+void TForm1::Button47Click() {
+    views::sortCodeOrder(StringGrid1->rows(), st1count);
+    StringGrid1->cellsChanged();
+}
+
+void TForm1::Button48Click() {
+    views::sortInputOrder(StringGrid1->rows(), st1count);
+    StringGrid1->cellsChanged();
+}
+
+void TForm1::Button141Click() {
+    const std::vector<int> rows = views::linesWithoutItem(StringGrid1->rows(), st1count);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) viewsDeleteLine(*it);
+}
+
+void TForm1::Button143Click() { viewsDeleteLine(uy1); }
+
+void TForm1::viewsDeleteLine(int row) {
+    if (row < 1 || row > st1count) return;
+    const int top = StringGrid1->topRow();
+    st1count = views::deleteLine(StringGrid1->rows(), row, st1count);
+    StringGrid1->cellsChanged();
+    StringGrid1->setRowCount(st1count + 2);
+    StringGrid1->setTopRow(std::max(1, top));
+    kidou = 1;
+    if (st1count == 0) Button2->setEnabled(false);
+}
+
+void TForm1::Button127Click() {
+    const int n = views::countLines(StringGrid1->rows());
+    StringGrid1->cellsChanged();
+    st1count = n;
+    Label164->setCaption(QStringLiteral("Number of lines:") + QString::number(n));
+    StringGrid1->setRowCount(views::wholeViewRows(n));
+    StringGrid1->setCell(0, 0, QStringLiteral("No."));
+}
+
+int TForm1::viewsLineOfItemRow(int r5) {
+    const auto no = txt::parseInt(StringGrid5->cell(line::No, r5).trimmed());
+    const QString input = StringGrid5->cell(line::InputNo, r5);
+    const int r = no ? int(*no) : 0;
+    if (r >= 1 && r <= st1count && StringGrid1->cell(line::InputNo, r) == input) return r;
+    if (!txt::isBlank(input))
+        for (int k = 1; k <= st1count; ++k)
+            if (StringGrid1->cell(line::InputNo, k) == input) return k;
+    return r;
+}
+
+int TForm1::viewsPopupLineRow() const {
+    const QStringList &want = viewsPopup.line;
+    if (want.isEmpty()) return 0;
+    const auto &rows = StringGrid1->rows();
+    auto same = [&](const QStringList &l) {
+        for (int c = 1; c < line::ColumnCount; ++c) {
+            QString a = l.value(c), b = want.value(c);
+            if (c == line::Unit) {   // the sort takes a leading blank off the unit
+                if (a.startsWith(' ')) a.remove(0, 1);
+                if (b.startsWith(' ')) b.remove(0, 1);
+            }
+            if (a != b) return false;
+        }
+        return true;
+    };
+    for (int r = 1; r <= st1count && r < int(rows.size()); ++r)
+        if (same(rows[r])) return r;
+    return 0;
+}
+
+void TForm1::N3Click() {
+    if (buttonsw == 0) {
+        if (!views::holdsNumber(StringGrid5->cell(line::No, uy5))) return;
+        viewsDeleteLine(viewsLineOfItemRow(uy5));
+        Button11Click();
+        return;
+    }
+    int row = uy1;
+    if (viewsPopup.valid) row = viewsPopupLineRow();
+    viewsPopup = {};
+    viewsDeleteLine(row);
+}
+
+// ---------------------------------------------------------------------------
+// Moves in input order
+
+void TForm1::Button151Click() {
+    if (buttonsw != 0) {
+        if (ny1 <= 1) {
+            ui::svc().beep();
+            return;
+        }
+        Button12->setCaption(kCapInput);
+        Button12Click();
+        const int top = StringGrid1->topRow();
+        if (uy1 > 1 && uy1 <= st1count) swapCells(*StringGrid1, uy1 - 1, uy1, 1, 44);
+        StringGrid1->setCurrent(ux1, uy1 - 1);
+        StringGrid1->setTopRow(top);
+        return;
+    }
+    if (!views::holdsNumber(StringGrid5->cell(line::InputNo, uy5))) return;
+    if (ny5 <= 1) {
+        ui::svc().beep();
+        return;
+    }
+    Button12->setCaption(kCapInput);
+    Button12Click();
+    const int top5 = StringGrid5->topRow();
+    const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
+    if (uy5 > 1 && views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 - 1))) {
+        const int b = StringGrid5->cell(line::InputNo, uy5 - 1).trimmed().toInt();
+        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) swapCells(*StringGrid1, a, b, 0, 44);
+    }
+    // Back to the per-item view (the whole view shows code order now).
+    Button12Click();
+    Button11Click();
+    StringGrid5->setCurrent(ux5, uy5 - 1);
+    StringGrid5->setTopRow(top5);
+}
+
+void TForm1::N23Click() { Button151Click(); }
+
+void TForm1::Button152Click() {
+    if (buttonsw != 0) {
+        Button12->setCaption(kCapInput);
+        Button12Click();
+        const int top = StringGrid1->topRow();
+        if (uy1 >= 1 && uy1 < st1count) swapCells(*StringGrid1, uy1, uy1 + 1, 1, 44);
+        StringGrid1->setCurrent(ux1, uy1 + 1);
+        StringGrid1->setTopRow(top);
+        return;
+    }
+    if (!views::holdsNumber(StringGrid5->cell(line::InputNo, uy5))) return;
+    Button48Click();
+    const int top5 = StringGrid5->topRow();
+    const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
+    if (views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 + 1))) {
+        const int b = StringGrid5->cell(line::InputNo, uy5 + 1).trimmed().toInt();
+        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) swapCells(*StringGrid1, a, b, 0, 44);
+    }
+    Button12Click();
+    Button11Click();
+    StringGrid5->setCurrent(ux5, uy5 + 1);
+    StringGrid5->setTopRow(top5);
+}
+
+void TForm1::N22Click() { Button152Click(); }
+
+void TForm1::N37Click() { olduy5 = uy5; }
+
+void TForm1::Button121Click() {
+    const int s = olduy5, t = uy5;
+    if (s < 1 || t < 1) return;   // no mark, or a click outside the lines
+    // The steps move the marked line; the first-line refusal of a move up
+    // concerns that line, not the row chosen.
+    const int16_t press = ny5;
+    if (t < s) {
+        uy5 = int16_t(s);
+        for (int i = 0; i < s - t; ++i) {
+            ny5 = uy5;
+            Button151Click();
+            --uy5;
+        }
+    } else if (t > s) {
+        uy5 = int16_t(s);
+        for (int i = 0; i < t - s - 1; ++i) {
+            Button152Click();
+            ++uy5;
+        }
+    }
+    ny5 = press;
+    uy5 = int16_t(t);
+}
+
+void TForm1::N31Click() {
+    Button12->setCaption(kCapInput);
+    Button12Click();
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+void TForm1::viewsApplyPly6() {
+    for (ui::StringGrid *g : {StringGrid1, StringGrid5, StringGrid6}) {
+        if (!g->visible()) continue;
+        if (ply6 > g->rowCount() - 1) ply6 = g->rowCount() - 1;
+        g->setTopRow(ply6);
+    }
+}
+
+void TForm1::Button52Click() {
+    ply6 = std::max(1, ply6 - 5);
+    viewsApplyPly6();
+}
+void TForm1::Button58Click() {
+    ply6 += 5;
+    viewsApplyPly6();
+}
+void TForm1::Button59Click() {
+    ply6 += 1;
+    viewsApplyPly6();
+}
+
+void TForm1::Button56Click() {
+    for (ui::StringGrid *g : {StringGrid1, StringGrid5, StringGrid6})
+        if (g->visible()) g->setTopRow(1);
+}
+void TForm1::Button113Click() { Button56Click(); }
+void TForm1::N4Click() { Button56Click(); }
+
+void TForm1::Button57Click() {
+    ply6 += 30;
+    if (!StringGrid6->visible()) {
+        if (StringGrid1->visible()) {
+            StringGrid1->setTopRow(st1count - 10);
+            ply6 = StringGrid1->topRow();
+        }
+        if (StringGrid5->visible()) {
+            const int page = int(std::nearbyint(double(StringGrid5->height()) / StringGrid5->defaultRowHeight()));
+            StringGrid5->setTopRow(StringGrid5->rowCount() - page + 3);
+        }
+    } else {
+        StringGrid6->setTopRow(Button57->tag);
+    }
+}
+void TForm1::Button114Click() { Button57Click(); }
+void TForm1::N5Click() { Button57Click(); }
+
+// ---------------------------------------------------------------------------
+// Code columns, compressed amounts, calculator
+
+void TForm1::Button54Click() {
+    const QString cap = Button54->caption();
+    if (cap == kCodeOpen) {
+        const int w1[] = {200, 30, 24, 24, 24, 40};
+        const int w5[] = {0, 30, 24, 24, 24, 40};
+        const int w6[] = {0, 0, 30, 24, 24, 24, 40};
+        for (int i = 0; i < 6; ++i) {
+            StringGrid1->setColWidth(i + 1, w1[i]);
+            StringGrid5->setColWidth(i + 1, w5[i]);
+        }
+        for (int i = 0; i < 7; ++i) StringGrid6->setColWidth(i, w6[i]);
+        Button54->setCaption(kCodeClose);
+    } else if (cap == kCodeClose) {
+        for (int c = 1; c <= 6; ++c) {
+            StringGrid1->setColWidth(c, 0);
+            StringGrid5->setColWidth(c, 0);
+        }
+        for (int c = 0; c <= 6; ++c) StringGrid6->setColWidth(c, 0);
+        Button54->setCaption(kCodeOpen);
+    }
+}
+
+void TForm1::N1Click() {
+    if (Button54->caption() == kCodeOpen) Button54->click();
+}
+
+void TForm1::N2Click() {
+    if (Button54->caption() == kCodeClose) Button54->click();
+}
+
+void TForm1::Button53Click() {
+    RadioButton5->setChecked(true);
+    Button55->setFocus();
+}
+
+void TForm1::Button55Click() { dentakukun->show(); }
+
+// ---------------------------------------------------------------------------
+// Copy to the clipboard
+
+void TForm1::N12Click() {
+    QString text;
+    if (buttonsw == 0) {
+        text = views::rangeText(StringGrid5->rows(), nx5, ny5, ux5b, uy5b);
+    } else if (viewsPopup.valid) {
+        text = viewsPopup.copyText;   // the range as shown when the menu opened
+    } else {
+        text = views::rangeText(StringGrid1->rows(), nx1, ny1, ux1b, uy1b);
+    }
+    viewsPopup = {};
+    ui::svc().clipboardClear();
+    ui::svc().clipboardSetText(text);
+}

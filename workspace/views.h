@@ -1,0 +1,79 @@
+#pragma once
+// Rules of the two line views (StringGrid1, all lines; StringGrid5, the lines
+// of one work item): the code-order and input-order sorts, row deletion, the
+// count, the keys that find like lines, the clipboard text of a range and the
+// look of a painted cell. Plain functions over the grid's row store; the
+// handlers in views.cpp and gridedit.cpp call them.
+
+#include "catalog/estimate_line.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace views {
+
+using Rows = std::vector<QStringList>;
+
+// Cell of a row, "" outside it.
+inline QString at(const QStringList &r, int c) { return r.value(c); }
+
+// The code-order key: columns 2, 3, 4, 5, 6, 7, 8, 1, 9, 10, 13, 14 joined.
+QString codeOrderKey(const QStringList &line);
+
+// Input number of a line (column 45): empty or a blank is 0; anything else
+// must be a whole number (throws txt::ConvertError).
+qint64 inputNumber(const QStringList &line);
+
+// Code-order sort of rows 1..count: by the code-order key in the locale
+// order (case-insensitive), ties by input number, then by the whole line, so
+// that the result never depends on the order before the sort. Column 0 is
+// renumbered 1..count; a unit (column 11) that begins with a blank loses it.
+void sortCodeOrder(Rows &rows, int count);
+
+// Input-order sort of rows 1..count: ascending by input number (stable),
+// then column 45 renumbered 1..count. A column 45 that is no number throws
+// txt::ConvertError before any row is rewritten.
+void sortInputOrder(Rows &rows, int count);
+
+// Deletes the line in `row` (1..count): columns 1..45 of every row from
+// `row` down move up one row, the last row's cells become empty, column 0
+// stays in place and is emptied in row `count`. Returns the new count; a row
+// outside 1..count deletes nothing.
+int deleteLine(Rows &rows, int row, int count);
+
+// True when column 0 holds a whole number.
+bool holdsNumber(const QString &s);
+// Rows of lines without work item (column 0 a number, column 1 empty), among 1..count.
+std::vector<int> linesWithoutItem(const Rows &rows, int count);
+
+// The count: every row 1..last whose column 0 or column 1 is empty, a blank
+// or "無し" is emptied; the remaining lines are closed up in their order so
+// that rows 1..n hold them. Returns n.
+int countLines(Rows &rows);
+
+// Row count of StringGrid1 for n lines: n + 2, or 31 when n is below 20.
+inline int wholeViewRows(int n) { return n < 20 ? 31 : n + 2; }
+
+// The text of a range (inclusive, normalised): the cells of a row joined by
+// tabs, rows joined by CR LF.
+QString rangeText(const Rows &rows, int c1, int r1, int c2, int r2);
+
+// Keys of like lines (an empty cell and a single blank alike).
+QString priceKey(const QStringList &line);   // columns 2, 3, 4, 7, 8, 9
+QString rateKey(const QStringList &line);    // 2..9, 13, 14
+QString dragKey(const QStringList &line);    // 2..9, 13, 14, 15: the LineKey text
+// A lump-sum line (unit "式") never receives a value from another line.
+bool isLumpSum(const QStringList &line);
+
+// Look of a painted cell of a line grid.
+struct Look {
+    QString text;
+    int align = 0;          // 0 left, 1 right, 2 centre
+    QColor color;           // invalid: the grid's font colour
+};
+// inputOrder: the whole view shown in input order.
+Look cellLook(int col, int row, const QString &cell, bool inputOrder);
+
+} // namespace views
