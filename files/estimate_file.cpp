@@ -1,0 +1,457 @@
+#include "files/estimate_file.h"
+
+#include "platform/text.h"
+
+#include <QHash>
+
+namespace files::kas {
+
+namespace {
+
+const QString kGreeting = QStringLiteral("下記の通り御見積申上げますから何卒御注文仰付の程を御願い申上げます。");
+const QString kBlank = QStringLiteral(" ");
+const QString kWideBlank = QString(QChar(0x3000));
+
+std::vector<HeaderCell> buildTable() {
+    std::vector<HeaderCell> t;
+    auto add = [&](int line, int cell, const char *control, Rule rule, const QString &def, const char *label,
+                   Field field = Field::Zatuzaihi, int index = 0) {
+        t.push_back({line, cell, QString::fromUtf8(control), rule, def, QString::fromUtf8(label), field, index});
+    };
+    auto addRun = [&](int line, int firstCell, int firstNo, int count, const char *prefix, Rule rule, const char *label) {
+        for (int k = 0; k < count; ++k) {
+            const QString name = QString::fromUtf8(prefix) + QString::number(firstNo + k);
+            const QString lab = QString::fromUtf8(label) + QString::number(k + 1);
+            t.push_back({line, firstCell + k, name, rule, QString(), lab, Field::Zatuzaihi, 0});
+        }
+    };
+
+    // ---- header A
+    addRun(LineA, 0, 2, 4, "Edit", Rule::Text, "会社情報－");
+    add(LineA, 4, "Edit6", Rule::Text, {}, "住所");
+    add(LineA, 5, "Edit7", Rule::Text, {}, "ＴＥＬ");
+    add(LineA, 6, "Edit8", Rule::Text, {}, "ＦＡＸ");
+    add(LineA, 7, "Edit9", Rule::Text, {}, "請求先");
+    add(LineA, 8, "Edit10", Rule::Text, {}, "口座名義");
+    addRun(LineA, 9, 11, 7, "Edit", Rule::Text, "印刷文書－");
+    add(LineA, 16, "Edit18", Rule::RateReal, {}, "雑材消耗品率", Field::Zatuzaihi);
+    add(LineA, 17, "Edit19", Rule::RateInt, "0", "現場雑費率", Field::Genbazatupiritu);
+    add(LineA, 18, "Edit20", Rule::RateInt, "0", "諸経費率", Field::Syokeihiritu);
+    add(LineA, 19, "Edit21", Rule::RateInt, {}, "労務単価", Field::Roumutanka);
+    add(LineA, 20, "Edit22", Rule::Text, {}, "工事名称");
+    add(LineA, 21, "", Rule::TreeCount, {}, "工事項目の数", Field::TreeCount);
+    add(LineA, 22, "CheckBox1", Rule::CheckStrict, {}, "施工区分毎に材料表示");
+    add(LineA, 23, "ComboBox1", Rule::Text, {}, "敬称");
+    addRun(LineA, 24, 2, 9, "ComboBox", Rule::Text, "会社情報の文字サイズ");
+    addRun(LineA, 33, 11, 4, "ComboBox", Rule::Text, "印刷文書の文字サイズ");
+    add(LineA, 37, "ComboBox15", Rule::Text, {}, "印刷文書－6の文字サイズ");
+    add(LineA, 38, "ComboBox16", Rule::Text, {}, "印刷文書－7の文字サイズ");
+    add(LineA, 39, "ComboBox17", Rule::Text, {}, "印刷文書－8の文字サイズ");
+    add(LineA, 40, "ComboBox18", Rule::Text, {}, "見積書表題の位置");
+    add(LineA, 41, "CheckBox10", Rule::CheckStrict, {}, "労務費を自動丸めしない");
+    add(LineA, 42, "CheckBox11", Rule::CheckStrict, {}, "塗装費を自動丸めしない");
+    add(LineA, 43, "CheckBox12", Rule::CheckStrict, {}, "天井開口費を自動丸めしない");
+    add(LineA, 44, "", Rule::Title, {}, "項目No.");
+    add(LineA, 45, "", Rule::Title, {}, "入力No.");
+
+    // ---- header B
+    addRun(LineB, 0, 19, 9, "ComboBox", Rule::Text, "会社情報の位置");
+    addRun(LineB, 9, 28, 4, "ComboBox", Rule::Text, "印刷文書の位置");
+    add(LineB, 13, "ComboBox32", Rule::Text, {}, "印刷文書－6の位置");
+    add(LineB, 14, "ComboBox33", Rule::Text, {}, "印刷文書－7の位置");
+    add(LineB, 15, "ComboBox34", Rule::Text, {}, "印刷文書－8の位置");
+    add(LineB, 16, "Edit25", Rule::Text, {}, "年");
+    add(LineB, 17, "Edit26", Rule::Text, {}, "月");
+    add(LineB, 18, "Edit27", Rule::Text, {}, "日");
+    add(LineB, 19, "Edit28", Rule::TextBlankWide, {}, "No.");
+    add(LineB, 20, "Edit29", Rule::Text, {}, "提出先");
+    add(LineB, 21, "ComboBox35", Rule::Text, {}, "総額の丸め");
+    add(LineB, 22, "ComboBox38", Rule::TextMissBlank, "0", "内訳書の文字サイズ調整");
+    add(LineB, 23, "Edit23", Rule::TextBlankEmpty, {}, "現場雑費(円)");
+    add(LineB, 24, "Edit24", Rule::TextBlankEmpty, {}, "諸経費(円)");
+    for (int row = 0; row < 4; ++row) {
+        const QString n = QString::number(row + 1);
+        t.push_back({LineB, 25 + row * 3, "Edit" + QString::number(32 + row), Rule::TextBlankEmpty, {}, "その他経費" + n + "の名称"});
+        t.push_back({LineB, 26 + row * 3, "Edit" + QString::number(36 + row), Rule::TextBlankEmpty, {}, "その他経費" + n + "(％)"});
+        t.push_back({LineB, 27 + row * 3, "Edit" + QString::number(40 + row), Rule::TextBlankEmpty, {}, "その他経費" + n + "(円)"});
+    }
+    add(LineB, 37, "CheckBox3", Rule::CheckStrict, {}, "現場雑費を表示しない");
+    add(LineB, 38, "CheckBox4", Rule::CheckStrict, {}, "諸経費を表示しない");
+    add(LineB, 39, "CheckBox5", Rule::CheckStrict, {}, "内訳に上位階層も表示");
+    add(LineB, 40, "CheckBox6", Rule::CheckStrict, {}, "項目毎に印刷ページを分ける");
+    add(LineB, 41, "Edit52", Rule::TextBlank, QStringLiteral("労 務 費"), "労務名称");
+    for (int k = 0; k < 4; ++k)
+        t.push_back({LineB, 42 + k, QString(), Rule::Sonota, QStringLiteral("100"),
+                     "その他経費" + QString::number(k + 1) + "の圧縮率", Field::Sonota, k});
+
+    // ---- header C
+    add(LineC, 0, "Edit51", Rule::TextMissBlank, QStringLiteral("8"), "消費税率");
+    add(LineC, 1, "Edit55", Rule::Text, {}, "請求金額");
+    add(LineC, 2, "CheckBox13", Rule::CheckClears, {}, "諸経費を自動丸め");
+    add(LineC, 3, "CheckBox14", Rule::CheckClears, {}, "消費税を表示");
+    add(LineC, 4, "CheckBox16", Rule::CheckClears, {}, "項目選択で項目別表示へ移動");
+    add(LineC, 5, "Edit30", Rule::TextNone, kGreeting, "印刷文書－8");
+    add(LineC, 6, "Edit31", Rule::TextNone, QStringLiteral(" 金"), "金額表題");
+    add(LineC, 7, "CheckBox17", Rule::CheckClears, {}, "材料と労務経費を分けて表示");
+    add(LineC, 8, "", Rule::ItemRows, QString::number(DefaultItemRows), "工事項目の行数", Field::ItemRows);
+    add(LineC, 9, "CheckBox18", Rule::CheckClears, {}, "労務費以外は御支給品");
+    add(LineC, 10, "", Rule::Seikyu5, {}, "請求金額の丸め", Field::Seikyu5);
+    add(LineC, 11, "", Rule::Verj, {}, "書式番号", Field::Verj);
+    add(LineC, 12, "CheckBox19", Rule::CheckClears, {}, "担当の予備枠は表示しない");
+    add(LineC, 13, "CheckBox20", Rule::CheckClears, {}, "社会保険料相当額を表示");
+    add(LineC, 14, "Edit57", Rule::TextNoneZero, QStringLiteral("0"), "社会保険料率");
+    add(LineC, 15, "Edit56", Rule::TextNet, QStringLiteral("100"), "ＮＥＴ提示率");
+    add(LineC, 16, "CheckBox21", Rule::CheckClears, {}, "会社名・住所・電話番号は印刷しない");
+    add(LineC, 17, "CheckBox7", Rule::CheckClears, {}, "数量を小数点まで表示");
+    add(LineC, 18, "RadioButton3", Rule::Radio34, {}, "社会保険料相当額の表示");
+    add(LineC, 19, "Label56", Rule::Era, QStringLiteral("平成"), "元号");
+    add(LineC, 20, "Edit60", Rule::TextBlankWide, {}, "工事名称(2)");
+    add(LineC, 21, "ComboBox42", Rule::Text, {}, "Ａ材の丸め");
+    add(LineC, 22, "CheckBox22", Rule::CheckClears, {}, "材料の小計を表示");
+    add(LineC, 23, "CheckBox23", Rule::CheckClears, {}, "品名や規格を折り返さない");
+    add(LineC, 24, "CheckBox24", Rule::CheckClears, {}, "印鑑を印刷");
+    add(LineC, 25, "Edit61", Rule::TextSeal, QStringLiteral("積算"), "印鑑名");
+    add(LineC, 26, "Label173", Rule::TextSeal, QStringLiteral("15"), "印鑑の円の高さ");
+    add(LineC, 27, "Label174", Rule::TextSeal, QStringLiteral("15"), "印鑑の円の横幅");
+    add(LineC, 28, "Label167", Rule::TextSeal, QStringLiteral("13"), "印鑑の文字間隔");
+    add(LineC, 29, "ComboBox47", Rule::TextSeal, QStringLiteral("9"), "印鑑の文字サイズ");
+    add(LineC, 30, "ComboBox48", Rule::TextMissBlank, QStringLiteral("14"), "提出先の印字サイズ");
+    add(LineC, 31, "", Rule::Curitu, QStringLiteral("1"), "銅ベース掛率", Field::Curitu);
+    add(LineC, 32, "Edit62", Rule::Text, {}, "設定銅ベース");
+    add(LineC, 33, "", Rule::CopperFlag, QStringLiteral("0"), "銅ベースの手動調整", Field::CopperManual);
+    for (int c = 34; c < Cells; ++c) add(LineC, c, "", Rule::Empty, {}, "");
+    return t;
+}
+
+const QHash<int, const HeaderCell *> &cellIndex() {
+    static const QHash<int, const HeaderCell *> idx = [] {
+        QHash<int, const HeaderCell *> h;
+        for (const HeaderCell &c : headerCells()) h.insert(c.line * 100 + c.cell, &c);
+        return h;
+    }();
+    return idx;
+}
+
+QString at(const std::vector<QStringList> *rows, int row, int col) {
+    if (!rows || row < 0 || row >= int(rows->size())) return QString();
+    const QStringList &r = (*rows)[row];
+    return col < r.size() ? r[col] : QString();
+}
+
+QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QString conversionMessage(const QString &v, bool whole) {
+    try {
+        if (whole) txt::toInt(v); else txt::toReal(v);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+ParseError numberError(int line, int cell, const QString &v, bool whole, const QString &place) {
+    return ParseError{line, cell,
+                      conversionMessage(v, whole) + QStringLiteral("\n(%1行目 %2番目: %3)").arg(line + 1).arg(cell + 1).arg(place)};
+}
+
+} // namespace
+
+const std::vector<HeaderCell> &headerCells() {
+    static const std::vector<HeaderCell> t = buildTable();
+    return t;
+}
+
+QStringList controlNames() {
+    QStringList names;
+    for (const HeaderCell &c : headerCells()) {
+        if (c.control.isEmpty()) continue;
+        names << c.control;
+        if (c.rule == Rule::Radio34) names << QStringLiteral("RadioButton4");
+        if (c.rule == Rule::Era) names << QStringLiteral("Edit59");
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+QStringList cellsOf(const QString &textLine) { return txt::readCommaText(textLine, Cells); }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+static QString headerValue(const HeaderCell &h, const Snapshot &s) {
+    switch (h.rule) {
+    case Rule::Empty: return QString();
+    case Rule::Title: return at(s.lines, 0, h.cell);
+    case Rule::Text: case Rule::TextBlankEmpty: case Rule::TextBlankWide: case Rule::TextMissBlank:
+    case Rule::TextBlank: case Rule::TextSeal: case Rule::RateReal: case Rule::RateInt: case Rule::Era:
+        return s.text(h.control);
+    case Rule::TextNone: case Rule::TextNoneZero: {
+        const QString v = s.text(h.control);
+        return v.isEmpty() ? None : v;
+    }
+    case Rule::TextNet: {
+        const QString v = s.text(h.control);
+        return v.isEmpty() ? QStringLiteral("100") : v;
+    }
+    case Rule::CheckStrict: case Rule::CheckClears: return flag(s.checked(h.control));
+    case Rule::Radio34: return flag(s.checked(h.control));
+    case Rule::TreeCount: return txt::intToStr(s.treeCount);
+    case Rule::Sonota: return txt::realToStr(s.sonota[h.index]);
+    case Rule::ItemRows: return txt::intToStr(s.itemRows);
+    case Rule::Seikyu5: return txt::intToStr(s.seikyu5);
+    case Rule::Verj: return txt::realToStr(s.verj);
+    case Rule::Curitu: return txt::realToStr(s.curitu);
+    case Rule::CopperFlag: return flag(s.copperManual);
+    }
+    return QString();
+}
+
+std::vector<QStringList> composeCells(const Snapshot &s) {
+    const int n = s.itemRows, count = s.lineCount;
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(FirstItemLine + n + count));
+    const QStringList empty46 = [] { QStringList l; for (int c = 0; c < Cells; ++c) l << QString(); return l; }();
+    for (int k = 0; k < FirstItemLine; ++k) rows.push_back(empty46);
+    for (const HeaderCell &h : headerCells()) rows[h.line][h.cell] = headerValue(h, s);
+    for (int k = 0; k < Conditions; ++k) {
+        rows[LineMarks][k] = at(s.conditions, k + 1, 1);
+        rows[LineTexts][k] = at(s.conditions, k + 1, 2);
+    }
+    for (int r = 1; r <= n; ++r) {
+        QStringList row = empty46;
+        for (int c = 0; c < ItemCells; ++c) {
+            const QString v = at(s.items, r, c);
+            row[c] = v.isEmpty() ? None : v;
+        }
+        rows.push_back(std::move(row));
+    }
+    for (int i = 1; i <= count; ++i) {
+        QStringList row = empty46;
+        if (s.lines && i < int(s.lines->size())) {
+            const QStringList &src = (*s.lines)[i];
+            for (int c = 0; c < Cells && c < src.size(); ++c) row[c] = src[c];
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QStringList joinCells(const std::vector<QStringList> &rows) {
+    QStringList out;
+    out.reserve(qsizetype(rows.size()));
+    for (const QStringList &r : rows) out << txt::commaText(r);
+    return out;
+}
+
+static const QStringList &lineTitlesForPlaces() {
+    static const QStringList t = {
+        "No.", "工事項目", "C", "O", "D", "E", "-", "品名", "規格１", "規格２", "数量", "単位", "単価", "施工区分",
+        "品種区分", "歩掛", "補給率", "付属率", "取付材率", "塗装費", "天井歩掛", "圧縮率", "提出率", "補正数量",
+        "労務費", "付属品費", "取付材費", "積算塗装費", "天井開口費", "積算金額", "圧縮金額", "提出単価", "提出金額",
+        "雑材消耗品費", "34列", "35列", "36列", "37列", "38列", "39列", "項目固有番号", "基圧縮率", "基提出率",
+        "43列", "項目No.", "入力No."};
+    return t;
+}
+
+QString placeOf(int row, int col, int itemRows) {
+    if (row == LineA || row == LineB || row == LineC) {
+        const HeaderCell *h = cellIndex().value(row * 100 + col);
+        return QStringLiteral("見積書設定 (%1)").arg(h ? h->label : QString::number(col + 1));
+    }
+    if (row == LineMarks) return QStringLiteral("条件書 No.%1 の適用").arg(col + 1);
+    if (row == LineTexts) return QStringLiteral("条件書 No.%1").arg(col + 1);
+    if (row == LineSeparator) return QStringLiteral("区切り行");
+    if (row < FirstItemLine + itemRows) return QStringLiteral("工事項目 %1行目").arg(row - LineSeparator);
+    const QStringList &t = lineTitlesForPlaces();
+    return QStringLiteral("明細 %1行目 %2").arg(row - LineSeparator - itemRows).arg(col >= 0 && col < t.size() ? t[col] : QString());
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+bool isBlank1(const QString &v) { return v == kBlank; }
+
+} // namespace
+
+Parsed<Estimate> parse(const QStringList &textLines) {
+    Estimate e;
+    auto lineCells = [&](int k) { return k < textLines.size() ? cellsOf(textLines[k]) : cellsOf(QString()); };
+    const QStringList a = lineCells(LineA), b = lineCells(LineB), marks = lineCells(LineMarks),
+                      texts = lineCells(LineTexts), c = lineCells(LineC);
+    auto cellsOfLine = [&](int line) -> const QStringList & { return line == LineA ? a : line == LineB ? b : c; };
+
+    bool conditionsDone = false;
+    for (const HeaderCell &h : headerCells()) {
+        if (h.line == LineC && !conditionsDone) {
+            e.actions.push_back(Action::marker(Action::Conditions));
+            conditionsDone = true;
+        }
+        const QString v = cellsOfLine(h.line)[h.cell];
+        auto &acts = e.actions;
+        switch (h.rule) {
+        case Rule::Empty: case Rule::Title: break;
+        case Rule::Text: acts.push_back(Action::setText(h.control, v)); break;
+        case Rule::TextBlankEmpty: acts.push_back(Action::setText(h.control, isBlank1(v) ? QString() : v)); break;
+        case Rule::TextBlankWide:
+            acts.push_back(Action::setText(h.control, isBlank1(v) || v == kWideBlank ? QString() : v));
+            if (h.control == QLatin1String("Edit60")) acts.push_back(Action::marker(Action::Caption));
+            break;
+        case Rule::TextMissBlank: case Rule::TextNet:
+            acts.push_back(Action::setText(h.control, v.isEmpty() || isBlank1(v) ? h.def : v)); break;
+        case Rule::TextBlank: acts.push_back(Action::setText(h.control, isBlank1(v) ? h.def : v)); break;
+        case Rule::TextNone:
+            acts.push_back(Action::setText(h.control, v == None ? QString() : isBlank1(v) ? h.def : v)); break;
+        case Rule::TextNoneZero:
+            acts.push_back(Action::setText(h.control, v == None || isBlank1(v) ? h.def : v)); break;
+        case Rule::TextSeal:
+            acts.push_back(Action::setText(h.control, v.isEmpty() || v == u"0" || isBlank1(v) || v == kWideBlank ? h.def : v));
+            break;
+        case Rule::CheckStrict:
+            if (v == u"1" || v == u"0") acts.push_back(Action::check(h.control, v == u"1"));
+            break;
+        case Rule::CheckClears:
+            if (v == u"1") acts.push_back(Action::check(h.control, true));
+            else if (v == u"0" || isBlank1(v)) acts.push_back(Action::check(h.control, false));
+            break;
+        case Rule::Radio34:
+            if (v == u"1") acts.push_back(Action::radio(QStringLiteral("RadioButton3")));
+            else if (v.isEmpty() || isBlank1(v) || v == u"0") acts.push_back(Action::radio(QStringLiteral("RadioButton4")));
+            break;
+        case Rule::Era:
+            acts.push_back(Action::setText(QStringLiteral("Edit59"), v));
+            acts.push_back(Action::setText(h.control, v.isEmpty() || isBlank1(v) || v == u"0" ? h.def : v));
+            break;
+        case Rule::RateReal: case Rule::RateInt: {
+            const bool whole = h.rule == Rule::RateInt;
+            if (v.isEmpty() || isBlank1(v)) {
+                // An estimate saved with the field left empty: the site-expense
+                // and overhead rates read as 0, the others keep what they are.
+                if (!h.def.isEmpty()) {
+                    acts.push_back(Action::setText(h.control, h.def));
+                    acts.push_back(Action::set(h.field, txt::toReal(h.def)));
+                }
+                break;
+            }
+            std::optional<double> num;
+            if (whole) { if (auto i = txt::parseInt(v)) num = double(*i); }
+            else num = txt::parseReal(v);
+            if (!num) return numberError(h.line, h.cell, v, whole, h.label);
+            acts.push_back(Action::setText(h.control, v));
+            acts.push_back(Action::set(h.field, *num));
+            break;
+        }
+        case Rule::TreeCount: case Rule::ItemRows: {
+            QString s = v;
+            if (h.rule == Rule::ItemRows && (s.isEmpty() || isBlank1(s))) s = h.def;
+            const auto i = txt::parseInt(s);
+            if (!i) return numberError(h.line, h.cell, s, true, h.label);
+            if (*i < 0 || *i > MaxItems)
+                return ParseError{h.line, h.cell,
+                                  QStringLiteral("%1 (%2) が正しくありません。工事項目は %3 までです。\n(%4行目 %5番目)")
+                                      .arg(h.label, s).arg(MaxItems).arg(h.line + 1).arg(h.cell + 1)};
+            if (h.rule == Rule::TreeCount) e.treeCount = int(*i); else e.itemRows = int(*i);
+            acts.push_back(Action::set(h.field, double(*i)));
+            break;
+        }
+        case Rule::Sonota: case Rule::Verj: case Rule::Curitu: {
+            QString s = v;
+            if (isBlank1(s)) s = h.rule == Rule::Verj ? QStringLiteral("0") : h.def;
+            else if (h.rule == Rule::Curitu && s.isEmpty()) s = h.def;
+            const auto r = txt::parseReal(s);
+            if (!r) return numberError(h.line, h.cell, s, false, h.label);
+            acts.push_back(Action::set(h.field, *r, h.index));
+            break;
+        }
+        case Rule::Seikyu5:
+            if (v == u"1") acts.push_back(Action::set(h.field, 1));
+            else if (v == u"0" || isBlank1(v)) acts.push_back(Action::set(h.field, 0));
+            break;
+        case Rule::CopperFlag: {
+            const QString s = v.isEmpty() || isBlank1(v) ? h.def : v;
+            if (s == u"0" || s == u"1") acts.push_back(Action::set(h.field, s == u"1" ? 1 : 0));
+            break;
+        }
+        }
+    }
+    if (e.treeCount > e.itemRows)
+        return ParseError{LineA, 21,
+                          QStringLiteral("工事項目の数 (%1) が工事項目の行数 (%2) を超えています。")
+                              .arg(e.treeCount).arg(e.itemRows)};
+
+    for (int k = 0; k < Conditions; ++k) e.conditions[k] = {marks[k], texts[k]};
+
+    // Work items: lines 6 .. N+5.
+    e.items.reserve(size_t(e.itemRows));
+    for (int r = 1; r <= e.itemRows; ++r) {
+        const int line = LineSeparator + r;
+        const QStringList cells = lineCells(line);
+        QStringList row;
+        row.reserve(ItemCells);
+        for (int col = 0; col < ItemCells; ++col) row << (cells[col] == None ? QString() : cells[col]);
+        const QString level = row[0];
+        if (!level.isEmpty() && !isBlank1(level)) {
+            const auto l = txt::parseInt(level);
+            if (!l) return numberError(line, 0, level, true, QStringLiteral("工事項目 %1行目の階層").arg(r));
+            if (*l < 1 || *l > 4)
+                return ParseError{line, 0, QStringLiteral("工事項目 %1行目の階層 (%2) が正しくありません。").arg(r).arg(level)};
+        }
+        const QString count = row[6];
+        if (!count.isEmpty() && !isBlank1(count)) {
+            const auto n = txt::parseInt(count);
+            if (!n) return numberError(line, 6, count, true, QStringLiteral("工事項目 %1行目の明細数").arg(r));
+            if (*n < 0)
+                return ParseError{line, 6, QStringLiteral("工事項目 %1行目の明細数 (%2) が正しくありません。").arg(r).arg(count)};
+        }
+        e.items.push_back(std::move(row));
+    }
+
+    // Estimate lines: every later line that has a cell at all.
+    const int first = FirstItemLine + e.itemRows;
+    if (first < textLines.size()) e.lines.reserve(size_t(textLines.size() - first));
+    for (int k = first; k < textLines.size(); ++k) {
+        QStringList cells = cellsOf(textLines[k]);
+        if (cells[0].isEmpty()) continue;
+        for (QString &s : cells)
+            if (isBlank1(s)) s.clear();
+        e.lines.push_back(std::move(cells));
+    }
+    return e;
+}
+
+QStringList loadedLineTitles() {
+    QStringList t = {"No.", "工事項目", "C", "O", "D", "E", "-", "品名", "規格１", "規格２", "数量", "単位", "単価",
+                     "施工区分", "品種区分", "歩掛", "補給率", "付属率", "取付材率", "塗装費", "天井歩掛", "圧縮率",
+                     "提出率", "補正数量", "労務費", "付属品費", "取付材費", "積算塗装費", "天井開口費", "積算金額",
+                     "圧縮金額", "提出単価", "提出金額", "雑材消耗品費"};
+    while (t.size() < Cells) t << QString();
+    t[40] = QStringLiteral("項目固有番号");
+    t[41] = QStringLiteral("基圧縮率");
+    t[42] = QStringLiteral("基提出率");
+    t[44] = QStringLiteral("項目No.");
+    t[45] = QStringLiteral("入力No.");
+    return t;
+}
+
+int currentItemRow(const std::vector<QStringList> &items, int treeCount) {
+    auto cell = [&](int row, int col) -> QString {
+        if (row < 1 || row > int(items.size())) return QString();
+        const QStringList &r = items[size_t(row - 1)];
+        return col < r.size() ? r[col] : QString();
+    };
+    auto whole = [&](int row, int col) -> qint64 {
+        const QString v = cell(row, col);
+        if (v.isEmpty() || isBlank1(v)) return 0;
+        return txt::parseInt(v).value_or(0);
+    };
+    const int rows = int(items.size());
+    if (whole(1, 0) == 1 && (whole(2, 0) == 0 || whole(2, 0) == 1)) return 1;
+    for (int r = 2; r <= rows; ++r)
+        if (whole(r, 6) != 0) return r;
+    for (int r = 1; r <= treeCount && r <= rows; ++r)
+        if (whole(r + 1, 0) <= whole(r, 0) || r == treeCount) return r;
+    return 0;
+}
+
+} // namespace files::kas

@@ -1,0 +1,135 @@
+#pragma once
+// The estimate file (*.kas): one whole estimate as lines of 46 comma-text
+// cells, in this order:
+//   0  header A   company block, printed texts, rates, project name (1), options
+//   1  header B   print offsets, date, number, client, expenses, labour name, factors
+//   2  the apply marks of conditions 1 .. 45
+//   3  the texts of conditions 1 .. 45
+//   4  header C   tax, invoice, options, N, format number, seal, copper base
+//   5  separator  46 empty cells
+//   6 .. N+5      the N rows of the work-item grid ("無し" for an empty cell)
+//   N+6 ..        the estimate lines
+// A cell written empty reads back as a single blank " " (blank); a cell that
+// a short line lacks reads back as "" (missing). The header tables below say
+// what each cell holds and how it is read back.
+
+#include "files/records.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace files::kas {
+
+inline constexpr int Cells = 46;           // cells of every line
+inline constexpr int ItemCells = 21;       // work-item columns
+inline constexpr int Conditions = 45;      // conditions 1 .. 45
+inline constexpr int MaxItems = 300;       // work items at most
+inline constexpr int DefaultItemRows = 29; // work-item lines of a file whose cell C8 is blank
+inline constexpr int LineA = 0, LineB = 1, LineMarks = 2, LineTexts = 3, LineC = 4, LineSeparator = 5, FirstItemLine = 6;
+inline const QString None = QStringLiteral("無し");   // an empty text that must survive
+
+// How a header cell is written and read back. "blank" is " ", "missing" is "".
+enum class Rule {
+    Empty,          // written empty, ignored when read
+    Title,          // written from the line grid's title of the same column, ignored
+    Text,           // the control's text; read as it comes
+    TextBlankEmpty, // read: blank gives empty
+    TextBlankWide,  // read: blank or "　" gives empty
+    TextMissBlank,  // read: missing or blank gives `def`
+    TextBlank,      // read: blank gives `def`
+    TextNone,       // write "無し" for empty; read "無し" gives empty, blank gives `def`
+    TextNoneZero,   // write "無し" for empty; read "無し" or blank gives `def`
+    TextNet,        // write "100" for empty; read missing or blank gives `def`
+    TextSeal,       // read: missing, "0", blank or "　" gives `def`
+    CheckStrict,    // "1" ticks, "0" unticks, anything else leaves it
+    CheckClears,    // "1" ticks, "0" or blank unticks, missing leaves it
+    Radio34,        // "1" RadioButton3, missing, blank or "0" RadioButton4
+    Era,            // Label56: Edit59 := cell, Label56 := Edit59 or "平成"
+    RateReal,       // control text + field as a real
+    RateInt,        // control text + field as a whole number
+    TreeCount,      // tree_count, whole number
+    Sonota,         // sonota[index]; blank gives 100, real
+    ItemRows,       // N; missing or blank gives 29, whole number
+    Seikyu5,        // "1" 1; blank or "0" 0; else unchanged
+    Verj,           // blank gives 0, else real
+    Curitu,         // missing or blank gives 1, real
+    CopperFlag,     // missing or blank gives 0; "0"/"1" set the flag
+};
+
+struct HeaderCell {
+    int line;            // 0, 1 or 4
+    int cell;            // 0 .. 45
+    QString control;     // control name ("" for fields only)
+    Rule rule;
+    QString def;         // the default of the read rule
+    QString label;       // what the user calls it (messages)
+    Field field = Field::Zatuzaihi;   // for the rate, count and number rules
+    int index = 0;                    // sonota element
+};
+
+// Every cell of headers A, B and C, line by line in cell order.
+const std::vector<HeaderCell> &headerCells();
+// Names of every control the headers use (for the window's check).
+QStringList controlNames();
+
+// ---- writing ------------------------------------------------------------------
+
+// What the writer reads of the window.
+struct Snapshot {
+    std::function<QString(const QString &control)> text;     // "" for a missing control
+    std::function<bool(const QString &control)> checked;     // false for a missing control
+    int treeCount = 0;
+    std::array<double, 4> sonota{100, 100, 100, 100};
+    int seikyu5 = 0;
+    double verj = 0;
+    double curitu = 1;
+    bool copperManual = false;
+    // Grid rows as the grids store them (row 0 = titles).
+    const std::vector<QStringList> *conditions = nullptr;   // StringGrid8, rows 1 .. 45, columns 1 and 2
+    const std::vector<QStringList> *items = nullptr;        // StringGrid7
+    int itemRows = 0;                                       // N: rows 1 .. N of StringGrid7
+    const std::vector<QStringList> *lines = nullptr;        // StringGrid1 (row 0: titles 44, 45)
+    int lineCount = 0;                                      // S: rows 1 .. S
+};
+
+// The S + N + 6 rows of cells of the file (46 cells each).
+std::vector<QStringList> composeCells(const Snapshot &s);
+// Comma text of each row.
+QStringList joinCells(const std::vector<QStringList> &rows);
+// What the user calls the place of cell (row, col) of a composed file with N
+// work-item lines: "見積書設定 (会社情報－１)", "工事項目 3行目", "明細 12行目 品名" ...
+QString placeOf(int row, int col, int itemRows);
+
+// ---- reading ------------------------------------------------------------------
+
+struct Estimate {
+    std::vector<Action> actions;             // headers A, B, conditions marker, C, in order
+    std::array<std::array<QString, 2>, Conditions> conditions;   // mark, text of conditions 1 .. 45
+    int itemRows = DefaultItemRows;          // N
+    int treeCount = 0;
+    std::vector<QStringList> items;          // N rows of 21 cells ("無し" made empty)
+    std::vector<QStringList> lines;          // S rows of 46 cells (" " made empty)
+};
+
+// Reads the lines of a file (already decoded and split). Checks everything
+// before it returns: a number cell that does not convert, a work-item count
+// above 300 or above N, a level or line count of a work item that is not a
+// whole number (levels 1 to 4) give a ParseError.
+Parsed<Estimate> parse(const QStringList &textLines);
+
+// The titles the load gives the line grid (46 cells).
+QStringList loadedLineTitles();
+
+// The work item that is current after a load, a row of the work-item grid
+// (`items` holds rows 1 .. N at index 0 .. N-1): row 1 when it is a level-1
+// item without sub-items, else the first row from 2 on that has lines. When
+// none qualifies: the first item without sub-items, or 0 without items.
+int currentItemRow(const std::vector<QStringList> &items, int treeCount);
+
+// Cell k of a file line read back (46 cells; "" missing, " " blank).
+QStringList cellsOf(const QString &textLine);
+
+} // namespace files::kas

@@ -1,0 +1,70 @@
+#include "files/records.h"
+
+#include "platform/text.h"
+
+namespace files {
+
+QString withExtension(const QString &path, const QString &ext) {
+    if (path.right(3) == ext) return path;
+    return path + u'.' + ext;
+}
+
+QString proposedName(const QString &projectName) {
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString out;
+    out.reserve(projectName.size());
+    for (QChar c : projectName) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c) || c.category() == QChar::Other_Control)
+            out += u'_';
+        else
+            out += c;
+    }
+    // No hidden file, no name of blanks, no trailing dot.
+    while (!out.isEmpty() && (out.front() == u' ' || out.front() == u'.' || out.front() == QChar(0x3000))) out.remove(0, 1);
+    while (!out.isEmpty() && (out.back() == u' ' || out.back() == u'.' || out.back() == QChar(0x3000))) out.chop(1);
+    return out;
+}
+
+static bool plainAscii(const QString &s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+static QString describe(const QString &s, int idx) {
+    const char16_t u = s.at(idx).unicode();
+    if (QChar::isHighSurrogate(u) && idx + 1 < s.size() && QChar::isLowSurrogate(s.at(idx + 1).unicode())) {
+        const char32_t cp = QChar::surrogateToUcs4(u, s.at(idx + 1).unicode());
+        return QStringLiteral("「%1」(U+%2)").arg(s.mid(idx, 2), QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'));
+    }
+    const QString shown = QChar::isSurrogate(u) ? QString() : QString(QChar(u));
+    return QStringLiteral("「%1」(U+%2)").arg(shown, QString::number(uint(u), 16).toUpper().rightJustified(4, u'0'));
+}
+
+std::optional<BadChar> firstUnencodable(const std::vector<QStringList> &rows) {
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const QStringList &cells = rows[r];
+        for (int c = 0; c < cells.size(); ++c) {
+            const QString &s = cells[c];
+            if (s.isEmpty() || plainAscii(s)) continue;
+            const int bad = txt::firstUnencodable(s);
+            if (bad >= 0) return BadChar{r, c, describe(s, bad)};
+        }
+    }
+    return std::nullopt;
+}
+
+QString encodableText(const QString &s) {
+    if (plainAscii(s) || txt::firstUnencodable(s) < 0) return s;
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        int len = 1;
+        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) len = 2;
+        const QString ch = s.mid(i, len);
+        out += txt::firstUnencodable(ch) >= 0 ? QStringLiteral("?") : ch;
+        i += len - 1;
+    }
+    return out;
+}
+
+} // namespace files

@@ -1,0 +1,87 @@
+#pragma once
+// What the file readers hand to the window: a file is parsed first into a
+// list of actions (which control gets which text or tick, which field which
+// number), checked whole, and only then applied in the order of the list.
+// Nothing here touches a control.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace files {
+
+// The main-window fields that a file sets.
+enum class Field {
+    Zatuzaihi,       // consumables rate (real)
+    Genbazatupiritu, // site-expense rate (whole number)
+    Syokeihiritu,    // overhead rate (whole number)
+    Roumutanka,      // labour unit price (whole number)
+    TreeCount,       // number of work items
+    Sonota,          // factor of an extra expense row; index 0..3
+    ItemRows,        // work-item rows of the file (grid rows = value + 1)
+    Seikyu5,         // invoice rounding 0 / 1
+    Verj,            // format number of the file
+    Curitu,          // copper-base factor
+    CopperManual,    // manual copper adjustment 0 / 1
+    Gengou,          // era name (text)
+    DataFolder,      // material data folder (text)
+};
+
+struct Action {
+    enum Kind {
+        Text,        // control := text (edit, combo box or label; runs nothing)
+        Check,       // check box := flag (a new state runs its click)
+        Radio,       // radio button checked (runs its click, unchecks its partner)
+        SetField,    // field := number / text
+        Conditions,  // the conditions list is put back here
+        Caption,     // the window caption is renewed from the project name here
+    };
+    Kind kind = Text;
+    QString control;
+    QString text;
+    bool flag = false;
+    Field field = Field::Zatuzaihi;
+    double number = 0;
+    int index = 0;
+
+    static Action setText(const QString &c, const QString &t) { Action a; a.kind = Text; a.control = c; a.text = t; return a; }
+    static Action check(const QString &c, bool f) { Action a; a.kind = Check; a.control = c; a.flag = f; return a; }
+    static Action radio(const QString &c) { Action a; a.kind = Radio; a.control = c; return a; }
+    static Action set(Field f, double v, int index = 0) { Action a; a.kind = SetField; a.field = f; a.number = v; a.index = index; return a; }
+    static Action setStr(Field f, const QString &t) { Action a; a.kind = SetField; a.field = f; a.text = t; return a; }
+    static Action marker(Kind k) { Action a; a.kind = k; return a; }
+};
+
+// Where a file is wrong and why: `message` is what the user is shown.
+struct ParseError {
+    int line = -1;    // 0-based line of the file, -1 when not one line
+    int cell = -1;    // 0-based cell of the line, -1 when the whole line
+    QString message;
+};
+
+template <class T>
+using Parsed = std::variant<T, ParseError>;
+
+// ---- helpers shared by the readers and writers ------------------------------
+
+// "kas" rule of the save dialogs: a name whose last three characters are not
+// `ext` (compared case-sensitively) gets "." + ext appended.
+QString withExtension(const QString &path, const QString &ext);
+
+// The file name proposed from the project name: path separators, control
+// characters and the characters a file name cannot hold become "_"; leading
+// and trailing blanks and dots go.
+QString proposedName(const QString &projectName);
+
+// The first character CP932 cannot hold in `rows` (cells), or nothing.
+struct BadChar {
+    int row = -1, col = -1;   // where in `rows`
+    QString character;        // the character, "「X」(U+XXXX)"
+};
+std::optional<BadChar> firstUnencodable(const std::vector<QStringList> &rows);
+// The same text with every character CP932 cannot hold replaced by "?".
+QString encodableText(const QString &s);
+
+} // namespace files

@@ -1,0 +1,69 @@
+#pragma once
+// The settings file (*.kxt, 105 lines) and the reference values
+// "setutei.kxt" (the same 105 lines and 14 more, 119). One value a line; the
+// position of a line is its only key. Values are the controls' texts as
+// shown, "1"/"0" for ticks; a line a short file lacks reads as "".
+
+#include "files/records.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace files::kxt {
+
+inline constexpr int SettingsLines = 105;
+inline constexpr int ReferenceLines = 119;
+inline const QString ReferenceFile = QStringLiteral("setutei.kxt");
+
+enum class Form {
+    Text,       // the control's text
+    Flag,       // "1" ticked / "0"; reading: "1" ticks, "0" unticks, else leaves it
+    Inverted,   // "0" ticked / "1"
+    Radio34,    // "1" RadioButton3 selected, else "0"
+    Reserved,   // written empty, ignored
+};
+
+struct SettingLine {
+    int line;
+    QString control;
+    Form form;
+    QString def;          // the value an empty line reads as ("" = none)
+    bool blankToo;        // " " reads as `def` too
+    bool zeroToo;         // "0" reads as `def` too
+    QString label;        // what the user calls it
+};
+
+// Lines 0 .. 118 in order.
+const std::vector<SettingLine> &lines();
+QStringList controlNames();
+
+// What the writer reads of the window.
+struct Source {
+    std::function<QString(const QString &control)> text;
+    std::function<bool(const QString &control)> checked;
+};
+// The first `count` lines (105 or 119).
+QStringList collect(const Source &s, int count);
+// What the user calls line k.
+QString placeOf(int line);
+
+// The four rates the fields are derived from, read strictly: the consumables
+// rate a real, the site-expense and overhead rates and the labour unit price
+// whole numbers. `texts` are Edit18 .. Edit21.
+struct Rates {
+    double zatuzaihi = 0, genbazatupiritu = 0, syokeihiritu = 0, roumutanka = 0;
+};
+Parsed<Rates> readRates(const QStringList &texts, int firstLine = -1);
+
+struct Settings {
+    std::vector<Action> actions;   // lines 0 .. count-1, in order
+    Rates rates;                   // from lines 16 .. 19
+    QString dataFolder;            // line 85
+    QString labourName;            // line 88 as applied
+    QString era;                   // line 106 as applied (reference values only)
+};
+// Reads lines 0 .. count-1 of a file; rates that are not numbers are an error.
+Parsed<Settings> parse(const QStringList &fileLines, int count);
+
+} // namespace files::kxt

@@ -1,0 +1,45 @@
+#pragma once
+// The glue between the file records and the main window: controls are found
+// by name, so a control that the window does not have is skipped (its cell is
+// written empty and nothing is applied to it).
+
+#include "files/estimate_file.h"
+#include "files/settings_file.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TForm1;
+namespace ui { class Form; }
+
+namespace files {
+
+QString controlText(const ui::Form &form, const QString &name);
+bool controlChecked(const ui::Form &form, const QString &name);
+// Sets one control from an action (text, tick, radio choice); others are ignored.
+void applyControl(ui::Form &form, const Action &a);
+// The controls that the file tables name and the window lacks.
+QStringList missingControls(const ui::Form &form);
+
+// Before a save writes anything: a character CP932 cannot hold is shown with
+// its place; the user may save with "?" in its place (true) or cancel (false).
+bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QString(int row, int col)> &place);
+
+// Reads and checks a whole estimate file; throws the error to show.
+kas::Estimate readEstimateFile(const QString &path);
+// Checks the lines of a settings file (the first `count`); throws the error to show.
+kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QString &path);
+
+// The load of an estimate that was read and checked, in its fixed order.
+void loadEstimate(TForm1 &f, const kas::Estimate &est);
+// The application of a settings file that was read and checked.
+void applySettings(TForm1 &f, const kxt::Settings &s);
+// Collects `count` lines, checks the rates and the characters, writes them and
+// derives the working fields; false when the user cancelled.
+bool writeSettings(TForm1 &f, const QString &path, int count);
+// "***保存しました***" for one second, then the recalculation.
+void savedNotice(TForm1 &f);
+
+} // namespace files
