@@ -1,0 +1,300 @@
+// The material list of the main window: loading a button's list, browsing,
+// painting, the editing state, the clipboard and the pick into the line
+// entry form.
+
+#include "app/forms.h"
+#include "catalog/materials.h"
+#include "catalog/menu.h"
+#include "platform/services.h"
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace {
+
+catalog::Rows listRows(const ui::StringGrid *g) {
+    catalog::Rows rows;
+    rows.reserve(g->rowCount());
+    for (int r = 0; r < g->rowCount(); ++r) rows.push_back(g->rowCells(r));
+    return rows;
+}
+
+void putListRows(ui::StringGrid *g, const catalog::Rows &rows) {
+    g->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) g->setRowCells(r, rows[r]);
+}
+
+// A field of the line entry form, found by name so that the form's own
+// declarations decide which fields exist.
+void setFormField(const char *name, const QString &text) {
+    if (!Form2) return;
+    if (ui::Control *c = Form2->find(QString::fromLatin1(name))) c->setText(text);
+}
+
+QString halfAwayText(double v) {
+    return txt::realToStr(txt::roundHalfAway(v));
+}
+
+} // namespace
+
+// ---- loading a list ------------------------------------------------------------
+
+void TForm1::Button21Click(ui::Control *Sender) {
+    StringGrid3->setEditing(false);
+    int top = 1;
+    if (Button21->caption() != QStringLiteral(" ")) {
+        int n = 1;
+        for (int i = 1; i <= catalog::kButtonCount; ++i)
+            if (Sender && Sender->name() == QStringLiteral("Button%1").arg(20 + i)) n = i;
+        FileNo = n;
+        Filename = catalog::resolveFile(materialFolder(), StringGrid4->cell(1, FileNo));
+        top = int(txt::toInt(StringGrid4->cell(2, FileNo).trimmed()));
+    } else {
+        Filename = fallbackListFile;
+        top = 1;
+    }
+    loadMaterialList(Filename, top);
+}
+
+void TForm1::loadMaterialList(const QString &path, int top) {
+    catalog::Rows rows = catalog::readMaterialList(path);
+    putListRows(StringGrid3, rows);
+    materialListFile = path;
+    StringGrid3->setRow(StringGrid3->rowCount() - 1);
+    StringGrid3->setTopRow(top);
+    StringGrid3->setCol(catalog::mcSpec1);
+    ply6 = top;
+}
+
+// ---- painting -----------------------------------------------------------------------
+
+void TForm1::StringGrid3DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {
+    catalog::MaterialCellLook l = catalog::materialCellLook(col, row, StringGrid3->cell(col, row));
+    look.align = l.align;
+    look.text = l.text;
+}
+
+// ---- editing state and keys ----------------------------------------------------------
+
+void TForm1::StringGrid3SelectCell() {
+    if (!materialSettingsMode()) return;
+    StringGrid3->setEditing(md3 == 0);
+}
+
+void TForm1::StringGrid3KeyPress(QChar &key) {
+    md3 = 0;
+    StringGrid3->setEditing(true);
+    if (key != QChar(13)) return;
+    const int ref = StringGrid3->row();
+    if (ref < StringGrid3->rowCount() - 1) {
+        StringGrid3->setRow(ref + 1);
+        key = QChar(0);
+    }
+    if (StringGrid3->col() == catalog::mcPrice) {
+        catalog::Rows rows = listRows(StringGrid3);
+        catalog::propagatePrice(rows, ref);
+        for (int r = 1; r < int(rows.size()); ++r) StringGrid3->setCell(catalog::mcPrice, r, rows[r][catalog::mcPrice]);
+    }
+}
+
+// ---- mouse --------------------------------------------------------------------------
+
+void TForm1::StringGrid3MouseDown(ui::MouseButton button, int, int x, int y) {
+    if (button != ui::MouseButton::Left) return;
+    int c = -1, r = -1;
+    StringGrid3->mouseToCell(x, y, c, r);
+    nx3 = int16_t(c);
+    ny3 = int16_t(r);
+    if (nx3 > 3) Label116->setCaption(StringGrid3->cell(nx3, 0));
+    Button110->hide();
+    if (md3 == 0) {
+        md3 = 1;
+        StringGrid3->setEditing(false);
+    }
+}
+
+void TForm1::StringGrid3MouseMove(int, int, int y) {
+    if (y > 34) {
+        Panel19->setTop(y + StringGrid3->top() + 20);
+        Panel19->bringToFront();
+    }
+}
+
+void TForm1::StringGrid3MouseUp(ui::MouseButton button, int, int x, int y) {
+    if (button == ui::MouseButton::Left) {
+        int c = -1, r = -1;
+        StringGrid3->mouseToCell(x, y, c, r);
+        uy3 = int16_t(r);
+        Label14->setCaption(QStringLiteral("選択行Ｎｏ．") + QString::number(StringGrid3->row()));
+    }
+    md3 = 0;
+    RadioButton1->setChecked(true);
+    if (button == ui::MouseButton::Right) {
+        const bool on = materialSettingsMode();
+        for (ui::Control *item : {static_cast<ui::Control *>(N10), static_cast<ui::Control *>(N47),
+                                  static_cast<ui::Control *>(N11), static_cast<ui::Control *>(N19),
+                                  static_cast<ui::Control *>(N20)})
+            item->setEnabled(on);
+        N9->setEnabled(true);
+        N8->setEnabled(true);
+        PopupMenu2->popup(left() + StringGrid3->left() + x + 20, top() + StringGrid3->top() + y);
+    }
+}
+
+// ---- popup commands -------------------------------------------------------------------
+
+void TForm1::N9Click() { StringGrid3->setRow(1); }
+
+void TForm1::N8Click() { StringGrid3->setRow(StringGrid3->rowCount() - 1); }
+
+void TForm1::N10Click() {
+    if (!Panel14->visible() || !StringGrid3->visible()) return;
+    ui::GridRect s = StringGrid3->selection();
+    ui::svc().clipboardSetText(catalog::copyText(listRows(StringGrid3), s.left, s.top, s.right, s.bottom));
+}
+
+void TForm1::N47Click() {
+    if (!Panel14->visible() || !StringGrid3->visible()) return;
+    ui::svc().clipboardSetText(catalog::copyText(listRows(StringGrid3), 0, 0, catalog::mcSubmit, StringGrid3->rowCount() - 1));
+}
+
+void TForm1::N11Click() {
+    if (!Panel14->visible() || !StringGrid3->visible()) return;
+    catalog::Rows rows = listRows(StringGrid3);
+    catalog::pasteText(rows, ui::svc().clipboardText(), StringGrid3->col(), StringGrid3->row(), StringGrid3->colCount());
+    putListRows(StringGrid3, rows);
+}
+
+// ---- scroll buttons -------------------------------------------------------------------
+
+namespace {
+int scrolled(int ply, int step, int rowCount, bool lowBound) {
+    int p = ply + step;
+    if (lowBound && p < 1) p = 1;
+    if (p > rowCount - 1) p = rowCount - 1;
+    return p;
+}
+} // namespace
+
+void TForm1::Button62Click() { ply6 = scrolled(ply6, -5, StringGrid3->rowCount(), true); StringGrid3->setTopRow(ply6); }
+void TForm1::Button64Click() { ply6 = scrolled(ply6, -1, StringGrid3->rowCount(), true); StringGrid3->setTopRow(ply6); }
+void TForm1::Button66Click() { ply6 = scrolled(ply6, -10, StringGrid3->rowCount(), true); StringGrid3->setTopRow(ply6); }
+void TForm1::Button67Click() { ply6 = scrolled(ply6, 10, StringGrid3->rowCount(), false); StringGrid3->setTopRow(ply6); }
+void TForm1::Button68Click() { ply6 = scrolled(ply6, 5, StringGrid3->rowCount(), false); StringGrid3->setTopRow(ply6); }
+void TForm1::Button69Click() { ply6 = scrolled(ply6, 1, StringGrid3->rowCount(), false); StringGrid3->setTopRow(ply6); }
+
+// ---- the pick -------------------------------------------------------------------------
+
+void TForm1::StringGrid3DblClick() {
+    md3 = 1;
+    Edit53->setText(StringGrid3->cell(nx3, ny3));
+    // The form's activation sets the name suggestions again from entry 1 on.
+    if (Form2)
+        if (auto *names = Form2->findAs<ui::ComboBox>(QStringLiteral("ComboBox5"))) {
+            QStringList items = names->items();
+            for (int i = 1; i <= 4; ++i) {
+                if (i < items.size()) items[i] = QString();
+                else if (i == items.size()) items << QString();
+            }
+            for (int i : {1, 2, 3, 4, 0})
+                if (i < items.size()) items.removeAt(i);
+            QString text = names->text();
+            names->setItems(items);
+            names->setText(text);
+        }
+    if (unregisteredItemMode()) {
+        pickUnregistered(ny3);
+        return;
+    }
+    Label14->setCaption(QStringLiteral("選択行Ｎｏ．") + QString::number(StringGrid3->row()));
+    if (materialSettingsMode()) return;
+    pickMaterial(StringGrid3->row());
+}
+
+void TForm1::pickMaterial(int R) {
+    using namespace catalog;
+    if (R < 1 || R >= StringGrid3->rowCount()) return;
+    ui::StringGrid *g = StringGrid3;
+    // Cells the pick completes in the list itself.
+    if (g->cell(mcSpec1, R) == QStringLiteral(" ")) g->setCell(mcSpec1, R, QString());
+    if (txt::isBlank(g->cell(mcCompress, R))) g->setCell(mcCompress, R, QStringLiteral("100"));
+    if (txt::isBlank(g->cell(mcSubmit, R))) g->setCell(mcSubmit, R, QStringLiteral("100"));
+    if (txt::isBlank(g->cell(mcPrice, R))) g->setCell(mcPrice, R, QStringLiteral("0"));
+    const double price = txt::roundHalfAway(txt::toReal(g->cell(mcPrice, R).trimmed()));
+    const double submit = txt::toReal(g->cell(mcSubmit, R).trimmed());
+
+    QString serial = QStringLiteral("0000");
+    if (g->cell(mcName, R) == unregisteredName())
+        serial = unregisteredSerial(nodrow, StringGrid7->cell(16, nodrow));
+    setFormField("Edit21", QString::number(st1count + 1));
+    setFormField("Edit1", g->cell(mcC, R));
+    setFormField("Edit2", g->cell(mcO, R));
+    setFormField("Edit3", g->cell(mcD, R));
+    setFormField("Edit4", g->cell(mcE, R));
+    setFormField("Edit5", serial);
+    setFormField("ComboBox5", g->cell(mcName, R));
+    setFormField("Edit7", g->cell(mcSpec1, R));
+    setFormField("Edit8", g->cell(mcSpec2, R));
+    setFormField("Edit17", g->cell(mcClass, R));
+    setFormField("ComboBox6", g->cell(mcUnit, R));
+    setFormField("Edit19", g->cell(mcCompress, R));
+    setFormField("Edit20", g->cell(mcSubmit, R));
+    setFormField("Edit11", txt::realToStr(price));
+    setFormField("Edit12", g->cell(mcFactor, R));
+    setFormField("Edit18", g->cell(mcSupply, R));
+    setFormField("Edit13", g->cell(mcAccessory, R));
+    setFormField("Edit14", g->cell(mcMounting, R));
+    setFormField("Edit15", g->cell(mcPainting, R));
+    setFormField("Edit16", g->cell(mcCeiling, R));
+    setFormField("Edit22", koumokumei);
+    setFormField("Edit24", QStringLiteral("10"));
+    setFormField("Edit34", QString::number(nodrow));
+    if (Form2)
+        if (ui::Control *l = Form2->find(QStringLiteral("Label28"))) {
+            l->setCaption(QStringLiteral("提出単価：") + halfAwayText(price * submit / 100));
+            l->setFontColor(QColor(177, 215, 248));
+        }
+    StringGrid3->tag = 1;
+    if (Form2) Form2->showModal();
+    // The insert flag belongs to this showing only.
+    StringGrid3->tag = 0;
+    Panel9->hide();
+    Panel14->hide();
+}
+
+void TForm1::pickUnregistered(int R) {
+    using namespace catalog;
+    Panel82->hide();
+    Button101->setCaption(QStringLiteral("未登録品"));
+    Button101->setEnabled(true);
+    Button20->setEnabled(true);
+    Button42->setEnabled(true);
+    Button43->setEnabled(true);
+    ui::StringGrid *g = StringGrid3;
+    setFormField("Edit21", QString::number(st1count + 1));
+    setFormField("Edit1", g->cell(mcC, R));
+    setFormField("Edit2", g->cell(mcO, R));
+    setFormField("Edit3", g->cell(mcD, R));
+    setFormField("Edit4", g->cell(mcE, R));
+    setFormField("Edit5", unregisteredSerial(nodrow, StringGrid7->cell(16, nodrow)));
+    setFormField("ComboBox5", unregisteredName());
+    setFormField("Edit7", QString());
+    setFormField("Edit8", QString());
+    setFormField("Edit17", QString());
+    setFormField("ComboBox6", g->cell(mcUnit, R));
+    setFormField("Edit11", QStringLiteral("0"));
+    setFormField("Edit12", QStringLiteral(" "));
+    setFormField("Edit18", QStringLiteral("100"));
+    setFormField("Edit13", QString());
+    setFormField("Edit14", QString());
+    setFormField("Edit15", QString());
+    setFormField("Edit16", QString());
+    setFormField("Edit22", koumokumei);
+    setFormField("Edit24", QStringLiteral("10"));
+    setFormField("Edit34", QString::number(nodrow));
+    StringGrid3->tag = 1;
+    if (Form2) Form2->showModal();
+    StringGrid3->tag = 0;
+    Panel9->hide();
+    Panel14->hide();
+}
