@@ -1,0 +1,274 @@
+// The main window's layout (FormResize) and the display options of the
+// settings panel.
+
+#include "workspace/layout.h"
+#include "workspace/startup.h"
+
+#include "app/forms.h"
+#include "platform/text.h"
+
+namespace layout {
+
+QSize bounds(const QSize &size, const QSize &screen) {
+    int w = size.width(), h = size.height();
+    if (w < 1280) w = 1280;
+    if (screen.width() <= 1280) w = screen.width();
+    if (screen.height() <= 768) h = screen.height();
+    return {w, h};
+}
+
+std::optional<int> rowHeight(const QString &text) {
+    auto v = txt::parseInt(text.trimmed());
+    if (!v || *v <= 0 || *v > 10000) return std::nullopt;
+    return int(*v);
+}
+
+int half(double v) { return int(txt::roundHalfEven(v)); }
+
+std::array<int, 6> sheetAmountWidths(int gridWidth) {
+    double spare = (gridWidth - 1241) / 6.0;
+    return {half(70 + spare), half(70 + spare), half(85 + spare), half(70 + spare), half(85 + spare),
+            half(74 + spare)};
+}
+
+} // namespace layout
+
+namespace {
+
+// Controls of the other screens are reached by name; the layout leaves out
+// what a window does not hold.
+int L(const ui::Control *c) { return c ? c->left() : 0; }
+int T(const ui::Control *c) { return c ? c->top() : 0; }
+int W(const ui::Control *c) { return c ? c->width() : 0; }
+int H(const ui::Control *c) { return c ? c->height() : 0; }
+int Bottom(const ui::Control *c) { return T(c) + H(c); }
+void setL(ui::Control *c, int v) { if (c) c->setLeft(v); }
+void setT(ui::Control *c, int v) { if (c) c->setTop(v); }
+void setW(ui::Control *c, int v) { if (c) c->setWidth(v); }
+void setH(ui::Control *c, int v) { if (c) c->setHeight(v); }
+
+void applyRowHeight(ui::StringGrid *g, const QString &text) {
+    if (!g) return;
+    if (auto h = layout::rowHeight(text)) g->setDefaultRowHeight(*h);
+}
+
+} // namespace
+
+void TForm1::FormResize() {
+    auto n = [this](const char *name) { return find(QString::fromLatin1(name)); };
+    const QSize screen = ui::svc().screenSize();
+
+    // 1. Window bounds.
+    QSize b = layout::bounds({width(), height()}, screen);
+    if (b.width() != width() || b.height() != height()) setBounds(left(), top(), b.width(), b.height());
+    const int w = width(), h = height(), cw = clientWidth(), ch = clientHeight();
+
+    // 2. Toolbar.
+    Panel1->setWidth(w);
+    if (w >= 1380) Image6->setLeft(Panel1->left() + Panel1->width() - 119);
+    else Image6->setLeft(w + 500);
+    if (w >= 1680) {
+        Label118->show();
+        Label118->setCaption(startup::creditLong());
+    } else {
+        Label118->setCaption(startup::creditShort());
+    }
+
+    // 3. Full-window screens.
+    Panel9->setBounds(Panel9->left(), Panel9->top(), w, h - 35);
+    for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel14, Panel23, Panel67})
+        c->setBounds(c->left(), c->top(), w, h);
+    Memo3->setWidth(w);
+    Panel72->setWidth(w);
+    setW(n("Panel82"), Panel14->width());
+
+    // 4. Line grids.
+    auto *g1 = StringGrid1;
+    g1->setLeft(Panel8->width() + 1);
+    g1->setBounds(g1->left(), g1->top(), cw - g1->left() - 5, ch - g1->top() - 23);
+    StringGrid9->setBounds(StringGrid9->left(), StringGrid9->top(), g1->width(), g1->height());
+    StringGrid5->setBounds(g1->left(), StringGrid5->top(), g1->width(), g1->height());
+    StringGrid6->setHeight(g1->height());
+    StringGrid3->setWidth(g1->width());
+    setW(n("Panel19"), g1->width() - 28);
+
+    // 5. Row heights; a text that is no whole number keeps the height the grid has.
+    applyRowHeight(StringGrid1, ComboBox36->text());
+    applyRowHeight(StringGrid5, ComboBox36->text());
+    applyRowHeight(StringGrid6, ComboBox37->text());
+    applyRowHeight(StringGrid3, ComboBox41->text());
+
+    // 6. Markers and bars.
+    ui::Control *p24 = n("Panel24");
+    setL(p24, g1->left() + 4);
+    setW(p24, g1->width() - 27);
+    StringGrid6->setLeft(g1->left());
+    StringGrid6->setWidth(cw - StringGrid6->left() - 5);
+    Panel34->setLeft(g1->left() + 1);
+    Panel35->setLeft(g1->left() + 1);
+    for (ui::Control *m : {n("Panel32"), static_cast<ui::Control *>(Panel18)}) {
+        setL(m, L(p24));
+        setW(m, W(p24));
+    }
+    Panel34->setWidth(cw - StringGrid6->left() - 5);
+    Panel35->setWidth(cw - StringGrid6->left() - 5);
+    Panel35->setTop(ch - Panel34->height() - 2);
+    setW(n("Panel36"), Panel35->width());
+    setW(n("Panel37"), Panel35->width());
+    ui::Control *p16 = n("Panel16");
+    setW(n("GroupBox3"), Panel35->width() + W(p16) + 3);
+
+    // 7. Button column.
+    Panel8->setHeight(ch - Panel34->top() - 1);
+    {
+        ui::Control *b113 = n("Button113"), *b114 = n("Button114");
+        int free = Panel8->height() - Button89->height();
+        setH(b113, layout::half(free / 8.0));
+        setH(b114, layout::half(free / 8.0));
+        int rest = free - H(b113) - H(b114);
+        Button13->setHeight(layout::half(rest / 2.0) - 2);
+        Button15->setHeight(layout::half(rest / 2.0) - 2);
+        setT(b113, Bottom(Button13));
+        Button89->setTop(b113 ? Bottom(b113) : Bottom(Button13));
+        setT(b114, Bottom(Button89));
+        Button15->setTop(b114 ? Bottom(b114) : Bottom(Button89));
+    }
+
+    // 8. Material list screen.
+    if (ui::Control *p17 = n("Panel17")) {
+        p17->setTop(ch - p17->height() - 1);
+        p17->setWidth(cw - 5);
+        setT(n("Panel20"), p17->top());
+        setT(n("Panel82"), p17->top());
+        setT(n("Button42"), p17->top() + 1);
+        setT(n("Button98"), T(n("Button42")));
+    }
+    if (p16) {
+        p16->setHeight(ch - H(n("GroupBox3")) - 34);
+        ui::Control *b20 = n("Button20"), *b43 = n("Button43");
+        int bh = layout::half((p16->height() - T(b20)) / 2.0) - 2;
+        setH(b20, bh);
+        setH(b43, bh);
+        setT(b43, Bottom(b20) + 2);
+        ui::Control *b98 = n("Button98");
+        int g3h = p16->height() - H(n("Panel36")) - H(n("Panel37")) - 5;
+        if (b98 && b98->visible()) g3h -= 70;
+        StringGrid3->setHeight(g3h);
+        StringGrid4->setHeight(p16->height());
+    }
+    StringGrid4->setWidth(cw - StringGrid4->left() - 3);
+    {
+        ui::Control *p36 = n("Panel36"), *p37 = n("Panel37"), *p69 = n("Panel69");
+        setT(p37, Bottom(StringGrid3) + 2);
+        setL(p36, StringGrid3->left());
+        setL(p37, StringGrid3->left());
+        setT(p69, Bottom(p37) + 2);
+        setW(p69, StringGrid3->width());
+        setL(p69, L(p37));
+        setW(n("Panel87"), W(p69) - 26);
+    }
+
+    // 9. Registration and conditions screens.
+    GroupBox1->setHeight(ch - GroupBox1->top());
+    ui::Control *gb2 = n("GroupBox2"), *sg7 = n("StringGrid7");
+    if (gb2) {
+        gb2->setHeight(ch - gb2->top() - 20);
+        setH(n("Panel3"), gb2->height() - 8);
+        setH(n("Panel22"), gb2->height() - 92);
+        setH(sg7, gb2->height() - 102);
+        ui::Control *lb1 = n("ListBox1");
+        setH(lb1, gb2->height() - 158);
+        setT(n("Label20"), Bottom(lb1) + 5);
+    }
+    StringGrid8->setHeight(ch - StringGrid8->top() - 32);
+
+    // 10. Material menu screen.
+    if (ui::Control *img = n("Image10"))
+        img->setLeft(layout::half((cw + StringGrid2->width() - StringGrid2->left() - 5) / 2.0) + img->width() - 10);
+    {
+        ui::Control *p15 = n("Panel15");
+        int mh = ch - T(p15) - 45;
+        setH(p15, mh);
+        setH(n("Button18"), mh - 6);
+        StringGrid2->setHeight(mh - 3);
+        int rh = layout::half((mh - 40) / 20.0);
+        if (rh > 0) StringGrid2->setDefaultRowHeight(rh);
+    }
+
+    // 11. Estimate sheet columns.
+    {
+        auto ws = layout::sheetAmountWidths(StringGrid6->width());
+        for (size_t i = 0; i < ws.size(); ++i) StringGrid6->setColWidth(layout::kSheetAmountColumns[i], ws[i]);
+    }
+
+    // 12. Item tree over the work-item grid.
+    if (ui::Control *p22 = n("Panel22")) {
+        if (ui::Control *p61 = n("Panel61")) p61->setBounds(p22->left(), p22->top(), p22->width(), p22->height());
+    }
+    if (ui::Control *tv = n("TreeView1")) {
+        tv->setBounds(L(sg7) + 4, tv->top(), W(sg7) - 8, H(sg7) - 10);
+    }
+
+    // 13. Lower-bar labels.
+    ui::Control *b61 = n("Button61");
+    if (!b61) b61 = n("Button59");
+    Label163->setTop(T(b61) + 2);
+    Label164->setTop(Label163->top());
+}
+
+// ---- display options --------------------------------------------------------
+
+void TForm1::CheckBox2Click() {
+    setWidth(CheckBox2->checked() ? ui::svc().screenSize().width() : 1580);
+    position = ui::Position::MainFormCenter;
+}
+
+void TForm1::CheckBox25Click() {
+    if (CheckBox25->checked()) RadioButton5->setChecked(true);
+    else RadioButton6->setChecked(true);
+}
+
+void TForm1::RadioButton5Click() {
+    CheckBox25->setChecked(true);
+    StringGrid6->repaint();
+}
+
+void TForm1::RadioButton6Click() {
+    CheckBox25->setChecked(false);
+    StringGrid6->repaint();
+}
+
+void TForm1::CheckBox17Click() {
+    CheckBox22->setEnabled(CheckBox17->checked());
+    Label157->setEnabled(CheckBox17->checked());
+    if (StringGrid6->visible()) Button16->click();
+}
+
+void TForm1::CheckBox1Click() {
+    if (StringGrid6->visible()) Button16->click();
+}
+
+void TForm1::CheckBox8Click() {
+    if (CheckBox8->checked()) CheckBox1->setChecked(true);
+}
+
+void TForm1::CheckBox18Click() {
+    if (auto *m = findAs<ui::MenuItem>("N35"))
+        m->setCaption(CheckBox18->checked() ? QStringLiteral("御支給品表示を自動に戻す")
+                                            : QStringLiteral("労務費以外は御支給品で表示する"));
+}
+
+void TForm1::CheckBox20Click() {
+    if (auto *m = findAs<ui::MenuItem>("N43"))
+        m->setCaption(CheckBox20->checked() ? QStringLiteral("社会保険料相当額を表示しない")
+                                            : QStringLiteral("社会保険料相当額を表示する"));
+}
+
+void TForm1::ComboBox36Click() {
+    applyRowHeight(StringGrid1, ComboBox36->text());
+    applyRowHeight(StringGrid5, ComboBox36->text());
+}
+
+void TForm1::ComboBox37Click() { applyRowHeight(StringGrid6, ComboBox37->text()); }
+
+void TForm1::ComboBox41Click() { applyRowHeight(StringGrid3, ComboBox41->text()); }

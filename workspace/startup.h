@@ -1,0 +1,33 @@
+#pragma once
+// Rules of the main window's start-up: the Japanese era date and the window
+// size. Plain functions; TForm1::FormCreate and the tests call them.
+
+#include <QDate>
+#include <QSize>
+#include <QString>
+
+namespace startup {
+
+// The year of the era: the calendar year minus 2018, whatever the era name;
+// year 1 is written "元" (2019 gives "元", 2025 gives "7").
+QString eraYear(const QDate &d);
+// The date as the toolbar shows it: era name, era year, "年", month, "月",
+// day, "日", month and day without leading zeros ("令和7年7月7日").
+QString eraDate(const QString &era, const QDate &d);
+
+// The window's size at start-up, before the layout's own bounds: 1580 wide,
+// or the screen's width when fullWidth (the setting CheckBox2) is set, and
+// the screen's width on a screen 1280 wide or less; screen height / 1.38 high,
+// plus 25 from Windows 6.2 on, rounded half to even.
+QSize startSize(const QSize &screen, bool fullWidth, double osVersion);
+
+// Where the installation is set up for the client cost-sheet mode: the line
+// "ClientCostSheet=1" in the file "sekisan.ini" of the program folder. Off
+// when the file or the line is missing.
+bool clientCostSheetMode(const QString &programFolder);
+
+// The texts of the credit label on the toolbar.
+QString creditLong();
+QString creditShort();
+
+} // namespace startup
