@@ -1,0 +1,138 @@
+#include "catalog/calculator.h"
+
+#include "platform/text.h"
+
+#include <stdexcept>
+
+namespace calc {
+
+QString divisionByZeroText() { return QStringLiteral("0 による浮動小数点除算が行われました。"); }
+
+QString Calculator::format(const QString &number) {
+    auto v = txt::parseReal(number);
+    return txt::formatHash0(v ? *v : 0.0);
+}
+
+static QString compute(const QString &a, int op, const QString &b) {
+    const double x = txt::toReal(a), y = txt::toReal(b);
+    double r = 0;
+    switch (op) {
+    case 1: r = x + y; break;
+    case 2: r = x - y; break;
+    case 3: r = x * y; break;
+    case 4:
+        if (y == 0) throw std::runtime_error(divisionByZeroText().toStdString());
+        r = x / y;
+        break;
+    default: throw std::runtime_error("operator");
+    }
+    return txt::realToStr(r);
+}
+
+void Calculator::syori(QChar key) {
+    // Work on a copy, so that a failed computation leaves everything as it was.
+    Calculator n = *this;
+    const bool isDigit = key >= u'0' && key <= u'9';
+    const QString d(key);
+    if (key == u'A') {
+        n.st = 0;
+        n.display = QStringLiteral("0");
+        *this = n;
+        return;
+    }
+    switch (st) {
+    case 0:
+        if (isDigit) { n.value1 = d; n.display = d; n.st = 1; }
+        else if (key == u'.') { n.value1 = QStringLiteral("0."); n.display = format(n.value1); n.st = 2; }
+        break;
+    case 1:
+    case 2:
+        if (isDigit) { n.value1 += d; n.display = format(n.value1); }
+        else if (key == u'.' && st == 1) { n.value1 += d; n.display = n.value1; n.st = 2; }
+        else if (key == u'p') n.st = 3;
+        else if (key == u'C') { n.display = QStringLiteral("0"); n.st = 0; }
+        break;
+    case 3:
+        if (isDigit) { n.value2 = d; n.display = format(n.value2); n.st = 4; }
+        else if (key == u'.') { n.value2 = QStringLiteral("0."); n.display = n.value2; n.st = 5; }
+        else if (key == u'C') { n.display = QStringLiteral("0"); n.st = 0; }
+        break;
+    case 4:
+    case 5:
+        if (isDigit) { n.value2 += d; n.display = format(n.value2); }
+        else if (key == u'.' && st == 4) { n.value2 += d; n.display = n.value2; n.st = 5; }
+        else if (key == u'p') { n.value1 = compute(value1, ch1, value2); n.display = format(n.value1); n.st = 3; }
+        else if (key == u'=') { n.value1 = compute(value1, ch2, value2); n.display = format(n.value1); n.st = 6; }
+        else if (key == u'C') { n.display = QStringLiteral("0"); n.value2.clear(); n.st = 3; }
+        break;
+    case 6:
+        if (isDigit) { n.value1 = d; n.display = format(n.value1); n.st = 1; }
+        else if (key == u'.') { n.value1 = QStringLiteral("0."); n.display = n.value1; n.st = 2; }
+        else if (key == u'p') n.st = 3;
+        else if (key == u'C') { n.display = QStringLiteral("0"); n.st = 0; }
+        break;
+    default: break;
+    }
+    *this = n;
+}
+
+void Calculator::press(QChar key) {
+    op.clear();
+    syori(key);
+}
+
+void Calculator::operatorKey(int o) {
+    if (st == 4 || st == 5) ch1 = ch2;
+    ch2 = o;
+    press(u'p');
+    static const char16_t *labels[] = {u"", u"＋", u"－", u"×", u"÷"};
+    op = QString::fromUtf16(labels[o >= 1 && o <= 4 ? o : 0]);
+}
+
+void Calculator::clearEntry() {
+    press(u'C');
+    display.clear();
+    op = QStringLiteral("Ｃ");
+}
+
+void Calculator::plusMinus() {
+    if (st == 1) {
+        value1 = txt::realToStr(-txt::toReal(value1));
+        display = value1;
+    } else if (st == 4) {
+        value2 = txt::realToStr(-txt::toReal(value2));
+        display = value2;
+    }
+}
+
+void Calculator::percent() {
+    value2 = txt::realToStr(txt::toReal(value1) * txt::toReal(value2) * 0.01);
+    display = format(value2);
+}
+
+void Calculator::labour(double unitPrice) {
+    value2 = txt::realToStr(txt::toReal(value1) * unitPrice);
+    display = format(value2);
+}
+
+void Calculator::taxIncluded(const QString &rate) {
+    const double v = txt::toReal(value1), r = txt::toReal(rate);
+    value1 = txt::realToStr(v + v * r * 0.01);
+    display = value1;
+}
+
+void Calculator::taxExcluded(const QString &rate) {
+    const double v = txt::toReal(value1), r = txt::toReal(rate);
+    value1 = txt::realToStr(v / (r / 100 + 1));
+    display = value1;
+}
+
+void Calculator::paste(const QString &text) {
+    digit(u'0');
+    display = text;
+    value1 = QString(text).remove(u',');
+}
+
+QString Calculator::inputValue() const { return QString(display).remove(u','); }
+
+} // namespace calc

@@ -1,0 +1,55 @@
+#pragma once
+// The pocket calculator's key state machine, apart from its window.
+//
+// States: 0 start, 1 first operand without point, 2 first operand with point,
+// 3 operator given, 4 second operand without point, 5 second operand with
+// point, 6 result shown. Operators: 1 add, 2 subtract, 3 multiply, 4 divide.
+// Operands are texts; numbers are computed in double precision and stored
+// back in the shortest general form.
+
+#include <QString>
+
+namespace calc {
+
+class Calculator {
+public:
+    QString value1, value2;
+    int st = 0;
+    int ch1 = 0, ch2 = 0;
+    QString display = QStringLiteral("0");   // the number shown
+    QString op;                              // the operator label: "＋" ... or "Ｃ"
+
+    // The state machine: a digit, '.', 'p' (operator, in ch2), '=', 'C' (clear
+    // entry) or 'A' (all clear). A computation on a text that is no number,
+    // or a division by zero, throws and leaves the machine as it was.
+    void syori(QChar key);
+
+    // The keys as the window has them.
+    void digit(QChar d) { press(d); }
+    void point() { press(u'.'); }
+    void operatorKey(int op);           // 1..4
+    void equals() { press(u'='); }
+    void clearEntry();                  // then the display is blank and the label "Ｃ"
+    void allClear() { press(u'A'); }
+    void plusMinus();                   // states 1 and 4 only
+    void percent();                     // value2 := value1 x value2 x 0.01
+    void labour(double unitPrice);      // value2 := value1 x labour unit price
+    void taxIncluded(const QString &rate);
+    void taxExcluded(const QString &rate);
+    // Paste: the digit "0", then display and value1 take the text (value1
+    // without group separators).
+    void paste(const QString &text);
+    // What "入力" hands back: the display without group separators.
+    QString inputValue() const;
+
+    // "#,##0.###########" of a text; a text that is no number shows 0.
+    static QString format(const QString &number);
+
+private:
+    void press(QChar key);   // blanks the label, then the machine
+};
+
+// The error of a division by zero.
+QString divisionByZeroText();
+
+} // namespace calc

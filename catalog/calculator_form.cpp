@@ -1,0 +1,203 @@
+// The calculator window: keys, display, tax rate, copy, paste and "入力".
+
+#include "app/forms.h"
+#include "catalog/calculator.h"
+#include "catalog/entry_internal.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace {
+const QColor kDarkGreen{0, 128, 64};
+const QColor kAqua{0, 255, 255};
+
+QString taxRateFile() {
+    QString folder = Form1 && !Form1->strFilePath.isEmpty() ? Form1->strFilePath : sys::programFolder();
+    return folder + QStringLiteral("zeiritu.ini");
+}
+} // namespace
+
+template <class F> void Tdentakukun::run(F step) {
+    calc::Calculator c;
+    c.value1 = value1;
+    c.value2 = value2;
+    c.st = st;
+    c.ch1 = ch1;
+    c.ch2 = ch2;
+    c.display = Label197->caption();
+    c.op = Label199->caption();
+    struct Commit {
+        Tdentakukun *f; calc::Calculator &c;
+        // Written back also when the step throws: the machine keeps what it had
+        // before the key, and an operator key has taken its operator already.
+        ~Commit() {
+            f->value1 = c.value1; f->value2 = c.value2; f->st = c.st; f->ch1 = c.ch1; f->ch2 = c.ch2;
+            f->Label197->setCaption(c.display);
+            f->Label199->setCaption(c.op);
+        }
+    } commit{this, c};
+    step(c);
+}
+
+void Tdentakukun::FormCreate() {
+    Panel1->setLeft(-2);
+    Panel1->setTop(25);
+    FormResize();
+}
+
+void Tdentakukun::FormResize() {
+    if (clientWidth() != 533 || clientHeight() != 356) setClientSize(533, 356);
+}
+
+void Tdentakukun::readTaxRate() {
+    QStringList lines;
+    QString problem;
+    try {
+        lines = txt::readLines(taxRateFile());
+        if (lines.size() < 2) problem = QStringLiteral("税率ファイル zeiritu.ini に税率の行がありません。");
+    } catch (const txt::FileError &e) {
+        problem = QString::fromUtf8(e.what());
+    }
+    if (!problem.isEmpty()) {
+        // Said once only: the calculator is activated again on every return to it.
+        if (!taxFileWarned_) {
+            taxFileWarned_ = true;
+            ui::svc().showMessage(problem + QStringLiteral("\n税率 ") + Edit22->text() + QStringLiteral(" % のまま計算します。"));
+        }
+        return;
+    }
+    taxFileWarned_ = false;
+    pas = lines[0];
+    zei = lines[1];
+    Edit22->setText(zei);
+}
+
+void Tdentakukun::FormActivate() {
+    const QSize screen = ui::svc().screenSize();
+    if (left() + width() > screen.width()) setLeft(screen.width() - width());
+    if (top() < 0) setTop(0);
+    readTaxRate();
+    run([](calc::Calculator &c) { c.allClear(); });
+}
+
+void Tdentakukun::FormClose() {
+    Panel1->hide();
+    Button73->setWidth(64);
+    Button73->setCaption(QStringLiteral("％"));
+    Button116->setCaption(QStringLiteral("税率設定"));
+    Panel34->setColor(kDarkGreen);
+    Panel34->setHeight(57);
+    Panel35->setTop(59);
+    Panel38->setTop(133);
+    Panel36->setTop(207);
+    Panel36->setHeight(145);
+    Button114->setHeight(141);
+}
+
+void Tdentakukun::setInputLayout(bool labour) {
+    Button116->setCaption(QStringLiteral("貼付"));
+    Panel1->show();
+    Panel34->setColor(kAqua);
+    Panel34->setHeight(129);
+    Panel35->setTop(133);
+    Panel38->setTop(207);
+    Panel36->setTop(281);
+    Panel36->setHeight(71);
+    Button114->setHeight(65);
+    Button1->setCaption(QStringLiteral("入力"));
+    if (labour) {
+        Button73->setCaption(QStringLiteral("工数"));
+        Button73->setWidth(128);
+    }
+}
+
+int Tdentakukun::openModal() {
+    if (visible() && !inModal()) {
+        // Up without blocking from the main window: closed as such first (its
+        // close restores the normal layout, so the caller's layout is put back).
+        const bool input = Panel1->visible();
+        const bool labour = Button73->caption() == QStringLiteral("工数");
+        close();
+        if (input) setInputLayout(labour);
+    }
+    return showModal();
+}
+
+// ---- keys ---------------------------------------------------------------------
+
+void Tdentakukun::Button70Click(ui::Button *digit) {
+    const QChar d = digit->caption().at(0);
+    run([d](calc::Calculator &c) { c.digit(d); });
+}
+
+void Tdentakukun::Button108Click() { run([](calc::Calculator &c) { c.point(); }); }
+void Tdentakukun::Button109Click(int op) { run([op](calc::Calculator &c) { c.operatorKey(op); }); }
+void Tdentakukun::Button114Click() { run([](calc::Calculator &c) { c.equals(); }); }
+void Tdentakukun::Button113Click() { run([](calc::Calculator &c) { c.clearEntry(); }); }
+void Tdentakukun::Button115Click() { run([](calc::Calculator &c) { c.allClear(); }); }
+void Tdentakukun::Button106Click() { run([](calc::Calculator &c) { c.plusMinus(); }); }
+
+void Tdentakukun::Button73Click() {
+    if (Button73->caption() == QStringLiteral("工数")) {
+        const QString price = entry::mainText("Edit21");
+        const double p = txt::isBlank(price) ? 0.0 : txt::toReal(price);
+        run([p](calc::Calculator &c) { c.labour(p); });
+    } else {
+        run([](calc::Calculator &c) { c.percent(); });
+    }
+}
+
+void Tdentakukun::Button111Click() {
+    const QString rate = Edit22->text();
+    run([rate](calc::Calculator &c) { c.taxIncluded(rate); });
+}
+
+void Tdentakukun::Button112Click() {
+    const QString rate = Edit22->text();
+    run([rate](calc::Calculator &c) { c.taxExcluded(rate); });
+}
+
+void Tdentakukun::Edit22DblClick() { Edit22->setText(QString()); }
+
+// ---- copy, tax rate, paste, input -------------------------------------------------
+
+void Tdentakukun::Button110Click() {
+    if (Button110->caption() == QStringLiteral("税率保存")) {
+        zei = Edit22->text();
+        txt::writeLines(taxRateFile(), {pas, zei}, QStringLiteral("zeiritu.ini"));
+        taxFileWarned_ = false;
+        ui::svc().beep();
+        Button110->setCaption(QStringLiteral("コピー"));
+        Button116->show();
+        return;
+    }
+    if (Form2 && Form2->visible()) {
+        // Into the field being edited: the one whose header is red.
+        if (Form2->highlighted(Form2->Panel6)) Form2->Edit9->setText(value1);
+        if (Form2->highlighted(Form2->Panel8)) {
+            Form2->Edit11->setText(value1);
+            Form2->Edit6->setText(calc::Calculator::format(value1));
+            Form2->Edit6->show();
+        }
+        if (Form2->highlighted(Form2->Panel9)) Form2->Edit12->setText(value1);
+        close();
+    }
+    ui::svc().clipboardSetText(value1);
+    Edit1->setText(calc::Calculator::format(value1));
+}
+
+void Tdentakukun::Button116Click() {
+    if (Button116->caption() == QStringLiteral("貼付")) {
+        const QString text = Edit1->text();
+        run([text](calc::Calculator &c) { c.paste(text); });
+        return;
+    }
+    Button110->setCaption(QStringLiteral("税率保存"));
+    Button116->hide();
+}
+
+void Tdentakukun::Button1Click() {
+    if (Form3) Form3->Edit1->setText(QString(Label197->caption()).remove(u','));
+    run([](calc::Calculator &c) { c.allClear(); });
+    setModalResult(ui::mrOk);
+    if (!inModal()) close();
+}

@@ -1,0 +1,59 @@
+#include "catalog/copper.h"
+
+#include "app/forms.h"
+#include "platform/text.h"
+
+namespace copper {
+
+double factor(double base) {
+    const double k = base >= 1500 ? 0.4 : base >= 1200 ? 0.3 : 0.2;
+    // Kept as it is shown: 1100 gives exactly 1.3, not 1.3000000000000003.
+    return txt::toReal(txt::realToStr(base / 1000 + k));
+}
+
+double baseOf(const QString &text) { return txt::isBlank(text) ? 100.0 : txt::toReal(text); }
+
+std::optional<double> usableBase(const QString &text) {
+    if (txt::isBlank(text)) return std::nullopt;
+    const double b = txt::toReal(text);
+    if (b <= 0) return std::nullopt;
+    return b;
+}
+
+QString factorText(double f) { return txt::realToStr(f); }
+
+} // namespace copper
+
+void TForm1::N51Click() { Button161->click(); }
+
+void TForm1::Button161Click() {
+    auto *price = findAs<ui::Edit>(QStringLiteral("Edit62"));
+    const QString before = price ? price->text() : Form6->ComboBox1->text();
+    Form6->Panel1->show();
+    Form6->ComboBox1->setText(before);
+    Form6->setCaption(QStringLiteral("簡易 : 銅ベースの調整"));
+    Form6->showModal();
+    Form6->Panel1->hide();
+    Form6->setCaption(QStringLiteral("単位"));
+    const QString typed = Form6->ComboBox1->text();
+    if (price) price->setText(typed);
+
+    // A text that is no number ends here with the conversion error: the typed
+    // text stays, the factor and the lines do not change.
+    const std::optional<double> base = copper::usableBase(typed);
+    if (!base) {
+        // An empty or non-positive base would cut every copper rate; nothing changes.
+        if (price) price->setText(before);
+        Form6->ComboBox1->setText(before);
+        ui::svc().beep();
+        ui::svc().messageDlg(QStringLiteral("銅ベースには 0 より大きい値を入力してください。銅ベース掛率は変更しません。"),
+                             ui::DlgType::Warning, {ui::mbYes});
+        return;
+    }
+    Curitu = copper::factor(*base);
+    Label171->setCaption(copper::factorText(Curitu));
+    if (Panel23->visible()) return;   // closing the settings panel recalculates
+    if (Label18->caption().isEmpty()) return;
+    Button75->click();
+    Button16->click();
+}

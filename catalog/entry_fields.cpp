@@ -1,0 +1,363 @@
+// Editing inside the line entry form: the active field, the form's keypad,
+// "+/-" and "C", the Enter chain, clearing by double-click, the key filters
+// of the unit price and the labour factor, and the restoring of an old value.
+//
+// Active fields (t_no): 1-5 code parts and serial, 6 name, 7 specification 1,
+// 8 specification 2, 9 quantity, 10 unit, 11 unit price, 12 labour factor,
+// 13-20 Edit13-Edit20, 22 work item and 23 kind (no keypad), 26-29, 31-33, 35
+// the per-item rates.
+
+#include "app/forms.h"
+#include "catalog/entry_internal.h"
+#include "platform/text.h"
+
+using namespace entry;
+
+ui::Control *TForm2::activeFieldControl() const {
+    switch (t_no) {
+    case 1: return Edit1;
+    case 2: return Edit2;
+    case 3: return Edit3;
+    case 4: return Edit4;
+    case 5: return Edit5;
+    case 6: return ComboBox5;
+    case 7: return Edit7;
+    case 8: return Edit8;
+    case 9: return Edit9;
+    case 10: return ComboBox6;
+    case 11: return Edit11;
+    case 12: return Edit12;
+    case 13: return Edit13;
+    case 14: return Edit14;
+    case 15: return Edit15;
+    case 16: return Edit16;
+    case 17: return Edit17;
+    case 18: return Edit18;
+    case 19: return Edit19;
+    case 20: return Edit20;
+    case 26: return Edit26;
+    case 27: return Edit27;
+    case 28: return Edit28;
+    case 29: return Edit29;
+    case 31: return Edit31;
+    case 32: return Edit32;
+    case 33: return Edit33;
+    case 35: return Edit35;
+    default: return nullptr;   // 22, 23 and anything else take no key
+    }
+}
+
+// ---- keypad, sign, clear -----------------------------------------------------
+
+void TForm2::Button1Click(ui::Button *keyButton) {
+    const QString key = keyButton->caption();
+    const bool point = key == QStringLiteral(".");
+    if (highlighted(Panel8)) {
+        // No decimal point and no leading zero in a price.
+        if (point || (key == QStringLiteral("0") && Edit11->text().isEmpty())) {
+            ui::svc().beep();
+            return;
+        }
+    }
+    if (point && ten) {
+        ui::svc().beep();
+        return;
+    }
+    if (point) ten = 1;
+    ui::Control *field = activeFieldControl();
+    if (field) {
+        QString t = field->text();
+        if (t_no == 9 || t_no == 11 || t_no == 12 || t_no == 16) {
+            if (t == QStringLiteral("0") && !point) {
+                t = QStringLiteral("0.");
+                ten = 1;
+            } else if ((t.isEmpty() || t == QStringLiteral(" ")) && point) {
+                t = QStringLiteral("0");
+            }
+        }
+        field->setText(t + key);
+        if (t_no == 11) {
+            Edit6->setText(txt::formatHash2(Edit11->text()));
+            Edit6->show();
+        }
+    }
+    Button27Click();
+}
+
+void TForm2::Button12Click() {
+    ui::Edit *e = t_no == 9 ? Edit9 : t_no == 11 ? Edit11 : nullptr;
+    if (e) e->setText(txt::realToStr(-txt::toReal(e->text())));
+}
+
+void TForm2::Button13Click() {
+    if (ui::Control *field = activeFieldControl()) {
+        field->setText(QString());
+        if (t_no == 11) Edit6->setText(QString());
+    }
+    ten = 0;
+}
+
+// ---- the old value --------------------------------------------------------------
+
+// Before the next field is taken, a field that was emptied for retyping and is
+// still empty gets its old value back; only the field the old value came from.
+void TForm2::Button29Click() {
+    if (highlighted(Panel6) && Edit9->text().isEmpty() && oldOf_ == 9) Edit9->setText(Edit25->text());
+    if (highlighted(Panel8) && (Edit11->text().isEmpty() || Edit6->text().isEmpty()) && oldOf_ == 11) {
+        QString old = Edit25->text();
+        Edit11->setText(QString(old).remove(u','));
+        Edit6->setText(old);
+        Edit6->show();
+    }
+    if (highlighted(Panel9) && Edit12->text().isEmpty() && oldOf_ == 12) Edit12->setText(Edit25->text());
+    Label47->hide();
+}
+
+// ---- selecting a field ------------------------------------------------------------
+
+void TForm2::selectField(int field) { t_no = int8_t(field); }
+
+void TForm2::Edit5Click() { Button14->setFocus(); }
+
+void TForm2::ComboBox5Enter() {
+    Button29Click();
+    t_no = 9;
+    highlight(Panel3);
+    refreshNameView(false);
+}
+
+void TForm2::ComboBox5Exit() {
+    refreshNameView(true);
+    dropOldValue();
+}
+
+void TForm2::NameViewMouseDown(ui::MouseButton, int, int, int) {
+    t_no = 5;
+    highlight(Panel3);
+    Panel43->hide();
+    ComboBox5->setFocus();
+}
+
+void TForm2::Edit7Click() {
+    Button29Click();
+    t_no = 7;
+    highlight(Panel4);
+    refreshSpecView(false);
+}
+
+void TForm2::Edit7Exit() {
+    refreshSpecView(true);
+    dropOldValue();
+}
+
+void TForm2::SpecViewMouseDown(ui::MouseButton, int, int, int) {
+    t_no = 7;
+    highlight(Panel4);
+    Panel42->hide();
+    Edit7->setFocus();
+}
+
+void TForm2::Edit8Click() {
+    Button29Click();
+    t_no = 8;
+}
+
+void TForm2::Edit9Click() {
+    Button29Click();
+    t_no = 9;
+    highlight(Panel6);
+    keepOldValue(Edit9->text(), 9);
+    Edit9->setText(QString());
+}
+
+void TForm2::Edit9Exit() { Label47->hide(); }
+
+void TForm2::ComboBox6Click() { t_no = 10; }
+
+void TForm2::ComboBox6Enter() {
+    Button29Click();
+    t_no = 10;
+    highlight(Panel7);
+}
+
+void TForm2::Edit11Click() {
+    Button29Click();
+    t_no = 11;
+    highlight(Panel8);
+    Edit11->setText(QString());
+}
+
+void TForm2::Edit11Exit() {
+    Edit6->setText(txt::formatHash2(Edit11->text()));
+    Edit6->show();
+}
+
+void TForm2::Edit11Change() { Edit6->setText(txt::formatHash2(Edit11->text())); }
+
+void TForm2::Edit6MouseDown(ui::MouseButton, int, int, int) {
+    Button29Click();
+    t_no = 11;
+    highlight(Panel8);
+    keepOldValue(Edit6->text(), 11);
+    Edit6->setText(QString());
+    Edit11->setText(QString());
+    Edit6->hide();
+    Edit11->setFocus();
+}
+
+void TForm2::Edit6Exit() { Label47->hide(); }
+
+void TForm2::Edit12Click() {
+    Button29Click();
+    t_no = 12;
+    highlight(Panel9);
+    keepOldValue(Edit12->text(), 12);
+    Edit12->setText(QString());
+}
+
+void TForm2::Edit12Exit() {
+    if (Edit12->text().startsWith(u'.')) Edit12->setText(QStringLiteral("0") + Edit12->text());
+}
+
+// ---- clearing by double-click -----------------------------------------------------
+
+void TForm2::fieldDblClick(ui::Control *field) {
+    field->setText(QString());
+    ten = 0;
+    if (field == Edit9) dropOldValue();
+    if (field == Edit11) {
+        Edit6->setText(QString());
+        t_no = 11;
+        dropOldValue();
+        Edit11->setFocus();
+    }
+    if (field == ComboBox6) {
+        t_no = 10;
+        highlight(Panel7);
+    }
+}
+
+// ---- the Enter chain and the key filters ---------------------------------------------
+
+static bool isEnter(QChar k) { return k == u'\r'; }
+static bool isBack(QChar k) { return k == u'\b'; }
+static bool isDigit(QChar k) { return k >= u'0' && k <= u'9'; }
+
+void TForm2::ComboBox5KeyPress(QChar &key) {
+    if (!isEnter(key)) return;
+    key = QChar();
+    t_no = 7;
+    highlight(Panel4);
+    Panel42->hide();
+    ten = 0;
+    Edit7->setFocus();
+}
+
+void TForm2::Edit7KeyPress(QChar &key) {
+    Button29Click();
+    if (!isEnter(key)) return;
+    key = QChar();
+    t_no = 9;
+    highlight(Panel6);
+    Edit9->setFocus();
+}
+
+void TForm2::Edit9KeyPress(QChar &key) {
+    if (!isEnter(key)) return;
+    key = QChar();
+    if (Edit9->text().isEmpty()) return;   // Enter in an empty quantity stays there
+    t_no = 10;
+    highlight(Panel7);
+    ComboBox6->setFocus();
+}
+
+void TForm2::ComboBox6KeyPress(QChar &key) {
+    if (!isEnter(key)) return;
+    key = QChar();
+    t_no = 11;
+    highlight(Panel8);
+    Edit6->hide();
+    Edit11->setFocus();
+}
+
+void TForm2::Edit11KeyPress(QChar &key) {
+    t_no = 11;
+    highlight(Panel8);
+    Edit6->show();
+    if (isEnter(key)) {
+        key = QChar();
+        t_no = 12;
+        highlight(Panel9);
+        Edit12->setFocus();
+        return;
+    }
+    const QString price = Edit11->text();
+    if (key == u'.' && price.isEmpty()) {
+        key = QChar();
+        return;
+    }
+    if (!ten) {
+        if (!(isBack(key) || key == u'.' || isDigit(key))) {
+            key = QChar();
+            return;
+        }
+        if (price == QStringLiteral("0")) {
+            key = QChar();
+            Edit11->setText(QString());
+            return;
+        }
+        if (key == u'.') ten = 1;
+    } else {
+        if (!(isBack(key) || isDigit(key))) {
+            key = QChar();
+            return;
+        }
+        if (price == QStringLiteral("0")) {
+            key = QChar();
+            Edit11->setText(QString());
+            return;
+        }
+        if (price.isEmpty()) ten = 0;
+    }
+}
+
+void TForm2::Edit12KeyPress(QChar &key) {
+    const QString factor = Edit12->text();
+    if (isEnter(key)) {
+        key = QChar();
+        Button14->setFocus();
+        return;
+    }
+    if (key == u'.' && factor == QStringLiteral(".")) {
+        key = QChar();
+        return;
+    }
+    if (key == u'.' && factor.isEmpty()) {
+        ten = 1;
+        return;
+    }
+    if (!ten) {
+        if (!(isBack(key) || key == u'.' || isDigit(key))) {
+            key = QChar();
+            return;
+        }
+        if (factor == QStringLiteral("0")) {
+            key = u'.';
+            ten = 1;
+            return;
+        }
+        if (key == u'.') ten = 1;
+    } else {
+        if (!(isBack(key) || isDigit(key))) {
+            key = QChar();
+            return;
+        }
+        if (factor == QStringLiteral("0") || factor.isEmpty()) ten = 0;
+    }
+}
+
+void TForm2::Edit19KeyPress(QChar &key) {
+    if (!isEnter(key)) return;
+    key = QChar();
+    Edit20->setFocus();
+}

@@ -1,0 +1,54 @@
+// The numeric keypad: one number entered with the mouse into Edit1, the value
+// slot that its callers (and the calculator's "入力") read back.
+
+#include "app/forms.h"
+
+void TForm3::FormCreate() {
+    Edit1->setText(QString());
+    ten = 0;
+    setClientSize(GroupBox1->width() - 5, GroupBox1->height() - 3);
+}
+
+void TForm3::FormActivate() {
+    const QSize screen = ui::svc().screenSize();
+    if (left() + width() > screen.width()) setLeft(screen.width() - width());
+    if (top() < 0) setTop(0);
+}
+
+void TForm3::Button1Click(ui::Button *digit) {
+    QString v = Edit1->text();
+    if (v == QStringLiteral("0")) v = QStringLiteral("0.");
+    Edit1->setText(v + digit->caption());
+}
+
+void TForm3::Button10Click() { Edit1->setText(Edit1->text() + QStringLiteral("0")); }
+
+void TForm3::Button11Click() {
+    if (ten) return;
+    const QString v = Edit1->text();
+    Edit1->setText(v.isEmpty() ? QStringLiteral("0.") : v + QStringLiteral("."));
+    ten = 1;
+}
+
+void TForm3::Button13Click() {
+    Edit1->setText(QString());
+    ten = 0;
+}
+
+void TForm3::Button14Click() {
+    if (!(Form4 && Form4->visible()) && Form1) {
+        Form1->kidou = 1;
+        Form1->Button2->setEnabled(true);
+    }
+    ten = 0;
+    setModalResult(ui::mrOk);
+    if (!inModal()) close();
+}
+
+void TForm3::Button23Click() {
+    Edit1->setText(QString());
+    setModalResult(ui::mrCancel);
+    if (!inModal()) close();
+}
+
+void TForm3::Edit1DblClick() { Edit1->setText(QString()); }

@@ -1,0 +1,34 @@
+// The unit and copper-base dialog: a unit list for the sheet's summary rows,
+// and (with its copper panel shown) the copper base price; the manual copper
+// switch CheckBox1 is shown in both uses and read by the recalculation.
+
+#include "app/forms.h"
+
+void TForm6::FormCreate() {
+    position = ui::Position::MainFormCenter;
+    setClientSize(336, 80);
+}
+
+void TForm6::FormActivate() {
+    // The copper flag of a loaded estimate presets the switch; a choice made
+    // in the dialog since then is kept, so that opening the dialog (also as
+    // the unit picker) never silently turns manual copper rates back to
+    // automatic ones.
+    const int flag = Form1 ? Form1->Button161->tag : -1;
+    if ((flag == 0 || flag == 1) && flag != appliedFlag_) {
+        CheckBox1->setChecked(flag == 1);
+        appliedFlag_ = flag;
+    }
+    if (Panel1->visible()) Button1->setFocus();
+    else ComboBox6->setFocus();
+}
+
+void TForm6::ComboBox6Click() {
+    setModalResult(ui::mrOk);
+    if (!inModal()) close();
+}
+
+void TForm6::Button1Click() {
+    setModalResult(ui::mrOk);
+    if (!inModal()) close();
+}
