@@ -1,0 +1,66 @@
+#pragma once
+// Pricing of estimate lines: the single pricing rule of the program.
+//
+// A line's derived cells (columns 23..33, for copper lines 21, 22, 41..43,
+// for step-rounded device lines 22) and the defaults of its rate cells are
+// computed from its entered cells, the painting submission rate of its work
+// item (StringGrid7 column 9), the labour unit price, the consumables rate,
+// the copper-base factor and three settings. TForm1::Button75Click runs it
+// over every line; tests call it directly.
+//
+// Cells are written in the order of the rule, so when a cell that should hold
+// a number does not, txt::ConvertError leaves the cells already written as
+// they are (nothing is rolled back).
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace pricing {
+
+// Inputs from outside the line.
+struct Settings {
+    double roumutanka = 0;          // labour unit price (yen)
+    double zatuzaihi = 0;           // consumables rate (%)
+    double Curitu = 1;              // copper-base factor
+    QString curituText = QStringLiteral("1");   // Label171: written into column 43
+    bool fractionalQuantity = false;            // CheckBox7: corrected quantity keeps its fraction
+    bool manualCopper = false;                  // TForm6.CheckBox1: copper lines keep their typed rates
+};
+
+// The work items' painting submission rates: StringGrid7 rows (column 9 is
+// read, and gets "100" when empty). Rows outside 1..treeCount are not work
+// items: a line pointing there counts as having no work item.
+struct ItemRows {
+    std::vector<QStringList> *rows = nullptr;
+    int treeCount = 0;
+};
+
+// The A-material rounding step (ComboBox42). "", " " and "0" are rewritten
+// to "1" when the first line reaches the step rounding; any other text that
+// is not a positive number counts as 1 and is left as it is.
+class Step {
+public:
+    explicit Step(QString text = QStringLiteral("10")) : text_(std::move(text)) {}
+    const QString &text() const { return text_; }
+    bool rewritten() const { return rewritten_; }
+    // Applies the default and returns the step as a positive number.
+    double take();
+
+private:
+    QString text_;
+    bool rewritten_ = false;
+    std::optional<double> value_;
+};
+
+// Prices one line (46 cells) in place. Returns true when it changed anything:
+// a cell of the line, the work item's painting rate or the step text.
+bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items);
+
+// Pure helpers of the rule, exposed for tests.
+// Submitted unit price rounded to the nearest multiple of the step, halves
+// upward; below the step unchanged.
+double stepRound(double su, double step);
+
+} // namespace pricing
