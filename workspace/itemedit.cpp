@@ -1,0 +1,358 @@
+// Work-item editing: selecting, adding, renaming, deleting and moving items
+// in the tree of the registration screen. Every operation ends with the
+// consistency sequences of the hierarchy, and the moves and the deletion end
+// by bringing the lines' item rows (line column 44) up to date, so that no
+// view or recalculation ever reads a stale row.
+
+#include "app/forms.h"
+#include "workspace/workitems.h"
+
+using namespace workitems;
+
+namespace {
+
+const QString kAddMode = QStringLiteral("↓ 登録");
+const QString kRenameMode = QStringLiteral("↓編集登録");
+const QString kClosed = QStringLiteral("閉じる");
+const QString kRefer = QStringLiteral("参照");
+
+// The moves and level changes run one another ("▼" runs "→" and "←", "←"
+// runs "▲", "▲" runs "→" and "←"). On a damaged hierarchy they could keep
+// handing the item back and forth; past this depth a nested move does nothing.
+int moveDepth = 0;
+constexpr int kMaxMoveDepth = 40;
+
+struct MoveGuard {
+    bool ok;
+    MoveGuard() : ok(++moveDepth <= kMaxMoveDepth) {}
+    ~MoveGuard() { --moveDepth; }
+};
+
+// Removes line `row` of StringGrid1 as the whole view's row deletion does;
+// used while the line views are not bound.
+void deleteLineRow(TForm1 &f, int row) {
+    ui::StringGrid *g = f.StringGrid1;
+    if (row < 1 || row > f.st1count) return;
+    const int last = g->rowCount() - 1;
+    for (int r = row; r <= last; ++r)
+        for (int c = 1; c < g->colCount(); ++c) g->setCell(c, r, r < last ? g->cell(c, r + 1) : QString());
+    g->setCell(0, f.st1count, QString());
+    f.st1count -= 1;
+    const int top = g->topRow();
+    g->setRowCount(f.st1count + 2);
+    g->setTopRow(std::max(1, top));
+    f.kidou = 1;
+    if (f.st1count == 0) f.Button2->setEnabled(false);
+}
+
+bool bound(ui::Control *c) { return c && c->onClick; }
+
+} // namespace
+
+void TForm1::closePickLists() {
+    for (ui::Button *b : {Button96, Button103}) {
+        if (b->caption() == kClosed) {
+            ListBox2->hide();
+            b->setCaption(kRefer);
+        }
+    }
+}
+
+void TForm1::selectCurrentItemNode(bool focus) {
+    if (!TreeView1->showing()) return;
+    ui::TreeNode *n = TreeView1->node(nodrow - 1);
+    if (!n) return;
+    TreeView1->setSelected(n);
+    if (focus) TreeView1->setFocus();
+}
+
+// ---- selecting ----------------------------------------------------------------
+
+void TForm1::TreeView1Click() {
+    ui::TreeNode *sel = TreeView1->selected();
+    if (!sel) return;
+    const QString text = sel->text();
+    int R = 0;
+    const auto nodes = TreeView1->allNodes();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i]->text() == text) R = int(i) + 1;
+    Label18->setCaption(text);
+    Label18->tag = R;
+    nodrow = R;
+    Edit1->setText(StringGrid7->cell(WorkItem::PlainName, R));
+    if (Button5->caption() == kAddMode && !Edit1->text().isEmpty()) {
+        Button5->setCaption(kRenameMode);
+        Panel83->show();
+    }
+}
+
+void TForm1::TreeView1MouseUp(ui::MouseButton b, int shift, int x, int y) {
+    ListBox2->hide();
+    if (!TreeView1->selected()) return;
+    if (b == ui::MouseButton::Right) {
+        const int sx = x + left() + Panel61->left() + TreeView1->left();
+        const int sy = y + top() + Panel61->top() + TreeView1->top() + 20;
+        PopupMenu5->popup(sx, sy);
+    }
+    // A right click on another node leaves the current item current: the
+    // popup's "削除" acts on it.
+    selectCurrentItemNode();
+}
+
+void TForm1::TreeView1DblClick() { Button3->click(); }
+
+// ---- entry field ----------------------------------------------------------------
+
+void TForm1::Edit1KeyPress(QChar &key) {
+    if (key != QChar('\r')) return;
+    Button5->click();
+    ui::svc().beep();
+    key = QChar();
+}
+
+void TForm1::Edit1DblClick() { Edit1->setText(QString()); }
+
+void TForm1::Button49Click() {
+    Edit1->setText(QString());
+    Edit1->setFocus();
+}
+
+// ---- add and rename --------------------------------------------------------------
+
+void TForm1::Button5Click() {
+    const QString text = Edit1->text();
+    if (Button5->caption() != kRenameMode) {
+        if (text.isEmpty()) {
+            ui::svc().beep();
+            return;
+        }
+        if (tree_count >= WorkItem::Capacity) {
+            ui::svc().beep();
+            ui::svc().showMessage(QStringLiteral("工事項目は%1項目までしか登録できません。").arg(WorkItem::Capacity));
+            return;
+        }
+        tree_count += 1;
+        if (tree_count >= WorkItem::DesignedRows) StringGrid7->setRowCount(StringGrid7->rowCount() + 1);
+        if (StringGrid7->rowCount() < tree_count + 1) StringGrid7->setRowCount(tree_count + 1);
+        StringGrid7->setRowCells(tree_count, WorkItem::newItem(text, tree_count));
+        Edit1->setText(QString());
+        Edit1->setFocus();
+        Button133->click();
+        Button50->click();
+        Button76->click();
+        Button128->click();
+        Button130->click();
+        // The rebuilt tree keeps showing the current item (without taking the
+        // focus from the entry field).
+        selectCurrentItemNode(false);
+        return;
+    }
+    // Rename mode: the current item takes the new plain name.
+    if (text.isEmpty() || !holdsItem(nodrow, tree_count)) {
+        ui::svc().beep();
+        return;
+    }
+    auto &items = StringGrid7->rows();
+    const int L = levelOf(items, nodrow, 1);
+    if (L >= 1 && L <= 4) setCellAt(items, L, nodrow, text);
+    setCellAt(items, WorkItem::PlainName, nodrow, text);
+    StringGrid7->cellsChanged();
+    Button133->click();
+    Button50->click();
+    Button76->click();
+    Button5->setCaption(kAddMode);
+    Panel83->hide();
+    Button128->click();
+    Button130->click();
+    selectCurrentItemNode();
+}
+
+void TForm1::Button4Click() {
+    Button5->setCaption(kAddMode);
+    Button5->click();
+    closePickLists();
+}
+
+void TForm1::Button116Click() {
+    Panel83->hide();
+    Button5->setCaption(kAddMode);
+    Edit1->setText(QString());
+    Edit1->setFocus();
+}
+
+// ---- delete ------------------------------------------------------------------------
+
+void TForm1::Button6Click() {
+    closePickLists();
+    if (!holdsItem(nodrow, tree_count)) {
+        ui::svc().beep();
+        return;
+    }
+    auto &items = StringGrid7->rows();
+    const QString N = cellAt(items, WorkItem::Name, nodrow);
+    // The line count is written only when the item's lines were last shown;
+    // the lines themselves decide too, so no line goes without the question.
+    bool withLines = hasLines(items, nodrow);
+    for (int r = 1; r <= st1count && !withLines; ++r)
+        withLines = StringGrid1->cell(ItemLink::ItemName, r) == N;
+    if (withLines &&
+        ui::svc().messageDlg(QStringLiteral("データーが有りますが削除しますか？"), ui::DlgType::Warning,
+                             {ui::mbYes, ui::mbNo}) != ui::mbYes)
+        return;
+
+    const int rows = StringGrid7->rowCount();
+    for (int r = nodrow; r <= rows - 2; ++r) StringGrid7->setRowCells(r, StringGrid7->rowCells(r + 1));
+    StringGrid7->clearRow(rows - 1);
+    tree_count -= 1;
+    if (tree_count > 28) StringGrid7->setRowCount(rows - 1);
+    // The rows below moved up: the lines' item rows follow before the whole
+    // view reprices them.
+    Button111->click();
+
+    Button12->click();
+    for (int r = StringGrid1->rowCount() - 1; r >= 1; --r) {
+        if (StringGrid1->cell(ItemLink::ItemName, r) != N) continue;
+        uy1 = int16_t(r);
+        if (bound(Button143)) Button143->click();
+        else deleteLineRow(*this, r);
+    }
+
+    Button115->click();
+    Button120->click();
+
+    const bool first = nodrow == 1;
+    if (tree_count > 0) {
+        nodrow = first ? 1 : nodrow - 1;
+        if (first) {
+            Button5->setCaption(kAddMode);
+            Panel83->hide();
+        }
+        Label18->setCaption(StringGrid7->cell(WorkItem::Name, nodrow));
+        Label18->tag = nodrow;
+        selectCurrentItemNode();
+    } else {
+        nodrow = 1;
+        Label18->tag = 1;
+        Label18->setCaption(QString());
+        Button5->setCaption(kAddMode);
+        Panel83->hide();
+    }
+    Button111->click();
+}
+
+void TForm1::N30Click() { Button6->click(); }
+
+// ---- moves ---------------------------------------------------------------------------
+
+// "▼": one row down.
+void TForm1::Button7Click() {
+    MoveGuard guard;
+    if (!guard.ok || nodrow == 0) return;
+    const int r = nodrow;
+    if (!holdsItem(r + 1, tree_count)) return;
+    auto &items = StringGrid7->rows();
+    if (levelOf(items, r + 1, 1) < levelOf(items, r, 1)) {
+        Button10->click();
+        return;
+    }
+    const bool B = !hasLines(items, r + 1);
+    StringGrid7->swapRows(r, r + 1);
+    nodrow = r + 1;
+    Label18->tag = r + 1;
+    if (StringGrid7->cell(WorkItem::LineCount, r + 2) == QLatin1String(" "))
+        StringGrid7->setCell(WorkItem::LineCount, r + 2, QString());
+    if (B && hasLines(StringGrid7->rows(), r + 2)) {
+        const int n = levelOf(StringGrid7->rows(), r + 2, 1);
+        for (int i = 0; i < n + 1; ++i) Button9->click();
+        Button115->click();
+    } else {
+        Button115->click();
+    }
+    selectCurrentItemNode();
+    Button111->click();
+}
+
+// "▲": one row up.
+void TForm1::Button8Click() {
+    MoveGuard guard;
+    if (!guard.ok || nodrow == 0) return;
+    const int r = nodrow;
+    if (r == 1) {
+        ui::svc().beep();
+        return;
+    }
+    if (!holdsItem(r, tree_count)) return;
+    auto &items = StringGrid7->rows();
+    const int L = levelOf(items, r, 1);
+    const int above = levelOf(items, r - 1, 1);
+    if (L != above && cellAt(items, L, r - 1).isEmpty()) {
+        if (L < above) {
+            for (int i = 0; i < above + 1; ++i) Button9->click();
+        } else {
+            Button10->click();
+        }
+        Button111->click();
+        return;
+    }
+    StringGrid7->swapRows(r - 1, r);
+    nodrow = r - 1;
+    Label18->tag = r - 1;
+    Button115->click();
+    selectCurrentItemNode();
+    Button111->click();
+}
+
+// "→": one level deeper.
+void TForm1::Button9Click() {
+    MoveGuard guard;
+    if (!guard.ok || nodrow == 0) return;
+    const int r = nodrow;
+    if (r <= 1 || StringGrid7->cell(WorkItem::Level, r - 1) == QLatin1String("No.")) {
+        ui::svc().beep();
+        return;
+    }
+    if (!holdsItem(r, tree_count)) return;
+    auto &items = StringGrid7->rows();
+    const int L = levelOf(items, r, 1);
+    const int above = levelOf(items, r - 1, 1);
+    if (L == above + 1) return;
+    if (!(hasLines(items, r - 1) && L >= above)) {
+        setLevel(items, r, std::min(L + 1, 4));
+        StringGrid7->cellsChanged();
+    }
+    Button115->click();
+    selectCurrentItemNode();
+    Button111->click();
+}
+
+// "←": one level shallower.
+void TForm1::Button10Click() {
+    MoveGuard guard;
+    if (!guard.ok || nodrow == 0) return;
+    const int r = nodrow;
+    if (!holdsItem(r, tree_count)) return;
+    auto &items = StringGrid7->rows();
+    const int L = levelOf(items, r, 1);
+    int M = 1;
+    if (L < 4 && !cellAt(items, L, r).isEmpty() && !cellAt(items, L + 1, r + 1).isEmpty()) {
+        M = 0;
+        ui::svc().beep();
+    }
+    if (hasLines(items, r) && !hasLines(items, r + 1)) {
+        M = 2;
+        if (!holdsItem(r + 1, tree_count)) M = 1;
+    }
+    for (int i = 0; i < M; ++i) {
+        const int x = r + i;
+        if (L - 1 > 0) {
+            setLevel(StringGrid7->rows(), x, L - 1);
+            StringGrid7->cellsChanged();
+        }
+        const auto &now = StringGrid7->rows();
+        if (hasLines(now, r) && hasLines(now, r + 1) && levelOf(now, r, 1) < levelOf(now, r + 1, 1))
+            Button8->click();
+    }
+    Button115->click();
+    selectCurrentItemNode();
+    Button111->click();
+}

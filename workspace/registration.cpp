@@ -1,0 +1,240 @@
+// The registration screen GroupBox1: project data, era date, pick lists, and
+// its opening and closing, which make the chosen work item the current one.
+
+#include "app/forms.h"
+#include "platform/text.h"
+#include "workspace/registration.h"
+#include "workspace/workitems.h"
+
+#include <cmath>
+
+using namespace workitems;
+
+namespace {
+
+const QString kClosed = QStringLiteral("閉じる");
+const QString kRefer = QStringLiteral("参照");
+const QString kOpen = QStringLiteral("項目設定");
+
+} // namespace
+
+void TForm1::updateDateLabel() {
+    Label72->setCaption(registration::dateLabel(Label56->caption(), Edit25->text(), Edit26->text(),
+                                                Edit27->text(), Edit28->text()));
+}
+
+// ---- open and close ------------------------------------------------------------------
+
+void TForm1::Button14Click() {
+    Panel18->hide();
+    Panel24->hide();
+    Panel83->hide();
+    if (Panel9->visible()) return;
+    updateDateLabel();
+    const bool open = Button14->caption() == kClosed;
+    ui::Control *viewButtons[] = {Button1, Button11, Button12, Button16, Button46};
+    if (!open) {
+        Label18->setCaption(koumokumei);
+        GroupBox1->show();
+        for (auto *b : viewButtons) b->setEnabled(false);
+        Button14->setCaption(kClosed);
+        if (nodrow != 0 && holdsItem(nodrow, tree_count)) selectCurrentItemNode();
+        return;
+    }
+    if (nodrow == 0) {
+        nodrow = 1;
+        Label18->tag = 1;
+    }
+    const bool filled = !(Edit22->text() + Edit60->text()).isEmpty() || !Edit29->text().isEmpty();
+    if (filled && !holdsItem(nodrow, tree_count)) {
+        ui::svc().showMessage(QStringLiteral("※項目を選択してから閉じて下さい。"));
+        return;
+    }
+    GroupBox1->hide();
+    for (auto *b : viewButtons) b->setEnabled(true);
+    Button14->setCaption(kOpen);
+    koumokumei = Label18->caption();
+    // The editing may have moved items: the lines' item rows follow before
+    // the view reads them.
+    Button111->click();
+    Button11->click();
+}
+
+void TForm1::Label18Click() { Button14->click(); }
+
+void TForm1::Button3Click() {
+    Panel105->show();
+    Label165->hide();
+    closePickLists();
+    if (tree_count > 0) {
+        if (Edit29->text().isEmpty()) {
+            ui::svc().beep();
+            ui::svc().messageDlg(QStringLiteral("提出先を入力してください。"), ui::DlgType::Warning, {ui::mbYes});
+            return;
+        }
+        if ((Edit22->text() + Edit60->text()).isEmpty()) {
+            ui::svc().beep();
+            ui::svc().messageDlg(QStringLiteral("工事名称を入力してください。"), ui::DlgType::Warning, {ui::mbYes});
+            return;
+        }
+        if (holdsItem(nodrow, tree_count)) {
+            const auto &items = StringGrid7->rows();
+            const int L = levelOf(items, nodrow, 1);
+            // A level-4 item has no level below it.
+            if (L >= 1 && L < 4 && !cellAt(items, L, nodrow).isEmpty() &&
+                !cellAt(items, L + 1, nodrow + 1).isEmpty()) {
+                ui::svc().showMessage(QStringLiteral("※下位階層があるので、この階層には入力できません。"));
+                return;
+            }
+        }
+    }
+    Button5->setCaption(QStringLiteral("↓ 登録"));
+    const bool toLines = !StringGrid6->visible() || CheckBox16->checked();
+    Button111->click();
+    Button14->click();
+    const bool closed = !GroupBox1->visible();
+    Button111->click();
+    if (!toLines && closed) {
+        Button16->click();
+        const QString T = Label18->caption();
+        const int rh = std::max(1, StringGrid6->defaultRowHeight());
+        const int V = int(txt::roundHalfEven(double(StringGrid6->height()) / rh));
+        const int F = StringGrid6->rowCount() - V + 3;
+        int E = V;
+        for (int r = tree_count + 2; r < StringGrid6->rowCount(); ++r) {
+            if (StringGrid6->cell(7, r) == T) {
+                koumokumei = StringGrid6->cell(7, r);
+                Label18->setCaption(koumokumei);
+                E = r;
+            }
+        }
+        StringGrid6->setTopRow(E >= F ? F : E);
+        const QString count = StringGrid7->cell(WorkItem::LineCount, nodrow);
+        if (StringGrid7->cell(WorkItem::Name, nodrow) == T && (isEmptyCell(count) || count == QLatin1String("0")))
+            Button11->click();
+    }
+    setCaption(Edit22->text() + Edit60->text() + QStringLiteral(" / ") + FormName + sverj);
+}
+
+void TForm1::Button119Click() { Button3->click(); }
+
+// ---- date ----------------------------------------------------------------------------------
+
+void TForm1::Button124Click() {
+    const QDate d = ui::svc().today();
+    Label56->setCaption(gengou);
+    Edit25->setText(registration::eraYear(d.year()));
+    Edit26->setText(QString::number(d.month()));
+    Edit27->setText(QString::number(d.day()));
+}
+
+void TForm1::Label56Click() { Panel97->show(); }
+
+void TForm1::Button140Click() {
+    Label56->setCaption(Edit59->text());
+    gengou = Edit59->text();
+    Panel97->hide();
+}
+
+// ---- pick lists ------------------------------------------------------------------------------
+
+void TForm1::Button96Click() {
+    if (Button103->caption() == kClosed) {
+        ListBox2->hide();
+        Button103->setCaption(kRefer);
+    }
+    if (Button96->caption() == kRefer) {
+        const QStringList clients{Edit45->text(), Edit46->text(), Edit47->text(), Edit48->text(), Edit49->text()};
+        ListBox2->setTop(30);
+        ListBox2->setHeight(91);
+        ListBox2->tag = 0;
+        ListBox2->setItems(clients);
+        ListBox2->show();
+        Button96->setCaption(kClosed);
+    } else {
+        ListBox2->hide();
+        Button96->setCaption(kRefer);
+    }
+}
+
+void TForm1::Button103Click() {
+    if (Button96->caption() == kClosed) {
+        ListBox2->hide();
+        Button96->setCaption(kRefer);
+    }
+    if (Button103->caption() == kRefer) {
+        ListBox2->setTop(83);
+        ListBox2->setHeight(180);
+        ListBox2->tag = 1;
+        ListBox2->setItems(registration::projectPhrases());
+        ListBox2->show();
+        Button103->setCaption(kClosed);
+    } else {
+        ListBox2->hide();
+        Button103->setCaption(kRefer);
+    }
+}
+
+void TForm1::ListBox2Click() {
+    const int i = ListBox2->itemIndex();
+    if (i < 0 || i >= ListBox2->count()) return;
+    const QString entry = ListBox2->item(i);
+    if (ListBox2->tag == 0) {
+        Edit29->setText(entry);
+        ListBox2->hide();
+        Button96->setCaption(kRefer);
+    } else {
+        Edit22->setText(Edit22->text() + entry);
+        ListBox2->hide();
+        Button103->setCaption(kRefer);
+    }
+}
+
+void TForm1::ListBox2Exit() { ListBox2->hide(); }
+
+// ---- standard work items -----------------------------------------------------------------------
+
+void TForm1::ListBox1Click() {
+    Button5->setCaption(QStringLiteral("↓ 登録"));
+    const int i = ListBox1->itemIndex();
+    if (i >= 0 && i < ListBox1->count()) Edit1->setText(ListBox1->item(i));
+    closePickLists();
+}
+
+void TForm1::ListBox1DblClick() { Button4->click(); }
+
+// ---- other fields --------------------------------------------------------------------------------
+
+void TForm1::Label57DblClick() {
+    Edit29->setText(Edit45->text());
+    Edit22->setText(QStringLiteral("電源工事"));
+}
+
+void TForm1::Button117Click() {
+    ui::svc().clipboardClear();
+    ui::svc().clipboardSetText(Edit22->text() + Edit60->text());
+}
+
+void TForm1::Button153Click() {
+    Panel105->hide();
+    Label165->show();
+}
+
+void TForm1::ComboBox48Click() {
+    Panel105->show();
+    Label165->hide();
+}
+
+void TForm1::Edit29KeyPress(QChar &key) {
+    if (key != QChar('\r')) return;
+    Edit22->setFocus();
+    key = QChar();
+}
+
+void TForm1::Edit22DblClick() { Edit22->setText(QString()); }
+void TForm1::Edit25DblClick() { Edit25->setText(QString()); }
+void TForm1::Edit26DblClick() { Edit26->setText(QString()); }
+void TForm1::Edit27DblClick() { Edit27->setText(QString()); }
+void TForm1::Edit28DblClick() { Edit28->setText(QString()); }
+void TForm1::Edit29DblClick() { Edit29->setText(QString()); }
+void TForm1::Edit60DblClick() { Edit60->setText(QString()); }

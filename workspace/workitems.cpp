@@ -1,0 +1,213 @@
+#include "workspace/workitems.h"
+
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace WorkItem {
+
+QStringList headers() {
+    return {QStringLiteral("No."),
+            QStringLiteral("項目(階層1)"),
+            QStringLiteral("項目(階層2)"),
+            QStringLiteral("項目(階層3)"),
+            QStringLiteral("項目(階層4)"),
+            QStringLiteral("項目名"),
+            QString(),
+            QString(),
+            QStringLiteral("塗装費圧縮率"),
+            QStringLiteral("塗装費提出率"),
+            QStringLiteral("天開口圧縮率"),
+            QStringLiteral("天開口提出率"),
+            QStringLiteral("労務費圧縮率"),
+            QStringLiteral("労務費提出率"),
+            QStringLiteral("雑材消耗品圧縮率"),
+            QStringLiteral("雑材消耗品提出率"),
+            QStringLiteral("未登録品No."),
+            QStringLiteral("書換え前の項目名仮置き場"),
+            QString(),
+            QString(),
+            QString()};
+}
+
+QStringList newItem(const QString &plainName, int row) {
+    QStringList c;
+    for (int i = 0; i < Columns; ++i) c << QString();
+    c[Level] = QStringLiteral("1");
+    c[Level1] = plainName;
+    c[PlainName] = plainName;
+    for (int i = PaintCompress; i <= ConsumablesSubmit; ++i) c[i] = QStringLiteral("100");
+    c[UnregisteredNo] = QStringLiteral("1");
+    c[Code] = QString::number(row);
+    return c;
+}
+
+} // namespace WorkItem
+
+namespace workitems {
+
+using namespace WorkItem;
+
+QString cellAt(const Rows &rows, int col, int row) {
+    if (row < 0 || row >= int(rows.size())) return QString();
+    const QStringList &r = rows[size_t(row)];
+    if (col < 0 || col >= r.size()) return QString();
+    return r[col];
+}
+
+void setCellAt(Rows &rows, int col, int row, const QString &s) {
+    if (row < 0 || row >= int(rows.size()) || col < 0) return;
+    QStringList &r = rows[size_t(row)];
+    if (col >= r.size()) return;
+    r[col] = s;
+}
+
+bool isEmptyCell(const QString &s) { return s.isEmpty() || s == QLatin1String(" "); }
+
+int levelOf(const Rows &rows, int row, int emptyAs) {
+    const QString s = cellAt(rows, Level, row);
+    if (s.isEmpty()) return emptyAs;
+    return int(txt::toInt(s));
+}
+
+QString position(const std::array<int, 4> &counters, int level) {
+    QStringList parts;
+    for (int i = 0; i < std::clamp(level, 1, 4); ++i) parts << QString::number(counters[size_t(i)]);
+    return parts.join(QLatin1Char('-'));
+}
+
+QString numberedName(const std::array<int, 4> &counters, int level, const QString &plainName) {
+    return position(counters, level) + QLatin1Char('.') + plainName;
+}
+
+int lastRow(int rowCount) { return std::min(rowCount - 1, Capacity); }
+
+void numberItems(Rows &items, int rowCount, Slots *before) {
+    const int last = lastRow(rowCount);
+    if (before)
+        for (int r = 1; r <= last; ++r) (*before)[size_t(r - 1)] = cellAt(items, Name, r);
+    std::array<int, 4> n{0, 0, 0, 0};
+    for (int r = 1; r <= last; ++r) {
+        if (cellAt(items, Level, r).isEmpty()) continue;
+        const int L = levelOf(items, r);
+        if (L < 1 || L > 4) continue;   // only "1" .. "4" are levels
+        n[size_t(L - 1)] += 1;
+        for (int k = L; k < 4; ++k) n[size_t(k)] = 0;
+        const QString name = numberedName(n, L, cellAt(items, PlainName, r));
+        setCellAt(items, Name, r, name);
+        setCellAt(items, L, r, name);
+    }
+}
+
+void recordNames(Rows &items, int treeCount, Slots &oldNames) {
+    const int last = std::min(treeCount, Capacity);
+    for (int r = 1; r <= last; ++r) {
+        setCellAt(items, PreviousName, r, cellAt(items, Name, r));
+        oldNames[size_t(r - 1)] = cellAt(items, PreviousName, r);
+    }
+}
+
+void setLevel(Rows &items, int row, int to) {
+    const int from = levelOf(items, row, 1);
+    if (from == to) return;
+    if (from >= 1 && from <= 4) {
+        setCellAt(items, to, row, cellAt(items, from, row));
+        setCellAt(items, from, row, QString());
+    }
+    setCellAt(items, Level, row, QString::number(to));
+}
+
+void levelPass(Rows &items, int rowCount) {
+    const int last = lastRow(rowCount);
+    for (int r = 1; r <= last; ++r) {
+        const int A = levelOf(items, r, 1);
+        const int B = levelOf(items, r + 1, 1);
+        const int D = B - A;
+        if (D == 1) {
+            for (int x : {r, r + 1})
+                if (cellAt(items, LineCount, x) == QLatin1String(" ")) setCellAt(items, LineCount, x, QString());
+            if (!cellAt(items, LineCount, r).isEmpty() && !cellAt(items, LineCount, r + 1).isEmpty())
+                setLevel(items, r + 1, A);
+        } else if (D > 1) {
+            setLevel(items, r + 1, A);
+        }
+    }
+}
+
+void namesByCode(Rows &lines, int lineCount, const Rows &items, int treeCount) {
+    const int lastItem = std::min(treeCount, int(items.size()) - 1);
+    for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
+        const QString code = cellAt(lines, ItemLink::ItemCode, i);
+        if (isEmptyCell(code)) continue;
+        for (int r = 1; r <= lastItem; ++r)
+            if (code == cellAt(items, Code, r)) setCellAt(lines, ItemLink::ItemName, i, cellAt(items, Name, r));
+    }
+}
+
+void renumberCodes(Rows &items, int treeCount) {
+    for (int r = 1; r <= treeCount; ++r) setCellAt(items, Code, r, QString::number(r));
+}
+
+void codesByName(Rows &lines, int lineRows, const Rows &items, int treeCount) {
+    const int lastItem = std::min(treeCount, int(items.size()) - 1);
+    for (int i = 1; i < lineRows && i < int(lines.size()); ++i) {
+        const QString name = cellAt(lines, ItemLink::ItemName, i);
+        if (isEmptyCell(name)) continue;   // a line without item takes no code
+        for (int r = 1; r <= lastItem; ++r)
+            if (name == cellAt(items, Name, r)) setCellAt(lines, ItemLink::ItemCode, i, cellAt(items, Code, r));
+    }
+}
+
+void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount) {
+    const int last = std::min(lastRow(rowCount), int(items.size()) - 1);
+    for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
+        const QString name = cellAt(lines, ItemLink::ItemName, i);
+        if (isEmptyCell(name)) continue;   // an empty name would match every empty row
+        for (int r = 1; r <= last; ++r)
+            for (int c = Level1; c <= Level4; ++c)
+                if (name == cellAt(items, c, r)) setCellAt(lines, ItemLink::ItemRow, i, QString::number(r));
+    }
+}
+
+QString relabel(const QString &label, const Rows &items, int treeCount,
+                const Slots &oldNames) {
+    const int last = std::min(treeCount, Capacity);
+    for (int r = 1; r <= last; ++r)
+        if (label == oldNames[size_t(r - 1)]) return cellAt(items, Name, r);
+    return label;
+}
+
+int rowOfName(const Rows &items, int treeCount, const QString &name) {
+    for (int r = 1; r <= treeCount; ++r)
+        if (cellAt(items, Name, r) == name) return r;
+    return 0;
+}
+
+bool hasLines(const Rows &items, int row) { return !cellAt(items, LineCount, row).isEmpty(); }
+
+std::vector<int> treeDepths(const Rows &items, int treeCount) {
+    // Parent references by level; a higher node forgets the deeper ones so a
+    // child never hangs under an item of an earlier group.
+    std::vector<int> depth;
+    int d[4] = {-1, -1, -1, -1};   // depth of the last node taken as parent for level k+1
+    for (int r = 1; r <= treeCount; ++r) {
+        const QString lv = cellAt(items, Level, r);
+        int here = 0;
+        if (lv == QLatin1String("1")) {
+            here = 0;
+            d[0] = 0; d[1] = d[2] = -1;
+        } else if (lv == QLatin1String("2")) {
+            here = d[0] >= 0 ? d[0] + 1 : 0;
+            d[1] = here; d[2] = -1;
+        } else if (lv == QLatin1String("3")) {
+            here = d[1] >= 0 ? d[1] + 1 : 0;
+            d[2] = here;
+        } else if (lv == QLatin1String("4")) {
+            here = d[2] >= 0 ? d[2] + 1 : 0;
+        }
+        depth.push_back(here);
+    }
+    return depth;
+}
+
+} // namespace workitems
