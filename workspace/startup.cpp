@@ -324,13 +324,13 @@ void TForm1::FormCreate() {
     position = ui::Position::ScreenCenter;
     if (args.isEmpty()) {
         step([&] { Button11->click(); });
-        show();
+        step([&] { show(); });
         step([&] { Button55->setFocus(); });
     } else {
         buttonsw = 2;
         Filename = args.first();
         step([&] { Button78->click(); });
-        show();
+        step([&] { show(); });
     }
     // The first showing lays the window out at its final size.
     step([&] { FormResize(); });

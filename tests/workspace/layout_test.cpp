@@ -1,0 +1,215 @@
+// The main window's layout at every size, and the display options.
+
+#include "kit/kit.h"
+#include "workspace/layout.h"
+
+#include <gtest/gtest.h>
+
+TEST(Layout, BoundsAndRowHeightRules) {
+    EXPECT_EQ(layout::bounds({1000, 700}, {1920, 1080}), QSize(1280, 700));
+    EXPECT_EQ(layout::bounds({1580, 783}, {1920, 1080}), QSize(1580, 783));
+    EXPECT_EQ(layout::bounds({1580, 900}, {1024, 768}), QSize(1024, 768));
+    EXPECT_EQ(layout::bounds({900, 500}, {1280, 800}), QSize(1280, 500));
+    EXPECT_EQ(layout::rowHeight("24"), 24);
+    EXPECT_EQ(layout::rowHeight(" 30"), 30);
+    for (const char *bad : {"", " ", "abc", "24.5", "0", "-3", "２４"})
+        EXPECT_FALSE(layout::rowHeight(QString::fromUtf8(bad)).has_value()) << bad;
+    // 1484-pixel sheet: spare 40.5, halves to even.
+    EXPECT_EQ(layout::sheetAmountWidths(1484), (std::array<int, 6>{110, 110, 126, 110, 126, 114}));
+    EXPECT_EQ(layout::sheetAmountWidths(1241), (std::array<int, 6>{70, 70, 85, 70, 85, 74}));
+}
+
+TEST(Layout, At1580Pixels) {
+    kit::App app;
+    ASSERT_EQ(Form1->width(), 1580);
+    const int cw = Form1->clientWidth(), ch = Form1->clientHeight();
+    auto *g1 = Form1->StringGrid1;
+    // The line grids start one pixel right of the button column and end 5 pixels
+    // before the right edge of the client area.
+    EXPECT_EQ(g1->left(), Form1->Panel8->left() + Form1->Panel8->width());
+    EXPECT_EQ(g1->left() + g1->width(), cw - 5);
+    EXPECT_EQ(g1->top() + g1->height(), ch - 23);
+    for (ui::Control *g : std::initializer_list<ui::Control *>{Form1->StringGrid5, Form1->StringGrid6}) {
+        EXPECT_EQ(g->left(), g1->left()) << g->name().toStdString();
+        EXPECT_EQ(g->width(), g1->width()) << g->name().toStdString();
+        EXPECT_EQ(g->height(), g1->height()) << g->name().toStdString();
+    }
+    EXPECT_EQ(Form1->StringGrid9->width(), g1->width());
+    // The bars.
+    EXPECT_EQ(Form1->Panel1->width(), 1580);
+    EXPECT_EQ(Form1->Panel34->left(), g1->left() + 1);
+    EXPECT_EQ(Form1->Panel35->left(), g1->left() + 1);
+    EXPECT_EQ(Form1->Panel35->width(), cw - g1->left() - 5);
+    EXPECT_EQ(Form1->Panel35->top(), ch - Form1->Panel34->height() - 2);
+    EXPECT_EQ(Form1->Label164->top(), Form1->Label163->top());
+    // The button column, stacked from the top.
+    auto *p8 = Form1->Panel8;
+    EXPECT_EQ(p8->height(), ch - Form1->Panel34->top() - 1);
+    ui::Control *b113 = Form1->find("Button113"), *b114 = Form1->find("Button114");
+    ASSERT_TRUE(b113 && b114);
+    int free = p8->height() - Form1->Button89->height();
+    EXPECT_EQ(b113->height(), layout::half(free / 8.0));
+    EXPECT_EQ(Form1->Button13->height(), layout::half((free - 2 * b113->height()) / 2.0) - 2);
+    EXPECT_EQ(b113->top(), Form1->Button13->top() + Form1->Button13->height());
+    EXPECT_EQ(Form1->Button89->top(), b113->top() + b113->height());
+    EXPECT_EQ(b114->top(), Form1->Button89->top() + Form1->Button89->height());
+    EXPECT_EQ(Form1->Button15->top(), b114->top() + b114->height());
+    // The screens cover the window.
+    for (ui::Control *s : std::initializer_list<ui::Control *>{Form1->Panel23, Form1->Panel14, Form1->Panel67, Form1->GroupBox1}) {
+        EXPECT_EQ(s->width(), 1580) << s->name().toStdString();
+        EXPECT_EQ(s->left(), 0) << s->name().toStdString();
+    }
+    EXPECT_EQ(Form1->GroupBox1->height(), ch);
+    EXPECT_EQ(Form1->Panel9->height(), Form1->height() - 35);
+    // The sheet's amount columns share the spare width.
+    auto ws = layout::sheetAmountWidths(Form1->StringGrid6->width());
+    for (size_t i = 0; i < ws.size(); ++i)
+        EXPECT_EQ(Form1->StringGrid6->colWidth(layout::kSheetAmountColumns[i]), ws[i]);
+}
+
+TEST(Layout, PictureAndCreditByWidth) {
+    kit::App app;
+    struct { int w; bool onWindow; bool longText; } rows[] = {
+        {1379, false, false}, {1380, true, false}, {1679, true, false}, {1680, true, true}, {1900, true, true},
+    };
+    for (auto &r : rows) {
+        Form1->setWidth(r.w);
+        ASSERT_EQ(Form1->width(), r.w);
+        if (r.onWindow) EXPECT_EQ(Form1->Image6->left(), Form1->Panel1->left() + Form1->Panel1->width() - 119) << r.w;
+        else EXPECT_EQ(Form1->Image6->left(), r.w + 500) << r.w;
+        EXPECT_GT(Form1->Label118->caption().size(), 0);
+        EXPECT_EQ(Form1->Label118->caption().size() > QStringLiteral("MARO-LINの箱").size(), r.longText) << r.w;
+    }
+    EXPECT_TRUE(Form1->Label118->visible());
+}
+
+TEST(Layout, NarrowWindowsSnapBack) {
+    {
+        kit::App app;
+        Form1->setWidth(900);
+        EXPECT_EQ(Form1->width(), 1280);
+        Form1->setBounds(Form1->left(), Form1->top(), 1500, 600);
+        EXPECT_EQ(Form1->width(), 1500);
+        EXPECT_EQ(Form1->height(), 600);
+    }
+    {
+        kit::App app({.screen = {1024, 768}});
+        Form1->setBounds(Form1->left(), Form1->top(), 1500, 600);
+        EXPECT_EQ(Form1->width(), 1024);
+        EXPECT_EQ(Form1->height(), 768);
+        EXPECT_EQ(Form1->StringGrid1->left() + Form1->StringGrid1->width(), Form1->clientWidth() - 5);
+    }
+}
+
+TEST(Layout, RowHeightsFromTheSettings) {
+    kit::App app;
+    EXPECT_EQ(Form1->StringGrid1->defaultRowHeight(), 24);
+    // Picked from the list: applied at once.
+    int i30 = Form1->ComboBox36->items().indexOf("30");
+    ASSERT_GE(i30, 0);
+    Form1->ComboBox36->pick(i30);
+    EXPECT_EQ(Form1->StringGrid1->defaultRowHeight(), 30);
+    EXPECT_EQ(Form1->StringGrid5->defaultRowHeight(), 30);
+    Form1->ComboBox37->pick(Form1->ComboBox37->items().indexOf("40"));
+    EXPECT_EQ(Form1->StringGrid6->defaultRowHeight(), 40);
+    // The step and scale boxes share the material list's handler.
+    Form1->ComboBox41->setText("20");
+    Form1->ComboBox42->pick(0);
+    EXPECT_EQ(Form1->StringGrid3->defaultRowHeight(), 20);
+    // Typed: at the next layout; a text that is no whole number keeps the
+    // height, without a message.
+    Form1->ComboBox36->setText("18");
+    Form1->setWidth(1600);
+    EXPECT_EQ(Form1->StringGrid1->defaultRowHeight(), 18);
+    for (const char *bad : {"abc", "18.5", "", "0"}) {
+        Form1->ComboBox36->setText(bad);
+        Form1->setWidth(Form1->width() == 1600 ? 1610 : 1600);
+        EXPECT_EQ(Form1->StringGrid1->defaultRowHeight(), 18) << bad;
+        Form1->ComboBox36Click();
+        EXPECT_EQ(Form1->StringGrid1->defaultRowHeight(), 18) << bad;
+    }
+    EXPECT_TRUE(app.script.shown.isEmpty());
+}
+
+TEST(Layout, MaterialSettingsModeShortensTheList) {
+    kit::App app;
+    ui::Control *b98 = Form1->find("Button98");
+    if (!b98 || !Form1->find("Panel16")) GTEST_SKIP() << "material list screen not built";
+    bool was = b98->visible();
+    b98->setVisible(false);
+    Form1->FormResize();
+    int h = Form1->StringGrid3->height();
+    b98->setVisible(true);
+    Form1->FormResize();
+    EXPECT_EQ(Form1->StringGrid3->height(), h - 70);
+    b98->setVisible(was);
+    Form1->FormResize();
+}
+
+TEST(Layout, SheetOptionsRebuildTheShownSheet) {
+    kit::App app;
+    int builds = 0;
+    Form1->Button16->onClick = [&] { ++builds; };
+    // Hidden sheet: nothing.
+    Form1->CheckBox10->setChecked(true);
+    Form1->CheckBox8->setChecked(true);
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(Form1->CheckBox1->checked());
+    Form1->CheckBox8->setChecked(false);
+    Form1->CheckBox1->setChecked(false);
+    Form1->StringGrid6->show();
+    // CheckBox8 ticked rebuilds once, through CheckBox1; unticked rebuilds nothing.
+    Form1->CheckBox8->setChecked(true);
+    EXPECT_EQ(builds, 1);
+    Form1->CheckBox8->setChecked(false);
+    EXPECT_EQ(builds, 1);
+    for (ui::CheckBox *c : {Form1->CheckBox7, Form1->CheckBox11, Form1->CheckBox12, Form1->CheckBox14, Form1->CheckBox16})
+        c->setChecked(true);
+    EXPECT_EQ(builds, 6);
+    // Unticking CheckBox17 greys out the subtotals and keeps their tick.
+    Form1->CheckBox17->setChecked(true);
+    EXPECT_EQ(builds, 7);
+    EXPECT_TRUE(Form1->CheckBox22->enabled());
+    EXPECT_TRUE(Form1->Label157->enabled());
+    Form1->CheckBox22->setChecked(true);
+    EXPECT_EQ(builds, 8);
+    Form1->CheckBox17->setChecked(false);
+    EXPECT_FALSE(Form1->CheckBox22->enabled());
+    EXPECT_FALSE(Form1->Label157->enabled());
+    EXPECT_TRUE(Form1->CheckBox22->checked());
+    EXPECT_EQ(builds, 9);
+}
+
+TEST(Layout, CompressedAmountsAndPopupCaptions) {
+    kit::App app;
+    Form1->CheckBox25->setChecked(true);
+    EXPECT_TRUE(Form1->RadioButton5->checked());
+    EXPECT_FALSE(Form1->RadioButton6->checked());
+    Form1->RadioButton6->click();
+    EXPECT_FALSE(Form1->CheckBox25->checked());
+    Form1->RadioButton5->click();
+    EXPECT_TRUE(Form1->CheckBox25->checked());
+    Form1->CheckBox25->setChecked(false);
+    EXPECT_TRUE(Form1->RadioButton6->checked());
+
+    auto *n35 = Form1->findAs<ui::MenuItem>("N35");
+    auto *n43 = Form1->findAs<ui::MenuItem>("N43");
+    Form1->CheckBox18->setChecked(true);
+    Form1->CheckBox20->setChecked(true);
+    if (n35) EXPECT_EQ(n35->caption(), QStringLiteral("御支給品表示を自動に戻す"));
+    if (n43) EXPECT_EQ(n43->caption(), QStringLiteral("社会保険料相当額を表示しない"));
+    Form1->CheckBox18->setChecked(false);
+    Form1->CheckBox20->setChecked(false);
+    if (n35) EXPECT_EQ(n35->caption(), QStringLiteral("労務費以外は御支給品で表示する"));
+    if (n43) EXPECT_EQ(n43->caption(), QStringLiteral("社会保険料相当額を表示する"));
+}
+
+TEST(Layout, StartWidthOption) {
+    kit::App app;
+    Form1->CheckBox2->setChecked(true);
+    EXPECT_EQ(Form1->width(), 1920);
+    EXPECT_EQ(Form1->Panel1->width(), 1920);
+    Form1->CheckBox2->setChecked(false);
+    EXPECT_EQ(Form1->width(), 1580);
+    EXPECT_EQ(Form1->position, ui::Position::MainFormCenter);
+}
