@@ -49,9 +49,6 @@ bool sameStorage(const QStringList &a, const QStringList &b)
     return a.size() == b.size() && !a.isEmpty() && a.constData() == b.constData();
 }
 
-const QString kDefaultStep = QStringLiteral("10");
-
-ui::ComboBox *stepBox(TForm1 &f) { return f.findAs<ui::ComboBox>(QStringLiteral("ComboBox42")); }
 
 Inputs currentInputs(TForm1 &f)
 {
@@ -62,14 +59,10 @@ Inputs currentInputs(TForm1 &f)
     in.settings.roumutanka = f.roumutanka;
     in.settings.zatuzaihi = f.zatuzaihi;
     in.settings.Curitu = f.Curitu;
-    in.settings.curituText = f.Label171 ? f.Label171->caption() : QStringLiteral("1");
-    if (auto *cb = f.findAs<ui::CheckBox>(QStringLiteral("CheckBox7")))
-        in.settings.fractionalQuantity = cb->checked();
-    if (Form6)
-        if (auto *cb = Form6->findAs<ui::CheckBox>(QStringLiteral("CheckBox1")))
-            in.settings.manualCopper = cb->checked();
-    ui::ComboBox *step = stepBox(f);
-    in.step = step ? step->text() : kDefaultStep;
+    in.settings.curituText = f.Label171->caption();
+    in.settings.fractionalQuantity = f.CheckBox7->checked();
+    in.settings.manualCopper = Form6 && Form6->CheckBox1->checked();
+    in.step = f.ComboBox42->text();
     const auto &items = f.StringGrid7->rows();
     in.paintRates.reserve(qsizetype(items.size()));
     for (const QStringList &row : items)
@@ -100,8 +93,7 @@ void pricingPass(TForm1 &f, bool reuse)
 
     auto finish = [&] {
         if (step.rewritten())
-            if (ui::ComboBox *box = stepBox(f))
-                box->setText(step.text());
+            f.ComboBox42->setText(step.text());
         f.StringGrid1->cellsChanged();
         f.StringGrid7->cellsChanged();
     };
@@ -133,13 +125,12 @@ void TForm1::Button75Click()
 
 void TForm1::Button51Click()
 {
-    ui::Edit *value = Form3 ? Form3->findAs<ui::Edit>(QStringLiteral("Edit1")) : nullptr;
     bool rowOk = false, colOk = false;
     const int r = rafu1.toInt(&rowOk);
     const int c = rafu2.toInt(&colOk);
     // Only a line row takes the value; the header row never does.
     if (rowOk && colOk && r >= 1)
-        StringGrid1->setCell(c, r, value ? value->text() : QString());
+        StringGrid1->setCell(c, r, Form3->Edit1->text());
     pricingPass(*this, true);
 }
 

@@ -347,3 +347,388 @@ TEST(Pricing, UnchangedLineReportsNoChange)
     EXPECT_FALSE(pricing::priceLine(l, s, step, it));
     EXPECT_EQ(l.constData(), copy.constData());   // not even detached
 }
+
+// ===========================================================================
+// Through the main window: Button75 (every line), Button51 (one cell),
+// Button112 (duplicate prices).
+
+#include "app/forms.h"
+#include "kit/kit.h"
+#include "platform/system.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <random>
+
+namespace {
+
+// The shipped program folder, with an empty material menu when none is
+// shipped yet (the start-up reads it).
+kit::Options programFolder()
+{
+    static const QString dir = [] {
+        const QString to = kit::tempDir();
+        const QString from = sys::shippedData();
+        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString dst = to + QDir(from).relativeFilePath(f);
+            QDir().mkpath(QFileInfo(dst).path());
+            QFile::copy(f, dst);
+        }
+        if (!QFileInfo::exists(to + QStringLiteral("ｺｰﾄﾞ.DATA"))) {
+            QFile menu(to + QStringLiteral("ｺｰﾄﾞ.DATA"));
+            menu.open(QIODevice::WriteOnly);
+        }
+        return to;
+    }();
+    kit::Options o;
+    o.folder = dir;
+    return o;
+}
+
+// Work items "1.A", "2.B" ... at level 1 with their rates; column 9 (painting
+// submission rate) as given.
+void workItems(TForm1 &f, const QStringList &paintRates)
+{
+    f.StringGrid7->setRowCount(30);
+    for (int i = 0; i < paintRates.size(); ++i) {
+        const int r = i + 1;
+        f.StringGrid7->setCell(0, r, "1");
+        f.StringGrid7->setCell(5, r, QString::number(r) + "." + QChar(u'A' + i));
+        f.StringGrid7->setCell(7, r, QString(QChar(u'A' + i)));
+        for (int c = 8; c <= 15; ++c)
+            f.StringGrid7->setCell(c, r, "100");
+        f.StringGrid7->setCell(9, r, paintRates[i]);
+        f.StringGrid7->setCell(18, r, QString::number(r));
+    }
+    f.tree_count = int(paintRates.size());
+}
+
+// Lines of work item 1 in rows 1..n, numbered in code and input order.
+void putLines(TForm1 &f, const std::vector<Cells> &lines)
+{
+    const int n = int(lines.size());
+    f.StringGrid1->setRowCount(std::max(31, n + 2));
+    for (int i = 0; i < n; ++i) {
+        Cells c = lines[size_t(i)];
+        c.emplace(No, QString::number(i + 1));
+        c.emplace(Item, "1.A");
+        c.emplace(ItemCode, "1");
+        c.emplace(ItemRow, "1");
+        c.emplace(InputNo, QString::number(i + 1));
+        f.StringGrid1->setRowCells(i + 1, makeLine(c));
+    }
+    f.st1count = n;
+}
+
+void settings(TForm1 &f, double roumutanka, double zatuzaihi, const QString &step)
+{
+    f.roumutanka = roumutanka;
+    f.zatuzaihi = zatuzaihi;
+    f.ComboBox42->setText(step);
+}
+
+void expectRow(TForm1 &f, int r, const Cells &want, const char *what)
+{
+    for (const auto &[c, s] : want)
+        EXPECT_EQ(f.StringGrid1->cell(c, r).toStdString(), s.toStdString()) << what << ", row " << r << ", column " << c;
+}
+
+} // namespace
+
+TEST(Recalculation, EveryLineOfTheGrid)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {""});
+    settings(f, 20000, 3, "10");
+    putLines(f, {
+        base({{Qty, "3"}, {Price, "1234"}, {LabourFactor, "0.5"}, {AccessoryRate, "5"}, {CompRate, "80"}, {SubmRate, "80"}}),
+        base({{C, "150"}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}, {PaintingUnit, "10"}}),
+        base({{C, "146"}, {Qty, "10"}, {Price, "200"}, {CompRate, "90"}, {SubmRate, "80"}}),
+    });
+
+    f.Button75->click();
+    expectRow(f, 1, {{Labour, "30000"}, {Accessory, "147"}, {Estimated, "3702"}, {Compressed, "2962"},
+                     {SubmUnitPrice, "990"}, {Submitted, "2970"}, {SubmRate, "80.226904376013"}}, "worked example");
+    expectRow(f, 2, {{Mounting, "200"}, {Painting, "20"}, {Consumables, "66"}, {Submitted, "2000"}}, "code 150");
+    expectRow(f, 3, {{BaseComp, "90"}, {BaseSubm, "80"}, {CopperFactor, "1"}, {Compressed, "1800"}, {Submitted, "1600"}},
+              "copper");
+    EXPECT_EQ(f.StringGrid7->cell(9, 1), "100");   // the item's empty painting rate
+    EXPECT_EQ(f.ComboBox42->text(), "10");
+    EXPECT_EQ(f.kidou, 0);
+
+    // A new copper-base factor re-rates the copper line only.
+    f.Curitu = 1.1;
+    f.Label171->setCaption("1.1");
+    f.Button75->click();
+    expectRow(f, 3, {{CompRate, "99"}, {SubmRate, "88"}, {CopperFactor, "1.1"}, {Compressed, "1980"}, {Submitted, "1760"}},
+              "copper at 1.1");
+    expectRow(f, 1, {{SubmUnitPrice, "990"}, {Submitted, "2970"}}, "worked example, second pass");
+
+    // Decimals in quantities; the manual copper switch.
+    f.StringGrid1->setCell(Qty, 2, "2.5");
+    Form6->CheckBox1->setChecked(true);
+    f.CheckBox7->setChecked(true);
+    f.StringGrid1->setCell(CompRate, 3, "50");
+    f.Button75->click();
+    expectRow(f, 2, {{CorrQty, "2.5"}, {Mounting, "250"}, {Estimated, "2500"}, {Consumables, "82.5"}}, "2.5 of code 150");
+    expectRow(f, 3, {{CompRate, "50"}, {Compressed, "1000"}, {CopperFactor, "1.1"}}, "manual copper");
+}
+
+TEST(Recalculation, StepSettingAndEmptyEstimate)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    settings(f, 20000, 0, "0");
+    f.st1count = 0;
+    f.Button75->click();
+    EXPECT_EQ(f.ComboBox42->text(), "0");   // no line, nothing changes
+
+    putLines(f, {base({{Price, "1234"}, {SubmRate, "80"}})});
+    f.Button75->click();
+    EXPECT_EQ(f.ComboBox42->text(), "1");
+    expectRow(f, 1, {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}, "step 1");
+
+    f.ComboBox42->setText("-100");   // taken as 1, left as typed
+    f.StringGrid1->setCell(SubmRate, 1, "80");
+    f.Button75->click();
+    EXPECT_EQ(f.ComboBox42->text(), "-100");
+    expectRow(f, 1, {{SubmUnitPrice, "987"}}, "step -100");
+}
+
+TEST(Recalculation, BadCellStopsAtItsLine)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    settings(f, 20000, 0, "10");
+    putLines(f, {base({{Qty, "2"}, {Price, "100"}}), base({{Qty, "3"}, {Price, "x1"}}), base({{Qty, "4"}, {Price, "100"}})});
+    f.StringGrid1->setCell(Labour, 2, "old");
+    f.StringGrid1->setCell(CorrQty, 3, "old");
+    EXPECT_THROW(f.Button75->click(), txt::ConvertError);
+    expectRow(f, 1, {{CorrQty, "2"}, {Estimated, "200"}}, "before");
+    expectRow(f, 2, {{CorrQty, "3"}, {Labour, "old"}}, "failing");
+    expectRow(f, 3, {{CorrQty, "old"}, {Estimated, ""}}, "after");
+
+    // Shown as the standard message when it runs from the event loop.
+    app.script.expectError("'x1' は有効な数値ではありません。");
+    ui::dispatch([&] { f.Button75->click(); });
+}
+
+TEST(Recalculation, SingleCellWriteThroughTheKeypadValue)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    settings(f, 20000, 0, "10");
+    putLines(f, {base({{Qty, "3"}, {Price, "1234"}, {SubmRate, "80"}}), base({{Qty, "1"}, {Price, "500"}})});
+    f.Button75->click();
+    expectRow(f, 1, {{SubmUnitPrice, "990"}}, "before");
+
+    f.rafu1 = 1;
+    f.rafu2 = SubmRate;
+    Form3->Edit1->setText("50");
+    f.Button51->click();
+    // 1234 x 50% = 617 -> 620 at step 10, 3 x 620
+    expectRow(f, 1, {{SubmUnitPrice, "620"}, {Submitted, "1860"}, {SubmRate, "50.2431118314425"}}, "rate 50");
+    EXPECT_EQ(f.kidou, 0);
+
+    // The text goes in unchecked; the header row never takes it.
+    f.rafu1 = 2;
+    f.rafu2 = Qty;
+    Form3->Edit1->setText("abc");
+    EXPECT_THROW(f.Button51->click(), txt::ConvertError);
+    EXPECT_EQ(f.StringGrid1->cell(Qty, 2), "abc");
+    f.rafu1 = QVariant();
+    Form3->Edit1->setText("9");
+    f.StringGrid1->setCell(Qty, 2, "2");
+    f.Button51->click();
+    EXPECT_EQ(f.StringGrid1->cell(0, 0), "No.");
+    expectRow(f, 2, {{Submitted, "1000"}}, "repriced all the same");
+}
+
+// Single-cell writes skip lines that cannot change; after every write the
+// grid must equal what full passes over every line give.
+TEST(Recalculation, SingleCellWritesEqualFullPasses)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"", "80", " "});
+    settings(f, 18000, 3, "10");
+    std::mt19937 rng(4);
+    auto pick = [&](std::initializer_list<const char *> l) { return QString(*(l.begin() + rng() % l.size())); };
+    std::vector<Cells> lines;
+    for (int i = 0; i < 150; ++i)
+        lines.push_back(base({{C, pick({"101", "120", "146", "150", "301", "302", ""})},
+                              {Kind, pick({"通常品", "通常品", "撤去", "撤去再取付", "移設", ""})},
+                              {Qty, pick({"1", "3", "2.5", "", "10"})},
+                              {Price, pick({"1234", "1040", "15", "0", "98765", "7"})},
+                              {AccessoryRate, pick({"0", "5", "", "10"})},
+                              {MountingRate, pick({"0", "20", " "})},
+                              {PaintingUnit, pick({"0", "30", ""})},
+                              {SubmRate, pick({"80", "100", "", "95"})},
+                              {CompRate, pick({"80", "100", " "})},
+                              {LabourFactor, pick({"0", "0.5", "1.25"})}}));
+    putLines(f, lines);
+    for (int i = 1; i <= 150; ++i)
+        f.StringGrid1->setCell(ItemRow, i, pick({"1", "2", "3", "0", "7"}));
+
+    // The reference: full passes of the pricing rule over copies of the cells.
+    std::vector<QStringList> ref, refItems;
+    QString refStep;
+    auto snapshotRef = [&] {
+        ref = f.StringGrid1->rows();
+        refItems = f.StringGrid7->rows();
+        refStep = f.ComboBox42->text();
+        for (auto &r : ref)
+            r.detach();
+        for (auto &r : refItems)
+            r.detach();
+    };
+    auto fullPass = [&] {
+        pricing::Settings s;
+        s.roumutanka = f.roumutanka;
+        s.zatuzaihi = f.zatuzaihi;
+        s.Curitu = f.Curitu;
+        s.curituText = f.Label171->caption();
+        s.fractionalQuantity = f.CheckBox7->checked();
+        s.manualCopper = Form6->CheckBox1->checked();
+        pricing::Step step(refStep);
+        pricing::ItemRows items{&refItems, f.tree_count};
+        for (int r = 1; r <= f.st1count; ++r)
+            pricing::priceLine(ref[size_t(r)], s, step, items);
+        refStep = step.text();
+    };
+
+    f.Button75->click();
+    snapshotRef();
+    const std::vector<std::pair<int, std::vector<const char *>>> writes = {
+        {Qty, {"3", "", "2.5", "0"}}, {Price, {"1040", "15", "7", " "}}, {SubmRate, {"95", "", "120"}},
+        {CompRate, {"80", " "}}, {AccessoryRate, {"5", ""}}, {MountingRate, {"20", "0"}},
+        {Kind, {"撤去", "通常品", "移設"}}, {C, {"146", "101", "150"}}, {BaseComp, {"120", ""}},
+        {PaintingUnit, {"7", ""}}, {ItemRow, {"1", "3", "9"}}};
+    for (int k = 0; k < 300; ++k) {
+        // Now and then something outside the written cell changes first.
+        switch (rng() % 12) {
+        case 0: f.roumutanka = (rng() % 2) ? 18000 : 21000; break;
+        case 1: f.Curitu = 1.2; f.Label171->setCaption("1.2"); break;
+        case 2: f.CheckBox7->setChecked(!f.CheckBox7->checked()); break;
+        case 3: f.StringGrid7->setCell(9, 1 + int(rng() % 3), pick({"", "50", "100"})); break;
+        case 4: f.ComboBox42->setText(pick({"10", "100", "0", "1"})); break;
+        case 5: f.StringGrid1->swapRows(1 + int(rng() % 150), 1 + int(rng() % 150)); break;
+        case 6: f.StringGrid1->setCell(Price, 1 + int(rng() % 150), "333"); break;
+        case 7: Form6->CheckBox1->setChecked(!Form6->CheckBox1->checked()); break;
+        default: break;
+        }
+        snapshotRef();
+        const int r = 1 + int(rng() % 150);
+        const auto &[c, options] = writes[rng() % writes.size()];
+        const QString v = options[rng() % options.size()];
+        ref[size_t(r)][c] = v;
+        fullPass();
+
+        f.rafu1 = r;
+        f.rafu2 = c;
+        Form3->Edit1->setText(v);
+        f.Button51->click();
+        ASSERT_EQ(f.ComboBox42->text(), refStep) << "write " << k;
+        for (int i = 1; i <= 150; ++i)
+            ASSERT_EQ(f.StringGrid1->rowCells(i), ref[size_t(i)]) << "write " << k << ", row " << i;
+        for (int i = 0; i < f.StringGrid7->rowCount(); ++i)
+            ASSERT_EQ(f.StringGrid7->rowCells(i), refItems[size_t(i)]) << "write " << k << ", item " << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Duplicate prices
+
+namespace {
+
+const QString kWarning = QStringLiteral("※同名の材料で単価違いがありました。※修正はしますが確認はお願いします。");
+
+Cells cable(const QString &price, Cells over = {})
+{
+    Cells c = base({{C, "141"}, {O, "01"}, {D, "02"}, {E, "01"}, {Serial, "0000"}, {Name, "VVF"}, {Spec1, "2.0-3C"},
+                    {Unit, "m"}, {Price, price}, {LabourFactor, "0.03"}});
+    for (const auto &[k, v] : over)
+        c[k] = v;
+    return c;
+}
+
+} // namespace
+
+TEST(DuplicatePrices, EveryConflictingPairIsReported)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    settings(f, 20000, 0, "10");
+    putLines(f, {cable("100", {{Qty, "1"}}), cable("200", {{Qty, "2"}}), cable("100", {{Qty, "3"}})});
+    app.script.answer(kWarning + "1行目と2行目の  VVF 2.0-3C", ui::mbYes);
+    app.script.answer(kWarning + "2行目と3行目の  VVF 2.0-3C", ui::mbYes);
+    f.Button112->tag = 0;
+    f.Button112->click();
+    EXPECT_EQ(f.Button112->tag, 2);
+    EXPECT_EQ(app.script.shown.size(), 2);
+    // The whole view is shown in code order, the rows named as it shows them.
+    EXPECT_EQ(f.buttonsw, 1);
+    EXPECT_EQ(f.Label18->caption(), "全体表示中(コード順)");
+    EXPECT_EQ(f.StringGrid1->cell(Price, 2), "200");
+    // No price was changed.
+    EXPECT_EQ(f.StringGrid1->cell(Price, 1), "100");
+    EXPECT_EQ(f.StringGrid1->cell(Price, 3), "100");
+}
+
+TEST(DuplicatePrices, WhichPairsConflict)
+{
+    struct Pair {
+        const char *what;
+        Cells a, b;
+        bool warns;
+    } pairs[] = {
+        {"120 and 125 in different work items", cable("120"), cable("125", {{Item, "2.B"}, {ItemRow, "2"}, {ItemCode, "2"}}), true},
+        {"same price", cable("120"), cable("120"), false},
+        {"1000 and 1000.0 differ as text", cable("1000"), cable("1000.0"), true},
+        {"both lump sum", cable("120", {{Unit, "式"}}), cable("125", {{Unit, "式"}}), false},
+        {"one lump sum", cable("120", {{Unit, "式"}}), cable("125"), true},
+        {"labour 301", cable("120", {{C, "301"}}), cable("125", {{C, "301"}}), false},
+        {"earthwork 302", cable("120", {{C, "302"}}), cable("125", {{C, "302"}}), false},
+        {"different labour factor", cable("120"), cable("125", {{LabourFactor, "0.04"}}), false},
+        {"code part E and serial differ", cable("120"), cable("125", {{E, "09"}, {Serial, "0105"}}), true},
+        {"blank and empty specification", cable("120", {{Spec2, " "}}), cable("125", {{Spec2, ""}}), true},
+        {"different name", cable("120"), cable("125", {{Name, "VVR"}}), false},
+    };
+    for (const Pair &p : pairs) {
+        kit::App app(programFolder());
+        TForm1 &f = *Form1;
+        workItems(f, {"100", "100"});
+        settings(f, 20000, 0, "10");
+        putLines(f, {p.a, p.b});
+        if (p.warns)
+            app.script.answer(kWarning + "1行目と2行目の  ", ui::mbYes);
+        f.Button112->tag = 0;
+        f.Button112->click();
+        EXPECT_EQ(f.Button112->tag, p.warns ? 1 : 0) << p.what;
+        EXPECT_EQ(app.script.shown.size(), p.warns ? 1 : 0) << p.what;
+    }
+}
+
+TEST(DuplicatePrices, NoLinesOrOneLine)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    f.st1count = 0;
+    f.Button112->tag = 0;
+    f.Button112->click();
+    putLines(f, {cable("100")});
+    f.Button112->click();
+    EXPECT_EQ(f.Button112->tag, 0);
+    EXPECT_TRUE(app.script.shown.isEmpty());
+    EXPECT_EQ(f.buttonsw, 0);   // no conflict, no view switch
+}
