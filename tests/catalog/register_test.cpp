@@ -1,0 +1,320 @@
+#include "entry_helpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace entrytest;
+
+namespace {
+
+const QStringList kPanel = material("101", "分電盤", "L-1", "面", "185000", "2.5", "75");
+
+struct Estimate {
+    kit::App app;
+    Estimate() {
+        workItems({"電灯設備工事", "動力設備工事", "弱電設備工事"});
+        currentItem(1);
+        Form1->roumutanka = 20000;
+    }
+};
+
+} // namespace
+
+TEST(Register, MaterialPickRegistersAPricedLine) {
+    Estimate e;
+    Form1->Button2->setEnabled(false);
+    fillFromMaterial(kPanel);
+    e.app.script.onModal("TForm2", [](ui::Form &) {
+        TForm2 &f = *Form2;
+        EXPECT_EQ(f.ComboBox5->text(), QStringLiteral("分電盤"));
+        EXPECT_EQ(f.Edit11->text(), "185000");
+        EXPECT_EQ(f.Edit6->text(), "185,000");
+        EXPECT_EQ(f.Edit9->text(), "");
+        EXPECT_EQ(f.t_no, 9);
+        EXPECT_EQ(f.Panel6->color(), QColor(255, 0, 0));
+        EXPECT_TRUE(f.Label47->visible());
+        EXPECT_EQ(f.Label47->caption(), "kiv-works");
+        pad("2");
+        EXPECT_EQ(f.Edit9->text(), "2");
+        EXPECT_EQ(f.Label28->caption(), QStringLiteral("提出単価：138750"));
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+        return ui::mrOk;
+    });
+    EXPECT_EQ(Form2->showModal(), ui::mrOk);
+    EXPECT_EQ(Form1->st1count, 1);
+    EXPECT_EQ(line1(line::No, 1), "1");
+    EXPECT_EQ(line1(line::InputNo, 1), "1");
+    EXPECT_EQ(line1(line::Item, 1), QStringLiteral("1.電灯設備工事"));
+    EXPECT_EQ(line1(line::ItemCode, 1), "1");
+    EXPECT_EQ(line1(line::ItemRow, 1), "1");
+    EXPECT_EQ(line1(line::Serial, 1), "0000");
+    EXPECT_EQ(line1(line::Qty, 1), "2");
+    EXPECT_EQ(line1(line::Kind, 1), QStringLiteral("通常品"));
+    EXPECT_EQ(line1(line::SupplyRate, 1), "100");
+    // Priced by the recalculation that ends the register.
+    EXPECT_EQ(line1(line::SubmUnitPrice, 1), "138750");
+    EXPECT_EQ(line1(line::Submitted, 1), "277500");
+    EXPECT_EQ(line1(line::Labour, 1), "100000");
+    EXPECT_EQ(Form1->kidou, 1);
+    EXPECT_TRUE(Form1->Button2->enabled());
+    // The showing is over: mode flags cleared, fields reset.
+    EXPECT_EQ(Form1->StringGrid3->tag, 0);
+    EXPECT_EQ(Form2->Edit21->tag, 0);
+    EXPECT_EQ(Form2->ComboBox5->text(), "");
+    EXPECT_EQ(Form2->Edit20->text(), "100");
+    EXPECT_EQ(Form2->Edit30->text(), "0");
+}
+
+TEST(Register, SamePickMergesQuantities) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    pickAndRegister(e.app, kPanel, "3");
+    EXPECT_EQ(Form1->st1count, 1);
+    EXPECT_EQ(line1(line::Qty, 1), "5");
+    EXPECT_EQ(line1(line::Submitted, 1), "693750");
+    EXPECT_EQ(line1(line::Name, 2), "");
+
+    // Another specification is another line.
+    QStringList other = kPanel;
+    other[5] = "L-2";
+    pickAndRegister(e.app, other, "1");
+    EXPECT_EQ(Form1->st1count, 2);
+    EXPECT_EQ(line1(line::No, 2), "2");
+}
+
+TEST(Register, DecimalQuantityOnMergeIsRefused) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    e.app.script.answer("整数に変換できません");
+    pick(e.app, kPanel, [](TForm2 &f) {
+        pad("1.5");
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+    });
+    EXPECT_EQ(e.app.script.dialogCaptions.last(), QStringLiteral("情報"));
+    EXPECT_EQ(Form1->st1count, 1);
+    EXPECT_EQ(line1(line::Qty, 1), "2");
+    EXPECT_EQ(Form1->StringGrid3->tag, 0);   // the showing ended
+}
+
+TEST(Register, NewPriceIsPassedOnToLikeLinesOfOtherItems) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    QStringList labour = material("301", "電工", "", "人", "20000", "1");
+    pickAndRegister(e.app, labour, "3");
+    QStringList lump = material("110", "蓄電池", "", "式", "50000", "1");
+    pickAndRegister(e.app, lump, "1");
+    ASSERT_EQ(Form1->st1count, 3);
+
+    currentItem(2);
+    QStringList dearer = kPanel;
+    dearer[8] = "190000";
+    pickAndRegister(e.app, dearer, "1");
+    QStringList dearerLabour = labour;
+    dearerLabour[8] = "25000";
+    pickAndRegister(e.app, dearerLabour, "1");
+    QStringList dearerLump = lump;
+    dearerLump[8] = "60000";
+    pickAndRegister(e.app, dearerLump, "1");
+    ASSERT_EQ(Form1->st1count, 6);
+
+    auto rowOf = [](const QString &name, const QString &item) {
+        for (int r = 1; r <= Form1->st1count; ++r)
+            if (line1(line::Name, r) == name && line1(line::Item, r) == item) return r;
+        return 0;
+    };
+    const QString item1 = QStringLiteral("1.電灯設備工事");
+    EXPECT_EQ(line1(line::Price, rowOf(QStringLiteral("分電盤"), item1)), "190000");
+    EXPECT_EQ(line1(line::Qty, rowOf(QStringLiteral("分電盤"), item1)), "2");
+    EXPECT_EQ(line1(line::Price, rowOf(QStringLiteral("電工"), item1)), "20000");     // labour keeps its price
+    EXPECT_EQ(line1(line::Price, rowOf(QStringLiteral("蓄電池"), item1)), "50000");   // a lump sum passes nothing on
+}
+
+TEST(Register, EarthworkIsNeverMerged) {
+    Estimate e;
+    QStringList earth = material("302", "掘削", "", "m3", "1800", "0.5");
+    pickAndRegister(e.app, earth, "1");
+    pickAndRegister(e.app, earth, "1");
+    EXPECT_EQ(Form1->st1count, 2);
+}
+
+TEST(Register, UnregisteredItemChecksInOrderAndItsSerial) {
+    Estimate e;
+    currentItem(3);
+    Form1->StringGrid7->setCell(WorkItem::UnregisteredNo, 3, "5");
+    QStringList unreg = material("120", QStringLiteral("未登録品"), "", "個", "0", " ");
+    const int beeps = e.app.script.beeps;
+    pick(e.app, unreg, [&](TForm2 &f) {
+        EXPECT_EQ(f.Edit5->text(), "0035");
+        f.Button14->click();                         // 1. no quantity: only the highlight
+        EXPECT_TRUE(f.visible());
+        EXPECT_EQ(f.Label28->caption(), QStringLiteral("提出単価：0"));
+        pad("4");
+        f.Button14->click();                         // 2. the price
+        EXPECT_EQ(f.Label28->caption(), QStringLiteral("※単価を確認してください。"));
+        EXPECT_EQ(f.Edit11->text(), "");
+        EXPECT_EQ(f.Edit11->fontColor(), QColor(255, 0, 0));
+        EXPECT_EQ(f.t_no, 11);
+        f.Button14->click();                         // 3. the labour factor
+        EXPECT_EQ(f.Label28->caption(), QStringLiteral("※歩掛を確認してください。"));
+        EXPECT_EQ(f.t_no, 12);
+        f.Button14->click();                         // 4. the name, every time
+        EXPECT_EQ(f.Label28->caption(), QStringLiteral("※品名を確認してください。"));
+        EXPECT_EQ(f.Panel3->color(), QColor(255, 0, 0));
+        f.Button14->click();
+        EXPECT_EQ(e.app.script.beeps, beeps + 2);
+        EXPECT_TRUE(f.visible());
+        EXPECT_EQ(Form1->st1count, 0);
+        f.ComboBox5->setText(QStringLiteral("特注器具"));
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+    });
+    ASSERT_EQ(Form1->st1count, 1);
+    EXPECT_EQ(line1(line::Serial, 1), "0035");
+    EXPECT_EQ(line1(line::Price, 1), "0");
+    EXPECT_EQ(line1(line::Qty, 1), "4");
+    EXPECT_EQ(Form1->StringGrid7->cell(WorkItem::UnregisteredNo, 3), "6");
+    // The warnings of a cancelled entry are not given again.
+}
+
+TEST(Register, AnnotationLine) {
+    Estimate e;
+    currentItem(2);
+    pick(e.app, kPanel, [](TForm2 &f) {
+        f.Button24->click();   // 注 釈
+        EXPECT_EQ(f.Edit23->text(), QStringLiteral("注釈行"));
+        EXPECT_EQ(f.Edit5->text(), "0002");
+        EXPECT_EQ(f.ComboBox5->width(), 480);
+        EXPECT_FALSE(f.Edit7->visible());
+        EXPECT_EQ(f.Edit11->text(), "");
+        f.ComboBox5->setText(QStringLiteral("※分電盤は別途支給"));
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+    });
+    ASSERT_EQ(Form1->st1count, 1);
+    EXPECT_EQ(line1(line::Name, 1), QStringLiteral("※分電盤は別途支給"));
+    EXPECT_EQ(line1(line::Kind, 1), QStringLiteral("注釈行"));
+    EXPECT_EQ(line1(line::Qty, 1), "");
+    EXPECT_EQ(line1(line::Price, 1), "0");
+    EXPECT_EQ(line1(line::Serial, 1), "0002");
+    EXPECT_EQ(Form1->StringGrid7->cell(WorkItem::UnregisteredNo, 2), "1");
+}
+
+TEST(Register, EditWritesItsOwnRowWithoutMerging) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    QStringList other = kPanel;
+    other[5] = "L-2";
+    pickAndRegister(e.app, other, "1");
+    // Edit line 2 into a copy of line 1: it stays a line of its own.
+    TForm2 &f = *Form2;
+    f.Edit21->tag = 1;
+    f.Edit21->setText("2");
+    f.Edit1->setText("101"); f.Edit2->setText("01"); f.Edit3->setText("01"); f.Edit4->setText("01");
+    f.Edit5->setText("0000");
+    f.ComboBox5->setText(QStringLiteral("分電盤"));
+    f.Edit7->setText("L-1");
+    f.Edit9->setText("7");
+    f.ComboBox6->setText(QStringLiteral("面"));
+    f.Edit11->setText("185000");
+    f.Edit12->setText("2.5");
+    f.Edit17->setText("A");
+    f.Edit22->setText(Form1->koumokumei);
+    f.Edit30->setText("2");
+    f.Edit34->setText("1");
+    f.Edit24->setText("10");
+    e.app.script.onModal("TForm2", [](ui::Form &) {
+        EXPECT_EQ(Form2->Label47->caption(), QStringLiteral("既DATA→7"));
+        pad("9");
+        Form2->Button14->click();
+        return ui::mrOk;
+    });
+    Form2->showModal();
+    EXPECT_EQ(Form1->st1count, 2);
+    EXPECT_EQ(line1(line::Qty, 1), "2");
+    EXPECT_EQ(line1(line::Qty, 2), "9");
+    EXPECT_EQ(line1(line::Spec1, 2), "L-1");
+    EXPECT_EQ(line1(line::InputNo, 2), "2");
+}
+
+TEST(Register, CancelledEditDoesNotStopTheNextPickFromMerging) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    Form2->Edit21->tag = 1;   // an edit, cancelled
+    Form2->Edit24->setText("10");
+    e.app.script.onModal("TForm2", [](ui::Form &) {
+        Form2->Button23->click();
+        return ui::mrCancel;
+    });
+    Form2->showModal();
+    EXPECT_EQ(Form2->Edit21->tag, 0);
+    pickAndRegister(e.app, kPanel, "1");
+    EXPECT_EQ(Form1->st1count, 1);
+    EXPECT_EQ(line1(line::Qty, 1), "3");
+}
+
+TEST(Register, QuantityOnTheSheetIsTheCorrectedQuantity) {
+    Estimate e;
+    Form1->Button16->onClick = [] {};   // the sheet build is not what this test is about
+    Form1->StringGrid5->hide();
+    Form1->StringGrid6->show();
+    QStringList m = material("150", "ケーブル", "VVF2.0-2C", "ｍ", "100", "0.01");
+    m[11] = "110";
+    pickAndRegister(e.app, m, "10");
+    ASSERT_EQ(Form1->st1count, 1);
+    EXPECT_EQ(line1(line::Qty, 1), "9");
+    EXPECT_EQ(line1(line::CorrQty, 1), "10");
+
+    // A supply rate of 0 cannot be divided by.
+    QStringList z = m;
+    z[4] = "ケーブル2";
+    z[11] = "0";
+    e.app.script.answer("0 では割れません");
+    pickAndRegister(e.app, z, "5");
+    EXPECT_EQ(Form1->st1count, 1);
+    Form1->StringGrid6->hide();
+}
+
+TEST(Register, RatesModeForOneItemAndForAll) {
+    Estimate e;
+    auto ratesMode = [](int itemRow, const QString &costRow) {
+        TForm2 &f = *Form2;
+        f.Panel31->setTop(0);
+        f.Panel31->show();
+        f.Panel32->show();
+        f.Panel33->show();
+        f.Edit25->setText(costRow);
+        f.Edit34->setText(QString::number(itemRow));
+        f.Edit24->setText("35");
+    };
+    ratesMode(2, QStringLiteral("塗 装 費"));
+    e.app.script.onModal("TForm2", [](ui::Form &) {
+        EXPECT_FALSE(Form2->Label47->visible());
+        Form2->Edit31->setText("90");
+        Form2->Edit26->setText("");   // empty is written as 0
+        Form2->Button14->click();
+        return ui::mrOk;
+    });
+    Form2->showModal();
+    ui::StringGrid &g7 = *Form1->StringGrid7;
+    EXPECT_EQ(g7.cell(8, 2), "90");
+    EXPECT_EQ(g7.cell(9, 2), "0");
+    EXPECT_EQ(g7.cell(8, 1), "100");
+    EXPECT_EQ(Form1->kidou, 0);
+    EXPECT_FALSE(Form2->Panel32->visible());
+    EXPECT_EQ(Form2->Panel31->top(), 430);
+
+    ratesMode(1, QStringLiteral("雑材消耗品費"));
+    e.app.script.onModal("TForm2", [](ui::Form &) {
+        Form2->CheckBox1->setChecked(true);
+        Form2->Edit29->setText("80");
+        Form2->Edit35->setText("85");
+        Form2->Button14->click();
+        return ui::mrOk;
+    });
+    Form2->showModal();
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(g7.cell(14, r), "80") << r;
+        EXPECT_EQ(g7.cell(15, r), "85") << r;
+    }
+}

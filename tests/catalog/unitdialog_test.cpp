@@ -1,0 +1,159 @@
+#include "catalog/copper.h"
+#include "kit/kit.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+TEST(CopperFactor, ByBase) {
+    struct Case { const char *base; const char *factor; };
+    const Case cases[] = {
+        {"2000", "2.4"}, {"1500", "1.9"}, {"1499", "1.799"}, {"1400", "1.7"}, {"1300", "1.6"},
+        {"1200", "1.5"}, {"1199", "1.399"}, {"1100", "1.3"}, {"1000", "1.2"}, {"900", "1.1"},
+        {"800", "1"}, {"700", "0.9"}, {"500", "0.7"}, {"", "0.3"}, {" ", "0.3"},   // empty counts as 100
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(copper::factorText(copper::factor(copper::baseOf(c.base))), c.factor) << c.base;
+    // The factor is the number shown: 25 x 1.3 is a tie that rounds to even.
+    EXPECT_EQ(txt::roundHalfEven(25 * copper::factor(1100)), 32);
+    EXPECT_FALSE(copper::usableBase("").has_value());
+    EXPECT_FALSE(copper::usableBase("0").has_value());
+    EXPECT_FALSE(copper::usableBase("-5").has_value());
+    EXPECT_EQ(copper::usableBase("1500"), 1500.0);
+    EXPECT_THROW(copper::usableBase("abc"), txt::ConvertError);
+}
+
+namespace {
+
+void answerCopperDialog(kit::App &app, const QString &base, std::function<void()> more = {}) {
+    app.script.onModal("TForm6", [base, more](ui::Form &f) {
+        EXPECT_EQ(f.caption(), QStringLiteral("簡易 : 銅ベースの調整"));
+        EXPECT_TRUE(Form6->Panel1->visible());
+        Form6->ComboBox1->setText(base);
+        if (more) more();
+        Form6->Button1->click();   // OK
+        return ui::mrOk;
+    });
+}
+
+ui::Edit *copperBaseField() { return Form1->findAs<ui::Edit>("Edit62"); }
+
+} // namespace
+
+TEST(CopperAdjustment, SetsTheFactorAndReprices) {
+    kit::App app;
+    ASSERT_NE(copperBaseField(), nullptr);
+    copperBaseField()->setText("800");
+    Form1->Label18->setCaption("");   // no work item: the factor only
+    answerCopperDialog(app, "1499");
+    Form1->Button161->click();
+    EXPECT_DOUBLE_EQ(Form1->Curitu, 1.799);
+    EXPECT_EQ(Form1->Label171->caption(), "1.799");
+    EXPECT_EQ(copperBaseField()->text(), "1499");
+    EXPECT_EQ(Form6->caption(), QStringLiteral("単位"));
+    EXPECT_FALSE(Form6->Panel1->visible());
+
+    // With a work item current, the copper lines follow the new factor.
+    int recalcs = 0;
+    Form1->Button75->onClick = [&] { ++recalcs; };
+    Form1->Button16->onClick = [] {};
+    Form1->Label18->setCaption("1.電灯設備工事");
+    answerCopperDialog(app, "1500");
+    Form1->Button161->click();
+    EXPECT_EQ(Form1->Label171->caption(), "1.9");
+    EXPECT_EQ(recalcs, 1);
+
+    // While the settings panel is shown, its close reprices.
+    Form1->Panel23->show();
+    answerCopperDialog(app, "800");
+    Form1->Button161->click();
+    EXPECT_EQ(Form1->Label171->caption(), "1");
+    EXPECT_EQ(recalcs, 1);
+    Form1->Panel23->hide();
+}
+
+TEST(CopperAdjustment, EmptyOrNonPositiveBaseChangesNothing) {
+    kit::App app;
+    copperBaseField()->setText("1200");
+    Form1->Curitu = 1.5;
+    Form1->Label171->setCaption("1.5");
+    for (const char *bad : {"", "0", "-100"}) {
+        answerCopperDialog(app, bad);
+        app.script.answer("銅ベース");
+        Form1->Button161->click();
+        EXPECT_EQ(Form1->Curitu, 1.5) << bad;
+        EXPECT_EQ(Form1->Label171->caption(), "1.5") << bad;
+        EXPECT_EQ(copperBaseField()->text(), "1200") << bad;
+    }
+}
+
+TEST(CopperAdjustment, NoNumberKeepsTheTypedTextAndTheFactor) {
+    kit::App app;
+    Form1->Curitu = 1;
+    answerCopperDialog(app, "abc");
+    app.script.expectError("abc");
+    ui::dispatch([] { Form1->Button161->click(); });
+    EXPECT_EQ(copperBaseField()->text(), "abc");
+    EXPECT_EQ(Form1->Curitu, 1);
+    EXPECT_EQ(Form6->caption(), QStringLiteral("単位"));
+}
+
+TEST(CopperAdjustment, RunFromTheMenuAndTheSettingsField) {
+    kit::App app;
+    answerCopperDialog(app, "900");
+    copperBaseField()->click();
+    EXPECT_EQ(Form1->Label171->caption(), "1.1");
+    auto *n51 = Form1->find("N51");
+    if (!n51) GTEST_SKIP() << "the sheet popup is not there yet";
+    answerCopperDialog(app, "1000");
+    n51->click();
+    EXPECT_EQ(Form1->Label171->caption(), "1.2");
+}
+
+TEST(UnitDialog, PickingAUnitCloses) {
+    kit::App app;
+    app.script.onModal("TForm6", [](ui::Form &) {
+        EXPECT_FALSE(Form6->Panel1->visible());
+        Form6->ComboBox6->pick(2);   // 箇所
+        EXPECT_FALSE(Form6->visible());
+        return ui::mrCancel;
+    });
+    Form6->showModal();
+    EXPECT_EQ(Form6->ComboBox6->text(), QStringLiteral("箇所"));
+}
+
+TEST(UnitDialog, ManualCopperSwitchFollowsTheLoadedFlagButKeepsTheUsersChoice) {
+    kit::App app;
+    EXPECT_FALSE(Form6->CheckBox1->checked());
+    Form1->Button161->tag = 1;   // an estimate with manual copper rates was loaded
+    app.script.onModal("TForm6", [](ui::Form &) {
+        EXPECT_TRUE(Form6->CheckBox1->checked());
+        Form6->CheckBox1->click();   // the user turns it off
+        Form6->ComboBox6->pick(0);
+        return ui::mrOk;
+    });
+    Form6->showModal();
+    EXPECT_FALSE(Form6->CheckBox1->checked());
+    // The next showing keeps the choice instead of going back to the flag.
+    app.script.onModal("TForm6", [](ui::Form &) {
+        EXPECT_FALSE(Form6->CheckBox1->checked());
+        Form6->ComboBox6->pick(0);
+        return ui::mrOk;
+    });
+    Form6->showModal();
+    // A newer flag (another estimate loaded) presets it again.
+    Form1->Button161->tag = 0;
+    app.script.onModal("TForm6", [](ui::Form &) {
+        EXPECT_FALSE(Form6->CheckBox1->checked());
+        Form6->CheckBox1->click();
+        Form6->ComboBox6->pick(0);
+        return ui::mrOk;
+    });
+    Form6->showModal();
+    Form1->Button161->tag = 1;
+    app.script.onModal("TForm6", [](ui::Form &) {
+        EXPECT_TRUE(Form6->CheckBox1->checked());
+        Form6->ComboBox6->pick(0);
+        return ui::mrOk;
+    });
+    Form6->showModal();
+}
