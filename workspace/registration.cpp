@@ -77,12 +77,15 @@ void TForm1::Button3Click() {
             ui::svc().messageDlg(QStringLiteral("工事名称を入力してください。"), ui::DlgType::Warning, {ui::mbYes});
             return;
         }
-        if (holdsItem(nodrow, tree_count)) {
+        // With no item chosen yet the close makes the first item current:
+        // that is the item to test.
+        const int row = nodrow == 0 ? 1 : nodrow;
+        if (holdsItem(row, tree_count)) {
             const auto &items = StringGrid7->rows();
-            const int L = levelOf(items, nodrow, 1);
+            const int L = levelOf(items, row, 1);
             // A level-4 item has no level below it.
-            if (L >= 1 && L < 4 && !cellAt(items, L, nodrow).isEmpty() &&
-                !cellAt(items, L + 1, nodrow + 1).isEmpty()) {
+            if (L >= 1 && L < 4 && !cellAt(items, L, row).isEmpty() &&
+                !cellAt(items, L + 1, row + 1).isEmpty()) {
                 ui::svc().showMessage(QStringLiteral("※下位階層があるので、この階層には入力できません。"));
                 return;
             }

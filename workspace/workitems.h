@@ -10,6 +10,8 @@
 // The rules below are plain functions over grid rows (row-major cell store,
 // row 0 = headers) so that the handlers and the tests share them.
 
+#include "catalog/estimate_line.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -54,9 +56,9 @@ QStringList newItem(const QString &plainName, int row);
 
 // Columns of an estimate line (StringGrid1) that link it to its work item.
 namespace ItemLink {
-inline constexpr int ItemName = 1;   // numbered item name
-inline constexpr int ItemCode = 40;  // unique item code
-inline constexpr int ItemRow = 44;   // row of the item in StringGrid7
+inline constexpr int ItemName = line::Item;      // numbered item name
+inline constexpr int ItemCode = line::ItemCode;  // unique item code
+inline constexpr int ItemRow = line::ItemRow;    // row of the item in StringGrid7
 }
 
 namespace workitems {

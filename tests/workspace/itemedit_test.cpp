@@ -1,5 +1,6 @@
 // Work-item editing through the controls of the registration screen.
 
+#include "catalog/estimate_line.h"
 #include "kit/kit.h"
 #include "workspace/workitems.h"
 
@@ -8,8 +9,9 @@
 namespace {
 
 // Line columns used here (the estimate line record).
-constexpr int kNo = 0, kItem = 1, kCode = 2, kName = 7, kQty = 10, kUnit = 11, kPrice = 12, kKind = 14,
-              kItemCode = 40, kItemRow = 44, kInput = 45;
+constexpr int kNo = line::No, kItem = line::Item, kCode = line::C, kName = line::Name, kQty = line::Qty,
+              kUnit = line::Unit, kPrice = line::Price, kKind = line::Kind, kItemCode = line::ItemCode,
+              kItemRow = line::ItemRow, kInput = line::InputNo;
 
 void openScreen() {
     if (!Form1->GroupBox1->visible()) Form1->Button14->click();
@@ -460,4 +462,41 @@ TEST(ItemEdit, StandardListAddsLevelOneItems) {
     Form1->ListBox1->dblClick();
     EXPECT_EQ(names(), (QStringList{"1.x", "2.受変電設備工事"}));
     EXPECT_EQ(Form1->ListBox1->count(), 30);
+}
+
+TEST(ItemEdit, LinksAgreeAfterEveryOperation) {
+    kit::App app;
+    openScreen();
+    for (const char *n : {"a", "b", "c", "d", "e", "f"}) add(QString::fromUtf8(n));
+    for (int r = 1; r <= 6; ++r)
+        if (r != 2 && r != 5) addLine(r, QString("L%1").arg(r));
+    addLine(3, "L3b");
+    auto check = [&](const char *step) {
+        SCOPED_TRACE(step);
+        expectLinksAgree();
+        expectTreeMirrors();
+        EXPECT_EQ(Form1->Label18->caption(), cell(WorkItem::Name, Form1->nodrow));
+    };
+    select(2); Form1->Button9->click(); check("b deeper");
+    select(3); Form1->Button7->click(); check("c down");
+    select(5); Form1->Button8->click(); check("e up");
+    select(4); Form1->Button9->click(); check("deeper");
+    select(4); Form1->Button10->click(); check("shallower");
+    select(6); Form1->Button8->click(); Form1->Button8->click(); check("f up twice");
+    select(3);
+    Form1->Edit1->setText("renamed");
+    Form1->Button5->click();
+    check("rename");
+    select(2);
+    if (!Form1->StringGrid7->cell(WorkItem::LineCount, 2).isEmpty())
+        app.script.answer("データーが有りますが削除しますか？", ui::mbYes);
+    Form1->Button6->click();
+    check("delete");
+    add("g");
+    check("add");
+    select(Form1->tree_count);
+    Form1->Button8->click();
+    check("g up");
+    Form1->Button14->click();   // toolbar close
+    check("close");
 }

@@ -277,3 +277,69 @@ TEST(Registration, EnterInClientMovesToProjectName) {
     EXPECT_TRUE(Form1->Edit22->focused());
     EXPECT_EQ(app.script.beeps, 0);
 }
+
+TEST(Registration, CloseOverTheSheet) {
+    kit::App app;
+    openScreen();
+    TForm1 &f = *Form1;
+    add("a");
+    add("b");
+    f.Edit29->setText("客先");
+    f.Edit22->setText("工事");
+    // A line of item 1.
+    f.st1count = 1;
+    const QStringList cells{"1", "1.a", "101", "01", "1", "1", "0000", "VVF", "", "", "2", "m", "100", "", "通常品"};
+    for (int c = 0; c < cells.size(); ++c) f.StringGrid1->setCell(c, 1, cells[c]);
+    f.StringGrid1->setCell(40, 1, "1");
+    f.StringGrid1->setCell(44, 1, "1");
+    f.StringGrid1->setCell(45, 1, "1");
+    select(1);
+    f.Button3->click();
+    ASSERT_FALSE(f.GroupBox1->visible());
+    f.Button16->click();
+    ASSERT_TRUE(f.StringGrid6->visible());
+
+    // On the item with lines the sheet stays.
+    openScreen();
+    select(1);
+    f.Button3->click();
+    EXPECT_FALSE(f.GroupBox1->visible());
+    EXPECT_TRUE(f.StringGrid6->visible());
+    EXPECT_EQ(f.buttonsw, 2);
+
+    // On an item without lines its (empty) lines are shown for entry.
+    openScreen();
+    select(2);
+    f.Button3->click();
+    EXPECT_FALSE(f.StringGrid6->visible());
+    EXPECT_TRUE(f.StringGrid5->visible());
+    EXPECT_EQ(f.buttonsw, 0);
+    EXPECT_EQ(f.koumokumei, "2.b");
+
+    // With CheckBox16 ticked the sheet gives way to the item's lines.
+    f.Label18->setCaption("1.a");
+    f.Button16->click();
+    ASSERT_TRUE(f.StringGrid6->visible());
+    f.CheckBox16->setChecked(true);
+    openScreen();
+    select(1);
+    f.Button3->click();
+    EXPECT_FALSE(f.StringGrid6->visible());
+    EXPECT_EQ(f.StringGrid5->cell(7, 1), "VVF");
+}
+
+TEST(Registration, NoItemChosenTestsTheFirstItem) {
+    kit::App app;
+    openScreen();
+    add("a");
+    add("b");
+    Form1->nodrow = 2;
+    Form1->Button9->click();   // a with the sub-item b
+    Form1->nodrow = 0;         // nothing chosen (as after a fresh start)
+    Form1->TreeView1->setSelected(nullptr);
+    Form1->Edit29->setText("客先");
+    Form1->Edit22->setText("工事");
+    app.script.answer("※下位階層があるので、この階層には入力できません。");
+    Form1->Button3->click();
+    EXPECT_TRUE(Form1->GroupBox1->visible());
+}
