@@ -62,3 +62,16 @@ struct Catalog {
 };
 
 } // namespace catkit
+
+namespace catkit {
+
+// Opens a list of these materials as the first button of category 101.
+inline void openList(Catalog &c, const std::vector<QStringList> &rows, const QString &file = "T.txt") {
+    std::vector<QStringList> set{{"ボタン名称", "掲載ファイル", "表示行"}, {"試験", file, "1"}};
+    while (set.size() < 21) set.push_back({" ", " ", " "});
+    writeRows(c.data + "A101.ini", set);
+    writeRows(c.data + file, rows);
+    c.pressMenu(0, 0);
+}
+
+} // namespace catkit
