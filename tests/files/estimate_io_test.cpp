@@ -1,0 +1,391 @@
+// Saving, opening and loading estimates through the main window.
+#include "kit/kit.h"
+
+#include "catalog/estimate_line.h"
+#include "files/estimate_file.h"
+#include "files/window_io.h"
+#include "platform/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace kas = files::kas;
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QByteArray bytesOf(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void setText(const QString &name, const QString &v) {
+    ui::Control *c = Form1->find(name);
+    ASSERT_TRUE(c) << name.toStdString();
+    c->setText(v);
+}
+QString textOf(const QString &name) { return files::controlText(*Form1, name); }
+
+QStringList itemRow(const QString &level, const QString &name, const QString &plain, const QString &count,
+                    const QString &code) {
+    QStringList r(21);
+    r[0] = level;
+    r[level.toInt()] = name;
+    r[5] = name;
+    r[6] = count;
+    r[7] = plain;
+    for (int c = 8; c <= 15; ++c) r[c] = "100";
+    r[16] = "1";
+    r[17] = name;
+    r[18] = code;
+    r[19] = "1";    // as the sheet build leaves them
+    r[20] = "式";
+    return r;
+}
+
+QStringList lineRow(int no, const QString &item, const QString &code, int itemRow, const QStringList &values) {
+    QStringList r(46);
+    r[line::No] = QString::number(no);
+    r[line::Item] = item;
+    for (int k = 0; k < values.size(); ++k) r[2 + k] = values[k];
+    r[line::SupplyRate] = "100";
+    r[line::CompRate] = "100";
+    r[line::SubmRate] = "100";
+    r[40] = code;
+    r[44] = QString::number(itemRow);
+    r[45] = QString::number(no);
+    return r;
+}
+
+// An estimate with odd cells: a comma and a blank, inner quotes, an empty
+// cell, a single blank, a tab, an ideographic space.
+void makeEstimate() {
+    TForm1 &f = *Form1;
+    setText("Edit2", "霧丘, 工業 \"本社\"");
+    setText("Edit22", "新築");
+    setText("Edit60", "電気工事");
+    setText("Edit29", "株式会社　○○");
+    setText("Edit28", "12");
+    setText("Edit30", "");
+    setText("Edit31", "");
+    setText("Edit57", "");
+    setText("Edit56", "");
+    setText("Edit55", "1234567");
+    setText("Edit52", "労 務 費");
+    setText("ComboBox33", "3");
+    setText("ComboBox34", "5");
+    setText("Edit36", "5");
+    setText("Edit32", "運搬費");
+    f.findAs<ui::CheckBox>("CheckBox11")->setChecked(true);
+    f.StringGrid8->setCell(1, 1, " ■");
+    f.StringGrid8->setCell(2, 1, "条件, \"A\"");
+    f.StringGrid8->setCell(2, 2, "\t");
+
+    f.StringGrid7->setRowCells(1, itemRow("1", "1.電灯設備工事", "電灯設備工事", "2", "1"));
+    f.StringGrid7->setRowCells(2, itemRow("1", "2.動力設備工事", "動力設備工事", "1", "2"));
+    f.tree_count = 2;
+    f.StringGrid1->setRowCount(5);
+    f.StringGrid1->setRowCells(3, lineRow(3, "1.電灯設備工事", "1", 1,
+                                          {"140", "01", "01", "01", "0000", "VVF, 2C \"1.6\"", " ", "\t", "10", "m", "120",
+                                           "露出", "通常品", "0.02"}));
+    f.StringGrid1->setRowCells(1, lineRow(1, "1.電灯設備工事", "1", 1,
+                                          {"101", "01", "02", "03", "0000", "照明器具", "　LED", "", "2", "台", "15000",
+                                           "", "通常品", "0.5"}));
+    f.StringGrid1->setRowCells(2, lineRow(2, "2.動力設備工事", "2", 2,
+                                          {"101", "05", "01", "01", "0000", "動力盤", "", "", "1", "面", "200000", "",
+                                           "通常品", "2"}));
+    f.st1count = 3;
+    f.Label18->setCaption("1.電灯設備工事");
+    f.koumokumei = "1.電灯設備工事";
+    f.nodrow = 1;
+    f.Label18->tag = 1;
+    f.Button75->click();   // priced as a user's estimate is
+    f.kidou = 1;
+}
+
+// What a load restores, for comparing two states.
+struct State {
+    QStringList controls;
+    std::vector<QStringList> items, lines, conditions;
+    QString caption, label18, label72;
+    int st1count = 0, treeCount = 0, nodrow = 0;
+    std::array<double, 4> sonota{};
+    double verj = 0, curitu = 0, roumutanka = 0, zatuzaihi = 0;
+    int buttonsw = 0;
+    int openTag = 0;
+
+    static State take() {
+        TForm1 &f = *Form1;
+        State s;
+        for (const QString &n : kas::controlNames())
+            s.controls << n + "=" + textOf(n) + (files::controlChecked(f, n) ? "[x]" : "");
+        for (int r = 0; r < f.StringGrid7->rowCount(); ++r) s.items.push_back(f.StringGrid7->rowCells(r));
+        for (int r = 1; r <= f.st1count; ++r) s.lines.push_back(f.StringGrid1->rowCells(r));
+        for (int r = 0; r < f.StringGrid8->rowCount(); ++r) s.conditions.push_back(f.StringGrid8->rowCells(r));
+        s.caption = f.caption();
+        s.label18 = f.Label18->caption();
+        s.label72 = f.Label72->caption();
+        s.st1count = f.st1count;
+        s.treeCount = f.tree_count;
+        s.nodrow = f.nodrow;
+        s.sonota = f.sonota;
+        s.verj = f.verj;
+        s.curitu = f.Curitu;
+        s.roumutanka = f.roumutanka;
+        s.zatuzaihi = f.zatuzaihi;
+        s.buttonsw = f.buttonsw;
+        s.openTag = f.OpenDialog1->tag;
+        return s;
+    }
+    bool operator==(const State &) const = default;
+};
+
+// An empty cell and a cell of one blank count alike.
+std::vector<QStringList> blanksEmpty(std::vector<QStringList> rows) {
+    for (QStringList &r : rows)
+        for (QString &c : r)
+            if (c == " ") c.clear();
+    return rows;
+}
+
+void expectSameContent(const State &a, const State &b) {
+    for (int k = 0; k < std::min(a.controls.size(), b.controls.size()); ++k) EXPECT_EQ(a.controls[k], b.controls[k]);
+    EXPECT_EQ(a.items, b.items);
+    EXPECT_EQ(blanksEmpty(a.lines), blanksEmpty(b.lines));
+    EXPECT_EQ(blanksEmpty(a.conditions), blanksEmpty(b.conditions));
+    EXPECT_EQ(a.st1count, b.st1count);
+    EXPECT_EQ(a.treeCount, b.treeCount);
+    EXPECT_EQ(a.sonota, b.sonota);
+}
+
+void save(kit::App &app, const QString &path) {
+    app.script.onSave(path);
+    Form1->Button2->click();
+}
+void open(kit::App &app, const QString &path) {
+    app.script.onOpen(path);
+    Form1->Button1->click();
+}
+
+} // namespace
+
+TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "one");                       // no extension given
+    ASSERT_TRUE(QFileInfo::exists(dir + "one.kas"));
+    EXPECT_EQ(Form1->kidou, 0);
+    EXPECT_EQ(textOf("Edit56"), "100");           // an empty NET rate is saved as 100
+    ASSERT_EQ(app.script.sounds.size(), 1);
+    EXPECT_TRUE(app.script.sounds.last().endsWith("/SW06.wav"));
+    State before = State::take();
+    EXPECT_EQ(Form1->StringGrid1->rowCount(), 5);  // the line grid as it was
+    before.controls.replaceInStrings(QRegularExpression("^Edit57=$"), "Edit57=0");   // an empty rate reads 0
+
+    open(app, dir + "one.kas");
+    const State after = State::take();
+    expectSameContent(before, after);
+    EXPECT_EQ(Form1->caption(), "新築電気工事 / MARO-LINの箱");   // format number 0: no version
+    EXPECT_EQ(Form1->Label18->caption(), "1.電灯設備工事");
+    EXPECT_EQ(Form1->nodrow, 1);
+    EXPECT_EQ(Form1->Label18->tag, 1);
+    EXPECT_EQ(Form1->StringGrid1->cell(41, 0), "基圧縮率");
+    EXPECT_EQ(Form1->StringGrid1->cell(43, 0), "");
+    EXPECT_EQ(Form1->OpenDialog1->tag, 0);
+    EXPECT_EQ(Form1->ux6, 1);
+    EXPECT_EQ(Form1->uy6, 1);
+    EXPECT_TRUE(Form1->Button2->enabled());
+    EXPECT_EQ(textOf("Edit30"), "");
+    EXPECT_EQ(textOf("Edit31"), "");
+    EXPECT_EQ(textOf("Edit57"), "0");              // an empty social-insurance rate comes back 0
+    EXPECT_TRUE(Form1->Label72->caption().endsWith(" /  No.12"));
+
+    save(app, dir + "two.kas");
+    open(app, dir + "two.kas");
+    save(app, dir + "three.kas");
+    const QByteArray two = bytesOf(dir + "two.kas");
+    EXPECT_FALSE(two.isEmpty());
+    EXPECT_EQ(two, bytesOf(dir + "three.kas"));
+    const QStringList lines = txt::readLines(dir + "two.kas");
+    EXPECT_EQ(lines.size(), 3 + 29 + 6);
+}
+
+TEST(EstimateSaveOpen, SaveRules) {
+    kit::App app;
+    const QString dir = kit::tempDir();
+    Form1->Button2->click();                      // no lines: a beep, no dialog
+    EXPECT_EQ(app.script.beeps, 1);
+    makeEstimate();
+    setText("Edit22", "新築/第2期");
+    setText("Edit60", "");
+    struct Case { QString typed, written; };
+    const Case cases[] = {{"a", "a.kas"}, {"b.kas", "b.kas"}, {"c.KAS", "c.KAS.kas"}, {"mykas", "mykas"}};
+    for (const Case &c : cases) {
+        save(app, dir + c.typed);
+        EXPECT_TRUE(QFileInfo::exists(dir + c.written)) << c.typed.toStdString();
+    }
+    EXPECT_EQ(Form1->SaveDialog1->fileName, dir + "mykas");
+    EXPECT_FALSE(QFileInfo::exists(dir + "c.KAS"));
+    // the proposed name: the project name without path separators
+    Form1->kidou = 1;
+    app.script.onSave("");                        // cancelled
+    Form1->Button2->click();
+    EXPECT_EQ(Form1->SaveDialog1->fileName, "新築_第2期");
+    EXPECT_EQ(Form1->kidou, 1);
+    // saving over a file replaces it without a question
+    setText("Edit29", "別の客先");
+    save(app, dir + "a.kas");
+    EXPECT_TRUE(txt::readLines(dir + "a.kas")[1].contains("別の客先"));
+}
+
+TEST(EstimateSaveOpen, FailedWriteKeepsTheMarkAndTheOldFile) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    QDir().mkpath(dir + "taken.kas");             // a folder where the file should go
+    app.script.expectError("に書き込めません");
+    app.script.onSave(dir + "taken.kas");
+    ui::dispatch([] { Form1->Button2->click(); });
+    EXPECT_EQ(Form1->kidou, 1);
+    EXPECT_TRUE(app.script.sounds.isEmpty());
+    EXPECT_EQ(Form1->StringGrid1->rowCount(), 5);
+}
+
+TEST(EstimateSaveOpen, UnencodableCharacterIsShownBeforeAnythingIsWritten) {
+    kit::App app;
+    makeEstimate();
+    Form1->StringGrid1->setCell(line::Spec2, 2, "特注😀");
+    const QString dir = kit::tempDir();
+    app.script.answer("明細 2行目 規格２ に保存できない文字「😀」", ui::mbNo);
+    save(app, dir + "x.kas");
+    EXPECT_FALSE(QFileInfo::exists(dir + "x.kas"));
+    EXPECT_EQ(Form1->kidou, 1);
+    app.script.answer("保存できない文字", ui::mbYes);
+    save(app, dir + "x.kas");
+    ASSERT_TRUE(QFileInfo::exists(dir + "x.kas"));
+    EXPECT_TRUE(txt::readLines(dir + "x.kas")[36].contains("特注?"));
+    EXPECT_EQ(Form1->StringGrid1->cell(line::Spec2, 2), "特注😀");   // the window keeps its text
+}
+
+TEST(EstimateSaveOpen, OpenAsksBeforeDiscardingChanges) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "a.kas");
+    Form1->kidou = 1;
+    Form1->StringGrid1->setCell(line::Qty, 1, "99");
+    const State before = State::take();
+    app.script.answer("作業中のデーターが消失します。開いてよろしいですか？", ui::mbNo);
+    Form1->Button1->click();
+    EXPECT_EQ(State::take(), before);
+    app.script.answer("作業中のデーターが消失します。", ui::mbYes);
+    app.script.onOpen("");
+    Form1->Button1->click();
+    EXPECT_EQ(State::take(), before);           // cancelled: not even the whole view
+    app.script.answer("作業中のデーターが消失します。", ui::mbYes);
+    open(app, dir + "a.kas");
+    EXPECT_EQ(Form1->StringGrid1->cell(line::Qty, 1), "2");
+    EXPECT_EQ(Form1->kidou, 0);
+}
+
+TEST(EstimateSaveOpen, DamagedFileLeavesEverythingAsItWas) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "good.kas");
+    const QStringList good = txt::readLines(dir + "good.kas");
+    auto damaged = [&](const QString &name, int line, int cell, const QString &value) {
+        QStringList t = good;
+        QStringList cells = kas::cellsOf(t[line]);
+        cells[cell] = value;
+        t[line] = txt::commaText(cells);
+        txt::writeLines(dir + name, t);
+        return dir + name;
+    };
+    struct Case { QString path, fragment; };
+    const Case cases[] = {
+        {damaged("rate.kas", 0, 16, "abc"), "'abc' は有効な数値ではありません。"},
+        {damaged("count.kas", 0, 21, "301"), "301"},
+        {damaged("rows.kas", 4, 8, "1"), "工事項目の数 (2)"},
+        {damaged("level.kas", 6, 0, "x"), "'x'"},
+        {damaged("factor.kas", 1, 44, "1,5"), "'1,5'"},
+        {dir + "missing.kas", "を開けません"},
+    };
+    Form1->kidou = 0;
+    Form1->StringGrid1->setCell(line::Qty, 3, "7");   // the window differs from the file
+    const State before = State::take();
+    for (const Case &c : cases) {
+        app.script.onOpen(c.path);
+        app.script.expectError(c.fragment);
+        ui::dispatch([] { Form1->Button1->click(); });
+        EXPECT_EQ(State::take(), before) << c.path.toStdString();
+        Form1->Filename = c.path;
+        app.script.expectError(c.fragment);
+        ui::dispatch([] { Form1->Button78->click(); });
+        EXPECT_EQ(State::take(), before) << c.path.toStdString();
+    }
+}
+
+TEST(EstimateSaveOpen, WindowsMadeFileOpens) {
+    kit::App app;
+    open(app, kit::fixtures() + "files/windows.kas");
+    TForm1 &f = *Form1;
+    EXPECT_EQ(textOf("Edit2"), "霧丘工業株式会社");
+    EXPECT_EQ(textOf("Edit22"), "事務所新築");
+    EXPECT_EQ(textOf("Edit60"), "電気設備工事");
+    EXPECT_EQ(textOf("Edit52"), "労 務 費");
+    EXPECT_EQ(textOf("Edit31"), "　金");
+    EXPECT_EQ(f.tree_count, 3);
+    EXPECT_EQ(f.StringGrid7->rowCount(), 30);
+    EXPECT_EQ(f.StringGrid7->cell(5, 3), "1-2.コンセント設備");
+    EXPECT_EQ(f.StringGrid7->cell(2, 1), "");       // "無し"
+    EXPECT_EQ(f.st1count, 4);
+    EXPECT_EQ(f.StringGrid1->cell(line::Name, 3), "ＶＶＦケーブル");
+    EXPECT_EQ(f.StringGrid8->cell(1, 1), " ■");
+    EXPECT_EQ(f.StringGrid8->cell(2, 1), "本見積には、消費税は含まれておりません。");
+    EXPECT_EQ(f.verj, 5);
+    EXPECT_EQ(f.caption(), "事務所新築電気設備工事 / MARO-LINの箱- Ver6.20");
+    EXPECT_EQ(f.Label18->caption(), "1-1.電灯設備");   // the first item has children
+    EXPECT_EQ(f.nodrow, 2);
+    EXPECT_EQ(f.kidou, 0);
+    // saved again, it is the file it was
+    const QString dir = kit::tempDir();
+    save(app, dir + "again.kas");
+    const QStringList again = txt::readLines(dir + "again.kas"), original = txt::readLines(kit::fixtures() + "files/windows.kas");
+    ASSERT_EQ(again.size(), original.size());
+    for (int k = 0; k < again.size(); ++k) {
+        QStringList x = kas::cellsOf(again[k]), y = kas::cellsOf(original[k]);
+        if (k >= 6 + 29)   // the priced columns are the recalculation's
+            for (int c : {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 41, 42, 43}) x[c] = y[c] = QString();
+        EXPECT_EQ(x, y) << "line " << k;
+    }
+}
+
+TEST(EstimateSaveOpen, CommandLineEstimateAtStartUp) {
+    kit::App app({.args = {kit::fixtures() + "files/windows.kas"}});
+    EXPECT_EQ(Form1->st1count, 4);
+    EXPECT_EQ(Form1->buttonsw, 2);
+    EXPECT_EQ(Form1->Filename, kit::fixtures() + "files/windows.kas");
+    EXPECT_TRUE(Form1->visible());
+}
+
+TEST(EstimateSaveOpen, FormatNumberAndCopperFlagPassThrough) {
+    kit::App app;
+    open(app, kit::fixtures() + "files/windows.kas");
+    EXPECT_EQ(Form1->Button161->tag, 1);
+    auto *manual = Form6->findAs<ui::CheckBox>("CheckBox1");
+    ASSERT_TRUE(manual);
+    EXPECT_TRUE(manual->checked());
+    EXPECT_DOUBLE_EQ(Form1->Curitu, 1.25);
+    const QString dir = kit::tempDir();
+    save(app, dir + "a.kas");
+    const QStringList c = kas::cellsOf(txt::readLines(dir + "a.kas")[4]);
+    EXPECT_EQ(c[11], "5");
+    EXPECT_EQ(c[31], "1.25");
+    EXPECT_EQ(c[33], "1");
+}
