@@ -78,6 +78,8 @@ void TForm1::FormResize() {
     Panel9->setBounds(Panel9->left(), Panel9->top(), w, h - 35);
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel14, Panel23, Panel67})
         c->setBounds(c->left(), c->top(), w, h);
+    for (ui::Control *back : std::initializer_list<ui::Control *>{SBack9, SBack14, SBack23, SBack67, SBack1})
+        back->setBounds(0, 0, back->parent()->width(), back->parent()->height());
     Memo3->setWidth(w);
     Panel72->setWidth(w);
     setW(n("Panel82"), Panel14->width());

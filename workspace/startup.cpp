@@ -164,7 +164,9 @@ void TForm1::FormCreate() {
         for (const char *n : {"Panel90", "Panel91"})
             if (auto *p = find(n)) p->setTop(-2);
         if (auto *l = find("ListBox2")) { l->setTop(40); l->setLeft(382); }
-        // The markers lie over the grids, the screens over everything.
+        // "エクセル変換 (OPEN)" covers the two Excel buttons until pressed; the
+        // markers lie over the grids, the screens over everything.
+        Panel80->bringToFront();
         for (const char *n : {"Panel24", "Panel32", "Panel18", "GroupBox1", "Panel9", "Panel90", "Panel91",
                               "Panel14", "Panel67", "Panel23", "Panel72"})
             if (auto *c = find(n)) c->bringToFront();
