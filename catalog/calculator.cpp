@@ -123,6 +123,7 @@ void Calculator::taxIncluded(const QString &rate) {
 
 void Calculator::taxExcluded(const QString &rate) {
     const double v = txt::toReal(value1), r = txt::toReal(rate);
+    if (r / 100 + 1 == 0) throw std::runtime_error(divisionByZeroText().toStdString());
     value1 = txt::realToStr(v / (r / 100 + 1));
     display = value1;
 }

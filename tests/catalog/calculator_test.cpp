@@ -88,6 +88,12 @@ TEST(Calculator, FailuresLeaveTheMachineAsItWas) {
     EXPECT_EQ(d.display, "5");
     EXPECT_EQ(d.st, 1);
 
+    calc::Calculator t;   // 税抜 at -100 % would divide by zero
+    play(t, keys("5"));
+    EXPECT_THROW(t.taxExcluded("-100"), std::runtime_error);
+    EXPECT_THROW(t.taxIncluded(""), txt::ConvertError);
+    EXPECT_EQ(t.value1, "5");
+
     calc::Calculator e;   // an operator during the divisor takes its operator first
     EXPECT_EQ(play(e, keys("6 / 0 +")), "ERR");
     EXPECT_EQ(e.ch2, 1);
@@ -255,4 +261,22 @@ TEST(CalculatorWindow, ShortTaxRateFileCountsAsMissing) {
     dentakukun->activate();
     EXPECT_EQ(told(app, "zeiritu.ini"), 1);
     EXPECT_EQ(dentakukun->Edit22->text(), "10");
+}
+
+TEST(CalculatorWindow, DivisionByZeroShowsTheErrorAndKeepsTheEntry) {
+    kit::App app;
+    dentakukun->show();
+    for (ui::Button *b : {dentakukun->Button75, dentakukun->Button74, dentakukun->Button107})   // 4 ÷ 0
+        b->click();
+    app.script.expectError("0 による");
+    ui::dispatch([] { dentakukun->Button114->click(); });
+    EXPECT_EQ(dentakukun->st, 4);
+    EXPECT_EQ(dentakukun->Label197->caption(), "0");
+    dentakukun->Button113->click();   // CE blanks the display and shows Ｃ
+    EXPECT_EQ(dentakukun->Label197->caption(), "");
+    EXPECT_EQ(dentakukun->Label199->caption(), QStringLiteral("Ｃ"));
+    dentakukun->Button104->click();   // 3
+    dentakukun->Button114->click();
+    EXPECT_EQ(dentakukun->Label197->caption(), "1.33333333333");   // eleven decimals at most
+    dentakukun->close();
 }
