@@ -33,9 +33,9 @@ inline void currentItem(int row) {
 }
 
 // A catalogue material (MaterialEntry columns 0..18).
-inline QStringList material(const QString &c, const QString &name, const QString &spec, const QString &unit,
+inline QStringList material(const QString &c, const QString &name, const QString &spec1, const QString &unit,
                             const QString &price, const QString &factor = "1", const QString &subm = "100") {
-    return {c, "01", "01", "01", name, spec, "", unit, price, "A", factor, "100", "0", "0", "0", "0", "100", subm, ""};
+    return {c, "01", "01", "01", name, spec1, "", unit, price, "A", factor, "100", "0", "0", "0", "0", "100", subm, ""};
 }
 
 // Fills the form from a material as the material list's double-click does.
