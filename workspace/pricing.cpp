@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
 namespace pricing {
@@ -13,18 +14,28 @@ namespace {
 using namespace line;
 
 // Writes cells only when their text changes, so that an unchanged line is
-// never touched (and never detached from copies that share it).
+// never touched (and never detached from copies that share it). `changed`
+// tells whether the line ends different from how it came in: the cells that
+// one pass may write twice (21, 22, 29, 31, 32) are compared at the end.
 struct Writer {
     QStringList &cells;
     bool changed = false;
+    const QString in21 = cells.at(CompRate), in22 = cells.at(SubmRate), in29 = cells.at(Estimated),
+                  in31 = cells.at(SubmUnitPrice), in32 = cells.at(Submitted);
 
     const QString &at(int c) const { return cells.at(c); }
+
+    static bool rewritable(int c)
+    {
+        return c == CompRate || c == SubmRate || c == Estimated || c == SubmUnitPrice || c == Submitted;
+    }
 
     void text(int c, const QString &s)
     {
         if (cells.at(c) != s) {
             cells[c] = s;
-            changed = true;
+            if (!rewritable(c))
+                changed = true;
         }
     }
 
@@ -34,10 +45,12 @@ struct Writer {
     {
         if (v == std::trunc(v) && std::fabs(v) < 1e15) {
             char buf[24];
-            const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-            if (cells.at(c) != QLatin1StringView(buf, n)) {
+            const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+            const int n = int(res.ptr - buf);
+            if (!sameAscii(cells.at(c), buf, n)) {
                 cells[c] = QString::fromLatin1(buf, n);
-                changed = true;
+                if (!rewritable(c))
+                    changed = true;
             }
             return;
         }
@@ -50,16 +63,70 @@ struct Writer {
         if (txt::isBlank(cells.at(c)))
             text(c, def);
     }
+
+    bool finish()
+    {
+        return changed || cells.at(CompRate) != in21 || cells.at(SubmRate) != in22 || cells.at(Estimated) != in29 ||
+               cells.at(SubmUnitPrice) != in31 || cells.at(Submitted) != in32;
+    }
+
+    static bool sameAscii(const QString &s, const char *b, int n)
+    {
+        if (s.size() != n)
+            return false;
+        const QChar *d = s.constData();
+        for (int i = 0; i < n; ++i)
+            if (d[i].unicode() != char16_t(b[i]))
+                return false;
+        return true;
+    }
 };
 
 const QString k0 = QStringLiteral("0");
 const QString k1 = QStringLiteral("1");
 const QString k100 = QStringLiteral("100");
 
+// A cell as a number, read as txt::toReal reads it. Plain decimals ("1234",
+// "0.35") are read here directly; anything else goes to txt::toReal, which
+// also gives the standard message for text that is no number.
+double toNumber(const QString &s)
+{
+    const qsizetype n = s.size();
+    if (n > 0 && n <= 24) {
+        char buf[24];
+        const QChar *d = s.constData();
+        bool digitsOnly = true;
+        int points = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = d[i].unicode();
+            if (u >= u'0' && u <= u'9') {
+                buf[i] = char(u);
+            } else if (u == u'.' && points == 0 && i > 0 && i + 1 < n) {
+                buf[i] = '.';
+                ++points;
+                digitsOnly = false;
+            } else {
+                return txt::toReal(s);
+            }
+        }
+        if (digitsOnly && n <= 15) {
+            long long v = 0;
+            for (qsizetype i = 0; i < n; ++i)
+                v = v * 10 + (buf[i] - '0');
+            return double(v);   // exact below 2^53, as from_chars reads it
+        }
+        double v = 0;
+        const auto res = std::from_chars(buf, buf + n, v, std::chars_format::general);
+        if (res.ec == std::errc() && res.ptr == buf + n)
+            return v;
+    }
+    return txt::toReal(s);
+}
+
 // A number cell: `def` when empty or a blank.
 double numberOr(const QString &s, double def)
 {
-    return txt::isBlank(s) ? def : txt::toReal(s);
+    return txt::isBlank(s) ? def : toNumber(s);
 }
 
 // The work item's row as an integer; a row that holds no work item counts as 0.
@@ -71,6 +138,15 @@ int itemRow(const QString &s, const ItemRows &items)
     if (r < 1 || r > items.treeCount || !items.rows || r >= qint64(items.rows->size()))
         return 0;
     return int(r);
+}
+
+// Column 2 reads as a code without error (a whole number, or empty).
+bool codeReadable(const QString &c)
+{
+    if (txt::isBlank(c))
+        return true;
+    const std::optional<qint64> v = txt::parseInt(c);
+    return v && *v >= -2147483647 - 1 && *v <= 2147483647;
 }
 
 } // namespace
@@ -137,8 +213,8 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (!isCopper(w.at(C)) || s.manualCopper) {
         w.fillBlank(CompRate, k100);
         w.fillBlank(SubmRate, k100);
-        CR = txt::toReal(w.at(CompRate));
-        SR = txt::toReal(w.at(SubmRate));
+        CR = toNumber(w.at(CompRate));
+        SR = toNumber(w.at(SubmRate));
     } else {
         // Copper-priced cable: the base rates are fixed at the first pass, the
         // shown rates always follow them and the copper-base factor.
@@ -147,14 +223,14 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
             const QString typed = w.at(CompRate);
             w.text(BaseComp, typed);
         }
-        CR = txt::roundHalfEven(txt::toReal(w.at(BaseComp)) * s.Curitu);
+        CR = txt::roundHalfEven(toNumber(w.at(BaseComp)) * s.Curitu);
         w.num(CompRate, CR);
         w.fillBlank(SubmRate, k100);
         if (txt::isBlank(w.at(BaseSubm))) {
             const QString typed = w.at(SubmRate);
             w.text(BaseSubm, typed);
         }
-        SR = txt::roundHalfEven(txt::toReal(w.at(BaseSubm)) * s.Curitu);
+        SR = txt::roundHalfEven(toNumber(w.at(BaseSubm)) * s.Curitu);
         w.num(SubmRate, SR);
         w.text(CopperFactor, s.curituText);
     }
@@ -163,7 +239,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     double B = 0;
     // 9. accessories
     w.fillBlank(AccessoryRate, k0);
-    const double A = txt::toReal(w.at(AccessoryRate));
+    const double A = toNumber(w.at(AccessoryRate));
     const double uA = txt::truncate(P * (A / 100) * (SR / 100));
     B = B + uA;
     double amount = uA * QC;
@@ -172,7 +248,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     w.num(Accessory, amount);
     // 10. mounting materials
     w.fillBlank(MountingRate, k0);
-    const double M = txt::toReal(w.at(MountingRate));
+    const double M = toNumber(w.at(MountingRate));
     const double uM = txt::truncate(P * (M / 100) * (SR / 100));
     B = B + uM;
     amount = uM * QC;
@@ -181,7 +257,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     w.num(Mounting, amount);
     // 11. painting, at the work item's painting submission rate
     w.fillBlank(PaintingUnit, k0);
-    const double T = txt::toReal(w.at(PaintingUnit));
+    const double T = toNumber(w.at(PaintingUnit));
     double PR = 100;
     if (R != 0) {
         QStringList &item = (*items.rows)[R];
@@ -190,14 +266,14 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
                 item[9] = k100;
                 w.changed = true;
             }
-            PR = txt::toReal(item.at(9));
+            PR = toNumber(item.at(9));
         }
     }
     w.num(Painting, txt::roundHalfEven((QC * T) * (PR / 100)));
     // 12. ceiling openings
     if (txt::isBlank(w.at(CeilingFactor)) || w.at(CeilingFactor) == k0)
         w.text(CeilingFactor, k0);
-    const double Cf = txt::toReal(w.at(CeilingFactor));
+    const double Cf = toNumber(w.at(CeilingFactor));
     amount = txt::roundHalfEven(QC * s.roumutanka * Cf);
     if (amount > 0 && amount < 200)
         amount = 200;
@@ -205,7 +281,10 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     // 13. estimated amount
     double E = txt::roundHalfEven(QC * P);
     B = B + txt::truncate(P * (SR / 100));
-    w.num(Estimated, E);
+    // A line of another kind gets "0" at step 15; the amount in between is
+    // seen only when reading the code fails at step 14.
+    if (normal || !codeReadable(w.at(C)))
+        w.num(Estimated, E);
     // 14. consumables of B materials (conduit, cable)
     const int code = codeNumber(w.at(C));
     if (isBMaterial(code))
@@ -231,10 +310,10 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (isAMaterial(codeNumber(w.at(C))) && SU >= D) {
         SU = stepRound(SU, D);
         w.num(SubmUnitPrice, SU);
-        w.num(Submitted, txt::toReal(w.at(CorrQty)) * SU);
+        w.num(Submitted, toNumber(w.at(CorrQty)) * SU);
         w.num(SubmRate, SU / P * 100);
     }
-    return w.changed;
+    return w.finish();
 }
 
 } // namespace pricing

@@ -332,6 +332,13 @@ TEST(Pricing, BadNumberStopsTheLineWhereItIs)
     EXPECT_EQ(l[CorrQty], "2");       // written before the price was read
     EXPECT_EQ(l[Labour], "old");      // not reached
     EXPECT_FALSE(step.rewritten());
+
+    // A relocation whose code is no number stops at step 14, its estimated
+    // amount still written.
+    QStringList m = makeLine(base({{Kind, kRelocation}, {C, "1x"}, {Qty, "2"}, {Price, "100"}}));
+    EXPECT_THROW(pricing::priceLine(m, s, step, it), txt::ConvertError);
+    EXPECT_EQ(m[Estimated], "200");
+    EXPECT_EQ(m[Compressed], "");
 }
 
 TEST(Pricing, UnchangedLineReportsNoChange)
@@ -703,12 +710,13 @@ TEST(DuplicatePrices, WhichPairsConflict)
         {"blank and empty specification", cable("120", {{Spec2, " "}}), cable("125", {{Spec2, ""}}), true},
         {"different name", cable("120"), cable("125", {{Name, "VVR"}}), false},
     };
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100", "100"});
+    settings(f, 20000, 0, "10");
     for (const Pair &p : pairs) {
-        kit::App app(programFolder());
-        TForm1 &f = *Form1;
-        workItems(f, {"100", "100"});
-        settings(f, 20000, 0, "10");
         putLines(f, {p.a, p.b});
+        app.script.shown.clear();
         if (p.warns)
             app.script.answer(kWarning + "1行目と2行目の  ", ui::mbYes);
         f.Button112->tag = 0;
