@@ -32,7 +32,7 @@ QStringList materialListLines(const Rows &rows);
 struct MaterialCellLook { int align = 0; QString text; };
 MaterialCellLook materialCellLook(int col, int row, const QString &cell);
 
-// Enter on a price: every data row with the same specifications 1 and 2 and
+// Enter on a price: every data row with the same 規格１, 規格２ and
 // unit as row ref, whose construction class is not "撤去", takes its price.
 // Returns the rows changed.
 int propagatePrice(Rows &rows, int ref);

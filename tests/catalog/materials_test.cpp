@@ -90,7 +90,7 @@ TEST(MaterialList, EnterOnAPricePassesItToLikeRowsButNotToRemovals) {
     Form1->StringGrid3KeyPress(enter);
     EXPECT_EQ(enter, QChar(0));
     EXPECT_EQ(g->row(), 2);
-    EXPECT_EQ(g->cell(8, 4), "14500");   // another name, same specifications
+    EXPECT_EQ(g->cell(8, 4), "14500");   // another name, same 規格
     EXPECT_EQ(g->cell(8, 2), "16000");   // 撤去
     EXPECT_EQ(g->cell(8, 3), "6000");
     EXPECT_EQ(Form1->md3, 0);
