@@ -6,6 +6,7 @@
 #include "catalog/estimate_line.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "workspace/workitems.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -301,11 +302,7 @@ void TForm1::FormCreate() {
         widths(g, 8, 16, 0);
         g->setColWidth(17, 250);
         g->setColWidth(18, 0);
-        const char *h[21] = {"No.", "項目(階層1)", "項目(階層2)", "項目(階層3)", "項目(階層4)", "項目名", "", "",
-                             "塗装費圧縮率", "塗装費提出率", "天開口圧縮率", "天開口提出率", "労務費圧縮率",
-                             "労務費提出率", "雑材消耗品圧縮率", "雑材消耗品提出率", "未登録品No.",
-                             "書換え前の項目名仮置き場", "", "", ""};
-        for (int c = 0; c < 21; ++c) g->setCell(c, 0, QString::fromUtf8(h[c]));
+        g->setRowCells(0, WorkItem::headers());
     });
 
     // 23. The conditions grid.

@@ -107,6 +107,9 @@ TEST(StartUp, TextsDateAndStartValues) {
     EXPECT_FALSE(g6->visible());
     EXPECT_EQ(Form1->StringGrid8->cell(2, 0), QStringLiteral("条件項目"));
     EXPECT_EQ(Form1->StringGrid8->colWidth(2), 800);
+    EXPECT_EQ(Form1->StringGrid7->cell(17, 0), QStringLiteral("書換え前の項目名仮置き場"));
+    EXPECT_EQ(Form1->StringGrid7->colWidth(17), 250);
+    EXPECT_EQ(Form1->StringGrid7->colWidth(18), 0);
     EXPECT_EQ(Form1->StringGrid4->colWidth(0), 180);
     EXPECT_EQ(Form1->StringGrid2->colWidth(8), 0);
     // The first view: the per-item lines, the screens hidden, the window up.
@@ -115,6 +118,7 @@ TEST(StartUp, TextsDateAndStartValues) {
     EXPECT_FALSE(Form1->Panel14->visible());
     EXPECT_FALSE(Form1->Panel23->visible());
     EXPECT_FALSE(Form1->Image6->visible());
+    EXPECT_TRUE(Form1->Button55->focused());
     EXPECT_TRUE(app.script.errors.isEmpty());
 }
 
@@ -251,5 +255,42 @@ TEST(StartUp, CloseStaysOpenWhenTheSaveFails) {
     app.script.answer("終了前に保存しますか？", ui::mbYes);
     app.script.expectError("書き込めません");
     EXPECT_FALSE(Form1->close());
+    EXPECT_TRUE(Form1->visible());
+}
+
+TEST(StartUp, MissingSettingsAndMenuFiles) {
+    QString dir = shippedCopy();
+    QFile::remove(dir + "setutei.kxt");
+    QFile::remove(dir + "ｺｰﾄﾞ.DATA");
+    kit::App app({.folder = dir, .before = [](kit::Script &s) {
+        s.expectError("setutei.kxt");
+        s.expectError("ｺｰﾄﾞ.DATA");
+    }});
+    EXPECT_EQ(app.script.shown.size(), 2) << app.script.shown.join(" | ").toStdString();
+    // The designed settings hold; the window is laid out and shown.
+    EXPECT_EQ(Form1->Edit21->text(), "20000");
+    EXPECT_EQ(Form1->roumutanka, 20000);
+    EXPECT_EQ(Form1->genbazatupiritu, 6);
+    EXPECT_EQ(Form1->Curitu, 1);
+    EXPECT_EQ(Form1->StringGrid8->cell(1, 0), QStringLiteral("適用"));
+    EXPECT_EQ(Form1->width(), 1580);
+    EXPECT_TRUE(Form1->visible());
+    EXPECT_TRUE(Form1->StringGrid5->visible());
+}
+
+TEST(StartUp, ShortSettingsFile) {
+    QString dir = shippedCopy();
+    QStringList lines = txt::readLines(dir + "setutei.kxt").mid(0, 18);
+    txt::writeLines(dir + "setutei.kxt", lines);
+    kit::App app({.folder = dir, .before = [](kit::Script &s) { s.expectError(""); }});
+    EXPECT_EQ(app.script.errors.size(), 1) << app.script.shown.join(" | ").toStdString();
+    EXPECT_EQ(Form1->roumutanka, 20000);
+    EXPECT_EQ(Form1->syokeihiritu, 9);
+    EXPECT_TRUE(Form1->visible());
+}
+
+TEST(StartUp, CommandLineEstimateThatCannotBeRead) {
+    kit::App app({.args = {"/no/such/estimate.kas", "ignored"}, .before = [](kit::Script &s) { s.expectError("estimate.kas"); }});
+    EXPECT_EQ(Form1->Filename, "/no/such/estimate.kas");
     EXPECT_TRUE(Form1->visible());
 }
