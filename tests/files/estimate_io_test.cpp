@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <iostream>
 #include <gtest/gtest.h>
 
 namespace kas = files::kas;
@@ -388,4 +390,33 @@ TEST(EstimateSaveOpen, FormatNumberAndCopperFlagPassThrough) {
     EXPECT_EQ(c[11], "5");
     EXPECT_EQ(c[31], "1.25");
     EXPECT_EQ(c[33], "1");
+}
+
+TEST(EstimateSaveOpen, TenThousandLinesSaveAndOpenQuickly) {
+    kit::App app;
+    makeEstimate();
+    TForm1 &f = *Form1;
+    const int count = 10000;
+    f.StringGrid1->setRowCount(count + 2);
+    const QStringList a = f.StringGrid1->rowCells(1), b = f.StringGrid1->rowCells(3);
+    for (int i = 1; i <= count; ++i) {
+        QStringList r = i % 2 ? a : b;
+        r[line::No] = QString::number(i);
+        r[45] = QString::number(i);
+        r[line::Name] = r[line::Name] + QString::number(i);
+        f.StringGrid1->setRowCells(i, r);
+    }
+    f.st1count = count;
+    const QString dir = kit::tempDir();
+    QElapsedTimer t;
+    t.start();
+    save(app, dir + "big.kas");
+    const qint64 saveMs = t.restart();
+    open(app, dir + "big.kas");
+    const qint64 openMs = t.elapsed();
+    std::cout << "[ TIMING   ] save " << saveMs << " ms, open " << openMs << " ms for " << count << " lines" << std::endl;
+    EXPECT_EQ(f.st1count, count);
+    // well under a second on a quiet machine; the bounds leave room for a busy one
+    EXPECT_LT(saveMs, 1000);
+    EXPECT_LT(openMs, 3000);
 }
