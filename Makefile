@@ -11,28 +11,34 @@ PACKAGES := build-essential cmake pkg-config \
 
 .PHONY: deps build run test bench clean
 
+# Installs only what is missing; apt-get update runs only then.
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
+	  command -v apt-get >/dev/null || { echo "missing packages:" $$missing "(install them; this needs Debian 12)"; exit 1; }; \
+	  if [ -n "$(SUDO)" ] && ! command -v sudo >/dev/null; then echo "missing packages:" $$missing "(run make deps as root)"; exit 1; fi; \
 	  echo "installing:" $$missing; \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q || echo "apt-get update failed; trying the package lists at hand"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing < /dev/null; \
 	fi
 
-$(BUILD)/Makefile: CMakeLists.txt
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: $(BUILD)/Makefile
+build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: deps build
+# deps first, then the build (never side by side under make -j).
+run: deps
+	@$(MAKE) --no-print-directory build
 	SEKISAN_HOME=$(CURDIR)/$(BUILD)/home $(BUILD)/sekisan $(ARGS)
 
-test: deps build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+test: deps
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j$(JOBS)
 
 bench: deps
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSEKISAN_BENCH=ON -DSEKISAN_TESTS=OFF
+	cmake -S . -B $(BUILD)-bench -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DSEKISAN_BENCH=ON -DSEKISAN_TESTS=OFF
 	cmake --build $(BUILD)-bench -j$(JOBS)
 	@if [ -x $(BUILD)-bench/bench/sekisan_bench ]; then $(BUILD)-bench/bench/sekisan_bench; else echo "no benchmarks yet"; fi
 

@@ -70,10 +70,28 @@ MouseButton buttonFromQt(Qt::MouseButton b) {
     return MouseButton::Left;
 }
 
+// Controls without a click signal of their own (labels, edits, panels, images,
+// tree views) raise their click from the mouse: press, click, release. A release
+// that ends a double-click raises no click.
+static bool clicksFromMouse(Control *c) {
+    return dynamic_cast<Label *>(c) || dynamic_cast<Edit *>(c) || dynamic_cast<Panel *>(c) || dynamic_cast<Image *>(c) || dynamic_cast<TreeView *>(c);
+}
+
 class EventBridge : public QObject {
 public:
     EventBridge(Control *c) : QObject(c->widget()), c_(c) {}
     bool eventFilter(QObject *o, QEvent *e) override {
+        if (replaying_) return QObject::eventFilter(o, e);
+        auto *w = qobject_cast<QWidget *>(o);
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: case QEvent::KeyPress: case QEvent::KeyRelease:
+            // A disabled control gets no input (Qt drops it after the filters).
+            if (w && !w->isEnabled()) return QObject::eventFilter(o, e);
+            break;
+        default:
+            break;
+        }
         switch (e->type()) {
         case QEvent::FocusIn:
             if (c_->form) c_->form->setActiveControlFromWindow(c_);
@@ -84,6 +102,8 @@ public:
             break;
         case QEvent::MouseButtonPress: {
             auto *m = static_cast<QMouseEvent *>(e);
+            pressed_ = m->button() == Qt::LeftButton;
+            double_ = false;
             if (c_->onMouseDown) {
                 QPoint p = m->position().toPoint();
                 dispatch([&] { c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
@@ -92,10 +112,25 @@ public:
         }
         case QEvent::MouseButtonRelease: {
             auto *m = static_cast<QMouseEvent *>(e);
-            if (c_->onMouseUp) {
-                QPoint p = m->position().toPoint();
-                dispatch([&] { c_->onMouseUp(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
+            QPoint p = m->position().toPoint();
+            if (m->button() == Qt::LeftButton && pressed_ && !double_ && clicksFromMouse(c_) && w && w->rect().contains(p)) {
+                if (auto *tv = dynamic_cast<TreeView *>(c_)) {
+                    // Over a node: that node becomes the selected one; empty space keeps it.
+                    auto *tw = qobject_cast<QTreeWidget *>(tv->widget());
+                    if (QTreeWidgetItem *it = tw ? tw->itemAt(p) : nullptr) tv->nodeFromItem(it);
+                }
+                if (c_->onClick) dispatch(c_->onClick);
             }
+            pressed_ = false;
+            double_ = false;
+            if (!c_->onMouseUp) break;
+            // The widget's own release first (a button's click), then mouse up,
+            // as the class library orders them. Viewports keep Qt's order: their
+            // view handles the release through its own filter.
+            bool own = o == c_->widget();
+            if (own) o->event(e);
+            dispatch([&] { c_->onMouseUp(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
+            if (own) return true;
             break;
         }
         case QEvent::MouseMove: {
@@ -106,9 +141,18 @@ public:
             }
             break;
         }
-        case QEvent::MouseButtonDblClick:
-            if (c_->onDblClick) dispatch(c_->onDblClick);
+        case QEvent::MouseButtonDblClick: {
+            // Qt sends the second press as a double-click: press (double), then the handler.
+            auto *m = static_cast<QMouseEvent *>(e);
+            double_ = true;
+            pressed_ = false;
+            if (c_->onMouseDown) {
+                QPoint p = m->position().toPoint();
+                dispatch([&] { c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()) | ssDouble, p.x(), p.y()); });
+            }
+            if (m->button() == Qt::LeftButton && c_->onDblClick) dispatch(c_->onDblClick);
             break;
+        }
         case QEvent::KeyPress: {
             auto *k = static_cast<QKeyEvent *>(e);
             int vk = vkFromQt(k->key());
@@ -127,6 +171,14 @@ public:
                     QChar ch = t[0];
                     dispatch([&] { c_->onKeyPress(ch); });
                     if (ch.isNull()) return true;
+                    if (ch != t[0]) {
+                        // The handler replaced the key: the widget gets the new one.
+                        QKeyEvent re(QEvent::KeyPress, Qt::Key_unknown, k->modifiers(), QString(ch));
+                        replaying_ = true;
+                        QCoreApplication::sendEvent(o, &re);
+                        replaying_ = false;
+                        return true;
+                    }
                 }
             }
             break;
@@ -146,6 +198,8 @@ public:
     }
 private:
     Control *c_;
+    bool pressed_ = false, double_ = false;
+    static inline bool replaying_ = false;
 };
 
 void installBridge(Control *c, QWidget *w) {
@@ -291,9 +345,7 @@ public:
     using QLabel::QLabel;
 };
 
-Label::Label(const QString &name) : Control(name, new ClickLabel) {
-    widget_->installEventFilter(new EventBridge(this));
-}
+Label::Label(const QString &name) : Control(name, new ClickLabel) {}
 
 void Label::setCaption(const QString &s) {
     caption_ = s;
@@ -353,19 +405,16 @@ void Edit::typeChar(QChar c) {
     auto *e = static_cast<QLineEdit *>(widget_);
     if (c == '\r' || c == '\x1b' || c == '\t') return;
     if (readOnly()) return;
+    // The digits-only style takes typed digits only (ASCII '0'-'9').
+    if (numbersOnly_ && c != '\b' && !(c >= '0' && c <= '9')) return;
+    QString before = e->text();
     {
         QSignalBlocker b(e);
-        if (c == '\b') {
-            e->backspace();
-        } else {
-            if (numbersOnly_ && !c.isDigit()) {
-                svc().beep();
-                return;
-            }
-            e->insert(QString(c));
-        }
+        if (c == '\b') e->backspace();
+        else e->insert(QString(c));
     }
-    if (onChange) onChange();
+    // A key that changed nothing (length limit, backspace at the start) raises no change.
+    if (e->text() != before && onChange) onChange();
 }
 
 void Edit::typeText(const QString &s) {
@@ -379,7 +428,18 @@ void Edit::pressKey(int key, int shift) {
 // ---------------------------------------------------------------------------
 // CheckBox
 
-CheckBox::CheckBox(const QString &name) : Control(name, new QCheckBox) {
+// Check boxes and radio buttons take a click anywhere in their bounds, not
+// only on the mark and the caption.
+class WholeCheckBox : public QCheckBox {
+protected:
+    bool hitButton(const QPoint &p) const override { return rect().contains(p); }
+};
+class WholeRadioButton : public QRadioButton {
+protected:
+    bool hitButton(const QPoint &p) const override { return rect().contains(p); }
+};
+
+CheckBox::CheckBox(const QString &name) : Control(name, new WholeCheckBox) {
     auto *b = static_cast<QCheckBox *>(widget_);
     QObject::connect(b, &QCheckBox::clicked, b, [this](bool on) {
         checked_ = on;
@@ -407,7 +467,7 @@ void CheckBox::setCaption(const QString &s) {
 // ---------------------------------------------------------------------------
 // RadioButton
 
-RadioButton::RadioButton(const QString &name) : Control(name, new QRadioButton) {
+RadioButton::RadioButton(const QString &name) : Control(name, new WholeRadioButton) {
     auto *b = static_cast<QRadioButton *>(widget_);
     b->setAutoExclusive(false);
     QObject::connect(b, &QRadioButton::clicked, b, [this](bool) {
@@ -705,7 +765,10 @@ void PopupMenu::popup(int x, int y) {
     if (onPopup) onPopup();
     MenuItem *chosen = svc().popup(*this, x, y);
     if (!chosen) return;
-    QTimer::singleShot(0, qApp, [chosen] { dispatch([chosen] { chosen->click(); }); });
+    // Queued: runs from the event loop after the caller returns, unless the
+    // window that holds the menu is gone by then.
+    QObject *context = chosen->form ? static_cast<QObject *>(chosen->form->window()) : qApp;
+    QTimer::singleShot(0, context, [chosen] { dispatch([chosen] { chosen->click(); }); });
 }
 
 MenuItem::MenuItem(const QString &name) : Control(name, nullptr) {}
@@ -752,10 +815,10 @@ TreeView::TreeView(const QString &name) : Control(name, new QTreeWidget) {
     auto *t = static_cast<QTreeWidget *>(widget_);
     t->setHeaderHidden(true);
     t->setColumnCount(1);
+    // Clicks (also on empty space) come from the viewport's mouse (see EventBridge).
     installBridge(this, t->viewport());
-    QObject::connect(t, &QTreeWidget::itemClicked, t, [this](QTreeWidgetItem *it, int) {
-        nodeFromItem(it);
-        if (onClick) dispatch(onClick);
+    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this](QTreeWidgetItem *it, QTreeWidgetItem *) {
+        if (it) nodeFromItem(it);
     });
 }
 

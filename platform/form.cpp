@@ -53,7 +53,27 @@ Form::Form(const QString &className, const QString &caption) : className_(classN
 Form::~Form() {
     allForms().removeAll(this);
     if (g_main == this) g_main = nullptr;
+    // The window class is gone by now: no handler may run while the widgets
+    // are torn down (focus leaving an edit, a queued popup command).
+    onResize = onActivate = onShow = onHide = onClosed = nullptr;
+    onCloseQuery = nullptr;
+    for (Control *c : order_) {
+        c->onClick = c->onDblClick = c->onEnter = c->onExit = nullptr;
+        c->onKeyPress = nullptr;
+        c->onKeyDown = c->onKeyUp = nullptr;
+        c->onMouseDown = c->onMouseUp = nullptr;
+        c->onMouseMove = nullptr;
+        if (auto *e = dynamic_cast<Edit *>(c)) e->onChange = nullptr;
+        if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->onChange = cb->onSelect = nullptr;
+        if (auto *t = dynamic_cast<TabControl *>(c)) t->onChange = nullptr;
+        if (auto *g = dynamic_cast<StringGrid *>(c)) {
+            g->onDrawCell = nullptr;
+            g->onSelectCell = g->onTopLeftChanged = nullptr;
+            g->onSetEditText = nullptr;
+        }
+    }
     delete window_;
+    for (Control *c : order_) delete c;
 }
 
 void Form::setCaption(const QString &s) {
@@ -65,7 +85,9 @@ void Form::setBounds(int l, int t, int w, int h) {
     bool sized = w != width_ || h != height_;
     left_ = l; top_ = t; width_ = w; height_ = h;
     window_->reportResize = false;
-    window_->setGeometry(l, t, std::max(1, clientWidth()), std::max(1, clientHeight()));
+    // Left and top place the outer frame, as on the desktop the windows came from.
+    window_->resize(std::max(1, clientWidth()), std::max(1, clientHeight()));
+    window_->move(l, t);
     window_->reportResize = true;
     if (sized && onResize && !resizing_) {
         resizing_ = true;
@@ -97,8 +119,16 @@ void Form::centerOn(const Form &o) {
 
 void Form::show() {
     if (position == Position::ScreenCenter && !visible_) centerOnScreen();
+    bool first = !shownOnce_;
+    shownOnce_ = true;
     visible_ = true;
     window_->show();
+    // The first showing reports the size once, as a window gets its size then.
+    if (first && onResize && !resizing_) {
+        resizing_ = true;
+        try { onResize(); } catch (...) { resizing_ = false; throw; }
+        resizing_ = false;
+    }
     if (onShow) onShow();
     activate();
 }

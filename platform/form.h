@@ -121,6 +121,7 @@ private:
     bool visible_ = false, inModal_ = false;
     int modalResult_ = 0;
     bool resizing_ = false;
+    bool shownOnce_ = false;
     FormWindow *window_ = nullptr;
     QWidget *client_ = nullptr;
     QHash<QString, Control *> controls_;

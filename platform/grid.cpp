@@ -95,16 +95,50 @@ private:
     StringGrid *g_;
 };
 
+// The fixed row 0 is the horizontal header; the owner paints it too.
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(StringGrid *g, QWidget *parent) : QHeaderView(Qt::Horizontal, parent), g_(g) {}
+protected:
+    void paintSection(QPainter *p, const QRect &rect, int col) const override {
+        if (!rect.isValid()) return;
+        CellLook look;
+        look.text = g_->cell(col, 0);
+        if (g_->onDrawCell) {
+            try { g_->onDrawCell(col, 0, CellState::Fixed, look); } catch (...) {}
+        }
+        p->save();
+        p->fillRect(rect, look.background.isValid() ? look.background : palette().button().color());
+        p->setPen(palette().mid().color());
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        p->setPen(look.foreground.isValid() ? look.foreground : palette().buttonText().color());
+        QFont f = font();
+        f.setBold(look.bold);
+        p->setFont(f);
+        int al = look.align == 1 ? Qt::AlignRight : look.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        p->drawText(rect.adjusted(2, 0, -3, -1), al | Qt::AlignVCenter, look.text);
+        p->restore();
+    }
+private:
+    StringGrid *g_;
+};
+
 class GridView : public QTableView {
 public:
     explicit GridView(StringGrid *g) : g_(g) {
+        setHorizontalHeader(new GridHeader(g, this));
         setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
         verticalHeader()->hide();
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-        horizontalHeader()->setMinimumSectionSize(0);
-        horizontalHeader()->setHighlightSections(false);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setMinimumSectionSize(1);
+        // Widths come from code only; a click on the header selects nothing.
+        horizontalHeader()->setMinimumSectionSize(1);
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setSectionsClickable(false);
+        horizontalHeader()->setHighlightSections(false);
+        horizontalHeader()->viewport()->installEventFilter(new HeaderMouse(this));
         setSelectionMode(QAbstractItemView::ContiguousSelection);
         setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         setWordWrap(false);
@@ -122,31 +156,71 @@ public:
         QRect vr = visualRect(i);
         return r.topLeft() + (vp - vr.topLeft());
     }
+    QPoint headerToGrid(const QPoint &hp) const {
+        QHeaderView *h = horizontalHeader();
+        int col = h->logicalIndexAt(hp.x());
+        if (col < 0) return QPoint(-1000, -1000);
+        QRect r = g_->cellRect(col, 0);
+        return r.topLeft() + QPoint(hp.x() - h->sectionViewportPosition(col), hp.y());
+    }
+
+    // The mouse, in the class library's order: press, click, release; a
+    // double-click is press, click, release, press (double), double-click, release.
+    void press(QMouseEvent *e, QPoint p) {
+        clickPending_ = e->button() == Qt::LeftButton && p.x() >= 0;
+        if (g_->onMouseDown)
+            dispatch([&] { g_->onMouseDown(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+    }
+    void release(QMouseEvent *e, QPoint p) {
+        if (clickPending_ && e->button() == Qt::LeftButton && g_->onClick) dispatch(g_->onClick);
+        clickPending_ = false;
+        if (g_->onMouseUp)
+            dispatch([&] { g_->onMouseUp(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+    }
+    void doublePress(QMouseEvent *e, QPoint p) {
+        clickPending_ = false;
+        if (g_->onMouseDown)
+            dispatch([&] { g_->onMouseDown(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y()); });
+        if (e->button() == Qt::LeftButton && g_->onDblClick) dispatch(g_->onDblClick);
+    }
+    void move(QMouseEvent *e, QPoint p) {
+        if (g_->onMouseMove) dispatch([&] { g_->onMouseMove(shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+    }
+
+    class HeaderMouse : public QObject {
+    public:
+        explicit HeaderMouse(GridView *v) : QObject(v), v_(v) {}
+        bool eventFilter(QObject *o, QEvent *ev) override {
+            if (!v_->isEnabled()) return QObject::eventFilter(o, ev);
+            auto *e = static_cast<QMouseEvent *>(ev);
+            switch (ev->type()) {
+            case QEvent::MouseButtonPress: v_->press(e, v_->headerToGrid(e->position().toPoint())); return true;
+            case QEvent::MouseButtonRelease: v_->release(e, v_->headerToGrid(e->position().toPoint())); return true;
+            case QEvent::MouseButtonDblClick: v_->doublePress(e, v_->headerToGrid(e->position().toPoint())); return true;
+            case QEvent::MouseMove: v_->move(e, v_->headerToGrid(e->position().toPoint())); return true;
+            default: return QObject::eventFilter(o, ev);
+            }
+        }
+    private:
+        GridView *v_;
+    };
+
 protected:
     void mousePressEvent(QMouseEvent *e) override {
         QTableView::mousePressEvent(e);
-        if (g_->onMouseDown) {
-            QPoint p = toGrid(e->position().toPoint());
-            dispatch([&] { g_->onMouseDown(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
-        }
+        press(e, toGrid(e->position().toPoint()));
     }
     void mouseReleaseEvent(QMouseEvent *e) override {
         QTableView::mouseReleaseEvent(e);
-        if (g_->onMouseUp) {
-            QPoint p = toGrid(e->position().toPoint());
-            dispatch([&] { g_->onMouseUp(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
-        }
+        release(e, toGrid(e->position().toPoint()));
     }
     void mouseMoveEvent(QMouseEvent *e) override {
         QTableView::mouseMoveEvent(e);
-        if (g_->onMouseMove) {
-            QPoint p = toGrid(e->position().toPoint());
-            dispatch([&] { g_->onMouseMove(shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
-        }
+        move(e, toGrid(e->position().toPoint()));
     }
     void mouseDoubleClickEvent(QMouseEvent *e) override {
         if (g_->editing()) QTableView::mouseDoubleClickEvent(e);
-        if (g_->onDblClick) dispatch(g_->onDblClick);
+        doublePress(e, toGrid(e->position().toPoint()));
     }
     void currentChanged(const QModelIndex &cur, const QModelIndex &prev) override {
         QTableView::currentChanged(cur, prev);
@@ -157,6 +231,8 @@ protected:
         QTableView::scrollContentsBy(dx, dy);
         if (!mapping) g_->viewScrolled(verticalScrollBar()->value() + (g_->fixedRows() > 0 ? 1 : 0));
     }
+private:
+    bool clickPending_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -284,7 +360,7 @@ void StringGrid::setColWidth(int col, int w) {
         view_->setColumnHidden(col, true);
     } else {
         view_->setColumnHidden(col, false);
-        view_->setColumnWidth(col, w);
+        view_->setColumnWidth(col, w + 1);
     }
     view_->mapping = false;
 }
@@ -293,7 +369,7 @@ void StringGrid::applyWidths() {
     for (int c = 0; c < cols_; ++c) {
         int w = colWidths_[c];
         view_->setColumnHidden(c, w < 0);
-        if (w >= 0) view_->setColumnWidth(c, w);
+        if (w >= 0) view_->setColumnWidth(c, w + 1);
     }
 }
 
@@ -314,8 +390,12 @@ void StringGrid::setRowHeight(int row, int h) {
 }
 
 void StringGrid::applyRowHeights() {
+    // Sections hold the row and its grid line, as columns do.
     view_->verticalHeader()->setDefaultSectionSize(rowHeight_ + 1);
     view_->horizontalHeader()->setFixedHeight(rowHeight(0) + 1);
+    int off = fixedRows_ > 0 ? 1 : 0;
+    for (int r = off; r < rows_; ++r)
+        if (rowHeights_[r] > 0) view_->setRowHeight(r - off, rowHeights_[r] + 1);
 }
 
 int StringGrid::clientWidth() const { return std::max(0, width_ - 4); }
@@ -335,11 +415,12 @@ int StringGrid::visibleRowCount() const {
 
 void StringGrid::setTopRow(int r) {
     int hi = std::max(fixedRows_, rows_ - 1);
+    int old = topRow_;
     topRow_ = std::clamp(r, fixedRows_, hi);
     view_->mapping = true;
     view_->verticalScrollBar()->setValue(std::max(0, topRow_ - fixedRows_));
     view_->mapping = false;
-    if (onTopLeftChanged) onTopLeftChanged();
+    if (topRow_ != old && onTopLeftChanged) onTopLeftChanged();
 }
 
 void StringGrid::setLeftCol(int c) {
@@ -387,8 +468,9 @@ void StringGrid::viewCurrentChanged(int c, int r) {
 }
 
 void StringGrid::viewScrolled(int top) {
+    int old = topRow_;
     topRow_ = std::clamp(top, fixedRows_, std::max(fixedRows_, rows_ - 1));
-    if (onTopLeftChanged) onTopLeftChanged();
+    if (topRow_ != old && onTopLeftChanged) onTopLeftChanged();
 }
 
 void StringGrid::viewEdited(int c, int r, const QString &s) {

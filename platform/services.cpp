@@ -197,7 +197,24 @@ Services &realServices() {
 Services &svc() { return g_services ? *g_services : realServices(); }
 void setServices(Services *s) { g_services = s; }
 
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+// The program's own errors (txt::ConvertError, FileError ...) carry the
+// standard Japanese text; the standard library's carry English internals,
+// which the user is shown as the class library's standard texts.
+QString errorText(const std::exception &e) {
+    if (dynamic_cast<const std::bad_alloc *>(&e)) return QStringLiteral("メモリが不足しています。");
+    QString what = QString::fromUtf8(e.what());
+    bool ascii = true;
+    for (QChar c : what)
+        if (c.unicode() > 0x7f) { ascii = false; break; }
+    if (!ascii && !what.isEmpty()) return what;
+    if (dynamic_cast<const txt::ConvertError *>(&e) || dynamic_cast<const txt::FileError *>(&e) ||
+        dynamic_cast<const txt::EncodeError *>(&e))
+        return what;
+    if (dynamic_cast<const std::out_of_range *>(&e) || dynamic_cast<const std::length_error *>(&e))
+        return QStringLiteral("範囲チェックエラー");
+    if (dynamic_cast<const std::invalid_argument *>(&e)) return QStringLiteral("無効な値です。");
+    return QStringLiteral("エラーが発生しました。") + (what.isEmpty() ? QString() : " (" + what + ")");
+}
 
 void dispatch(const std::function<void()> &handler) {
     if (!handler) return;
@@ -205,6 +222,8 @@ void dispatch(const std::function<void()> &handler) {
         handler();
     } catch (const std::exception &e) {
         svc().showError(errorText(e));
+    } catch (...) {
+        svc().showError(QStringLiteral("予期しないエラーが発生しました。"));
     }
 }
 

@@ -147,6 +147,7 @@ static void copyTree(const QString &from, const QString &to) {
 }
 
 App::App(const Options &o) {
+    if (Form1) ADD_FAILURE() << "a kit::App is already running: one at a time";
     dir_ = std::make_unique<QTemporaryDir>();
     folder_ = dir_->path() + "/";
     copyTree(o.folder.isEmpty() ? sys::shippedData() : o.folder, dir_->path());

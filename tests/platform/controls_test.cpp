@@ -1,0 +1,343 @@
+// Control semantics the windows rely on: what runs a handler and what does not,
+// typed keys, combo boxes, and real (widget-level) input reaching the handlers.
+#include "kit/kit.h"
+#include "platform/form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A bare window with a scripted service, without the program.
+struct Bare : ::testing::Test {
+    kit::Script script;
+    std::unique_ptr<ui::Form> form;
+    QStringList log;
+
+    void SetUp() override {
+        ui::setServices(&script);
+        form = std::make_unique<ui::Form>("TBare", "bare");
+        form->setBounds(0, 0, 400, 300);
+    }
+    void TearDown() override {
+        form.reset();
+        script.verifyDone();
+        ui::setServices(nullptr);
+    }
+    template <class T> T *make(const char *name, const char *parent = "Form", const char *flags = "") {
+        // Captioned controls show their name; edits and combo boxes start empty.
+        constexpr bool edit = std::is_same_v<T, ui::Edit> || std::is_same_v<T, ui::ComboBox>;
+        T *c = form->make<T>(name, parent, 10, 10, 80, 24, edit ? "" : name, flags);
+        c->onClick = [this, c] { log << c->name() + ".click"; };
+        return c;
+    }
+};
+
+// Real input: a mouse click at the centre of a widget, as the window system delivers it.
+void realClick(QWidget *w, Qt::MouseButton b = Qt::LeftButton) {
+    QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QPointF g = w->mapToGlobal(p.toPoint());
+    QMouseEvent press(QEvent::MouseButtonPress, p, g, b, b, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, g, b, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void realKey(QWidget *w, int key, const QString &text, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, m, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, m, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TEST_F(Bare, WhatRunsAHandlerFromCode) {
+    struct Case {
+        const char *what;
+        std::function<void(Bare &)> act;
+        QStringList expected;
+    };
+    auto button = [](Bare &t) { return t.form->findAs<ui::Button>("B"); };
+    auto check = [](Bare &t) { return t.form->findAs<ui::CheckBox>("K"); };
+    auto radio = [](Bare &t, const char *n) { return t.form->findAs<ui::RadioButton>(n); };
+    const Case cases[] = {
+        {"disabled button clicked by code", [&](Bare &t) { button(t)->setEnabled(false); button(t)->click(); }, {"B.click"}},
+        {"hidden button clicked by code", [&](Bare &t) { button(t)->hide(); button(t)->click(); }, {"B.click"}},
+        {"disabled and hidden button", [&](Bare &t) { button(t)->setEnabled(false); button(t)->hide(); button(t)->click(); button(t)->click(); }, {"B.click", "B.click"}},
+        {"check box given a new state, twice", [&](Bare &t) { check(t)->setChecked(true); check(t)->setChecked(true); }, {"K.click"}},
+        {"check box given the state it has", [&](Bare &t) { check(t)->setChecked(false); }, {}},
+        {"check box on then off", [&](Bare &t) { check(t)->setChecked(true); check(t)->setChecked(false); }, {"K.click", "K.click"}},
+        {"disabled check box given a new state", [&](Bare &t) { check(t)->setEnabled(false); check(t)->setChecked(true); }, {"K.click"}},
+        {"check box clicked by code toggles", [&](Bare &t) { check(t)->click(); check(t)->click(); }, {"K.click", "K.click"}},
+        {"radio checked by code", [&](Bare &t) { radio(t, "R1")->setChecked(true); }, {"R1.click"}},
+        {"radio partner unchecked silently", [&](Bare &t) { radio(t, "R1")->setChecked(true); radio(t, "R2")->setChecked(true); }, {"R1.click", "R2.click"}},
+        {"radio checked again runs nothing", [&](Bare &t) { radio(t, "R2")->setChecked(true); radio(t, "R2")->setChecked(true); radio(t, "R2")->click(); }, {"R2.click"}},
+        {"radio unchecked by code runs nothing", [&](Bare &t) { radio(t, "R1")->setChecked(true); radio(t, "R1")->setChecked(false); }, {"R1.click"}},
+        {"text set by code runs nothing", [&](Bare &t) {
+             t.form->find("E")->setText("abc");
+             t.form->find("CB")->setText("xyz");
+             t.form->find("L")->setText("label");
+             button(t)->setText("caption");
+             check(t)->setText("caption");
+             radio(t, "R1")->setText("caption");
+         }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        form = std::make_unique<ui::Form>("TBare", "bare");
+        log.clear();
+        make<ui::Button>("B");
+        make<ui::CheckBox>("K");
+        make<ui::RadioButton>("R1");
+        make<ui::RadioButton>("R2");
+        auto *e = make<ui::Edit>("E");
+        e->onChange = [this] { log << "E.change"; };
+        auto *cb = make<ui::ComboBox>("CB");
+        cb->onChange = [this] { log << "CB.change"; };
+        make<ui::Label>("L");
+        c.act(*this);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(Bare, RadioPartnersAreSameParentAndGroup) {
+    auto *box = form->make<ui::GroupBox>("G", "Form", 0, 0, 200, 200, "");
+    auto *a = make<ui::RadioButton>("A");
+    auto *b = make<ui::RadioButton>("B");
+    auto *other = make<ui::RadioButton>("OtherGroup", "Form", "group=2");
+    auto *inBox = make<ui::RadioButton>("InBox", "G");
+    (void)box;
+    for (auto *r : {a, other, inBox}) r->setChecked(true);
+    log.clear();
+    b->setChecked(true);
+    EXPECT_EQ(log, QStringList{"B.click"});
+    EXPECT_FALSE(a->checked());
+    EXPECT_TRUE(b->checked());
+    EXPECT_TRUE(other->checked());
+    EXPECT_TRUE(inBox->checked());
+    // The widgets show the same states.
+    EXPECT_FALSE(static_cast<QAbstractButton *>(a->widget())->isChecked());
+    EXPECT_TRUE(static_cast<QAbstractButton *>(b->widget())->isChecked());
+}
+
+TEST_F(Bare, ExceptionFromAHandlerCalledByCodeReachesTheCaller) {
+    auto *b = make<ui::Button>("B");
+    b->onClick = [] { throw std::runtime_error("boom"); };
+    EXPECT_THROW(b->click(), std::runtime_error);
+    EXPECT_TRUE(script.errors.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Typing into an edit.
+
+TEST_F(Bare, EditTyping) {
+    struct Case {
+        const char *what;
+        bool digitsOnly;
+        ui::KeyPressHandler keyPress;
+        QString typed;
+        QString text;      // the text afterwards, starting from ""
+        int changes;
+        int beeps;
+        QString keysSeen;  // what the key-press handler received
+    };
+    QString seen;
+    auto record = [&](QChar &k) { seen += k; };
+    const Case cases[] = {
+        {"plain typing", false, record, "ab1", "ab1", 3, 0, "ab1"},
+        {"handler swallows a key", false, [&](QChar &k) { seen += k; if (k == 'x') k = QChar(0); }, "axb", "ab", 2, 0, "axb"},
+        {"handler replaces a key", false, [&](QChar &k) { seen += k; if (k == '.') k = '0'; }, "1.5", "105", 3, 0, "1.5"},
+        {"Enter reaches the handler, inserts nothing", false, record, "1\r", "1", 1, 0, "1\r"},
+        {"handler swallows Enter", false, [&](QChar &k) { seen += k; if (k == '\r') k = QChar(0); }, "\r", "", 0, 0, "\r"},
+        {"digits only filters typed characters", true, record, "1a2-１", "12", 2, 0, "1a2-１"},
+        {"digits only checks the replaced key", true, [&](QChar &k) { seen += k; if (k == 'a') k = '9'; }, "a", "9", 1, 0, "a"},
+        {"backspace deletes and changes", false, record, "ab\b", "a", 3, 0, "ab\b"},
+        {"backspace passes the digits-only filter", true, record, "12\b", "1", 3, 0, "12\b"},
+        {"no handler", false, nullptr, "xyz", "xyz", 3, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *e = new ui::Edit("E");
+        form->adopt(e, "Form", 0, 0, 100, 24, "", "");
+        int changes = 0;
+        seen.clear();
+        script.beeps = 0;
+        e->setNumbersOnly(c.digitsOnly);
+        e->onKeyPress = c.keyPress;
+        e->onChange = [&] { ++changes; };
+        e->typeText(c.typed);
+        EXPECT_EQ(e->text(), c.text);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(script.beeps, c.beeps);
+        EXPECT_EQ(seen, c.keysSeen);
+        // Text set by code is not filtered and runs nothing.
+        e->setText("x-1");
+        EXPECT_EQ(e->text(), "x-1");
+        EXPECT_EQ(changes, c.changes);
+        e->onChange = nullptr;
+        e->onKeyPress = nullptr;
+    }
+}
+
+TEST_F(Bare, EditTypingAtTheLengthLimitChangesNothing) {
+    auto *e = make<ui::Edit>("E");
+    int changes = 0;
+    e->onChange = [&] { ++changes; };
+    e->setMaxLength(2);
+    e->typeText("123");
+    EXPECT_EQ(e->text(), "12");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(Bare, EditTypingReplacesTheSelection) {
+    auto *e = make<ui::Edit>("E");
+    e->setText("123");
+    e->selectAll();
+    e->typeChar('9');
+    EXPECT_EQ(e->text(), "9");
+}
+
+// ---------------------------------------------------------------------------
+// Combo boxes accept any text and never take typed text into their list.
+
+TEST_F(Bare, ComboBoxTextAndItems) {
+    auto *c = make<ui::ComboBox>("CB", "Form", "items=式|m|個");
+    int changes = 0;
+    c->onChange = [&] { ++changes; };
+    c->setText("本");
+    EXPECT_EQ(c->text(), "本");
+    EXPECT_EQ(c->itemIndex(), -1);
+    c->setText("m");
+    EXPECT_EQ(c->itemIndex(), 1);
+    EXPECT_EQ(changes, 0);
+
+    c->setText("");
+    c->typeText("ｍ2\r");
+    EXPECT_EQ(c->text(), "ｍ2");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(c->items(), (QStringList{"式", "m", "個"}));
+
+    // Real typing and Enter in the widget's own editor.
+    auto *box = static_cast<QComboBox *>(c->widget());
+    c->setText("");
+    realKey(box->lineEdit(), Qt::Key_X, "x");
+    realKey(box->lineEdit(), Qt::Key_Return, "\r");
+    EXPECT_EQ(c->text(), "x");
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(c->items().size(), 3);
+
+    log.clear();
+    c->pick(2);
+    EXPECT_EQ(c->text(), "個");
+    EXPECT_TRUE(log.contains("CB.click"));
+    // Items replaced keep the text.
+    c->setText("自由入力");
+    c->setItems({"a", "b"});
+    EXPECT_EQ(c->text(), "自由入力");
+}
+
+// ---------------------------------------------------------------------------
+// Input from the window system reaches the same handlers.
+
+TEST_F(Bare, RealMouseClicksReachTheHandlers) {
+    form->show();
+    auto *b = make<ui::Button>("B");
+    auto *k = make<ui::CheckBox>("K");
+    auto *r1 = make<ui::RadioButton>("R1");
+    auto *r2 = make<ui::RadioButton>("R2");
+    auto *l = make<ui::Label>("L");
+    auto *p = form->make<ui::Panel>("P", "Form", 0, 100, 100, 50, "");
+    p->onClick = [this] { log << "P.click"; };
+    QStringList mouse;
+    l->onMouseDown = [&](ui::MouseButton, int, int, int) { mouse << "L.down"; };
+    l->onMouseUp = [&](ui::MouseButton, int, int, int) { mouse << "L.up"; };
+
+    realClick(b->widget());
+    realClick(k->widget());
+    EXPECT_TRUE(k->checked());
+    realClick(r1->widget());
+    realClick(r2->widget());
+    realClick(r2->widget());   // already checked: nothing
+    EXPECT_FALSE(r1->checked());
+    EXPECT_TRUE(r2->checked());
+    EXPECT_TRUE(static_cast<QAbstractButton *>(r2->widget())->isChecked());
+    realClick(l->widget());
+    realClick(p->widget());
+    EXPECT_EQ(log, (QStringList{"B.click", "K.click", "R1.click", "R2.click", "L.click", "P.click"}));
+    EXPECT_EQ(mouse, (QStringList{"L.down", "L.up"}));
+
+    // A disabled control gets no input.
+    log.clear();
+    mouse.clear();
+    b->setEnabled(false);
+    l->setEnabled(false);
+    realClick(b->widget());
+    realClick(l->widget());
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(mouse.isEmpty());
+}
+
+TEST_F(Bare, RealKeysReachTheEditHandlers) {
+    form->show();
+    auto *e = make<ui::Edit>("E");
+    QString pressed;
+    QList<int> down;
+    int changes = 0;
+    e->onKeyPress = [&](QChar &k) { pressed += k; if (k == 'a') k = 'A'; if (k == 'z') k = QChar(0); };
+    e->onKeyDown = [&](int &key, int) { down << key; };
+    e->onChange = [&] { ++changes; };
+    realKey(e->widget(), Qt::Key_A, "a");
+    realKey(e->widget(), Qt::Key_Z, "z");
+    realKey(e->widget(), Qt::Key_1, "1");
+    realKey(e->widget(), Qt::Key_Return, "\r");
+    EXPECT_EQ(e->text(), "A1");
+    EXPECT_EQ(pressed, "az1\r");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(down, (QList<int>{'A', 'Z', '1', ui::VK_RETURN}));
+    // A non-character key: key down only; Delete edits through the widget.
+    pressed.clear();
+    down.clear();
+    static_cast<QLineEdit *>(e->widget())->setCursorPosition(0);
+    realKey(e->widget(), Qt::Key_Delete, "");
+    EXPECT_EQ(down, QList<int>{ui::VK_DELETE});
+    EXPECT_TRUE(pressed.isEmpty());
+    EXPECT_EQ(e->text(), "1");
+    EXPECT_EQ(changes, 3);
+    // A key-down handler that clears the key stops it.
+    e->onKeyDown = [&](int &key, int) { if (key == ui::VK_DELETE) key = 0; };
+    realKey(e->widget(), Qt::Key_Delete, "");
+    EXPECT_EQ(e->text(), "1");
+}
+
+TEST_F(Bare, RealKeysReplacedInAComboBox) {
+    form->show();
+    auto *c = make<ui::ComboBox>("CB", "Form", "items=a|b");
+    int changes = 0;
+    c->onChange = [&] { ++changes; };
+    c->onKeyPress = [](QChar &k) { if (k == 'q') k = QChar(0); if (k == 'r') k = 'R'; };
+    auto *box = static_cast<QComboBox *>(c->widget());
+    for (auto [key, text] : {std::pair{Qt::Key_Q, "q"}, {Qt::Key_R, "r"}, {Qt::Key_S, "s"}}) {
+        QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(box, &ev);
+    }
+    EXPECT_EQ(c->text(), "Rs");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(box->count(), 2);
+}
+
+TEST_F(Bare, ErrorInARealClickIsShownAndTheProgramGoesOn) {
+    form->show();
+    auto *b = make<ui::Button>("B");
+    b->onClick = [] { throw std::runtime_error("ファイル x を開けません。"); };
+    script.expectError("ファイル x を開けません。");
+    realClick(b->widget());
+    EXPECT_EQ(script.errors, QStringList{"ファイル x を開けません。"});
+}

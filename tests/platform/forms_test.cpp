@@ -1,0 +1,204 @@
+// Windows and the services behind them: resize and close events, modal forms
+// through the script, queued popup commands, errors escaping handlers.
+#include "kit/kit.h"
+#include "platform/form.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+struct Forms : ::testing::Test {
+    kit::Script script;
+    std::unique_ptr<ui::Form> form;
+
+    void SetUp() override {
+        ui::setServices(&script);
+        form = std::make_unique<ui::Form>("TBare", "bare");
+    }
+    void TearDown() override {
+        form.reset();
+        script.verifyDone();
+        ui::setServices(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(Forms, ResizeRunsOncePerSizeChange) {
+    QList<QSize> seen;
+    form->onResize = [&] { seen << QSize(form->width(), form->height()); };
+    form->setBounds(10, 10, 500, 400);
+    form->setBounds(20, 30, 500, 400);   // moved only
+    form->setWidth(600);
+    form->setWidth(600);
+    form->setClientSize(300, 200);
+    EXPECT_EQ(seen, (QList<QSize>{{500, 400}, {600, 400}, {300 + ui::kFrameWidth, 200 + ui::kFrameHeight}}));
+    EXPECT_EQ(form->clientWidth(), 300);
+    EXPECT_EQ(form->clientHeight(), 200);
+    // The first showing reports the size once; the window system's own
+    // events and later showings report nothing more.
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(seen.size(), 4);
+    form->hide();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(seen.size(), 4);
+    form->setHeight(500);
+    QApplication::processEvents();
+    EXPECT_EQ(seen.size(), 5);
+    EXPECT_EQ(seen.last(), QSize(300 + ui::kFrameWidth, 500));
+    EXPECT_EQ(form->left(), 20);
+    EXPECT_EQ(form->top(), 30);
+}
+
+TEST_F(Forms, CloseMayBeRefused) {
+    bool allow = false;
+    int closed = 0;
+    form->onCloseQuery = [&](bool &can) { can = allow; };
+    form->onClosed = [&] { ++closed; };
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->visible());
+    EXPECT_EQ(closed, 0);
+    // The window's own close button asks the same question.
+    EXPECT_FALSE(form->window()->close());
+    EXPECT_TRUE(form->visible());
+    allow = true;
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->visible());
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(Forms, ShowModalGoesThroughTheScript) {
+    int activations = 0;
+    auto main = std::make_unique<ui::Form>("TMain", "main");
+    ui::setMainForm(main.get());
+    main->onActivate = [&] { ++activations; };
+    auto *ok = form->make<ui::Button>("OK", "Form", 0, 0, 50, 20, "OK");
+    ok->onClick = [this] { form->setModalResult(ui::mrOk); };
+    bool wasVisible = false;
+    script.onModal("TBare", [&](ui::Form &f) {
+        wasVisible = f.visible() && f.inModal();
+        f.findAs<ui::Button>("OK")->click();
+        return ui::mrCancel;   // the modal result set by the form wins
+    });
+    EXPECT_EQ(form->showModal(), ui::mrOk);
+    EXPECT_TRUE(wasVisible);
+    EXPECT_FALSE(form->visible());
+    EXPECT_FALSE(form->inModal());
+    EXPECT_EQ(activations, 1) << "the main window is activated again after a modal form";
+    EXPECT_EQ(script.modalsShown, QStringList{"TBare"});
+
+    // Closed without a result: cancel.
+    script.onModal("TBare", [](ui::Form &f) { f.close(); return ui::mrNone; });
+    EXPECT_EQ(form->showModal(), ui::mrCancel);
+
+    // One the test did not expect fails it and returns cancel.
+    int r = 0;
+    EXPECT_NONFATAL_FAILURE(r = form->showModal(), "unexpected modal form: TBare");
+    EXPECT_EQ(r, ui::mrCancel);
+    ui::setMainForm(nullptr);
+}
+
+TEST_F(Forms, PositionCentred) {
+    script.screen = QSize(1280, 1024);
+    form->setBounds(0, 0, 400, 300);
+    form->position = ui::Position::ScreenCenter;
+    form->show();
+    EXPECT_EQ(form->left(), 440);
+    EXPECT_EQ(form->top(), 362);
+    ui::Form other("TOther", "other");
+    other.setBounds(100, 100, 200, 100);
+    other.centerOn(*form);
+    EXPECT_EQ(other.left(), 540);
+    EXPECT_EQ(other.top(), 462);
+}
+
+TEST_F(Forms, PopupCommandRunsAfterTheCodeThatOpenedIt) {
+    QStringList log;
+    auto *menu = form->make<ui::PopupMenu>("PopupMenu1", "Form", 0, 0, 0, 0, "");
+    auto *a = form->make<ui::MenuItem>("N1", "PopupMenu1", 0, 0, 0, 0, "切り取り");
+    form->make<ui::MenuItem>("N2", "PopupMenu1", 0, 0, 0, 0, "-");
+    auto *b = form->make<ui::MenuItem>("N3", "PopupMenu1", 0, 0, 0, 0, "貼り付け");
+    a->onClick = [&] { log << "N1"; };
+    b->onClick = [&] { log << "N3"; };
+    menu->onPopup = [&] { log << "popup"; };
+    ASSERT_EQ(menu->items().size(), 3u);
+    EXPECT_TRUE(menu->items()[1]->isSeparator());
+
+    script.onPopup("N3");
+    menu->popup(100, 100);
+    log << "after popup()";
+    EXPECT_EQ(log, (QStringList{"popup", "after popup()"}));
+    QApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"popup", "after popup()", "N3"}));
+
+    // Nothing chosen: nothing runs.
+    log.clear();
+    script.onPopup("");
+    menu->popup(0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(log, QStringList{"popup"});
+
+    // A command whose window is gone does not run.
+    script.onPopup("N1");
+    menu->popup(0, 0);
+    form.reset();
+    log.clear();
+    QApplication::processEvents();
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(Forms, ErrorsEscapingAHandlerAreShownAndEndOnlyThatHandler) {
+    struct Case {
+        const char *what;
+        std::function<void()> handler;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"conversion error", [] { throw txt::ConvertError("'abc' は有効な数値ではありません。"); }, "'abc' は有効な数値ではありません。"},
+        {"file error", [] { throw txt::FileError("ファイル a.kas を開けません。"); }, "ファイル a.kas を開けません。"},
+        {"out of range", [] { std::vector<int> v; (void)v.at(3); }, "範囲"},
+        {"not a std::exception", [] { throw 42; }, "エラー"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script.errors.clear();
+        script.expectError(c.shown);
+        bool after = false;
+        ui::dispatch([&] { c.handler(); after = true; });
+        EXPECT_FALSE(after);
+        ASSERT_EQ(script.errors.size(), 1);
+        EXPECT_TRUE(script.errors[0].contains(c.shown)) << script.errors[0].toStdString();
+    }
+    // Non-Japanese library texts are not shown as they are.
+    EXPECT_FALSE(script.errors[0].contains("vector"));
+}
+
+TEST_F(Forms, UnexpectedDialogsFailTheTest) {
+    EXPECT_NONFATAL_FAILURE(ui::svc().showMessage("予期しない通知"), "unexpected dialog: 予期しない通知");
+    int r = 0;
+    EXPECT_NONFATAL_FAILURE(r = ui::svc().messageDlg("保存しますか？", ui::DlgType::Confirmation, {ui::mbYes, ui::mbNo}),
+                            "unexpected dialog");
+    EXPECT_EQ(r, ui::mbNo);
+    EXPECT_NONFATAL_FAILURE(r = ui::svc().messageBox("続けますか", "情報", ui::MsgButtons::YesNoCancel, ui::MsgIcon::Question),
+                            "unexpected dialog");
+    EXPECT_EQ(r, ui::mbCancel);
+    ui::SaveDialog save("SaveDialog1");
+    bool chosen = true;
+    EXPECT_NONFATAL_FAILURE(chosen = save.execute(), "unexpected save dialog");
+    EXPECT_FALSE(chosen);
+    EXPECT_NONFATAL_FAILURE(ui::svc().showError("壊れた"), "unexpected error: 壊れた");
+    // An answer waits for the dialog whose text holds it; one never shown fails too.
+    script.answer("上書き", ui::mbYes);
+    EXPECT_NONFATAL_FAILURE(ui::svc().showMessage("別の通知"), "expected: 上書き");
+    EXPECT_EQ(ui::svc().messageDlg("上書きしますか？", ui::DlgType::Confirmation, {ui::mbYes, ui::mbNo}), ui::mbYes);
+    script.answer("来ない");
+    EXPECT_NONFATAL_FAILURE(script.verifyDone(), "expected dialog never shown: 来ない");
+    EXPECT_EQ(script.shown.size(), 6);
+}

@@ -1,0 +1,282 @@
+// The string grid: a cell store first (texts kept exactly, edges quiet), then
+// geometry (widths 0 and -1, top row, cell under a point) and mouse order.
+#include "kit/kit.h"
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Grid : ::testing::Test {
+    kit::Script script;
+    std::unique_ptr<ui::Form> form;
+    ui::StringGrid *g = nullptr;
+    QTableView *view() const { return static_cast<QTableView *>(g->widget()); }
+
+    void SetUp() override {
+        ui::setServices(&script);
+        form = std::make_unique<ui::Form>("TBare", "bare");
+        form->setBounds(0, 0, 800, 600);
+        g = form->make<ui::StringGrid>("G", "Form", 0, 0, 600, 400, "", "cols=6,rows=20,rowh=20");
+    }
+    void TearDown() override {
+        form.reset();
+        script.verifyDone();
+        ui::setServices(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(Grid, CellsKeepTheirTextsExactly) {
+    g->setCell(1, 0, "項目");       // row 0 is an ordinary row
+    g->setCell(1, 1, "");
+    g->setCell(2, 1, " ");
+    g->setCell(3, 1, "  a ");
+    EXPECT_EQ(g->cell(1, 0), "項目");
+    EXPECT_TRUE(g->cell(1, 1).isEmpty());
+    EXPECT_EQ(g->cell(2, 1), " ");
+    EXPECT_EQ(g->cell(3, 1), "  a ");
+    EXPECT_NE(g->cell(1, 1), g->cell(2, 1));
+    // The model shows the same texts; row 0 is the header.
+    auto *m = view()->model();
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "項目");
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), " ");
+}
+
+TEST_F(Grid, OutsideTheGridReadsEmptyAndWritesNothing) {
+    const int outside[][2] = {{-1, 0}, {0, -1}, {6, 0}, {0, 20}, {100, 100}, {-5, 25}};
+    for (auto &p : outside) {
+        g->setCell(p[0], p[1], "x");
+        EXPECT_EQ(g->cell(p[0], p[1]), QString()) << p[0] << "," << p[1];
+    }
+    for (int r = 0; r < g->rowCount(); ++r)
+        for (int c = 0; c < g->colCount(); ++c) ASSERT_TRUE(g->cell(c, r).isEmpty());
+    g->setRowCells(20, {"x"});
+    g->clearRow(-1);
+    EXPECT_EQ(g->rowCount(), 20);
+}
+
+TEST_F(Grid, RowCountGrowsWithEmptyCellsAndShrinksDiscarding) {
+    g->setCell(0, 19, "last");
+    g->setCell(5, 10, "keep");
+    g->setRowCount(11);
+    EXPECT_EQ(g->rowCount(), 11);
+    EXPECT_EQ(g->cell(0, 19), QString());
+    EXPECT_EQ(g->cell(5, 10), "keep");
+    g->setRowCount(30);
+    EXPECT_EQ(g->cell(5, 10), "keep");
+    EXPECT_TRUE(g->cell(0, 19).isEmpty()) << "a discarded row comes back empty";
+    EXPECT_EQ(g->rowCells(29).size(), 6);
+    EXPECT_EQ(view()->model()->rowCount(), 29);   // row 0 is the header
+    g->setColCount(3);
+    EXPECT_EQ(g->cell(5, 10), QString());
+    g->setColCount(6);
+    EXPECT_EQ(g->cell(5, 10), QString());
+    // The current row follows a shrink.
+    g->setCurrent(2, 25);
+    g->setRowCount(10);
+    EXPECT_LT(g->row(), 10);
+}
+
+TEST_F(Grid, ColumnWidthsReadBackAsSet) {
+    g->setColWidth(1, 0);
+    g->setColWidth(2, -1);
+    g->setColWidth(3, 120);
+    EXPECT_EQ(g->colWidth(1), 0);
+    EXPECT_EQ(g->colWidth(2), -1);
+    EXPECT_EQ(g->colWidth(3), 120);
+    EXPECT_EQ(g->colWidth(99), 0);
+    auto *v = view();
+    EXPECT_TRUE(v->isColumnHidden(2));
+    EXPECT_FALSE(v->isColumnHidden(1));
+    // The view's sections hold the grid line: a zero-width column shows only its line.
+    EXPECT_EQ(v->columnWidth(1), 1);
+    EXPECT_EQ(v->columnWidth(3), 121);
+    // A zero-width column can be the current one; widths survive a new row count.
+    g->setCurrent(1, 3);
+    EXPECT_EQ(g->col(), 1);
+    g->setRowCount(40);
+    EXPECT_EQ(g->colWidth(2), -1);
+    EXPECT_TRUE(v->isColumnHidden(2));
+    g->setColWidth(2, 30);
+    EXPECT_FALSE(v->isColumnHidden(2));
+    EXPECT_EQ(v->columnWidth(2), 31);
+}
+
+TEST_F(Grid, CellUnderAPoint) {
+    for (int c = 0; c < 6; ++c) g->setColWidth(c, 50);
+    g->setColWidth(1, -1);   // hidden without its line
+    g->setColWidth(2, 0);    // zero width, its line stays
+    // x: col 0 [0,51), col 2 is the line at [51,52), col 3 [52,103) ...
+    struct { int x, y, col, row; } cases[] = {
+        {0, 0, 0, 0},       // header row
+        {50, 20, 0, 0},     // on col 0's grid line
+        {51, 30, 2, 1},     // the zero-width column's line
+        {52, 30, 3, 1},
+        {102, 42, 3, 2},
+        {103, 42, 4, 2},
+        {-1, 10, -1, -1},
+        {10, -1, -1, -1},
+        {5000, 10, -1, -1}, // right of the last column
+        {10, 5000, -1, -1}, // below the last row
+    };
+    for (auto &c : cases) {
+        int col, row;
+        g->mouseToCell(c.x, c.y, col, row);
+        EXPECT_EQ(col, c.col) << c.x << "," << c.y;
+        EXPECT_EQ(row, c.row) << c.x << "," << c.y;
+    }
+    // cellCenter and mouseToCell agree, also when scrolled.
+    g->setTopRow(5);
+    int col, row;
+    QPoint p = g->cellCenter(4, 7);
+    g->mouseToCell(p.x(), p.y(), col, row);
+    EXPECT_EQ(col, 4);
+    EXPECT_EQ(row, 7);
+    g->mouseToCell(10, 5, col, row);
+    EXPECT_EQ(row, 0);
+    g->mouseToCell(10, 25, col, row);
+    EXPECT_EQ(row, 5);
+}
+
+TEST_F(Grid, TopRowIsClamped) {
+    int changes = 0;
+    g->onTopLeftChanged = [&] { ++changes; };
+    struct { int set, top; } cases[] = {{5, 5}, {0, 1}, {-3, 1}, {19, 19}, {20, 19}, {1000, 19}, {1, 1}};
+    for (auto &c : cases) {
+        g->setTopRow(c.set);
+        EXPECT_EQ(g->topRow(), c.top) << c.set;
+    }
+    EXPECT_EQ(changes, 4) << "a top row set to the one shown changes nothing";
+    g->setFixedRows(0);
+    g->setTopRow(0);
+    EXPECT_EQ(g->topRow(), 0);
+    g->setFixedRows(1);
+    EXPECT_EQ(g->topRow(), 1);
+    g->setRowCount(8);
+    g->setTopRow(50);
+    EXPECT_EQ(g->topRow(), 7);
+}
+
+TEST_F(Grid, CurrentCellIncludesRowZero) {
+    int selects = 0;
+    g->onSelectCell = [&] { ++selects; };
+    g->setCurrent(3, 0);
+    EXPECT_EQ(g->row(), 0);
+    EXPECT_EQ(g->col(), 3);
+    g->setRow(12);
+    EXPECT_EQ(g->row(), 12);
+    EXPECT_EQ(g->col(), 3);
+    g->setCurrent(99, 5);   // outside: ignored
+    EXPECT_EQ(g->row(), 12);
+    EXPECT_EQ(selects, 2);
+}
+
+TEST_F(Grid, DisplayFormatNeverChangesTheStoredText) {
+    g->onDrawCell = [](int col, int row, ui::CellState, ui::CellLook &look) {
+        if (col == 1 && row > 0) { look.text = "1,234.5"; look.align = 1; }
+    };
+    g->setCell(1, 1, "1234.5");
+    form->show();
+    view()->grab();   // paints every visible cell through the owner
+    EXPECT_EQ(g->cell(1, 1), "1234.5");
+    auto *m = view()->model();
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::EditRole).toString(), "1234.5");
+}
+
+TEST_F(Grid, MouseOrderOfClickAndDoubleClick) {
+    QStringList log;
+    g->onMouseDown = [&](ui::MouseButton, int shift, int x, int y) {
+        int c, r;
+        g->mouseToCell(x, y, c, r);
+        log << QString("down %1,%2%3").arg(c).arg(r).arg(shift & ui::ssDouble ? " double" : "");
+    };
+    g->onMouseUp = [&](ui::MouseButton, int, int x, int y) {
+        int c, r;
+        g->mouseToCell(x, y, c, r);
+        log << QString("up %1,%2").arg(c).arg(r);
+    };
+    g->onClick = [&] { log << "click"; };
+    g->onDblClick = [&] { log << "dblclick"; };
+    g->userClick(2, 3);
+    EXPECT_EQ(log, (QStringList{"down 2,3", "click", "up 2,3"}));
+    EXPECT_EQ(g->row(), 3);
+    EXPECT_EQ(g->col(), 2);
+    log.clear();
+    g->userDoubleClick(4, 5);
+    EXPECT_EQ(log, (QStringList{"down 4,5", "click", "up 4,5", "down 4,5 double", "dblclick", "up 4,5"}));
+}
+
+TEST_F(Grid, RealMouseOnCellsAndHeader) {
+    form->show();
+    QApplication::processEvents();
+    QStringList log;
+    g->onMouseDown = [&](ui::MouseButton, int shift, int x, int y) {
+        int c, r;
+        g->mouseToCell(x, y, c, r);
+        log << QString("down %1,%2%3").arg(c).arg(r).arg(shift & ui::ssDouble ? " double" : "");
+    };
+    g->onMouseUp = [&](ui::MouseButton, int, int x, int y) {
+        int c, r;
+        g->mouseToCell(x, y, c, r);
+        log << QString("up %1,%2").arg(c).arg(r);
+    };
+    g->onClick = [&] { log << "click"; };
+    g->onDblClick = [&] { log << "dblclick"; };
+    auto *v = view();
+    auto send = [](QWidget *w, QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    // A cell of the body: model row 2 is grid row 3.
+    QPoint p = v->visualRect(v->model()->index(2, 1)).center();
+    send(v->viewport(), QEvent::MouseButtonPress, p, Qt::LeftButton);
+    send(v->viewport(), QEvent::MouseButtonRelease, p, Qt::NoButton);
+    EXPECT_EQ(g->row(), 3);
+    EXPECT_EQ(g->col(), 1);
+    // The window system sends a double-click as press, release, double-click, release.
+    send(v->viewport(), QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+    send(v->viewport(), QEvent::MouseButtonRelease, p, Qt::NoButton);
+    EXPECT_EQ(log, (QStringList{"down 1,3", "click", "up 1,3", "down 1,3 double", "dblclick", "up 1,3"}));
+    // The header row answers as row 0.
+    log.clear();
+    QHeaderView *h = v->horizontalHeader();
+    QPoint hp(h->sectionViewportPosition(2) + 5, h->height() / 2);
+    send(h->viewport(), QEvent::MouseButtonPress, hp, Qt::LeftButton);
+    send(h->viewport(), QEvent::MouseButtonRelease, hp, Qt::NoButton);
+    EXPECT_EQ(log, (QStringList{"down 2,0", "click", "up 2,0"}));
+    EXPECT_EQ(g->colWidth(2), 64) << "a click on the header changes no width";
+}
+
+TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
+    QElapsedTimer t;
+    t.start();
+    g->setColCount(46);
+    g->setRowCount(10001);
+    for (int r = 1; r <= 10000; ++r)
+        for (int c = 0; c < 46; ++c) g->setCell(c, r, QString::number(r * 46 + c));
+    g->setTopRow(9990);
+    g->setCurrent(45, 10000);
+    form->show();
+    QApplication::processEvents();
+    view()->grab();
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(g->cell(45, 10000), QString::number(10000 * 46 + 45));
+
+    // Growing row by row, as the program appends lines, stays quick too.
+    t.restart();
+    g->setRowCount(2);
+    for (int r = 2; r <= 5000; ++r) {
+        g->setRowCount(r + 1);
+        g->setCell(0, r, "x");
+    }
+    QApplication::processEvents();
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(view()->model()->rowCount(), 5000);
+}
