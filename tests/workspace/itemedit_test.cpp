@@ -500,3 +500,20 @@ TEST(ItemEdit, LinksAgreeAfterEveryOperation) {
     Form1->Button14->click();   // toolbar close
     check("close");
 }
+
+TEST(ItemEdit, DeletionRepricesWithTheMovedItemsRates) {
+    kit::App app;
+    openScreen();
+    for (const char *n : {"a", "b", "c"}) add(QString::fromUtf8(n));
+    Form1->StringGrid7->setCell(WorkItem::PaintSubmit, 3, "50");
+    addLine(3, "塗装品");
+    Form1->StringGrid1->setCell(line::Qty, 1, "10");
+    Form1->StringGrid1->setCell(line::PaintingUnit, 1, "10");
+    select(2);
+    Form1->Button6->click();   // b has no lines: no question
+    ASSERT_EQ(names(), (QStringList{"1.a", "2.c"}));
+    EXPECT_EQ(Form1->StringGrid1->cell(line::ItemRow, 1), "2");
+    // The whole view repriced the line with c's rate, read from its new row.
+    EXPECT_EQ(Form1->StringGrid1->cell(line::Painting, 1), "50");
+    expectLinksAgree();
+}
