@@ -1,0 +1,95 @@
+#pragma once
+// Small estimates for the line-view tests: work items in StringGrid7 and
+// lines in StringGrid1, written straight into the grids as a loaded estimate
+// would leave them.
+
+#include "app/forms.h"
+#include "catalog/estimate_line.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace vf {
+
+struct Line {
+    QString item;                 // numbered work item name (column 1)
+    QString name;                 // column 7
+    int input = 0;                // column 45 (0: the row number)
+    QString price = "100";
+    QString unit = "ケ";
+    QString spec1 = "";
+    QString spec2 = "";
+    QString factor = "0.5";
+    QString C = "101", O = "01", D = "01", E = "01", serial = "0000";
+    QString kind = "通常品";
+    QString qty = "1";
+    int itemRow = 1;              // column 44
+};
+
+inline QStringList cells(const Line &l, int no) {
+    using namespace line;
+    QStringList c(ColumnCount);
+    c[No] = QString::number(no);
+    c[Item] = l.item;
+    c[line::C] = l.C;
+    c[line::O] = l.O;
+    c[line::D] = l.D;
+    c[line::E] = l.E;
+    c[Serial] = l.serial;
+    c[Name] = l.name;
+    c[Spec1] = l.spec1;
+    c[Spec2] = l.spec2;
+    c[Qty] = l.qty;
+    c[Unit] = l.unit;
+    c[Price] = l.price;
+    c[Kind] = l.kind;
+    c[LabourFactor] = l.factor;
+    c[SupplyRate] = "100";
+    c[AccessoryRate] = "0";
+    c[MountingRate] = "0";
+    c[PaintingUnit] = "0";
+    c[CeilingFactor] = "0";
+    c[CompRate] = "100";
+    c[SubmRate] = "100";
+    c[ItemCode] = QString::number(l.itemRow);
+    c[ItemRow] = QString::number(l.itemRow);
+    c[InputNo] = QString::number(l.input ? l.input : no);
+    return c;
+}
+
+// Work items 1..n named "1.<name>", "2.<name>" ... at level 1.
+inline void items(TForm1 &f, const QStringList &names) {
+    f.StringGrid7->setRowCount(std::max(30, int(names.size()) + 2));
+    for (int i = 0; i < names.size(); ++i) {
+        const int r = i + 1;
+        f.StringGrid7->setCell(0, r, "1");
+        f.StringGrid7->setCell(5, r, names[i]);
+        for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100");
+        f.StringGrid7->setCell(18, r, QString::number(r));
+    }
+    f.tree_count = int(names.size());
+}
+
+inline void lines(TForm1 &f, const std::vector<Line> &ls) {
+    const int n = int(ls.size());
+    f.StringGrid1->setRowCount(std::max(35, n + 2));
+    for (int r = 1; r < f.StringGrid1->rowCount(); ++r) f.StringGrid1->clearRow(r);
+    for (int i = 0; i < n; ++i) f.StringGrid1->setRowCells(i + 1, cells(ls[size_t(i)], i + 1));
+    f.st1count = n;
+}
+
+inline void current(TForm1 &f, const QString &name, int row) {
+    f.koumokumei = name;
+    f.Label18->setCaption(name);
+    f.Label18->tag = row;
+    f.nodrow = row;
+}
+
+// Column c of rows 1..n of a grid.
+inline QStringList column(ui::StringGrid *g, int c, int n) {
+    QStringList out;
+    for (int r = 1; r <= n; ++r) out << g->cell(c, r);
+    return out;
+}
+
+} // namespace vf

@@ -1,0 +1,567 @@
+// The two line views: sorts, clean-up, deletion, count, moves, insertion,
+// scrolling, code columns and the copy to the clipboard.
+
+#include "kit/kit.h"
+#include "platform/text.h"
+#include "workspace/views.h"
+#include "workspace/views_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace line;
+using vf::column;
+
+namespace {
+
+QStringList row(std::initializer_list<std::pair<int, QString>> cells) {
+    QStringList l(ColumnCount);
+    for (const auto &[c, s] : cells) l[c] = s;
+    return l;
+}
+
+views::Rows rowsOf(const std::vector<QStringList> &lines) {
+    views::Rows r;
+    r.push_back(QStringList(ColumnCount));   // header
+    for (const auto &l : lines) r.push_back(l);
+    return r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Rules
+
+TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
+    // Three lines equal in every key column (same material, same item),
+    // differing in price only, and one line that sorts before them.
+    const QStringList a = row({{Item, "1.A"}, {C, "101"}, {Name, "器具"}, {Price, "300"}, {InputNo, "3"}});
+    const QStringList b = row({{Item, "1.A"}, {C, "101"}, {Name, "器具"}, {Price, "100"}, {InputNo, "1"}});
+    const QStringList c = row({{Item, "1.A"}, {C, "101"}, {Name, "器具"}, {Price, "200"}, {InputNo, "2"}});
+    const QStringList d = row({{Item, "1.A"}, {C, "100"}, {Name, "盤"}, {Price, "5"}, {InputNo, "4"}});
+    std::vector<QStringList> in = {a, b, c, d};
+    std::sort(in.begin(), in.end(), [](auto &x, auto &y) { return x[Price] < y[Price]; });
+    do {
+        views::Rows rows = rowsOf(in);
+        views::sortCodeOrder(rows, 4);
+        EXPECT_EQ((QStringList{rows[1][Price], rows[2][Price], rows[3][Price], rows[4][Price]}),
+                  (QStringList{"5", "100", "200", "300"}));
+        EXPECT_EQ((QStringList{rows[1][No], rows[2][No], rows[3][No], rows[4][No]}), (QStringList{"1", "2", "3", "4"}));
+    } while (std::next_permutation(in.begin(), in.end(), [](auto &x, auto &y) { return x[Price] < y[Price]; }));
+}
+
+TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
+    // Key: C, O, D, E, serial, name, spec 1, item, spec 2, quantity, class, kind.
+    views::Rows rows = rowsOf({
+        row({{Item, "2.B"}, {C, "101"}, {Name, "b"}, {Unit, " m"}, {InputNo, "1"}}),
+        row({{Item, "1.A"}, {C, "101"}, {Name, "B"}, {Unit, "  ケ"}, {InputNo, "2"}}),   // item sorts before 2.B
+        row({{Item, "9.Z"}, {C, "101"}, {Name, "a"}, {Unit, "m"}, {InputNo, "3"}}),
+        row({{Item, "1.A"}, {C, "100"}, {Name, "z"}, {Unit, " "}, {InputNo, "4"}}),
+    });
+    views::sortCodeOrder(rows, 4);
+    EXPECT_EQ((QStringList{rows[1][InputNo], rows[2][InputNo], rows[3][InputNo], rows[4][InputNo]}),
+              (QStringList{"4", "3", "2", "1"}));
+    EXPECT_EQ(rows[4][Unit], "m");      // " m" loses its blank
+    EXPECT_EQ(rows[3][Unit], " ケ");    // only one blank goes
+    EXPECT_EQ(rows[1][Unit], "");
+    // Rows after the lines are not touched.
+    views::Rows two = rowsOf({row({{C, "2"}, {InputNo, "1"}}), row({{C, "1"}, {InputNo, "2"}})});
+    views::sortCodeOrder(two, 1);
+    EXPECT_EQ(two[2][C], "1");
+}
+
+TEST(InputOrderSort, NumericOrderRenumbersAndRefusesNonNumbers) {
+    views::Rows rows = rowsOf({row({{Name, "c"}, {InputNo, "100"}}), row({{Name, "a"}, {InputNo, "9"}}),
+                               row({{Name, "b"}, {InputNo, "10"}}), row({{Name, "z"}, {InputNo, " "}})});
+    views::sortInputOrder(rows, 4);
+    EXPECT_EQ((QStringList{rows[1][Name], rows[2][Name], rows[3][Name], rows[4][Name]}),
+              (QStringList{"z", "a", "b", "c"}));
+    EXPECT_EQ((QStringList{rows[1][InputNo], rows[2][InputNo], rows[3][InputNo], rows[4][InputNo]}),
+              (QStringList{"1", "2", "3", "4"}));
+
+    views::Rows bad = rowsOf({row({{Name, "b"}, {InputNo, "2"}}), row({{Name, "a"}, {InputNo, "x"}})});
+    const views::Rows before = bad;
+    EXPECT_THROW(views::sortInputOrder(bad, 2), txt::ConvertError);
+    EXPECT_EQ(bad, before);
+}
+
+TEST(LineRules, DeleteCountAndRangeText) {
+    views::Rows rows = rowsOf({row({{No, "1"}, {Item, "1.A"}, {Name, "a"}, {InputNo, "1"}}),
+                               row({{No, "2"}, {Item, "1.A"}, {Name, "b"}, {InputNo, "2"}}),
+                               row({{No, "3"}, {Item, "1.A"}, {Name, "c"}, {InputNo, "3"}}),
+                               QStringList(ColumnCount)});
+    EXPECT_EQ(views::deleteLine(rows, 2, 3), 2);
+    EXPECT_EQ((QStringList{rows[1][Name], rows[2][Name], rows[3][Name]}), (QStringList{"a", "c", ""}));
+    EXPECT_EQ((QStringList{rows[1][No], rows[2][No], rows[3][No]}), (QStringList{"1", "2", ""}));
+    EXPECT_EQ(views::deleteLine(rows, 5, 2), 2);   // no line there: nothing goes
+    EXPECT_EQ(views::deleteLine(rows, 0, 2), 2);
+
+    // The count empties incomplete rows and closes the gap they leave.
+    views::Rows c = rowsOf({row({{No, "1"}, {Item, "1.A"}, {Name, "a"}}), row({{No, "2"}, {Item, "無し"}, {Name, "x"}}),
+                            row({{No, " "}, {Item, "1.A"}, {Name, "y"}}), row({{No, "4"}, {Item, "1.A"}, {Name, "d"}})});
+    EXPECT_EQ(views::countLines(c), 2);
+    EXPECT_EQ((QStringList{c[1][Name], c[2][Name], c[3][Name], c[4][Name]}), (QStringList{"a", "d", "", ""}));
+    EXPECT_EQ(views::wholeViewRows(0), 31);
+    EXPECT_EQ(views::wholeViewRows(19), 31);
+    EXPECT_EQ(views::wholeViewRows(20), 22);
+
+    views::Rows t = rowsOf({row({{7, "a1"}, {8, "b1"}, {9, "c1"}}), row({{7, "a2"}, {8, "b2"}, {9, "c2"}}),
+                            row({{7, "a3"}, {8, ""}, {9, "c3"}})});
+    EXPECT_EQ(views::rangeText(t, 7, 3, 9, 2), "a2\tb2\tc2\r\na3\t\tc3");
+    EXPECT_EQ(views::rangeText(t, 8, 1, 8, 1), "b1");
+}
+
+TEST(LineRules, KeysOfLikeLines) {
+    const QStringList l = row({{C, "101"}, {O, "01"}, {D, "02"}, {E, "03"}, {Serial, "0000"}, {Name, "器具"},
+                               {Spec1, "40W"}, {Spec2, " "}, {ConstClass, "A"}, {Kind, "通常品"}, {LabourFactor, "0.5"}});
+    QStringList otherE = l;
+    otherE[E] = "09";
+    otherE[Serial] = "0012";
+    QStringList otherFactor = l;
+    otherFactor[LabourFactor] = "0.6";
+    QStringList blankSpec = l;
+    blankSpec[Spec2] = "";
+    EXPECT_EQ(views::priceKey(l), views::priceKey(otherE));
+    EXPECT_NE(views::rateKey(l), views::rateKey(otherE));
+    EXPECT_EQ(views::rateKey(l), views::rateKey(otherFactor));
+    EXPECT_NE(views::dragKey(l), views::dragKey(otherFactor));
+    EXPECT_EQ(views::dragKey(l), views::dragKey(blankSpec));   // blank and empty alike
+    EXPECT_EQ(views::dragKey(l), line::lineKey(l));
+    EXPECT_TRUE(views::isLumpSum(row({{Unit, "式"}})));
+    EXPECT_FALSE(views::isLumpSum(row({{Unit, "式目"}})));
+}
+
+TEST(CellLook, FormatsAlignsAndColours) {
+    struct Case { int col; QString in; QString shown; int align; };
+    const Case cases[] = {
+        {29, "0", "", 1}, {29, "1234567", "1,234,567", 1}, {12, "1234.5", "1,234.5", 1}, {12, "0.5", ".5", 1},
+        {10, "abc", "", 1}, {10, "", "", 1}, {15, "0.50", "0.50", 1}, {23, "1.25", "1.25", 1}, {7, "1000", "1000", 0},
+        {0, "3", "3", 2}, {11, "m", "m", 2}, {45, "7", "7", 2}, {6, "0000", "0000", 0}, {22, "95.125", "95.13", 1},
+    };
+    for (const Case &c : cases) {
+        const views::Look k = views::cellLook(c.col, 1, c.in, false);
+        EXPECT_EQ(k.text, c.shown) << c.col << " " << c.in.toStdString();
+        EXPECT_EQ(k.align, c.align) << c.col;
+    }
+    EXPECT_EQ(views::cellLook(12, 0, "単価", false).align, 2);   // header centred, unformatted
+    EXPECT_EQ(views::cellLook(12, 0, "単価", false).text, "単価");
+    const QColor green(38, 151, 32), red(255, 0, 0), blue(0, 0, 255);
+    EXPECT_EQ(views::cellLook(7, 1, "x", true).color, green);
+    EXPECT_FALSE(views::cellLook(7, 1, "x", false).color.isValid());
+    EXPECT_EQ(views::cellLook(0, 1, "1", true).color, blue);
+    EXPECT_EQ(views::cellLook(30, 1, "1", true).color, red);
+    EXPECT_EQ(views::cellLook(45, 1, "1", false).color, red);
+}
+
+// ---------------------------------------------------------------------------
+// The whole view
+
+TEST(WholeView, TwoClicksShowCodeOrderThenInputOrder) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "y", .C = "102"}, {.item = "1.A", .name = "x", .C = "101"},
+                  {.item = "1.A", .name = "w", .C = "103"}});
+    vf::current(f, "1.A", 1);
+
+    f.Button12->click();
+    EXPECT_EQ(f.buttonsw, 1);
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"x", "y", "w"}));
+    EXPECT_EQ(column(f.StringGrid1, No, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(f.Label18->caption(), "全体表示中(コード順)");
+    EXPECT_EQ(f.Button12->caption(), "入力順");
+    EXPECT_EQ(f.Panel21->color(), QColor(255, 255, 255));
+    EXPECT_EQ(f.Panel8->color(), QColor(0, 0, 255));
+    EXPECT_TRUE(f.StringGrid1->visible());
+    EXPECT_FALSE(f.StringGrid5->visible());
+    EXPECT_FALSE(f.StringGrid6->visible());
+    EXPECT_EQ(f.Button13->caption(), "UP");
+    EXPECT_EQ(f.Button15->caption(), "DN");
+    EXPECT_FALSE(f.Button89->enabled());
+    EXPECT_TRUE(f.Button11->enabled());
+    EXPECT_TRUE(f.Button16->enabled());
+    EXPECT_TRUE(f.Panel24->visible());
+    EXPECT_FALSE(f.Panel32->visible());
+    EXPECT_EQ(f.Label164->caption(), "Number of lines:3");
+    EXPECT_TRUE(f.Button55->focused() || !f.visible());
+
+    f.Button12->click();
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"y", "x", "w"}));
+    EXPECT_EQ(column(f.StringGrid1, InputNo, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(f.StringGrid1, No, 3), (QStringList{"2", "1", "3"}));   // code-order numbers kept
+    EXPECT_EQ(f.Label18->caption(), "全体表示中(入力順)");
+    EXPECT_EQ(f.Button12->caption(), "コード順");
+    EXPECT_EQ(f.Panel21->color(), QColor(228, 254, 226));
+
+    f.Button12->click();
+    EXPECT_EQ(f.Label18->caption(), "全体表示中(コード順)");
+    EXPECT_EQ(f.kidou, 0);   // sorting changes nothing to save
+}
+
+TEST(WholeView, EmptyEstimateGivesEmptyGrids) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {});
+    f.StringGrid7->setCell(6, 1, "4");   // a stale line count
+    vf::current(f, "1.A", 1);
+
+    f.Button12->click();
+    EXPECT_EQ(f.st1count, 0);
+    EXPECT_EQ(f.StringGrid1->rowCount(), 31);
+    EXPECT_EQ(f.Label164->caption(), "Number of lines:0");
+    EXPECT_EQ(f.StringGrid1->cell(0, 0), "No.");
+
+    f.Button11->click();
+    EXPECT_EQ(f.buttonsw, 0);
+    EXPECT_EQ(f.StringGrid5->rowCount(), 35);
+    EXPECT_EQ(f.StringGrid5->cell(Name, 1), "");
+    EXPECT_EQ(f.StringGrid7->cell(6, 1), "");
+}
+
+TEST(WholeView, CleanUpRemovesEveryLineWithoutWorkItem) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "", .name = "b"}, {.item = " ", .name = "c"},
+                  {.item = "1.A", .name = "d"}, {.item = "", .name = "e"}});
+    vf::current(f, "1.A", 1);
+    f.Button141->click();
+    EXPECT_EQ(f.st1count, 2);
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"a", "d", ""}));
+    EXPECT_EQ(column(f.StringGrid1, No, 3), (QStringList{"1", "2", ""}));
+    EXPECT_EQ(f.kidou, 1);
+}
+
+TEST(WholeView, DeletingTheClickedLineInInputOrder) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    // Input order a, b, c; code order b, a, c.
+    vf::lines(f, {{.item = "1.A", .name = "a", .C = "102"}, {.item = "1.A", .name = "b", .C = "101"},
+                  {.item = "1.A", .name = "c", .C = "103"}});
+    vf::current(f, "1.A", 1);
+    f.Button2->setEnabled(true);
+    f.Button12->click();
+    f.Button12->click();
+    ASSERT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"a", "b", "c"}));
+
+    // Right-click line 2 ("b"); the view sorts in code order before the
+    // command runs, which puts "a" into row 2.
+    app.script.onPopup("N3");
+    f.StringGrid1->userClick(Name, 2, ui::MouseButton::Right);
+    app.processEvents();
+    EXPECT_EQ(f.st1count, 2);
+    EXPECT_EQ(f.kidou, 1);
+    f.Button12->setCaption("入力順");
+    f.Button12->click();
+    EXPECT_EQ(column(f.StringGrid1, Name, 2), (QStringList{"a", "c"}));
+    EXPECT_EQ(column(f.StringGrid1, InputNo, 2), (QStringList{"1", "2"}));
+
+    // The same in code order, down to no line: the save button goes off.
+    f.Button12->click();   // code order: a, c
+    app.script.onPopup("N3");
+    f.StringGrid1->userClick(Name, 1, ui::MouseButton::Right);
+    app.processEvents();
+    EXPECT_EQ(column(f.StringGrid1, Name, 1), (QStringList{"c"}));
+    app.script.onPopup("N3");
+    f.StringGrid1->userClick(Name, 1, ui::MouseButton::Right);
+    app.processEvents();
+    EXPECT_EQ(f.st1count, 0);
+    EXPECT_FALSE(f.Button2->enabled());
+}
+
+TEST(WholeView, DeletingInInputOrderWithRepeatedInputNumbers) {
+    // Lines added after a deletion can share an input number until the next
+    // input-order sort; the clicked line is still the one that goes.
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "a", .input = 2, .C = "102"}, {.item = "1.A", .name = "b", .input = 2, .C = "101"}});
+    vf::current(f, "1.A", 1);
+    f.Button12->click();   // code order: b, a
+    app.script.onPopup("N3");
+    f.StringGrid1->userClick(Name, 2, ui::MouseButton::Right);   // "a"
+    app.processEvents();
+    EXPECT_EQ(column(f.StringGrid1, Name, 1), (QStringList{"b"}));
+}
+
+TEST(WholeView, MovingLinesInInputOrder) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "a", .C = "103"}, {.item = "1.A", .name = "b", .C = "102"},
+                  {.item = "1.A", .name = "c", .C = "101"}});
+    vf::current(f, "1.A", 1);
+    f.Button12->setCaption("入力順");
+    f.Button12->click();
+
+    // Press and right-click on "c" (row 3), "入力順を並び替え(上〉".
+    f.StringGrid1->userClick(Name, 3);
+    app.script.onPopup("N23");
+    f.StringGrid1->userClick(Name, 3, ui::MouseButton::Right);
+    app.processEvents();
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(column(f.StringGrid1, InputNo, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(f.StringGrid1->row(), 2);
+
+    // Down from the last line does nothing; up from the first beeps.
+    f.StringGrid1->userClick(Name, 3);
+    app.script.onPopup("N22");
+    f.StringGrid1->userClick(Name, 3, ui::MouseButton::Right);
+    app.processEvents();
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"a", "c", "b"}));
+    f.StringGrid1->userClick(Name, 1);
+    const int beeps = app.script.beeps;
+    app.script.onPopup("N23");
+    f.StringGrid1->userClick(Name, 1, ui::MouseButton::Right);
+    app.processEvents();
+    EXPECT_EQ(app.script.beeps, beeps + 1);
+    f.N31->click();   // "入力順表示"
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(f.kidou, 0);
+}
+
+TEST(WholeView, CopyOfARangeAsShown) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "n1", .spec1 = "s1", .spec2 = "t1", .C = "103"},
+                  {.item = "1.A", .name = "n2", .spec1 = "s2", .spec2 = "t2", .C = "102"},
+                  {.item = "1.A", .name = "n3", .spec1 = "", .spec2 = "t3", .C = "101"}});
+    vf::current(f, "1.A", 1);
+    f.Button12->setCaption("入力順");
+    f.Button12->click();   // input order n1, n2, n3; code order would be n3, n2, n1
+
+    // From cell (7, 3) to cell (9, 2).
+    f.StringGrid1->userPress(ui::MouseButton::Left, 7, 3);
+    f.StringGrid1->userMove(9, 2);
+    f.StringGrid1->userRelease(ui::MouseButton::Left, 9, 2);
+    app.script.onPopup("N12");
+    f.StringGrid1->userClick(8, 2, ui::MouseButton::Right);
+    app.processEvents();
+    EXPECT_EQ(app.script.clipboard, "n2\ts2\tt2\r\nn3\t\tt3");
+}
+
+TEST(ScrollButtons, TopRowFollowsPly6WithinTheGrid) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    std::vector<vf::Line> ls;
+    for (int i = 0; i < 50; ++i) ls.push_back({.item = "1.A", .name = QString("n%1").arg(i, 2, 10, QChar('0'))});
+    vf::lines(f, ls);
+    vf::current(f, "1.A", 1);
+    f.Button12->click();
+    f.ply6 = 1;
+
+    f.Button58->click();
+    f.Button58->click();
+    EXPECT_EQ(f.ply6, 11);
+    EXPECT_EQ(f.StringGrid1->topRow(), 11);
+    f.Button52->click();
+    EXPECT_EQ(f.StringGrid1->topRow(), 6);
+    f.Button52->click();
+    f.Button52->click();
+    EXPECT_EQ(f.ply6, 1);
+    f.Button59->click();
+    EXPECT_EQ(f.StringGrid1->topRow(), 2);
+
+    f.Button57->click();
+    EXPECT_EQ(f.StringGrid1->topRow(), 40);
+    EXPECT_EQ(f.ply6, 40);
+    f.Button56->click();
+    EXPECT_EQ(f.StringGrid1->topRow(), 1);
+    EXPECT_EQ(f.ply6, 40);
+
+    f.ply6 = 1000;
+    f.Button59->click();
+    EXPECT_EQ(f.ply6, f.StringGrid1->rowCount() - 1);
+    EXPECT_EQ(f.StringGrid1->topRow(), f.StringGrid1->rowCount() - 1);
+
+    // The sheet's own end row.
+    f.StringGrid1->hide();
+    f.StringGrid6->setRowCount(200);
+    f.StringGrid6->show();
+    f.Button57->tag = 120;
+    f.Button114->click();
+    EXPECT_EQ(f.StringGrid6->topRow(), 120);
+}
+
+TEST(CodeColumns, OpenAndClose) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.Button54->setCaption("CODE　OPEN");
+    f.N2->click();   // closing when closed does nothing
+    EXPECT_EQ(f.Button54->caption(), "CODE　OPEN");
+    f.N1->click();
+    EXPECT_EQ(f.Button54->caption(), "CODE  CLOSE");
+    const int w1[] = {200, 30, 24, 24, 24, 40}, w5[] = {0, 30, 24, 24, 24, 40}, w6[] = {0, 0, 30, 24, 24, 24, 40};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(f.StringGrid1->colWidth(i + 1), w1[i]);
+        EXPECT_EQ(f.StringGrid5->colWidth(i + 1), w5[i]);
+    }
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(f.StringGrid6->colWidth(i), w6[i]);
+    f.Button54->click();
+    EXPECT_EQ(f.Button54->caption(), "CODE　OPEN");
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(f.StringGrid1->colWidth(c), 0);
+    for (int c = 0; c <= 6; ++c) EXPECT_EQ(f.StringGrid6->colWidth(c), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The per-item view
+
+TEST(ItemView, ListsTheItemsLinesInInputOrderLinkedToTheirRows) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A", "2.B"});
+    // Two "1.A" lines equal in every code-order key column (prices differ).
+    vf::lines(f, {{.item = "1.A", .name = "k", .price = "300", .C = "105"},
+                  {.item = "2.B", .name = "k", .C = "101", .itemRow = 2},
+                  {.item = "1.A", .name = "k", .price = "100", .C = "105"},
+                  {.item = "1.A", .name = "a", .C = "104"}});
+    vf::current(f, "1.A", 1);
+    f.Button12->click();
+    f.Button11->click();
+
+    EXPECT_EQ(f.buttonsw, 0);
+    EXPECT_EQ(f.Label18->caption(), "1.A");
+    EXPECT_EQ(f.Button12->caption(), "全体表示");
+    EXPECT_FALSE(f.Button11->enabled());
+    EXPECT_TRUE(f.StringGrid5->visible());
+    EXPECT_TRUE(f.Panel32->visible());
+    EXPECT_EQ(f.Panel8->color(), QColor(255, 0, 0));
+    EXPECT_EQ(f.Button13->caption(), "材料選択");
+    EXPECT_EQ(column(f.StringGrid5, Price, 4), (QStringList{"300", "100", "100", ""}));
+    EXPECT_EQ(f.StringGrid7->cell(6, 1), "3");
+    EXPECT_EQ(f.StringGrid5->rowCount(), 35);
+    // Column 0 names the row of the same line in StringGrid1 (code order).
+    for (int r = 1; r <= 3; ++r) {
+        const int k = f.StringGrid5->cell(No, r).toInt();
+        EXPECT_EQ(f.StringGrid1->rowCells(k).mid(1), f.StringGrid5->rowCells(r).mid(1)) << r;
+    }
+}
+
+TEST(ItemView, NoCurrentItemWritesNoLineCount) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "a"}});
+    f.StringGrid1->setCell(Name, 5, "not a line");   // beyond st1count
+    vf::current(f, "", 0);
+    const QString header = f.StringGrid7->cell(6, 0);
+    f.Button11->click();
+    EXPECT_EQ(f.StringGrid7->cell(6, 0), header);
+    EXPECT_EQ(f.StringGrid5->cell(Name, 1), "");
+}
+
+namespace {
+
+// Per-item row r: left press, then right-click, then the chosen command.
+void popupOnItemRow(kit::App &app, int r, const QString &item) {
+    Form1->StringGrid5->userClick(Name, r);
+    app.script.onPopup(item);
+    Form1->StringGrid5->userClick(Name, r, ui::MouseButton::Right);
+    app.processEvents();
+}
+
+} // namespace
+
+TEST(ItemView, MovingTheThirdLineUpPassesOverOtherItemsLines) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A", "2.B"});
+    vf::lines(f, {{.item = "1.A", .name = "a1"}, {.item = "2.B", .name = "b1", .itemRow = 2},
+                  {.item = "1.A", .name = "a2"}, {.item = "2.B", .name = "b2", .itemRow = 2},
+                  {.item = "1.A", .name = "a3"}});
+    vf::current(f, "1.A", 1);
+    f.Button12->click();
+    f.Button11->click();
+
+    popupOnItemRow(app, 3, "N23");
+    EXPECT_EQ(f.buttonsw, 0);
+    EXPECT_EQ(column(f.StringGrid5, Name, 3), (QStringList{"a1", "a3", "a2"}));
+    EXPECT_EQ(f.StringGrid5->row(), 2);
+    f.Button12->setCaption("入力順");
+    f.Button12->click();
+    EXPECT_EQ(column(f.StringGrid1, Name, 5), (QStringList{"a1", "b1", "a3", "b2", "a2"}));
+
+    // And down again.
+    f.Button11->click();
+    popupOnItemRow(app, 2, "N22");
+    EXPECT_EQ(column(f.StringGrid5, Name, 3), (QStringList{"a1", "a2", "a3"}));
+    EXPECT_EQ(f.StringGrid5->row(), 3);
+
+    // Up from the first line beeps and moves nothing; rows without line do nothing.
+    const int beeps = app.script.beeps;
+    popupOnItemRow(app, 1, "N23");
+    EXPECT_EQ(app.script.beeps, beeps + 1);
+    popupOnItemRow(app, 8, "N23");
+    popupOnItemRow(app, 8, "");
+    EXPECT_FALSE(f.N3->enabled());
+    f.N3->click();
+    EXPECT_EQ(column(f.StringGrid5, Name, 3), (QStringList{"a1", "a2", "a3"}));
+    EXPECT_EQ(f.st1count, 5);
+}
+
+TEST(ItemView, InsertingAMarkedLineBeforeTheChosenOne) {
+    struct Case { int mark, choose; QStringList after; };
+    const Case cases[] = {
+        {5, 2, {"n1", "n5", "n2", "n3", "n4", "n6"}},
+        {2, 5, {"n1", "n3", "n4", "n2", "n5", "n6"}},
+        {4, 1, {"n4", "n1", "n2", "n3", "n5", "n6"}},
+        {3, 3, {"n1", "n2", "n3", "n4", "n5", "n6"}},
+    };
+    for (const Case &c : cases) {
+        kit::App app;
+        TForm1 &f = *Form1;
+        vf::items(f, {"1.A", "2.B"});
+        std::vector<vf::Line> ls;
+        for (int i = 1; i <= 6; ++i) {
+            ls.push_back({.item = "1.A", .name = QString("n%1").arg(i)});
+            if (i == 3) ls.push_back({.item = "2.B", .name = "other", .itemRow = 2});
+        }
+        vf::lines(f, ls);
+        vf::current(f, "1.A", 1);
+        f.Button12->click();
+        f.Button11->click();
+
+        popupOnItemRow(app, c.mark, "N37");
+        EXPECT_EQ(f.olduy5, c.mark);
+        f.StringGrid5->userClick(Name, c.choose);
+        EXPECT_EQ(f.olduy5, 0);
+        EXPECT_EQ(column(f.StringGrid5, Name, 6), c.after) << c.mark << " -> " << c.choose;
+        EXPECT_EQ(f.uy5, c.choose);
+        EXPECT_EQ(app.script.beeps, 0);
+    }
+}
+
+TEST(ItemView, DeletingALineRebuildsTheView) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A", "2.B"});
+    vf::lines(f, {{.item = "2.B", .name = "b", .itemRow = 2}, {.item = "1.A", .name = "a1"}, {.item = "1.A", .name = "a2"}});
+    vf::current(f, "1.A", 1);
+    f.Button12->click();
+    f.Button11->click();
+    popupOnItemRow(app, 1, "N3");
+    EXPECT_EQ(f.st1count, 2);
+    EXPECT_EQ(column(f.StringGrid5, Name, 2), (QStringList{"a2", ""}));
+    EXPECT_EQ(f.StringGrid7->cell(6, 1), "1");
+    EXPECT_EQ(f.kidou, 1);
+}
+
+TEST(ItemView, CopyFromTheItemGrid) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "a", .qty = "2"}, {.item = "1.A", .name = "b", .qty = "3"}});
+    vf::current(f, "1.A", 1);
+    f.Button11->click();
+    f.StringGrid5->userPress(ui::MouseButton::Left, Qty, 2);
+    f.StringGrid5->userRelease(ui::MouseButton::Left, Name, 1);
+    app.script.onPopup("N12");
+    f.StringGrid5->userClick(Name, 1, ui::MouseButton::Right);
+    app.processEvents();
+    EXPECT_EQ(app.script.clipboard, "a\t\t\t2\r\nb\t\t\t3");
+}
