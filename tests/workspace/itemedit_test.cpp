@@ -517,3 +517,18 @@ TEST(ItemEdit, DeletionRepricesWithTheMovedItemsRates) {
     EXPECT_EQ(Form1->StringGrid1->cell(line::Painting, 1), "50");
     expectLinksAgree();
 }
+
+TEST(ItemEdit, SameNamedItemsKeepTheCurrentItemThroughAMove) {
+    kit::App app;
+    openScreen();
+    add("照明");
+    add("照明");
+    addLine(2, "L");
+    select(2);
+    Form1->Button8->click();   // ▲
+    EXPECT_EQ(names(), (QStringList{"1.照明", "2.照明"}));
+    expectCurrent(1);
+    EXPECT_EQ(Form1->Label18->caption(), "1.照明");
+    EXPECT_EQ(linesOf("1.照明"), (QStringList{"L"}));
+    expectLinksAgree();
+}
