@@ -37,10 +37,15 @@ test: deps
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j$(JOBS)
 
+# Google Benchmark, Release build of its own; nothing to build without benchmarks.
 bench: deps
-	cmake -S . -B $(BUILD)-bench -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DSEKISAN_BENCH=ON -DSEKISAN_TESTS=OFF
-	cmake --build $(BUILD)-bench -j$(JOBS)
-	@if [ -x $(BUILD)-bench/bench/sekisan_bench ]; then $(BUILD)-bench/bench/sekisan_bench; else echo "no benchmarks yet"; fi
+	@if ls bench/*_bench.cpp >/dev/null 2>&1; then \
+	  cmake -S . -B $(BUILD)-bench -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DSEKISAN_BENCH=ON -DSEKISAN_TESTS=OFF && \
+	  cmake --build $(BUILD)-bench -j$(JOBS) --target sekisan_bench && \
+	  $(BUILD)-bench/bench/sekisan_bench; \
+	else \
+	  echo "no benchmarks yet"; \
+	fi
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench
