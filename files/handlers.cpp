@@ -11,7 +11,6 @@
 #include "platform/system.h"
 #include "platform/text.h"
 
-#include <QFileInfo>
 
 using files::Action;
 using files::Field;
@@ -201,7 +200,7 @@ void files::loadEstimate(TForm1 &f, const kas::Estimate &est) {
                     manual->setChecked(a.number != 0);
                 break;
             }
-            case Field::Gengou: case Field::DataFolder: break;
+            case Field::Gengou: break;
             }
             break;
         case Action::Conditions:

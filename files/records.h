@@ -26,7 +26,6 @@ enum class Field {
     Curitu,          // copper-base factor
     CopperManual,    // manual copper adjustment 0 / 1
     Gengou,          // era name (text)
-    DataFolder,      // material data folder (text)
 };
 
 struct Action {
