@@ -4,8 +4,9 @@
 #include "platform/text.h"
 
 #include <cmath>
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <cstring>
 
 namespace pricing {
 
@@ -13,10 +14,120 @@ namespace {
 
 using namespace line;
 
+// "" or only blanks, as txt::isBlank.
+inline bool blank(const QString &s)
+{
+    if (s.isEmpty())
+        return true;
+    if (s.constData()[0] != u' ')
+        return false;
+    return txt::isBlank(s);
+}
+
+// A whole-number cell as txt::toInt reads it; plain digits directly.
+qint64 toWhole(const QString &s)
+{
+    const qsizetype n = s.size();
+    if (n > 0 && n <= 9) {
+        const QChar *d = s.constData();
+        qint64 v = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = d[i].unicode();
+            if (u < u'0' || u > u'9')
+                break;
+            v = v * 10 + (u - u'0');
+        }
+        if (i == n)
+            return v;
+    }
+    return txt::toInt(s);
+}
+
+// Column 2 as a code (line::codeNumber), plain digits directly.
+int codeOf(const QString &c)
+{
+    if (blank(c))
+        return 0;
+    const qsizetype n = c.size();
+    if (n <= 9) {
+        int v = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = c.constData()[i].unicode();
+            if (u < u'0' || u > u'9')
+                return codeNumber(c);
+            v = v * 10 + (u - u'0');
+        }
+        return v;
+    }
+    return codeNumber(c);
+}
+
+
 // Writes cells only when their text changes, so that an unchanged line is
 // never touched (and never detached from copies that share it). `changed`
 // tells whether the line ends different from how it came in: the cells that
 // one pass may write twice (21, 22, 29, 31, 32) are compared at the end.
+} // namespace
+
+// The text txt::realToStr writes for a finite v other than 0, built from the
+// same 15 correctly rounded significant digits; returns its length, or -1
+// for values left to txt::realToStr.
+int generalForm(double v, char *out)
+{
+    if (!std::isfinite(v) || v == 0)
+        return -1;
+    char sci[32];
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 14);
+    if (res.ec != std::errc())
+        return -1;
+    // sci: d.ddddddddddddddde[+-]x...
+    char digits[15];
+    digits[0] = sci[0];
+    std::memcpy(digits + 1, sci + 2, 14);
+    int exp = 0;
+    std::from_chars(sci + 17 + (sci[17] == '+' ? 1 : 0), res.ptr, exp);
+    const int p = exp + 1;
+    int n = 15;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    int k = 0;
+    if (v < 0)
+        out[k++] = '-';
+    if (p > 15 || p < -3) {
+        out[k++] = digits[0];
+        if (n > 1) {
+            out[k++] = '.';
+            std::memcpy(out + k, digits + 1, size_t(n - 1));
+            k += n - 1;
+        }
+        out[k++] = 'E';
+        const auto e = std::to_chars(out + k, out + k + 8, p - 1);
+        k = int(e.ptr - out);
+    } else if (p <= 0) {
+        out[k++] = '0';
+        out[k++] = '.';
+        for (int i = 0; i < -p; ++i)
+            out[k++] = '0';
+        std::memcpy(out + k, digits, size_t(n));
+        k += n;
+    } else if (n <= p) {
+        std::memcpy(out + k, digits, size_t(n));
+        k += n;
+        for (int i = n; i < p; ++i)
+            out[k++] = '0';
+    } else {
+        std::memcpy(out + k, digits, size_t(p));
+        k += p;
+        out[k++] = '.';
+        std::memcpy(out + k, digits + p, size_t(n - p));
+        k += n - p;
+    }
+    return k;
+}
+
+namespace {
+
 struct Writer {
     QStringList &cells;
     bool changed = false;
@@ -54,13 +165,21 @@ struct Writer {
             }
             return;
         }
-        text(c, txt::realToStr(v));
+        char buf[40];
+        const int n = generalForm(v, buf);
+        if (n < 0) {
+            text(c, txt::realToStr(v));
+        } else if (!sameAscii(cells.at(c), buf, n)) {
+            cells[c] = QString::fromLatin1(buf, n);
+            if (!rewritable(c))
+                changed = true;
+        }
     }
 
     // "" or a blank gets the default text.
     void fillBlank(int c, const QString &def)
     {
-        if (txt::isBlank(cells.at(c)))
+        if (blank(cells.at(c)))
             text(c, def);
     }
 
@@ -126,15 +245,15 @@ double toNumber(const QString &s)
 // A number cell: `def` when empty or a blank.
 double numberOr(const QString &s, double def)
 {
-    return txt::isBlank(s) ? def : toNumber(s);
+    return blank(s) ? def : toNumber(s);
 }
 
 // The work item's row as an integer; a row that holds no work item counts as 0.
 int itemRow(const QString &s, const ItemRows &items)
 {
-    if (txt::isBlank(s))
+    if (blank(s))
         return 0;
-    const qint64 r = txt::toInt(s);
+    const qint64 r = toWhole(s);
     if (r < 1 || r > items.treeCount || !items.rows || r >= qint64(items.rows->size()))
         return 0;
     return int(r);
@@ -143,7 +262,9 @@ int itemRow(const QString &s, const ItemRows &items)
 // Column 2 reads as a code without error (a whole number, or empty).
 bool codeReadable(const QString &c)
 {
-    if (txt::isBlank(c))
+    if (blank(c))
+        return true;
+    if (c.size() <= 9 && std::all_of(c.begin(), c.end(), [](QChar u) { return u >= u'0' && u <= u'9'; }))
         return true;
     const std::optional<qint64> v = txt::parseInt(c);
     return v && *v >= -2147483647 - 1 && *v <= 2147483647;
@@ -155,7 +276,7 @@ double Step::take()
 {
     if (value_)
         return *value_;
-    if (txt::isBlank(text_) || text_ == k0) {
+    if (blank(text_) || text_ == k0) {
         text_ = k1;
         rewritten_ = true;
     }
@@ -219,14 +340,14 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
         // Copper-priced cable: the base rates are fixed at the first pass, the
         // shown rates always follow them and the copper-base factor.
         w.fillBlank(CompRate, k100);
-        if (txt::isBlank(w.at(BaseComp))) {
+        if (blank(w.at(BaseComp))) {
             const QString typed = w.at(CompRate);
             w.text(BaseComp, typed);
         }
         CR = txt::roundHalfEven(toNumber(w.at(BaseComp)) * s.Curitu);
         w.num(CompRate, CR);
         w.fillBlank(SubmRate, k100);
-        if (txt::isBlank(w.at(BaseSubm))) {
+        if (blank(w.at(BaseSubm))) {
             const QString typed = w.at(SubmRate);
             w.text(BaseSubm, typed);
         }
@@ -262,7 +383,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (R != 0) {
         QStringList &item = (*items.rows)[R];
         if (item.size() > 9) {
-            if (txt::isBlank(item.at(9))) {
+            if (blank(item.at(9))) {
                 item[9] = k100;
                 w.changed = true;
             }
@@ -271,7 +392,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     }
     w.num(Painting, txt::roundHalfEven((QC * T) * (PR / 100)));
     // 12. ceiling openings
-    if (txt::isBlank(w.at(CeilingFactor)) || w.at(CeilingFactor) == k0)
+    if (blank(w.at(CeilingFactor)) || w.at(CeilingFactor) == k0)
         w.text(CeilingFactor, k0);
     const double Cf = toNumber(w.at(CeilingFactor));
     amount = txt::roundHalfEven(QC * s.roumutanka * Cf);
@@ -286,7 +407,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (normal || !codeReadable(w.at(C)))
         w.num(Estimated, E);
     // 14. consumables of B materials (conduit, cable)
-    const int code = codeNumber(w.at(C));
+    const int code = codeOf(w.at(C));
     if (isBMaterial(code))
         w.num(Consumables, txt::truncate(B * (s.zatuzaihi / 100) * (S / 100)) * QC);
     // 15. only a normal item has a material amount; the costs above stay
@@ -307,7 +428,8 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     const double D = step.take();
     if (step.rewritten() != stepRewritten)
         w.changed = true;
-    if (isAMaterial(codeNumber(w.at(C))) && SU >= D) {
+    // Column 2 is read again as at step 14 (it has not changed since).
+    if (isAMaterial(code) && SU >= D) {
         SU = stepRound(SU, D);
         w.num(SubmUnitPrice, SU);
         w.num(Submitted, toNumber(w.at(CorrQty)) * SU);

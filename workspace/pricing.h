@@ -62,5 +62,8 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
 // Submitted unit price rounded to the nearest multiple of the step, halves
 // upward; below the step unchanged.
 double stepRound(double su, double step);
+// The shortest general form of txt::realToStr written into out (40 chars);
+// returns the length, or -1 for 0, NaN and infinities.
+int generalForm(double v, char *out);
 
 } // namespace pricing

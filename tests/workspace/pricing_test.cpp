@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace line;
@@ -339,6 +342,33 @@ TEST(Pricing, BadNumberStopsTheLineWhereItIs)
     EXPECT_THROW(pricing::priceLine(m, s, step, it), txt::ConvertError);
     EXPECT_EQ(m[Estimated], "200");
     EXPECT_EQ(m[Compressed], "");
+}
+
+TEST(Pricing, GeneralFormWritesAsThePlatform)
+{
+    std::vector<double> values = {0.1 + 0.2, 0.7 + 0.2, 80.22690437601297, 4800.000000000001, 1e-4, 9.99999e-5,
+                                  0.00001, 1.5e15, 999999999999999.9, 123456789012345.5, 123456789012344.5,
+                                  -2.5, -0.000123, 1e300, 5e-324, 2.2250738585072014e-308, 3.15, 1.0 / 3};
+    std::mt19937_64 rng(1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 200000; ++i) {
+        const double mag = std::pow(10.0, int(rng() % 40) - 20);
+        double v = unit(rng) * mag * ((rng() & 1) ? 1 : -1);
+        if (i % 3 == 0)
+            v = std::round(v * 1000) / 1000;   // short decimals
+        values.push_back(v);
+    }
+    for (double v : values) {
+        if (v == 0)
+            continue;
+        char buf[40];
+        const int n = pricing::generalForm(v, buf);
+        ASSERT_GT(n, 0) << v;
+        ASSERT_EQ(std::string(buf, size_t(n)), txt::realToStr(v).toStdString()) << v;
+    }
+    char buf[40];
+    EXPECT_EQ(pricing::generalForm(0.0, buf), -1);
+    EXPECT_EQ(pricing::generalForm(std::nan(""), buf), -1);
 }
 
 TEST(Pricing, UnchangedLineReportsNoChange)

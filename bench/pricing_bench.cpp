@@ -1,0 +1,176 @@
+// Pricing of a 10,000-line estimate: the recalculation of every line
+// (Button75) and 1,000 single-cell writes through Button51, each of which
+// must leave the lines as a full recalculation would.
+
+#include "app/forms.h"
+#include "app/program.h"
+#include "catalog/estimate_line.h"
+#include "platform/services.h"
+#include "platform/system.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+// Answers nothing, shows nothing: the benchmark expects no dialog.
+class QuietServices : public ui::Services {
+public:
+    void showMessage(const QString &) override {}
+    int messageDlg(const QString &, ui::DlgType, const QList<int> &) override { return ui::mbYes; }
+    int messageBox(const QString &, const QString &, ui::MsgButtons, ui::MsgIcon) override { return ui::mbOK; }
+    bool openFile(ui::FileDialog &) override { return false; }
+    bool saveFile(ui::FileDialog &) override { return false; }
+    bool selectFolder(const QString &, QString &) override { return false; }
+    int showModal(ui::Form &) override { return ui::mrCancel; }
+    ui::MenuItem *popup(ui::PopupMenu &, int, int) override { return nullptr; }
+    void showError(const QString &) override {}
+    void clipboardClear() override {}
+    void clipboardSetText(const QString &) override {}
+    QString clipboardText() override { return {}; }
+    void clipboardSetImage(const QImage &) override {}
+    void beep() override {}
+    void playSound(const QString &) override {}
+    QDate today() override { return QDate(2025, 7, 7); }
+    QSize screenSize() override { return QSize(1920, 1080); }
+    double osVersion() override { return 0; }
+    void wait(int) override {}
+};
+
+// The program with a 10,000-line estimate of varied lines in 20 work items.
+TForm1 &program10000()
+{
+    static QApplication *app = nullptr;
+    static QTemporaryDir *home = nullptr;
+    static QuietServices services;
+    if (!app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "pricing_bench";
+        static char *argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+        sys::initApplication(*app);
+        home = new QTemporaryDir;
+        const QString to = home->path() + "/";
+        const QString from = sys::shippedData();
+        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString dst = to + QDir(from).relativeFilePath(f);
+            QDir().mkpath(QFileInfo(dst).path());
+            QFile::copy(f, dst);
+        }
+        sys::setProgramFolder(to);
+        ui::setServices(&services);
+        program::createWindows({});
+        std::atexit([] {
+            program::destroyWindows();
+            ui::setServices(nullptr);
+            delete home;
+            delete app;
+        });
+    }
+    TForm1 &f = *Form1;
+    const int items = 20;
+    f.StringGrid7->setRowCount(30);
+    for (int r = 1; r <= items; ++r) {
+        f.StringGrid7->setCell(0, r, "1");
+        f.StringGrid7->setCell(5, r, QString::number(r) + ".item");
+        for (int c = 8; c <= 15; ++c)
+            f.StringGrid7->setCell(c, r, "100");
+        f.StringGrid7->setCell(18, r, QString::number(r));
+    }
+    f.tree_count = items;
+    f.roumutanka = 20000;
+    f.zatuzaihi = 3;
+    f.ComboBox42->setText("10");
+
+    const int n = 10000;
+    const char *codes[] = {"101", "120", "141", "146", "150", "301", "302"};
+    const char *kinds[] = {"通常品", "通常品", "通常品", "撤去", "移設"};
+    std::mt19937 rng(7);
+    f.StringGrid1->setRowCount(n + 2);
+    for (int r = 1; r <= n; ++r) {
+        QStringList c(line::ColumnCount);
+        c[line::No] = QString::number(r);
+        const int item = 1 + r % items;
+        c[line::Item] = QString::number(item) + ".item";
+        c[line::C] = codes[rng() % 7];
+        c[line::O] = "01";
+        c[line::Name] = QStringLiteral("材料%1").arg(r % 500);
+        c[line::Qty] = QString::number(1 + rng() % 50);
+        c[line::Unit] = "m";
+        c[line::Price] = QString::number(10 + rng() % 20000);
+        c[line::Kind] = kinds[rng() % 5];
+        c[line::LabourFactor] = "0.35";
+        c[line::SupplyRate] = (rng() % 4) ? "100" : "105";
+        c[line::AccessoryRate] = "5";
+        c[line::MountingRate] = "10";
+        c[line::PaintingUnit] = "0";
+        c[line::CeilingFactor] = "0";
+        c[line::CompRate] = "90";
+        c[line::SubmRate] = "85";
+        c[line::ItemCode] = QString::number(item);
+        c[line::ItemRow] = QString::number(item);
+        c[line::InputNo] = QString::number(r);
+        f.StringGrid1->setRowCells(r, c);
+    }
+    f.st1count = n;
+    f.Button75->click();
+    f.Button75->click();
+    return f;
+}
+
+// Every line priced again, nothing to change (the common call after an edit).
+void BM_Recalc10000(benchmark::State &state)
+{
+    TForm1 &f = program10000();
+    for (auto _ : state)
+        f.Button75->click();
+    state.SetItemsProcessed(state.iterations() * f.st1count);
+}
+BENCHMARK(BM_Recalc10000)->Unit(benchmark::kMillisecond);
+
+// Every line priced again after the labour unit price changed (every labour
+// cell is rewritten).
+void BM_Recalc10000NewLabourPrice(benchmark::State &state)
+{
+    TForm1 &f = program10000();
+    int k = 0;
+    for (auto _ : state) {
+        f.roumutanka = (++k % 2) ? 21000 : 20000;
+        f.Button75->click();
+    }
+    state.SetItemsProcessed(state.iterations() * f.st1count);
+}
+BENCHMARK(BM_Recalc10000NewLabourPrice)->Unit(benchmark::kMillisecond);
+
+// 1,000 single-cell writes through Button51 into the 10,000-line estimate
+// (quantities, prices and rates of random lines).
+void BM_SingleCellWrites1000(benchmark::State &state)
+{
+    TForm1 &f = program10000();
+    std::mt19937 rng(11);
+    const int cols[] = {line::Qty, line::Price, line::SubmRate, line::CompRate};
+    for (auto _ : state) {
+        for (int k = 0; k < 1000; ++k) {
+            f.rafu1 = 1 + int(rng() % 10000);
+            const int c = cols[rng() % 4];
+            f.rafu2 = c;
+            Form3->Edit1->setText(QString::number(c == line::Qty ? 1 + rng() % 50 : 50 + rng() % 900));
+            f.Button51->click();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SingleCellWrites1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
