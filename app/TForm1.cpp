@@ -18,6 +18,7 @@ void TForm1::bindEvents() {
 #include "app/form1/events_ws_registration.def"
 #include "app/form1/events_ws_views.def"
 #include "app/form1/events_catalog.def"
+#include "app/form1/events_stock.def"
 #include "app/form1/events_entry.def"
 #include "app/form1/events_files.def"
 #include "app/form1/events_sheet.def"

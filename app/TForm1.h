@@ -71,6 +71,7 @@ public:
 #include "app/form1/handlers_ws_registration.inc"
 #include "app/form1/handlers_ws_views.inc"
 #include "app/form1/handlers_catalog.inc"
+#include "app/form1/handlers_stock.inc"
 #include "app/form1/handlers_entry.inc"
 #include "app/form1/handlers_files.inc"
 #include "app/form1/handlers_sheet.inc"

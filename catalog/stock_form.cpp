@@ -1,0 +1,230 @@
+// The stock form: estimate lines of a saved estimate (a stock file) or of the
+// open estimate, filtered by their work item, marked, given quantities and
+// registered into the current work item of the main window.
+
+#include "app/forms.h"
+#include "catalog/stock.h"
+#include "platform/text.h"
+#include "workspace/workitems.h"
+
+namespace {
+
+void writeRows(ui::StringGrid &g, const stock::Rows &rows, int cols) {
+    g.setRowCount(int(rows.size()));
+    for (size_t r = 1; r < rows.size(); ++r)
+        for (int c = 0; c < cols && c < rows[r].size(); ++c) g.setCell(c, int(r), rows[r][c]);
+}
+
+} // namespace
+
+// ---- creation, activation, size ---------------------------------------------
+
+void TForm4::FormCreate() {
+    int w = 1495;
+    const int screen = ui::svc().screenSize().width();
+    if (screen <= 1280) w = screen;
+    // The designed size; the resize rules apply from the first showing on.
+    ui::Handler resize = std::move(onResize);
+    onResize = nullptr;
+    setBounds(left(), top(), w, 620);
+    onResize = std::move(resize);
+    for (int c = 0; c < stock::ColumnCount; ++c) StringGrid1->setColWidth(c, stock::columnWidth(c));
+    line::writeHeaders(*StringGrid1, stock::captions());
+    if (Form1) Label18->setCaption(Form1->Label18->caption());
+}
+
+void TForm4::FormActivate() {
+    if (StringGrid1->cell(0, 1).isEmpty()) Button4->click();
+}
+
+void TForm4::FormResize() {
+    int w = width();
+    if (w <= 1280) w = 1280;
+    else if (w > 1494) w = 1495;
+    const int h = Form1 ? Form1->height() - 50 : height();
+    if (w != width() || h != height()) setBounds(left(), top(), w, h);
+    for (ui::StringGrid *g : {StringGrid1, StringGrid2}) {
+        g->setWidth(clientWidth() - StringGrid1->left());
+        g->setHeight(clientHeight() - StringGrid1->top());
+    }
+    Panel59->setWidth(clientWidth());
+    Panel25->setWidth(clientWidth());
+    Panel1->setWidth(StringGrid1->width() - 70);
+}
+
+// ---- sources -------------------------------------------------------------------
+
+void TForm4::Button1Click() {
+    Button7->setCaption(stock::kMarkAll);
+    CheckBox6->setChecked(true);
+    if (!OpenDialog1->execute()) return;
+    // The whole file is read and checked before either grid changes.
+    const stock::Rows rows = stock::readStockFile(txt::readLines(OpenDialog1->fileName));
+    StringGrid2->setRowCount(int(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) StringGrid2->setRowCells(int(r), rows[r]);
+    StringGrid1->setRowCount(int(rows.size()));
+    ComboBox1->clearItems();
+    ComboBox1->setText(stock::kAllItems);
+    Button5->click();
+    Button6->click();
+}
+
+void TForm4::Button4Click() {
+    TForm1 &m = *Form1;
+    Button7->setCaption(stock::kMarkAll);
+    CheckBox6->setChecked(true);
+    StringGrid2->setRowCount(m.st1count + 2);
+    StringGrid1->setRowCount(m.st1count + 2);
+    m.Button47->click();   // the open estimate is put in code order first
+    for (int r = 1; r <= m.st1count; ++r)
+        StringGrid2->setRowCells(r, stock::fromEstimateLine(m.StringGrid1->rowCells(r)));
+    StringGrid2->setRowCells(m.st1count + 1, QStringList());
+    ComboBox1->clearItems();
+    ComboBox1->setText(stock::kAllItems);
+    Button5->click();
+    Button6->click();
+    line::writeHeaders(*StringGrid1, stock::captions());
+}
+
+void TForm4::Button5Click() {
+    ComboBox1->addItem(stock::kAllItems);
+    const QStringList items = stock::sourceItems(StringGrid2->rows());
+    for (int k = 0; k < items.size(); ++k) {
+        StringGrid2->setCell(stock::FilterList, k + 1, items[k]);
+        ComboBox1->addItem(items[k]);
+    }
+}
+
+void TForm4::Button6Click() {
+    writeRows(*StringGrid1, stock::shownRows(StringGrid2->rows(), ComboBox1->text()), stock::ShownColumns);
+}
+
+void TForm4::ComboBox1Change() {
+    Button7->setCaption(stock::kMarkAll);
+    Button6->click();
+}
+
+// ---- marks and quantities ----------------------------------------------------------
+
+void TForm4::Button7Click() {
+    const bool markAll = Button7->caption() == stock::kMarkAll;
+    for (int r = 1; r < StringGrid1->rowCount(); ++r)
+        if (!StringGrid1->cell(line::No, r).isEmpty())
+            StringGrid1->setCell(stock::Mark, r, markAll ? stock::kMark : QString());
+    Button7->setCaption(markAll ? stock::kClearAll : stock::kMarkAll);
+}
+
+void TForm4::CheckBox6Click() {
+    ui::StringGrid &g = *StringGrid1;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (CheckBox6->checked()) {
+            g.setCell(line::Qty, r, g.cell(stock::QtyBackup, r));
+        } else {
+            g.setCell(stock::QtyBackup, r, g.cell(line::Qty, r));
+            g.setCell(line::Qty, r, QString());
+        }
+    }
+}
+
+void TForm4::Label70Click() { CheckBox6->setChecked(!CheckBox6->checked()); }
+
+void TForm4::StringGrid1MouseDown(ui::MouseButton, int, int x, int y) {
+    ui::StringGrid &g = *StringGrid1;
+    int col = -1, row = -1;
+    g.mouseToCell(x, y, col, row);
+    if (row >= g.rowCount()) return;
+    nx1 = int16_t(col);
+    ny1 = int16_t(row);
+    Form3->setLeft(x);
+    Form3->setTop(y + 200);
+    if (col < 0 || row < 0) return;
+    g.setEditing(true);
+    // The title row holds no line.
+    const bool isLine = row >= 1 && !g.cell(line::No, row).isEmpty();
+    auto mark = [&] {
+        if (g.cell(stock::Mark, row) == stock::kRegistered) g.setCell(stock::Mark, row, QString());
+        if (g.cell(stock::Mark, row).isEmpty() && isLine) g.setCell(stock::Mark, row, stock::kMark);
+    };
+    if (col == stock::Mark) {
+        g.setEditing(false);
+        if (row < 1) return;
+        if (g.cell(stock::Mark, row) == stock::kMark) {
+            g.setCell(stock::Mark, row, QString());
+            if (!CheckBox6->checked()) g.setCell(line::Qty, row, QString());
+            return;
+        }
+        mark();
+        return;
+    }
+    if (col == line::Qty) {
+        g.setEditing(false);
+        if (CheckBox6->checked() || !isLine) return;
+        Form3->Edit1->setText(QString());
+        if (g.cell(line::Kind, row) == line::kAnnotation) return;
+        Form3->showModal();
+        g.setCell(line::Qty, row, Form3->Edit1->text());
+        mark();
+    }
+}
+
+void TForm4::StringGrid1MouseMove(int, int, int y) {
+    if (y >= 36 && y <= StringGrid1->height() - 40) Panel1->setTop(y + StringGrid1->top() + 20);
+}
+
+// ---- register -------------------------------------------------------------------------
+
+void TForm4::Button2Click() {
+    TForm1 &m = *Form1;
+    ui::StringGrid &g = *StringGrid1;
+    ui::StringGrid &g1 = *m.StringGrid1;
+    ui::StringGrid &g7 = *m.StringGrid7;
+
+    std::vector<int> markedRows;
+    stock::Rows marked;
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(stock::Mark, r) == stock::kMark) {
+            markedRows.push_back(r);
+            marked.push_back(g.rowCells(r));
+        }
+    // Every marked line is checked before any is written, so that a second
+    // press never registers a line twice.
+    if (stock::firstWithoutQuantity(marked)) {
+        ui::svc().showMessage(QStringLiteral("数量を入力して下さい。"));
+        return;
+    }
+    Button7->setCaption(stock::kMarkAll);
+
+    stock::Target t;
+    t.lines = g1.rows();
+    t.count = m.st1count;
+    t.item = m.koumokumei;
+    t.itemRow = m.nodrow;
+    t.itemCode = g7.cell(WorkItem::Code, m.nodrow);
+    t.counter = g7.cell(WorkItem::UnregisteredNo, m.nodrow);
+    const stock::Registered done = stock::registerLines(t, marked);   // throws before anything changed
+
+    if (!marked.empty()) {
+        if (g1.rowCount() < done.count + 2) g1.setRowCount(done.count + 2);
+        for (int r = 1; r <= done.count; ++r) g1.setRowCells(r, done.lines[size_t(r)]);
+        m.st1count = done.count;
+        m.kidou = 1;
+        if (done.counterChanged) g7.setCell(WorkItem::UnregisteredNo, m.nodrow, done.counter);
+        m.Button2->setEnabled(true);
+    }
+    g1.setRowCount(m.st1count + 2);
+
+    const bool itemView = !m.Button11->enabled();
+    const bool sheet = !m.Button16->enabled();
+    if (itemView) {
+        m.Button12->click();
+        m.Button11->click();
+    }
+    if (sheet) m.Button16->click();
+
+    for (int r : markedRows) g.setCell(stock::Mark, r, stock::kRegistered);
+    if (!CheckBox6->checked())
+        for (int r = 1; r < g.rowCount(); ++r) g.setCell(line::Qty, r, QString());
+    close();
+}
+
+void TForm4::Button3Click() { close(); }

@@ -1,0 +1,19 @@
+// "Stock" on the main window: opens the stock form over the current work item;
+// when it closes, the duplicate-price check and the recalculation run.
+
+#include "app/forms.h"
+
+void TForm1::Button89Click() {
+    if (dentakukun && dentakukun->visible()) dentakukun->close();
+    if (Label18->caption().isEmpty()) {
+        Button14->click();
+        return;
+    }
+    if (Panel9->visible() || Panel14->visible()) return;
+    Form4->Label18->setCaption(Label18->caption());
+    Form4->showModal();
+    Button112->click();
+    Button75->click();
+}
+
+void TForm1::N17Click() { Button89Click(); }
