@@ -199,6 +199,8 @@ TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
     EXPECT_EQ(Form1->StringGrid1->cell(41, 0), "基圧縮率");
     EXPECT_EQ(Form1->StringGrid1->cell(43, 0), "");
     EXPECT_EQ(Form1->OpenDialog1->tag, 0);
+    for (int r = Form1->st1count + 1; r < Form1->StringGrid1->rowCount(); ++r)   // no header text left behind
+        EXPECT_EQ(Form1->StringGrid1->rowCells(r).join(""), "") << "row " << r;
     EXPECT_EQ(Form1->ux6, 1);
     EXPECT_EQ(Form1->uy6, 1);
     EXPECT_TRUE(Form1->Button2->enabled());
