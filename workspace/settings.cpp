@@ -76,7 +76,7 @@ void TForm1::Button73Click() {
     ui::Edit *pct[4] = {Edit36, Edit37, Edit38, Edit39};
     ui::Edit *yen[4] = {Edit40, Edit41, Edit42, Edit43};
     for (int i = 0; i < 4; ++i)
-        if (!pct[i]->text().isEmpty() && !yen[i]->text().isEmpty()) yen[i]->setText(QString());
+        if (!txt::isBlank(pct[i]->text()) && !txt::isBlank(yen[i]->text())) yen[i]->setText(QString());
     // 8. The labour-sum item of the sheet's popup.
     if (auto *m = findAs<ui::MenuItem>("N45")) m->setCaption(settings::labourSumCaption(Edit52->text()));
     // 9.
