@@ -485,3 +485,41 @@ TEST(StockForm, SizeRules) {
     EXPECT_EQ(Form4->StringGrid1->colWidth(0), 0);
     EXPECT_EQ(Form4->StringGrid1->colWidth(21), 0);
 }
+
+TEST(StockForm, FailuresChangeNothing) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    Form1->StringGrid7->setCell(WorkItem::UnregisteredNo, 1, "");
+    e.stock([&](TForm4 &f) {
+        const auto before = f.StringGrid2->rows();
+        e.app.script.onOpen(kit::tempDir() + "/missing.kas");
+        EXPECT_THROW(f.Button1->click(), txt::FileError);
+        EXPECT_EQ(f.StringGrid2->rows(), before);
+
+        e.loadFile(f, "two_items.kas");
+        // The second stock line finds a like line whose decimal quantity
+        // cannot be summed.
+        QStringList like = f.StringGrid1->rowCells(2).mid(0, line::ColumnCount);
+        like[line::No] = like[line::InputNo] = "2";
+        like[line::Item] = QStringLiteral("1.電灯設備工事");
+        like[line::Qty] = "1.5";
+        Form1->StringGrid1->setRowCells(2, like);
+        Form1->st1count = 2;
+        f.Button7->click();
+        const auto lines = Form1->StringGrid1->rows();
+        EXPECT_THROW(f.Button2->click(), txt::ConvertError);
+        // Not even the merge of the first stock line was written.
+        EXPECT_EQ(Form1->StringGrid1->rows(), lines);
+        EXPECT_EQ(line1(line::Qty, 1), "2");
+        EXPECT_EQ(Form1->st1count, 2);
+        EXPECT_EQ(Form1->StringGrid7->cell(WorkItem::UnregisteredNo, 1), "");
+        EXPECT_EQ(shown(stock::Mark, 2), stock::kMark);
+        EXPECT_TRUE(f.visible());
+
+        // The guide line follows the pointer.
+        f.StringGrid1->userMove(7, 2, 0);
+        const int y = f.StringGrid1->cellCenter(7, 2).y();
+        EXPECT_EQ(f.Panel1->top(), y + f.StringGrid1->top() + 20);
+        f.Button3->click();
+    });
+}
