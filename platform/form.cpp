@@ -24,7 +24,10 @@ protected:
     }
     void changeEvent(QEvent *e) override {
         QWidget::changeEvent(e);
-        if (e->type() == QEvent::ActivationChange && isActiveWindow()) f_->activate();
+        if (e->type() == QEvent::ActivationChange) {
+            if (isActiveWindow()) f_->windowActivated();
+            else f_->windowDeactivated();
+        }
     }
 private:
     Form *f_;
@@ -36,6 +39,7 @@ QList<Form *> &allForms() {
 }
 
 static Form *g_main = nullptr;
+static Form *g_lastActive = nullptr;
 Form *mainForm() { return g_main; }
 void setMainForm(Form *f) { g_main = f; }
 
@@ -53,6 +57,7 @@ Form::Form(const QString &className, const QString &caption) : className_(classN
 Form::~Form() {
     allForms().removeAll(this);
     if (g_main == this) g_main = nullptr;
+    if (g_lastActive == this) g_lastActive = nullptr;
     // The window class is gone by now: no handler may run while the widgets
     // are torn down (focus leaving an edit, a queued popup command).
     onResize = onActivate = onShow = onHide = onClosed = nullptr;
@@ -144,8 +149,11 @@ int Form::showModal() {
     if (position == Position::ScreenCenter) centerOnScreen();
     else if (position == Position::MainFormCenter && mainForm() && mainForm() != this) centerOn(*mainForm());
     modalResult_ = 0;
+    // The window that was active before becomes active again afterwards
+    // (the main window when none was).
+    Form *before = g_lastActive && g_lastActive != this && g_lastActive->visible() ? g_lastActive : mainForm();
     int r = svc().showModal(*this);
-    if (mainForm() && mainForm() != this) mainForm()->activate();
+    if (before && before != this && !before->activeMark_ && allForms().contains(before)) before->activate();
     return r;
 }
 
@@ -177,8 +185,29 @@ void Form::setModalResult(int r) {
 }
 
 void Form::activate() {
+    // One window is the active one at a time.
+    if (g_lastActive && g_lastActive != this) g_lastActive->activeMark_ = false;
+    g_lastActive = this;
+    activeMark_ = true;
     if (onActivate) onActivate();
 }
+
+Form *Form::lastActive() { return g_lastActive; }
+
+void Form::windowActivated() {
+    if (activeMark_ || g_lastActive == this || !visible_) {
+        // Already raised by show() or a modal form's end, or the program
+        // itself came back from another one: nothing to raise.
+        if (visible_) {
+            g_lastActive = this;
+            activeMark_ = true;
+        }
+        return;
+    }
+    dispatch([this] { activate(); });
+}
+
+void Form::windowDeactivated() { activeMark_ = false; }
 
 void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h,
                  const QString &caption, const QString &flags) {

@@ -114,6 +114,14 @@ public:
     // Called by the window.
     void windowResized(int cw, int ch);
     bool windowCloseRequested();
+    // The window system's activation: raises onActivate only when another of
+    // the program's windows was the active one (show() and the end of a modal
+    // form have raised it already).
+    void windowActivated();
+    void windowDeactivated();
+    bool isActive() const { return activeMark_; }
+    // The form that was activated last (nullptr before any).
+    static Form *lastActive();
 
 private:
     QString className_, caption_;
@@ -122,6 +130,7 @@ private:
     int modalResult_ = 0;
     bool resizing_ = false;
     bool shownOnce_ = false;
+    bool activeMark_ = false;
     FormWindow *window_ = nullptr;
     QWidget *client_ = nullptr;
     QHash<QString, Control *> controls_;

@@ -202,3 +202,39 @@ TEST_F(Forms, UnexpectedDialogsFailTheTest) {
     EXPECT_NONFATAL_FAILURE(script.verifyDone(), "expected dialog never shown: 来ない");
     EXPECT_EQ(script.shown.size(), 6);
 }
+
+TEST_F(Forms, ActivationRunsOncePerShowingAndAfterAModalForm) {
+    auto main = std::make_unique<ui::Form>("TMain", "main");
+    ui::setMainForm(main.get());
+    int mainActivations = 0, formActivations = 0;
+    main->onActivate = [&] { ++mainActivations; };
+    form->onActivate = [&] { ++formActivations; };
+    main->show();
+    QApplication::processEvents();
+    EXPECT_EQ(mainActivations, 1);
+    script.onModal("TBare", [&](ui::Form &f) {
+        QApplication::processEvents();
+        f.setModalResult(ui::mrOk);
+        return ui::mrOk;
+    });
+    form->showModal();
+    EXPECT_EQ(formActivations, 1);
+    EXPECT_EQ(mainActivations, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(formActivations, 1);
+    EXPECT_EQ(mainActivations, 2);
+    // A modal form opened from a modeless window gives the activation back to that window.
+    ui::Form options("TOptions", "options");
+    int optionActivations = 0;
+    options.onActivate = [&] { ++optionActivations; };
+    options.show();
+    EXPECT_EQ(optionActivations, 1);
+    script.onModal("TBare", [](ui::Form &f) { f.setModalResult(ui::mrOk); return ui::mrOk; });
+    form->showModal();
+    QApplication::processEvents();
+    EXPECT_EQ(optionActivations, 2);
+    EXPECT_EQ(mainActivations, 2);
+    EXPECT_EQ(formActivations, 2);
+    options.hide();
+    ui::setMainForm(nullptr);
+}
