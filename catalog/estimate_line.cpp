@@ -70,7 +70,7 @@ QStringList kinds()
 
 bool isEmptyCell(const QString &s)
 {
-    return s.isEmpty() || s == QStringLiteral(" ");
+    return txt::isBlank(s);
 }
 
 int codeNumber(const QString &c)

@@ -100,7 +100,7 @@ inline const QString kCatalogSerial = QStringLiteral("0000");      // column 6 o
 inline const QString kUnregisteredName = QStringLiteral("未登録品"); // column 7 offered by the catalogue
 inline const QString kLumpSum = QStringLiteral("式");               // column 11
 
-// "" or " ": empty.
+// "" or " " (only blanks): empty.
 bool isEmptyCell(const QString &s);
 // An empty cell as "", any other text unchanged.
 inline QString normalizedCell(const QString &s) { return isEmptyCell(s) ? QString() : s; }
