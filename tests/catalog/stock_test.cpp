@@ -523,3 +523,21 @@ TEST(StockForm, FailuresChangeNothing) {
         f.Button3->click();
     });
 }
+
+TEST(StockForm, SheetShownIsRebuiltAfterTheRegister) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    Form1->Button16->click();
+    ASSERT_FALSE(Form1->Button16->enabled());
+    ASSERT_TRUE(Form1->StringGrid6->visible());
+    Form1->Button57->tag = 0;   // the sheet build raises it
+    e.stock([&](TForm4 &f) {
+        e.loadFile(f, "two_items.kas");
+        press(stock::Mark, 2);
+        f.Button2->click();
+    });
+    EXPECT_EQ(Form1->Button57->tag, 1);
+    EXPECT_TRUE(Form1->StringGrid6->visible());
+    ASSERT_EQ(Form1->st1count, 2);
+    EXPECT_EQ(line1(line::Submitted, rowOf(QStringLiteral("特注制御盤"))), "250000");
+}
