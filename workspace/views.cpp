@@ -76,8 +76,12 @@ void TForm1::Button12Click() {
         // "全体表示" or "コード順"
         Button12->setCaption(kCapInput);
         Label18->setCaption(kWholeCode);
+        // The lines were put in code order above and the recalculation
+        // touches no key column: only a clean-up that removed lines needs
+        // the sort again (the sort gives the same order for the same lines).
+        const int before = st1count;
         Button141Click();
-        Button47Click();
+        if (st1count != before) Button47Click();
         Button127Click();
         Panel21->setColor(kWhite);
     }

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <numeric>
@@ -14,8 +15,13 @@ using namespace line;
 namespace {
 
 QString joined(const QStringList &l, std::initializer_list<int> cols) {
+    qsizetype n = 0;
+    for (int c : cols)
+        if (c < l.size()) n += l.at(c).size();
     QString s;
-    for (int c : cols) s += at(l, c);
+    s.reserve(n);
+    for (int c : cols)
+        if (c < l.size()) s += l.at(c);
     return s;
 }
 QString joinedKey(const QStringList &l, std::initializer_list<int> cols) {
@@ -35,6 +41,17 @@ const QCollator &collator() {
         return k;
     }();
     return c;
+}
+
+// Sort keys of the code-order keys met lately: the views sort the same lines
+// again and again (every switch sorts twice), and making a key costs more
+// than the rest of the sort.
+QCollatorSortKey sortKeyOf(const QString &k) {
+    thread_local QHash<QString, QCollatorSortKey> cache;
+    auto it = cache.constFind(k);
+    if (it != cache.constEnd()) return *it;
+    if (cache.size() > 200000) cache.clear();
+    return *cache.insert(k, collator().sortKey(k));
 }
 
 qint64 inputNumberOr0(const QStringList &line) {
@@ -69,7 +86,7 @@ void sortCodeOrder(Rows &rows, int count) {
     e.reserve(count);
     for (int r = 1; r <= count; ++r) {
         QString k = codeOrderKey(rows[r]);
-        e.push_back(Entry{collator().sortKey(k), k, inputNumberOr0(rows[r]), QString(), std::move(rows[r])});
+        e.push_back(Entry{sortKeyOf(k), k, inputNumberOr0(rows[r]), QString(), std::move(rows[r])});
     }
     std::vector<int> idx(count);
     std::iota(idx.begin(), idx.end(), 0);

@@ -6,6 +6,7 @@
 #include "workspace/views.h"
 #include "workspace/views_fixture.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -564,4 +565,48 @@ TEST(ItemView, CopyFromTheItemGrid) {
     f.StringGrid5->userClick(Name, 1, ui::MouseButton::Right);
     app.processEvents();
     EXPECT_EQ(app.script.clipboard, "a\t\t\t2\r\nb\t\t\t3");
+}
+
+// ---------------------------------------------------------------------------
+// 10,000 lines
+
+TEST(LineViewsTiming, TenThousandLinesStayInteractive) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A", "2.B"});
+    std::vector<vf::Line> ls;
+    ls.reserve(10000);
+    for (int i = 0; i < 10000; ++i)
+        ls.push_back({.item = i % 2 ? "1.A" : "2.B", .name = QString("ＶＶＦケーブル %1").arg((i * 7919) % 10000),
+                      .spec1 = "2.0-3C", .C = QString::number(140 + i % 7), .itemRow = i % 2 ? 1 : 2});
+    vf::lines(f, ls);
+    vf::current(f, "1.A", 1);
+    // The best of three runs: the machine may be busy with other work.
+    auto ms = [](auto &&fn) {
+        qint64 best = 1 << 30;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            fn();
+            best = std::min(best, t.elapsed());
+        }
+        return best;
+    };
+    const qint64 whole = ms([&] {
+        f.Button12->setCaption("全体表示");
+        f.Button12->click();
+    });
+    const qint64 input = ms([&] {
+        f.Button12->setCaption("入力順");
+        f.Button12->click();
+    });
+    const qint64 item = ms([&] { f.Button11->click(); });
+    const qint64 sort = ms([&] { f.Button47->click(); });
+    const qint64 sortInput = ms([&] { f.Button48->click(); });
+    f.uy1 = 5000;
+    const qint64 del = ms([&] { f.Button143->click(); });
+    EXPECT_EQ(f.st1count, 9997);
+    // Interactive is well under 100 ms on an idle machine; the bound leaves
+    // room for a busy one and still catches a quadratic step.
+    for (qint64 t : {whole, input, item, sort, sortInput, del}) EXPECT_LT(t, 1000);
 }

@@ -1,0 +1,70 @@
+// The line views on a 10,000-line estimate: the code-order and input-order
+// sorts and the deletion of one line (the rules alone). Switching views
+// through the window, with the repricing, is timed by the workspace tests.
+#include "workspace/views.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+views::Rows bigEstimate(int count) {
+    views::Rows rows(size_t(count) + 2, QStringList(QList<QString>(46)));
+    for (int i = 1; i <= count; ++i) {
+        QStringList &r = rows[size_t(i)];
+        const int k = (i * 7919) % count;
+        r[0] = QString::number(i);
+        r[1] = i % 2 ? "1.電灯設備工事" : "2.動力設備工事";
+        r[2] = QString::number(140 + k % 7); r[3] = "01"; r[4] = "01"; r[5] = "01"; r[6] = "0000";
+        r[7] = "ＶＶＦケーブル " + QString::number(k);
+        r[8] = "2.0-3C"; r[10] = "50"; r[11] = " m"; r[12] = "150"; r[14] = "通常品"; r[15] = "0.03";
+        r[44] = "1"; r[45] = QString::number(count + 1 - i);
+    }
+    return rows;
+}
+
+void BM_CodeOrderSort10k(benchmark::State &state) {
+    const views::Rows big = bigEstimate(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        views::Rows rows = big;
+        state.ResumeTiming();
+        views::sortCodeOrder(rows, 10000);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_CodeOrderSort10k)->Unit(benchmark::kMillisecond);
+
+void BM_CodeOrderSortSorted10k(benchmark::State &state) {
+    views::Rows rows = bigEstimate(10000);
+    views::sortCodeOrder(rows, 10000);
+    for (auto _ : state) {
+        views::sortCodeOrder(rows, 10000);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_CodeOrderSortSorted10k)->Unit(benchmark::kMillisecond);
+
+void BM_InputOrderSort10k(benchmark::State &state) {
+    const views::Rows big = bigEstimate(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        views::Rows rows = big;
+        state.ResumeTiming();
+        views::sortInputOrder(rows, 10000);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_InputOrderSort10k)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteLine10k(benchmark::State &state) {
+    const views::Rows big = bigEstimate(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        views::Rows rows = big;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(views::deleteLine(rows, 5000, 10000));
+    }
+}
+BENCHMARK(BM_DeleteLine10k)->Unit(benchmark::kMillisecond);
+
+} // namespace
