@@ -250,8 +250,10 @@ void TForm1::viewsDblClick(bool whole) {
             if (StringGrid1->cell(line::InputNo, k) == input) { k0 = k; break; }
     const QStringList clicked = StringGrid1->rowCells(k0);
 
-    const bool priceMode = col == line::Unit || col == line::Price;
-    const bool rateMode = (whole ? col >= line::Kind : col >= line::LabourFactor) && col <= line::SubmRate;
+    // A lump-sum line passes its price and rates to no other line.
+    const bool passes = !views::isLumpSum(clicked);
+    const bool priceMode = passes && (col == line::Unit || col == line::Price);
+    const bool rateMode = passes && (whole ? col >= line::Kind : col >= line::LabourFactor) && col <= line::SubmRate;
     if (priceMode || rateMode) {
         const QString key = priceMode ? views::priceKey(clicked) : views::rateKey(clicked);
         std::vector<int> targets;

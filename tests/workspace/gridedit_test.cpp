@@ -236,6 +236,21 @@ TEST(LineGridDoubleClick, UnitPricePassesToLinesOfTheSameMaterial) {
     }
 }
 
+TEST(LineGridDoubleClick, ALumpSumLinePassesNothing) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A", "2.B"});
+    vf::lines(f, {{.item = "1.A", .name = "a", .price = "5000", .unit = "式"},
+                  {.item = "2.B", .name = "a", .price = "70", .itemRow = 2}});
+    vf::current(f, "1.A", 1);
+    f.N31->click();
+    app.script.onModal("TForm2", [](ui::Form &) { return ui::mrCancel; });
+    f.StringGrid1->userDoubleClick(Price, 1);
+    app.script.onModal("TForm2", [](ui::Form &) { return ui::mrCancel; });
+    f.StringGrid1->userDoubleClick(LabourFactor, 1);
+    EXPECT_EQ(f.StringGrid1->cell(Price, 2), "70");
+}
+
 TEST(LineGridDoubleClick, RatesPassToLinesWithTheSameRateKey) {
     kit::App app;
     TForm1 &f = *Form1;
@@ -345,4 +360,16 @@ TEST(LineGridPaint, WholeViewInInputOrderIsGreen) {
     f.Button11->click();
     EXPECT_FALSE(paint(f.StringGrid5, Name, 1).foreground.isValid());
     EXPECT_EQ(paint(f.StringGrid5, Price, 1).align, 1);
+}
+
+TEST(ViewBar, OpenShowsCompressedAmountsAndDentakuOpensTheCalculator) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.RadioButton6->setChecked(true);
+    f.Button53->click();
+    EXPECT_TRUE(f.RadioButton5->checked());
+    EXPECT_TRUE(f.CheckBox25->checked());
+    f.Button55->click();
+    EXPECT_TRUE(dentakukun->visible());
+    EXPECT_TRUE(app.script.modalsShown.isEmpty());
 }
