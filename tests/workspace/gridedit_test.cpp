@@ -236,6 +236,32 @@ TEST(LineGridDoubleClick, UnitPricePassesToLinesOfTheSameMaterial) {
     }
 }
 
+TEST(LineGridDoubleClick, ANewPriceRegisteredInTheFormReachesLikeLines) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A", "2.B"});
+    vf::lines(f, {{.item = "1.A", .name = "a"},
+                  {.item = "2.B", .name = "a", .price = "90", .E = "02", .serial = "0012", .itemRow = 2},
+                  {.item = "2.B", .name = "a", .price = "80", .unit = "式", .E = "03", .itemRow = 2}});
+    vf::current(f, "1.A", 1);
+    f.Button11->click();
+    app.script.onModal("TForm2", [](ui::Form &form) {
+        form.findAs<ui::Edit>("Edit11")->setText("150");
+        form.find("Button14")->click();   // "登録"
+        return ui::mrOk;
+    });
+    f.StringGrid5->userDoubleClick(Price, 1);
+    EXPECT_EQ(cellOf("a", "1.A", Price), "150");
+    int got = 0;
+    for (int r = 1; r <= f.st1count; ++r)
+        if (f.StringGrid1->cell(Item, r) == "2.B")
+            got += f.StringGrid1->cell(Price, r) == (f.StringGrid1->cell(E, r) == "03" ? "80" : "150");
+    EXPECT_EQ(got, 2);
+    EXPECT_EQ(f.st1count, 3);
+    EXPECT_EQ(f.buttonsw, 0);
+    EXPECT_EQ(f.StringGrid5->cell(Price, 1), "150");
+}
+
 TEST(LineGridDoubleClick, ALumpSumLinePassesNothing) {
     kit::App app;
     TForm1 &f = *Form1;
