@@ -8,7 +8,10 @@ root=$(cd "$here/../../.." && pwd)
 out=${FUZZ_OUT:-$root/build-fuzz}
 secs=${1:-60}
 mkdir -p "$out/corpus"
-cp "$root"/tests/fixtures/files/*.kas "$root"/data/setutei.kxt "$out/corpus/" 2>/dev/null || true
+cp "$root"/tests/fixtures/files/*.kas "$root"/tests/fixtures/stock/*.kas "$root"/data/setutei.kxt "$out/corpus/" 2>/dev/null || true
+# a material list, a button set and the menu as seeds of the list readers
+cp "$root"/data/data/146.txt "$root"/data/data/A101.ini "$out/corpus/" 2>/dev/null || true
+cp "$root"/data/ｺｰﾄﾞ.DATA "$out/corpus/menu.DATA" 2>/dev/null || true
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fPIC \
   -I"$root" $(pkg-config --cflags Qt6Core) \
   "$here/readers_fuzz.cpp" "$root/files/estimate_file.cpp" "$root/files/settings_file.cpp" \
