@@ -50,7 +50,7 @@ QCollatorSortKey sortKeyOf(const QString &k) {
     thread_local QHash<QString, QCollatorSortKey> cache;
     auto it = cache.constFind(k);
     if (it != cache.constEnd()) return *it;
-    if (cache.size() > 200000) cache.clear();
+    if (cache.size() > 50000) cache.clear();
     return *cache.insert(k, collator().sortKey(k));
 }
 

@@ -288,6 +288,20 @@ TEST(WholeView, DeletingInInputOrderWithRepeatedInputNumbers) {
     EXPECT_EQ(column(f.StringGrid1, Name, 1), (QStringList{"b"}));
 }
 
+TEST(WholeView, AnInputNumberThatIsNoNumberStopsTheInputOrder) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "b", .C = "102"}, {.item = "1.A", .name = "a", .C = "101"}});
+    vf::current(f, "1.A", 1);
+    f.Button12->click();   // code order: a, b
+    f.StringGrid1->setCell(InputNo, 2, "x");
+    app.script.expectError("'x'");
+    ui::dispatch([&] { f.Button48->click(); });
+    EXPECT_EQ(column(f.StringGrid1, Name, 2), (QStringList{"a", "b"}));
+    EXPECT_EQ(column(f.StringGrid1, InputNo, 2), (QStringList{"2", "x"}));
+}
+
 TEST(WholeView, MovingLinesInInputOrder) {
     kit::App app;
     TForm1 &f = *Form1;
