@@ -227,7 +227,28 @@ protected:
         if (!mapping && cur.isValid())
             dispatch([&] { g_->viewCurrentChanged(cur.column(), cur.row() + (g_->fixedRows() > 0 ? 1 : 0)); });
     }
+    // The top row may be any row down to the last one (blank space below it),
+    // as code may set it; the view scrolls that far too.
+    // A change of geometry is no scrolling by the user: the grid's top row stays.
+    void updateGeometries() override {
+        bool m = mapping;
+        mapping = true;
+        QTableView::updateGeometries();
+        int n = model() ? model()->rowCount() : 0;
+        QScrollBar *sb = verticalScrollBar();
+        // One step beyond the last row: Qt puts the last page, not the last
+        // row, at the top when the bar stands at its maximum.
+        if (n > 0) sb->setRange(0, n);
+        int want = std::clamp(g_->topRow_ - g_->fixedRows_, 0, std::max(0, n - 1));
+        if (n > 0 && sb->value() != want) sb->setValue(want);
+        mapping = m;
+    }
     void scrollContentsBy(int dx, int dy) override {
+        int n = model() ? model()->rowCount() : 0;
+        if (n > 0 && verticalScrollBar()->value() > n - 1) {
+            verticalScrollBar()->setValue(n - 1);   // the step beyond the last row
+            return;
+        }
         QTableView::scrollContentsBy(dx, dy);
         if (!mapping) g_->viewScrolled(verticalScrollBar()->value() + (g_->fixedRows() > 0 ? 1 : 0));
     }

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
@@ -237,4 +240,64 @@ TEST_F(Forms, ActivationRunsOncePerShowingAndAfterAModalForm) {
     EXPECT_EQ(formActivations, 2);
     options.hide();
     ui::setMainForm(nullptr);
+}
+
+// The real services (what the program uses outside tests), driven by timers
+// that play the user; a guard timer ends any loop that would otherwise block.
+TEST_F(Forms, RealModalLoopWaitAndPopup) {
+    ui::Services &real = ui::realServices();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *p = QApplication::activePopupWidget()) p->close();
+        for (ui::Form *f : ui::allForms()) if (f->inModal()) f->setModalResult(3);
+    });
+    guard.start(5000);
+
+    // A modal form runs a nested loop until its result is set.
+    auto *ok = form->make<ui::Button>("OK", "Form", 0, 0, 50, 20, "OK");
+    ok->onClick = [this] { form->setModalResult(ui::mrOk); };
+    QStringList log;
+    QTimer::singleShot(20, [&] { log << "in loop"; ok->click(); });
+    ui::setServices(&real);
+    EXPECT_EQ(form->showModal(), ui::mrOk);
+    EXPECT_EQ(log, QStringList{"in loop"});
+    EXPECT_FALSE(form->visible());
+    EXPECT_FALSE(form->inModal());
+    // Closed by its window's close button: cancel.
+    QTimer::singleShot(20, [&] { form->window()->close(); });
+    EXPECT_EQ(form->showModal(), ui::mrCancel);
+    ui::setServices(&script);
+
+    // The timed wait waits on a timer and lets the event loop run meanwhile.
+    QElapsedTimer t;
+    t.start();
+    bool ran = false;
+    QTimer::singleShot(10, [&] { ran = true; });
+    real.wait(100);
+    EXPECT_GE(t.elapsed(), 90);
+    EXPECT_TRUE(ran);
+
+    // A real popup menu: the user picks the second command with the keyboard.
+    form->show();
+    auto *menu = form->make<ui::PopupMenu>("PopupMenu1", "Form", 0, 0, 0, 0, "");
+    form->make<ui::MenuItem>("N1", "PopupMenu1", 0, 0, 0, 0, "一");
+    form->make<ui::MenuItem>("N2", "PopupMenu1", 0, 0, 0, 0, "-");
+    auto *n3 = form->make<ui::MenuItem>("N3", "PopupMenu1", 0, 0, 0, 0, "三");
+    n3->onClick = [&] { log << "N3"; };
+    QTimer::singleShot(50, [] {
+        QWidget *p = QApplication::activePopupWidget();
+        ASSERT_NE(p, nullptr);
+        for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) {
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(p, &e);
+        }
+    });
+    ui::setServices(&real);
+    menu->popup(100, 100);
+    ui::setServices(&script);
+    log << "after popup()";
+    QApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"in loop", "after popup()", "N3"}));
+    EXPECT_TRUE(guard.isActive()) << "a loop had to be ended by the guard";
 }

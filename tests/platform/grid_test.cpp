@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -188,6 +189,67 @@ TEST_F(Grid, DisplayFormatNeverChangesTheStoredText) {
     EXPECT_EQ(g->cell(1, 1), "1234.5");
     auto *m = view()->model();
     EXPECT_EQ(m->data(m->index(0, 1), Qt::EditRole).toString(), "1234.5");
+}
+
+TEST_F(Grid, OwnerPaintsTheHeaderRowAsFixed) {
+    QList<ui::CellState> headerStates;
+    g->onDrawCell = [&](int col, int row, ui::CellState st, ui::CellLook &look) {
+        if (row == 0) { headerStates << st; look.background = Qt::yellow; }
+    };
+    g->setCell(0, 0, "見出し");
+    form->show();
+    QImage img = view()->grab().toImage();
+    ASSERT_FALSE(headerStates.isEmpty());
+    for (ui::CellState st : headerStates) EXPECT_EQ(st, ui::CellState::Fixed);
+    QRect h = view()->horizontalHeader()->geometry();
+    EXPECT_EQ(img.pixelColor(h.left() + 40, h.top() + 3), QColor(Qt::yellow));
+}
+
+TEST_F(Grid, InPlaceEditingAndScrollingByTheUser) {
+    auto *m = view()->model();
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    g->setEditing(true);
+    EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    QString edited;
+    g->onSetEditText = [&](int c, int r, const QString &v) { edited = QString("%1,%2=%3").arg(c).arg(r).arg(v); };
+    m->setData(m->index(2, 4), "12.5", Qt::EditRole);   // what the in-place editor commits
+    EXPECT_EQ(g->cell(4, 3), "12.5");
+    EXPECT_EQ(edited, "4,3=12.5");
+    g->setEditing(false);
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+
+    int changes = 0;
+    g->onTopLeftChanged = [&] { ++changes; };
+    form->show();
+    view()->verticalScrollBar()->setValue(6);   // the user drags the scroll bar
+    EXPECT_EQ(g->topRow(), 7);
+    EXPECT_EQ(changes, 1);
+    // Moving the current row out of sight brings it into view.
+    g->setCurrent(0, 2);
+    EXPECT_EQ(g->topRow(), 2);
+
+    // The view follows a top row set by code, down to the last row, so that
+    // the user's clicks land on the cells the handlers compute.
+    for (int top : {12, 19}) {
+        g->setTopRow(top);
+        QApplication::processEvents();
+        EXPECT_EQ(view()->rowAt(0), top - 1) << top;
+        int col = -1, row = -1;
+        g->onMouseDown = [&](ui::MouseButton, int, int x, int y) { g->mouseToCell(x, y, col, row); };
+        QPoint p = view()->visualRect(m->index(top - 1, 2)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(view()->viewport()->mapToGlobal(p)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &press);
+        EXPECT_EQ(col, 2);
+        EXPECT_EQ(row, top);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(view()->viewport()->mapToGlobal(p)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &release);
+    }
+    EXPECT_EQ(g->topRow(), 19);
+    // The bar's last step shows the last row at the top too.
+    g->setTopRow(5);
+    view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
+    EXPECT_EQ(g->topRow(), 19);
+    EXPECT_EQ(view()->rowAt(0), 18);
 }
 
 TEST_F(Grid, MouseOrderOfClickAndDoubleClick) {
