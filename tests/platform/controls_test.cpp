@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -340,4 +343,105 @@ TEST_F(Bare, ErrorInARealClickIsShownAndTheProgramGoesOn) {
     script.expectError("ファイル x を開けません。");
     realClick(b->widget());
     EXPECT_EQ(script.errors, QStringList{"ファイル x を開けません。"});
+}
+
+TEST_F(Bare, RealClicksOnEditsListsTreesTabsAndCombos) {
+    form->show();
+    QStringList log;
+    auto *e = make<ui::Edit>("E");
+    e->onMouseDown = [&](ui::MouseButton, int shift, int, int) { log << QString("E.down%1").arg(shift & ui::ssDouble ? " double" : ""); };
+    e->onMouseUp = [&](ui::MouseButton, int, int, int) { log << "E.up"; };
+    e->onClick = [&] { log << "E.click"; };
+    e->onDblClick = [&] { log << "E.dblclick"; };
+    QWidget *w = e->widget();
+    QPointF p(5, 5);
+    auto send = [&](QWidget *to, QEvent::Type t, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent m(t, at, to->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &m);
+    };
+    send(w, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    send(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    send(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+    send(w, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    EXPECT_EQ(log, (QStringList{"E.down", "E.click", "E.up", "E.down double", "E.dblclick", "E.up"}));
+
+    // Tree view: a click on a node selects it; a click on empty space keeps the selection.
+    auto *t = form->make<ui::TreeView>("T", "Form", 0, 40, 200, 200, "");
+    ui::TreeNode *a = t->addTop("1.電灯");
+    ui::TreeNode *b = t->addChild(a, "1.1 幹線");
+    t->fullExpand();
+    int clicks = 0;
+    t->onClick = [&] { ++clicks; };
+    auto *tw = static_cast<QTreeWidget *>(t->widget());
+    QApplication::processEvents();
+    QPoint bp = tw->visualItemRect(b->item()).center();
+    send(tw->viewport(), QEvent::MouseButtonPress, bp, Qt::LeftButton);
+    send(tw->viewport(), QEvent::MouseButtonRelease, bp, Qt::NoButton);
+    EXPECT_EQ(t->selected(), b);
+    EXPECT_EQ(clicks, 1);
+    QPoint empty(10, tw->viewport()->height() - 5);
+    ASSERT_EQ(tw->itemAt(empty), nullptr);
+    send(tw->viewport(), QEvent::MouseButtonPress, empty, Qt::LeftButton);
+    send(tw->viewport(), QEvent::MouseButtonRelease, empty, Qt::NoButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(t->selected(), b);
+    EXPECT_EQ(b->absoluteIndex(), 1);
+    EXPECT_EQ(t->node(1), b);
+
+    // List box: a click on an entry sets the index and raises the click.
+    auto *l = form->make<ui::ListBox>("LB", "Form", 220, 40, 150, 120, "", "items=a||c");
+    int listClicks = 0;
+    l->onClick = [&] { ++listClicks; };
+    auto *lw = static_cast<QListWidget *>(l->widget());
+    EXPECT_EQ(l->count(), 3);
+    EXPECT_EQ(l->item(1), "");
+    QPoint lp = lw->visualItemRect(lw->item(2)).center();
+    send(lw->viewport(), QEvent::MouseButtonPress, lp, Qt::LeftButton);
+    send(lw->viewport(), QEvent::MouseButtonRelease, lp, Qt::NoButton);
+    EXPECT_EQ(l->itemIndex(), 2);
+    EXPECT_EQ(listClicks, 1);
+
+    // Tab control: a click on another tab changes the index and raises change.
+    auto *tab = form->make<ui::TabControl>("TC", "Form", 0, 250, 300, 24, "", "tabs=基本設定|印刷設定|印鑑設定");
+    int tabChanges = 0;
+    tab->onChange = [&] { ++tabChanges; };
+    tab->setTabIndex(2);
+    EXPECT_EQ(tabChanges, 0);
+    auto *bar = static_cast<QTabBar *>(tab->widget());
+    QPoint tp = bar->tabRect(1).center();
+    send(bar, QEvent::MouseButtonPress, tp, Qt::LeftButton);
+    send(bar, QEvent::MouseButtonRelease, tp, Qt::NoButton);
+    EXPECT_EQ(tab->tabIndex(), 1);
+    EXPECT_EQ(tabChanges, 1);
+
+    // Combo box: picking an entry from the list.
+    auto *cb = make<ui::ComboBox>("CB", "Form", "items=式|m|個");
+    QStringList combo;
+    cb->onChange = [&] { combo << "change"; };
+    cb->onClick = [&] { combo << "click"; };
+    emit static_cast<QComboBox *>(cb->widget())->activated(2);
+    EXPECT_EQ(cb->text(), "個");
+    EXPECT_TRUE(combo.contains("click"));
+    EXPECT_EQ(cb->items().size(), 3);
+}
+
+TEST_F(Bare, FocusEnterAndExitOncePerChange) {
+    form->show();
+    QApplication::setActiveWindow(form->window());
+    QStringList log;
+    auto *e1 = make<ui::Edit>("E1");
+    auto *cb = make<ui::ComboBox>("CB", "Form", "items=a|b");
+    auto *e2 = make<ui::Edit>("E2");
+    for (ui::Control *c : {static_cast<ui::Control *>(e1), static_cast<ui::Control *>(cb), static_cast<ui::Control *>(e2)}) {
+        c->onEnter = [&log, c] { log << c->name() + ".enter"; };
+        c->onExit = [&log, c] { log << c->name() + ".exit"; };
+    }
+    e1->setFocus();
+    QApplication::processEvents();
+    cb->setFocus();
+    QApplication::processEvents();
+    e2->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"E1.enter", "E1.exit", "CB.enter", "CB.exit", "E2.enter"}));
+    EXPECT_TRUE(e2->focused());
 }
