@@ -589,6 +589,20 @@ TEST(Recalculation, SingleCellWriteThroughTheKeypadValue)
     expectRow(f, 2, {{Submitted, "1000"}}, "repriced all the same");
 }
 
+// The three pricing operations are hidden buttons that other operations click.
+TEST(Recalculation, HiddenOperationButtons)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    const struct { ui::Button *b; const char *caption; } ops[] = {
+        {f.Button75, "StringGrid1の再計算"}, {f.Button51, "提出率変更の再計算"}, {f.Button112, "同名で単価が違うのをチェック"}};
+    for (const auto &op : ops) {
+        EXPECT_EQ(op.b->caption().toStdString(), op.caption);
+        EXPECT_FALSE(op.b->visible()) << op.caption;
+        EXPECT_TRUE(bool(op.b->onClick)) << op.caption;
+    }
+}
+
 // Single-cell writes skip lines that cannot change; after every write the
 // grid must equal what full passes over every line give.
 TEST(Recalculation, SingleCellWritesEqualFullPasses)
