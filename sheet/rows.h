@@ -1,0 +1,107 @@
+#pragma once
+// The estimate sheet (StringGrid6): one SheetRow per grid row, 24 text cells.
+// Row 0 holds the headers; data rows start at 1. Rows 1..irow1 form the
+// summary region (one row per work item, then the total rows), rows
+// irow1+1..irow2 the breakdown (a section per work item). The sheet is derived
+// data: the build clears it and writes it whole; nothing of it is saved.
+//
+// Readers find rows by their cells, never by fixed numbers below the summary
+// item rows: sections by column 0 starting with "A", totals by their labels.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace sheet {
+
+// ---- columns ------------------------------------------------------------------
+enum Col : int {
+    RowKey = 0,         // "Row": "A"+item row on a heading; input number on a line row
+    Link = 1,           // "No.": line's row in StringGrid1; item row on per-item rows
+    C = 2,              // "C": category code; the level on a summary item row
+    O = 3,              // "O"
+    D = 4,              // "D"
+    E = 5,              // "E"
+    Serial = 6,         // "-": serial; end markers "*1*", "*2*"
+    Name = 7,           // "品  名": name or label; "xxx" on a placeholder
+    Spec = 8,           // "規  格"
+    MergeMark = 9,      // "*" on merged rows
+    ConstClass = 10,    // "施工区分"
+    Qty = 11,           // "数量": corrected quantity / item quantity / "1"
+    EnteredQty = 12,    // "数量" (hidden): quantity as entered
+    Unit = 13,          // "単位"
+    Price = 14,         // "単価"
+    CompRate = 15,      // "圧縮率"
+    CompUnitPrice = 16, // "圧縮単価"
+    CompAmount = 17,    // "圧縮金額"
+    SubmRate = 18,      // "提出率"; on total rows the rate or factor used
+    SubmUnitPrice = 19, // "提出単価"
+    SubmAmount = 20,    // "提出金額"
+    Remark = 21,        // "備　考"
+    Work = 22,          // "作業用スペース": merge work marker
+    ItemLink = 23,      // numbered item name of the row's work item
+};
+constexpr int ColumnCount = 24;
+
+// ---- labels and marks ------------------------------------------------------------
+inline const QString kDirectCost = QStringLiteral("直接工事費");
+inline const QString kSiteExpenses = QStringLiteral("現場雑費");
+inline const QString kOverhead = QStringLiteral("諸経費");
+inline const QString kTax = QStringLiteral("消費税");
+inline const QString kGrandTotal = QStringLiteral("総　合　計");
+inline const QString kItemTotal = QStringLiteral("合　　計");
+inline const QString kSubtotal = QStringLiteral("小　　計");
+inline const QString kPlaceholder = QStringLiteral("xxx");
+inline const QString kEndMarkHeading = QStringLiteral("*1*");   // column 6, last item's heading
+inline const QString kEndMarkTotal = QStringLiteral("*2*");     // column 6, last item's total
+inline const QString kMergeMark = QStringLiteral("*");          // column 9
+inline const QString kWorkMark = QStringLiteral("kiv*");        // column 22
+inline const QString kManualValue = QStringLiteral("※手動入力値");  // column 21
+inline const QString kClientSupplied = QStringLiteral("御支給品");   // column 21
+inline const QString kSectionPrefix = QStringLiteral("A");       // column 0
+
+// Automatic cost rows.
+inline const QString kPainting = QStringLiteral("塗 装 費");
+inline const QString kCeiling = QStringLiteral("天井開口費");
+inline const QString kConsumables = QStringLiteral("雑材消耗品費");
+inline const QString kDefaultLabourName = QStringLiteral("労 務 費");   // Edit52's default
+inline const QString kGroupAccessory = QStringLiteral("同上付属品");
+inline const QString kMountBoard = QStringLiteral("盤取付材料");
+inline const QString kMountDevice = QStringLiteral("機器取付材料");
+inline const QString kMountSupport = QStringLiteral("同上支持材");
+inline const QString kLumpUnit = QStringLiteral("式");
+inline const QString kCodeLabour = QStringLiteral("301");       // labour and expenses
+inline const QString kCodeExpense = QStringLiteral("302");
+
+// "" and " " (blanks only) are empty.
+bool isEmptyCell(const QString &s);
+// Section tag "A" + item row.
+QString sectionTag(int itemRow);
+bool isSectionTag(const QString &cell);
+
+// The rows of the sheet as a cell store (row-major, row 0 = headers).
+using Rows = std::vector<QStringList>;
+QString cellAt(const Rows &rows, int col, int row);
+// Grows the store (24 cells a row) as needed.
+void setCellAt(Rows &rows, int col, int row, const QString &s);
+// Row of the first cell in column `col` equal to `text` (from row 1), -1 if none.
+int findRow(const Rows &rows, int col, const QString &text);
+
+// ---- number rules -----------------------------------------------------------------
+// Amount text of the sheet: shortest general form, 15 significant digits,
+// no separators (txt::realToStr).
+QString amountText(double v);
+// Remainder of x over the step s (s > 0): x itself when x <= s, else the
+// part above the last whole multiple below x, s for an exact multiple
+// (0 < r <= s for x > 0).
+double stepRemainder(double x, double s);
+// Nearest multiple of s, halves going up: x - r when r < s/2, else x + s - r.
+double stepRound(double x, double s);
+// Text of a number with "," between groups of three integer digits:
+// 1234567 -> "1,234,567", 1234.5 -> "1,234.5", -123456 -> "-123,456".
+// Plain decimal (never an exponent), no trailing zeros.
+QString groupThousands(double v);
+// The same for a number's text (throws txt::ConvertError when not a number).
+QString groupThousands(const QString &number);
+
+} // namespace sheet
