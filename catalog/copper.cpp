@@ -47,7 +47,7 @@ void TForm1::Button161Click() {
         Form6->ComboBox1->setText(before);
         ui::svc().beep();
         ui::svc().messageDlg(QStringLiteral("銅ベースには 0 より大きい値を入力してください。銅ベース掛率は変更しません。"),
-                             ui::DlgType::Warning, {ui::mbYes});
+                             ui::DlgType::Warning, {ui::mbOK});
         return;
     }
     Curitu = copper::factor(*base);
