@@ -77,6 +77,12 @@ static bool clicksFromMouse(Control *c) {
     return dynamic_cast<Label *>(c) || dynamic_cast<Edit *>(c) || dynamic_cast<Panel *>(c) || dynamic_cast<Image *>(c) || dynamic_cast<TreeView *>(c);
 }
 
+// Labels, panels and images have no mouse handling of their own: the mouse
+// over them is theirs alone and never passes on to the control below.
+static bool passiveMouse(Control *c) {
+    return dynamic_cast<Label *>(c) || dynamic_cast<Panel *>(c) || dynamic_cast<Image *>(c);
+}
+
 class EventBridge : public QObject {
 public:
     EventBridge(Control *c) : QObject(c->widget()), c_(c) {}
@@ -108,6 +114,7 @@ public:
                 QPoint p = m->position().toPoint();
                 dispatch([&] { c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
             }
+            if (passiveMouse(c_) && o == c_->widget()) return true;
             break;
         }
         case QEvent::MouseButtonRelease: {
@@ -123,7 +130,10 @@ public:
             }
             pressed_ = false;
             double_ = false;
-            if (!c_->onMouseUp) break;
+            if (!c_->onMouseUp) {
+                if (passiveMouse(c_) && o == c_->widget()) return true;
+                break;
+            }
             // The widget's own release first (a button's click), then mouse up,
             // as the class library orders them. Viewports keep Qt's order: their
             // view handles the release through its own filter.
@@ -139,6 +149,7 @@ public:
                 QPoint p = m->position().toPoint();
                 dispatch([&] { c_->onMouseMove(shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
             }
+            if (passiveMouse(c_) && o == c_->widget()) return true;
             break;
         }
         case QEvent::MouseButtonDblClick: {
@@ -151,6 +162,7 @@ public:
                 dispatch([&] { c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()) | ssDouble, p.x(), p.y()); });
             }
             if (m->button() == Qt::LeftButton && c_->onDblClick) dispatch(c_->onDblClick);
+            if (passiveMouse(c_) && o == c_->widget()) return true;
             break;
         }
         case QEvent::KeyPress: {

@@ -207,11 +207,13 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *e) override {
-        QTableView::mousePressEvent(e);
+        // Only the left button moves the current cell; the right one opens menus.
+        if (e->button() == Qt::LeftButton) QTableView::mousePressEvent(e);
+        else setFocus(Qt::MouseFocusReason);
         press(e, toGrid(e->position().toPoint()));
     }
     void mouseReleaseEvent(QMouseEvent *e) override {
-        QTableView::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton) QTableView::mouseReleaseEvent(e);
         release(e, toGrid(e->position().toPoint()));
     }
     void mouseMoveEvent(QMouseEvent *e) override {

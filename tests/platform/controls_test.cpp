@@ -277,6 +277,21 @@ TEST_F(Bare, RealMouseClicksReachTheHandlers) {
     EXPECT_EQ(log, (QStringList{"B.click", "K.click", "R1.click", "R2.click", "L.click", "P.click"}));
     EXPECT_EQ(mouse, (QStringList{"L.down", "L.up"}));
 
+    // The mouse over a label on a panel is the label's alone.
+    auto *onPanel = form->make<ui::Label>("L2", "P", 5, 5, 40, 20, "L2");
+    QStringList panelMouse;
+    p->onMouseDown = [&](ui::MouseButton, int, int, int) { panelMouse << "P.down"; };
+    p->onMouseMove = [&](int, int, int) { panelMouse << "P.move"; };
+    p->onMouseUp = [&](ui::MouseButton, int, int, int) { panelMouse << "P.up"; };
+    log.clear();
+    realClick(onPanel->widget());
+    QMouseEvent mv(QEvent::MouseMove, QPointF(3, 3), onPanel->widget()->mapToGlobal(QPoint(3, 3)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(onPanel->widget(), &mv);
+    EXPECT_TRUE(panelMouse.isEmpty()) << panelMouse.join(' ').toStdString();
+    realClick(p->widget());
+    EXPECT_EQ(panelMouse, (QStringList{"P.down", "P.up"}));
+    EXPECT_EQ(log, (QStringList{"P.click"}));
+
     // A disabled control gets no input.
     log.clear();
     mouse.clear();

@@ -306,6 +306,16 @@ TEST_F(Grid, RealMouseOnCellsAndHeader) {
     send(v->viewport(), QEvent::MouseButtonDblClick, p, Qt::LeftButton);
     send(v->viewport(), QEvent::MouseButtonRelease, p, Qt::NoButton);
     EXPECT_EQ(log, (QStringList{"down 1,3", "click", "up 1,3", "down 1,3 double", "dblclick", "up 1,3"}));
+    // The right button leaves the current cell where it is.
+    log.clear();
+    QPoint other = v->visualRect(v->model()->index(6, 4)).center();
+    QMouseEvent rp(QEvent::MouseButtonPress, QPointF(other), QPointF(v->viewport()->mapToGlobal(other)), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(v->viewport(), &rp);
+    QMouseEvent rr(QEvent::MouseButtonRelease, QPointF(other), QPointF(v->viewport()->mapToGlobal(other)), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(v->viewport(), &rr);
+    EXPECT_EQ(g->row(), 3);
+    EXPECT_EQ(g->col(), 1);
+    EXPECT_EQ(log, (QStringList{"down 4,7", "up 4,7"}));
     // The header row answers as row 0.
     log.clear();
     QHeaderView *h = v->horizontalHeader();
