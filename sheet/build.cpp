@@ -1,14 +1,78 @@
-// "見積書表示" (TForm1::Button16Click): the estimate sheet build, as far as the
-// workspace, the line entry and the files rely on it: its refusals, the
-// repricing whole view it runs first, the view state it leaves, and the
-// duplicate-price check that can end it. The rows of the sheet itself
-// (summary, breakdown, totals) are not written here yet: StringGrid6 is shown
-// empty.
+// "見積書表示" (TForm1::Button16Click): the estimate sheet build. It refuses
+// without a current work item or lines, reprices from the other views, writes
+// the summary item rows, the breakdown and the totals into StringGrid6, then
+// runs the later passes (like-row merge, roll-up and page count, the
+// duplicate-price check that can end it, the final pass, the social-insurance
+// line, the subtotals) and shows the sheet.
+//
+// Any error inside the build ends it silently: the rows written so far stay.
+// Each pass runs under its own trap: an error there ends that pass only.
 
 #include "app/forms.h"
 
 #include "platform/services.h"
 #include "platform/text.h"
+#include "sheet/rows.h"
+#include "sheet/summary.h"
+#include "sheet/totals.h"
+
+#include <cmath>
+
+namespace {
+
+// Clicks a pass by its button; an error ends the pass, not the build.
+void runPass(TForm1 &f, const char *button) {
+    auto *b = f.findAs<ui::Button>(QString::fromLatin1(button));
+    if (!b) return;
+    try {
+        b->click();
+    } catch (...) {
+    }
+}
+
+// Puts the cell store back into the grid (24 cells a row).
+void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
+    const int cols = g.colCount();
+    for (auto &r : rows) {
+        while (r.size() < cols) r.append(QString());
+        while (r.size() > cols) r.removeLast();
+    }
+    g.setRowCount(int(rows.size()));
+    g.rows() = rows;
+    g.cellsChanged();
+}
+
+// The inputs of the totals from the settings panel and the main-window fields.
+sheet::TotalsIn totalsInput(const TForm1 &f) {
+    sheet::TotalsIn in;
+    in.treeCount = f.tree_count;
+    in.siteRate = f.genbazatupiritu;
+    in.overheadRate = f.syokeihiritu;
+    in.verj = f.verj;
+    in.siteTyped = f.Edit23->text();
+    in.overheadTyped = f.Edit24->text();
+    ui::Edit *names[4] = {f.Edit32, f.Edit33, f.Edit34, f.Edit35};
+    ui::Edit *percents[4] = {f.Edit36, f.Edit37, f.Edit38, f.Edit39};
+    ui::Edit *amounts[4] = {f.Edit40, f.Edit41, f.Edit42, f.Edit43};
+    for (size_t i = 0; i < 4; ++i) {
+        in.extraName[i] = names[i]->text();
+        in.extraPercent[i] = percents[i]->text();
+        in.extraAmount[i] = amounts[i]->text();
+        in.extraFactor[i] = f.sonota[i];
+    }
+    in.taxRate = f.Edit51->text();
+    const QString social = f.Edit57->text();
+    in.socialRow = !txt::isBlank(social) && social != QStringLiteral("0") && f.CheckBox20->checked();
+    in.siteHidden = f.CheckBox3->checked();
+    in.overheadHidden = f.CheckBox4->checked();
+    in.overheadAutoRound = f.CheckBox13->checked();
+    in.taxShown = f.CheckBox14->checked();
+    in.composite = f.CheckBox8->checked();
+    in.rounding = f.ComboBox35->text();
+    return in;
+}
+
+} // namespace
 
 void TForm1::Button16Click() {
     if (Label18->caption().isEmpty()) {
@@ -21,7 +85,6 @@ void TForm1::Button16Click() {
         ui::svc().showMessage(QStringLiteral("データーを入力してください！"));
         return;
     }
-    // Any error inside the build ends it silently; what was set stays.
     try {
         Panel21->setColor(QColor(255, 255, 255));
         Button57->tag = 1;
@@ -38,23 +101,86 @@ void TForm1::Button16Click() {
         buttonsw = 2;
         Button81->setCaption(QStringLiteral("見積書出力"));
 
-        for (int r = 1; r < StringGrid6->rowCount(); ++r) StringGrid6->clearRow(r);
+        // Summary, breakdown and totals are written into a copy of the cell
+        // store, which goes back into the grid however far they got.
+        sheet::Rows rows(1);
+        rows[0] = StringGrid6->rowCells(0);
+        bool stored = false;
+        auto store = [&] {
+            if (stored) return;
+            stored = true;
+            storeSheet(*StringGrid6, rows);
+        };
+        sheet::BreakdownResult made;
+        try {
+            sheet::Rows &items = StringGrid7->rows();
+            sheet::writeSummaryRows(rows, items, tree_count);
+            StringGrid7->cellsChanged();
 
-        // Quantity and unit of each work item's summary row.
-        for (int r = 1; r <= tree_count && r < StringGrid7->rowCount(); ++r) {
-            if (txt::isBlank(StringGrid7->cell(0, r))) continue;
-            if (txt::isBlank(StringGrid7->cell(19, r))) StringGrid7->setCell(19, r, QStringLiteral("1"));
-            if (txt::isBlank(StringGrid7->cell(20, r))) StringGrid7->setCell(20, r, QStringLiteral("式"));
+            const sheet::TotalsIn totalsIn0 = totalsInput(*this);
+            irow1 = sheet::summaryEndRow(tree_count, sheet::extraLinesInUse(totalsIn0), totalsIn0.socialRow,
+                                         totalsIn0.siteHidden, totalsIn0.overheadHidden);
+
+            const QString label = Label18->caption();
+            if (label == QStringLiteral("全体表示中(コード順)") || label == QStringLiteral("全体表示中(入力順)"))
+                Label18->setCaption(koumokumei);
+
+            sheet::BreakdownOptions opt;
+            opt.classShown = CheckBox1->checked();
+            opt.showParents = CheckBox5->checked();
+            opt.composite = CheckBox8->checked();
+            opt.noRoundLabour = CheckBox10->checked();
+            opt.noRoundPainting = CheckBox11->checked();
+            opt.noRoundCeiling = CheckBox12->checked();
+            opt.split = CheckBox17->checked();
+            opt.clientSupplied = CheckBox18->checked();
+            opt.subtotals = CheckBox22->checked();
+            opt.labourName = Edit52->text();
+            made.summaryEnd = irow1;
+            try {
+                sheet::writeBreakdown(rows, StringGrid7->rows(), tree_count, StringGrid1->rows(), st1count, opt, made);
+            } catch (...) {
+                irow2 = made.breakdownEnd;
+                if (made.annotationMet) untickClassDisplay();
+                throw;
+            }
+            irow2 = made.breakdownEnd;
+            if (made.annotationMet) untickClassDisplay();
+
+            sheet::TotalsIn totalsIn = totalsInput(*this);
+            totalsIn.directComp = made.directComp;
+            totalsIn.directSubm = made.directSubm;
+            sheet::TotalsOut totals;
+            try {
+                sheet::writeTotals(rows, totalsIn, totals);
+            } catch (...) {
+                if (totals.grandTotalSet) sougoukei = totals.grandTotal;
+                if (totals.roundingReset) ComboBox35->setText(sheet::kRoundAuto);
+                throw;
+            }
+            if (totals.grandTotalSet) sougoukei = totals.grandTotal;
+            if (totals.taxSet) syouhizeigaku = totals.tax;
+            if (totals.roundingReset) ComboBox35->setText(sheet::kRoundAuto);
+        } catch (...) {
+            store();
+            throw;
         }
+        store();
 
-        const QString label = Label18->caption();
-        if (label == QStringLiteral("全体表示中(コード順)") || label == QStringLiteral("全体表示中(入力順)"))
-            Label18->setCaption(koumokumei);
+        // Provisional row count: the rows that fit the grid below irow2,
+        // never fewer than the rows written.
+        const double rowHeight = txt::toReal(ComboBox37->text().trimmed());
+        const int fit = int(txt::roundHalfEven(StringGrid6->height() / rowHeight));
+        StringGrid6->setRowCount(std::max({irow2 + fit - 10, irow2 + 1, int(rows.size())}));
+
+        runPass(*this, "Button72");
 
         Button11->setEnabled(true);
         Button16->setEnabled(false);
         Button12->setCaption(QStringLiteral("全体表示"));
         Button12->setEnabled(true);
+
+        runPass(*this, "Button93");
 
         Button112->tag = 0;
         Button112->click();
@@ -63,6 +189,17 @@ void TForm1::Button16Click() {
             Button12->click();
             return;
         }
+
+        runPass(*this, "Button84");
+        if (CheckBox20->checked()) runPass(*this, "Button122");
+
+        int last = 0;
+        for (int r = StringGrid6->rowCount() - 1; r >= 1; --r)
+            if (!txt::isBlank(StringGrid6->cell(sheet::Name, r))) {
+                last = r;
+                break;
+            }
+        StringGrid6->setRowCount(last + 5);
 
         Button13->setCaption(QStringLiteral("材料選択"));
         Button15->setCaption(QStringLiteral("前回材料"));
@@ -77,6 +214,17 @@ void TForm1::Button16Click() {
         StringGrid6->show();
         Panel18->show();
         Panel8->setColor(QColor(128, 0, 0));
+
+        if (CheckBox22->checked()) runPass(*this, "Button145");
     } catch (...) {
     }
+}
+
+// An annotation line switches the class display off. The box is unticked
+// without its click, which would start a second build inside this one.
+void TForm1::untickClassDisplay() {
+    auto handler = CheckBox1->onClick;
+    CheckBox1->onClick = nullptr;
+    CheckBox1->setChecked(false);
+    CheckBox1->onClick = handler;
 }

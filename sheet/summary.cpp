@@ -1,0 +1,428 @@
+#include "sheet/summary.h"
+
+#include "catalog/estimate_line.h"
+#include "platform/text.h"
+#include "workspace/workitems.h"
+
+#include <cmath>
+
+namespace sheet {
+
+namespace {
+
+const QString kOne = QStringLiteral("1");
+
+double rhe(double v) { return txt::roundHalfEven(v); }
+double pct(double a, double q) { return a * (q / 100.0); }
+QString num(double v) { return amountText(v); }
+
+QString itemCell(const Rows &items, int col, int row) { return workitems::cellAt(items, col, row); }
+
+// A cost cell of a line: empty counts 0.
+double costCell(const QString &s) { return txt::cellReal(s); }
+
+} // namespace
+
+void writeSummaryRows(Rows &sheet, Rows &items, int treeCount) {
+    for (int r = 1; r <= treeCount; ++r) {
+        const QString level = itemCell(items, WorkItem::Level, r);
+        if (isEmptyCell(level)) continue;
+        const QString name = itemCell(items, WorkItem::Name, r);
+        const int lv = int(txt::toInt(level.trimmed()));
+        setCellAt(sheet, Link, r, name.left(1));
+        setCellAt(sheet, C, r, level);
+        setCellAt(sheet, Name, r, QString(std::max(0, lv - 1), QLatin1Char(' ')) + name);
+        setCellAt(sheet, ItemLink, r, name);
+        if (r > 1) {
+            const QString above = cellAt(sheet, C, r - 1);
+            if (!isEmptyCell(above) && txt::toInt(above.trimmed()) < lv) setCellAt(sheet, ItemLink, r - 1, QString());
+        }
+        if (isEmptyCell(itemCell(items, WorkItem::SheetQuantity, r)))
+            workitems::setCellAt(items, WorkItem::SheetQuantity, r, kOne);
+        if (isEmptyCell(itemCell(items, WorkItem::SheetUnit, r)))
+            workitems::setCellAt(items, WorkItem::SheetUnit, r, kLumpUnit);
+        setCellAt(sheet, Qty, r, itemCell(items, WorkItem::SheetQuantity, r));
+        setCellAt(sheet, Unit, r, itemCell(items, WorkItem::SheetUnit, r));
+    }
+}
+
+int summaryEndRow(int treeCount, int extraLinesInUse, bool socialRow, bool siteHidden, bool overheadHidden) {
+    return treeCount + extraLinesInUse + (socialRow ? 1 : 0) + 8 - (siteHidden ? 1 : 0) - (overheadHidden ? 1 : 0);
+}
+
+double roundCostRow(double x) {
+    if (!(x > 0)) return x;
+    if (x < 100) return rhe(x);
+    const double step = x >= 1000 ? 1000 : x >= 500 ? 500 : 100;
+    const double r = stepRemainder(x, step);
+    return r < step / 2 ? rhe(x - r) : rhe(x + step - r);
+}
+
+double consumablesStep(double c) { return c >= 1000 ? 1000 : c >= 500 ? 500 : 100; }
+
+namespace {
+
+struct Item {
+    int q = 0;
+    QString name;
+    int heading = 0;
+    double labour = 0, painting = 0, ceiling = 0, consumables = 0;
+    double compTotal = 0, submTotal = 0;
+    double compLines = 0, submLines = 0;
+    int rowsWritten = 0;
+    bool labourOrExpense = false;
+    bool placeholders = false;
+    int ph1 = 0, ph2 = 0, redirect = 0;
+    int consumablesRow = 0;
+};
+
+class Breakdown {
+public:
+    Breakdown(Rows &s, const Rows &items, const Rows &lines, int lineCount, BreakdownOptions &o, BreakdownResult &out)
+        : s_(s), items_(items), lines_(lines), n_(lineCount), opt_(o), out_(out) {}
+
+    void run(int treeCount, int start) {
+        p_ = start;
+        for (int q = 1; q <= treeCount; ++q) item(q, treeCount);
+    }
+
+private:
+    Rows &s_;
+    const Rows &items_;
+    const Rows &lines_;
+    int n_;
+    BreakdownOptions &opt_;
+    BreakdownResult &out_;
+    int p_ = 0;
+    int prevCode_ = 0, curCode_ = 0;
+    double accessory_ = 0, mounting_ = 0;
+    int lastLineCode_ = 0;
+    Item it_;
+
+    QString L(int col, int row) const { return workitems::cellAt(lines_, col, row); }
+    QString S(int col, int row) const { return cellAt(s_, col, row); }
+    void put(int col, int row, const QString &v) { setCellAt(s_, col, row, v); }
+    double itemRate(int col) const { return txt::toReal(itemCell(items_, col, it_.q).trimmed()); }
+
+    void item(int q, int treeCount) {
+        p_ += q == 1 ? 1 : 2;
+        it_ = Item();
+        it_.q = q;
+        it_.name = itemCell(items_, WorkItem::Name, q);
+        it_.heading = p_;
+        accessory_ = mounting_ = 0;
+        put(Name, p_, it_.name);
+        put(ItemLink, p_, it_.name);
+        put(RowKey, p_, sectionTag(q));
+        if (q == treeCount) put(Serial, p_, kEndMarkHeading);
+
+        for (int i = 1; i <= n_ + 2; ++i) {
+            const bool end = i == n_ + 1;
+            const bool belongs = !end && L(line::Item, i) == it_.name;
+            if (!belongs && !end) continue;
+            visit(i, end);
+        }
+        if (!opt_.composite) costRows();
+        itemEnd(q, treeCount);
+    }
+
+    void visit(int i, bool end) {
+        // Code group end.
+        if (!opt_.composite && L(line::Kind, i) != line::kAnnotation && (end || L(line::C, i) != S(C, p_))) groupEnd();
+        // Lines folded into the per-item rows.
+        bool folded = false;
+        if (!end) {
+            const QString nm = L(line::Name, i);
+            const double subm = costCell(L(line::Submitted, i));
+            if (nm == kPainting) {
+                it_.painting += subm;
+                it_.labourOrExpense = true;
+                folded = true;
+            } else if (nm == kCeiling) {
+                it_.ceiling += subm;
+                it_.labourOrExpense = true;
+                folded = true;
+            } else if (nm == kConsumables) {
+                it_.consumables += opt_.clientSupplied ? 0 : subm;
+                folded = true;
+            } else if (!isEmptyCell(opt_.labourName) && nm == opt_.labourName) {
+                it_.labour += subm;
+                folded = true;
+            }
+        }
+        if (opt_.split) splitPoint(i, end);
+        if (!end && !folded) lineRow(i);
+    }
+
+    void addOnRow(const QString &code1, const QString &code2, const QString &label, double sum) {
+        ++p_;
+        put(Link, p_, S(Link, p_ - 1));
+        put(C, p_, code1);
+        put(O, p_, code2);
+        put(Name, p_, label);
+        put(ItemLink, p_, it_.name);
+        put(Qty, p_, kOne);
+        put(Unit, p_, kLumpUnit);
+        const double amount = opt_.clientSupplied ? 0 : sum;
+        put(CompAmount, p_, num(amount));
+        put(SubmAmount, p_, num(amount));
+        it_.compLines += amount;
+        it_.submLines += amount;
+        ++it_.rowsWritten;
+    }
+
+    void groupEnd() {
+        if (accessory_ != 0) {
+            const QString code = S(C, p_) == QStringLiteral("140") ? QStringLiteral("141") : QStringLiteral("159");
+            addOnRow(code, QStringLiteral("01"), kGroupAccessory, accessory_);
+            accessory_ = 0;
+        }
+        if (mounting_ != 0) {
+            const int c = lastLineCode_;
+            QString label;
+            if (c < 105) label = kMountBoard;
+            if (c > 102 && c < 140) label = kMountDevice;
+            if (c > 139) label = kMountSupport;
+            addOnRow(QStringLiteral("159"), QStringLiteral("02"), label, mounting_);
+            mounting_ = 0;
+        }
+    }
+
+    void splitPoint(int i, bool end) {
+        const QString above = S(C, p_ - 1);
+        if (!isEmptyCell(above)) prevCode_ = int(txt::toInt(above.trimmed()));
+        const QString code = L(line::C, i);
+        if (!end && !isEmptyCell(code)) curCode_ = int(txt::toInt(code.trimmed()));
+        if (curCode_ > 300) it_.labourOrExpense = true;
+        if (!it_.placeholders && (end || (prevCode_ < 300 && curCode_ > 300))) {
+            ++p_;
+            put(Name, p_, kPlaceholder);
+            it_.ph1 = p_;
+            ++p_;
+            if (opt_.subtotals) {
+                put(Name, p_, kSubtotal);
+                ++p_;
+            }
+            ++p_;
+            put(Name, p_, kPlaceholder);
+            it_.ph2 = p_;
+            it_.placeholders = true;
+        }
+    }
+
+    void lineRow(int i) {
+        ++p_;
+        ++it_.rowsWritten;
+        const QString kind = L(line::Kind, i);
+        put(RowKey, p_, L(line::InputNo, i));
+        put(Link, p_, L(line::No, i));
+        put(ItemLink, p_, L(line::Item, i));
+        for (int c = 2; c <= 7; ++c) put(c, p_, L(c, i));
+        if (kind == line::kAnnotation) opt_.classShown = false, out_.annotationMet = true;
+        const QString spec2 = L(line::Spec2, i);
+        if (opt_.classShown) {
+            const QString cls = L(line::ConstClass, i);
+            put(Spec, p_, L(line::Spec1, i) + QLatin1Char(' ') + spec2 +
+                              (isEmptyCell(cls) ? QString() : QStringLiteral("<") + cls + QStringLiteral(">")));
+        } else {
+            put(Spec, p_, L(line::Spec1, i) + QLatin1Char(' ') + (spec2 == QStringLiteral(" ") ? QString() : spec2));
+        }
+        if (kind == line::kAnnotation) return;
+
+        const bool normal = kind == line::kNormal;
+        put(ConstClass, p_, L(line::ConstClass, i));
+        put(Qty, p_, L(line::CorrQty, i));
+        put(EnteredQty, p_, L(line::Qty, i));
+        put(Unit, p_, L(line::Unit, i));
+        put(Price, p_, normal ? L(line::Price, i) : QStringLiteral("0"));
+        put(CompRate, p_, L(line::CompRate, i));
+        const double comp = txt::toReal(L(line::Compressed, i).trimmed());
+        const double qty = txt::toReal(L(line::CorrQty, i).trimmed());
+        // A line of quantity 0 has no unit price to show.
+        put(CompUnitPrice, p_, num(qty == 0 ? 0 : comp / qty));
+        put(CompAmount, p_, L(line::Compressed, i));
+        put(SubmRate, p_, L(line::SubmRate, i));
+        put(SubmUnitPrice, p_, L(line::SubmUnitPrice, i));
+        put(SubmAmount, p_, L(line::Submitted, i));
+        const QString code = S(C, p_);
+        if (code != kCodeLabour && code != kCodeExpense && opt_.clientSupplied) {
+            put(SubmRate, p_, QStringLiteral("0"));
+            put(SubmUnitPrice, p_, QStringLiteral("0"));
+            put(SubmAmount, p_, QStringLiteral("0"));
+        }
+        if (!normal) {
+            put(CompUnitPrice, p_, QStringLiteral("0"));
+            put(CompAmount, p_, QStringLiteral("0"));
+            put(SubmUnitPrice, p_, QStringLiteral("0"));
+            put(SubmAmount, p_, QStringLiteral("0"));
+            put(Remark, p_, kind);
+        }
+        it_.compLines += txt::toReal(S(CompAmount, p_).trimmed());
+        it_.submLines += costCell(S(SubmAmount, p_));
+        if (!isEmptyCell(code)) lastLineCode_ = int(txt::toInt(code.trimmed()));
+
+        const bool noCost = kind == line::kBuildingWork || kind == line::kSeparate;
+        auto value = [&](int col) { return noCost ? 0.0 : costCell(L(col, i)); };
+        auto rateOf = [&](int col) {
+            const QString c = itemCell(items_, col, it_.q);
+            return isEmptyCell(c) ? 100.0 : txt::toReal(c.trimmed());
+        };
+        double composite = 0;
+        const double labour = value(line::Labour);
+        it_.labour = rhe(it_.labour + labour);
+        if (opt_.composite) composite = rhe(composite + pct(labour, rateOf(WorkItem::LabourSubmit)));
+        const double acc = value(line::Accessory);
+        accessory_ = rhe(accessory_ + acc);
+        if (opt_.composite) composite += acc;
+        const double mount = value(line::Mounting);
+        mounting_ = rhe(mounting_ + mount);
+        if (opt_.composite) composite += mount;
+        const double paint = value(line::Painting);
+        it_.painting = rhe(it_.painting + paint);
+        if (opt_.composite) composite = rhe(composite + pct(paint, rateOf(WorkItem::PaintSubmit)));
+        const double ceil = value(line::Ceiling);
+        it_.ceiling = rhe(it_.ceiling + ceil);
+        if (opt_.composite) composite = rhe(composite + pct(ceil, rateOf(WorkItem::CeilingSubmit)));
+        const double cons = value(line::Consumables);
+        it_.consumables = rhe(it_.consumables + cons);
+        if (opt_.composite) {
+            composite = rhe(composite + pct(cons, rateOf(WorkItem::ConsumablesSubmit)));
+            composite = rhe(composite + value(line::Submitted));
+            put(SubmAmount, p_, num(composite));
+            put(SubmUnitPrice, p_, num(qty == 0 ? 0 : rhe(composite / qty)));
+            it_.submTotal += composite;
+        }
+    }
+
+    // One per-item row at p (or at a placeholder's row).
+    int costRow(const QString &c2, const QString &c3, const QString &c4, const QString &c5, const QString &label,
+                int compCol, int submCol, bool labourRow, bool consumablesRow) {
+        if (opt_.split && labourRow && !isEmptyCell(S(Name, p_))) ++p_;
+        ++p_;
+        int row = p_;
+        if (opt_.split && it_.placeholders && (labourRow || consumablesRow)) {
+            row = labourRow ? it_.ph2 : it_.ph1;
+            ++it_.redirect;
+        }
+        put(Link, row, QString::number(it_.q));
+        ++it_.rowsWritten;
+        if (!consumablesRow) it_.labourOrExpense = true;
+        put(C, row, c2);
+        put(O, row, c3);
+        put(D, row, c4);
+        put(E, row, c5);
+        put(Name, row, label);
+        put(ItemLink, row, it_.name);
+        put(Qty, row, kOne);
+        put(Unit, row, kLumpUnit);
+        put(CompRate, row, itemCell(items_, compCol, it_.q));
+        put(SubmRate, row, itemCell(items_, submCol, it_.q));
+        return row;
+    }
+
+    void costRows() {
+        struct Kind { double sum; QString code5; QString label; int comp, subm; bool noRound; };
+        const Kind rows[3] = {
+            {it_.painting, QStringLiteral("05"), kPainting, WorkItem::PaintCompress, WorkItem::PaintSubmit, opt_.noRoundPainting},
+            {it_.ceiling, QStringLiteral("06"), kCeiling, WorkItem::CeilingCompress, WorkItem::CeilingSubmit, opt_.noRoundCeiling},
+            {it_.labour, QStringLiteral("12"), opt_.labourName, WorkItem::LabourCompress, WorkItem::LabourSubmit, opt_.noRoundLabour},
+        };
+        for (int k = 0; k < 3; ++k) {
+            const Kind &c = rows[k];
+            if (c.sum == 0) continue;
+            const bool labour = k == 2;
+            const int row = costRow(kCodeLabour, QStringLiteral("99"), QStringLiteral("01"), c.code5, c.label, c.comp,
+                                    c.subm, labour, false);
+            double compAmount = pct(c.sum, itemRate(c.comp));
+            if (labour) compAmount = rhe(compAmount);
+            put(CompAmount, row, num(compAmount));
+            it_.compTotal = rhe(it_.compTotal + compAmount);
+            double x = pct(c.sum, itemRate(c.subm));
+            if (!c.noRound) x = roundCostRow(x);
+            put(SubmAmount, row, num(x));
+            it_.submTotal = rhe(it_.submTotal + x);
+        }
+        if (it_.consumables > 0) {
+            const int row = costRow(QStringLiteral("159"), QStringLiteral("03"), QString(), QString(), kConsumables,
+                                    WorkItem::ConsumablesCompress, WorkItem::ConsumablesSubmit, false, true);
+            const double compAmount = rhe(pct(it_.consumables, itemRate(WorkItem::ConsumablesCompress)));
+            put(CompAmount, row, num(compAmount));
+            it_.compTotal = rhe(it_.compTotal + compAmount);
+            const double rate = opt_.clientSupplied ? 0 : itemRate(WorkItem::ConsumablesSubmit);
+            double x = std::fabs(rhe(pct(it_.consumables, rate)));
+            put(SubmAmount, row, num(x));
+            it_.submLines += x;
+            it_.consumablesRow = row;
+        }
+    }
+
+    void itemEnd(int q, int treeCount) {
+        if (!opt_.composite) {
+            it_.compTotal = rhe(it_.compTotal + it_.compLines);
+            it_.submTotal = it_.submTotal + it_.submLines;
+        }
+        if (opt_.split && it_.placeholders) p_ -= it_.redirect;
+        p_ += 2;
+        if (opt_.split && it_.placeholders && isEmptyCell(S(Name, p_ - 2))) --p_;
+        if (opt_.split && !it_.labourOrExpense) --p_;
+        if (it_.submTotal != 0) {
+            if (opt_.subtotals && opt_.split && !isEmptyCell(S(Name, p_ - 2))) {
+                if (it_.labourOrExpense) put(Name, p_ - 1, kSubtotal);
+                ++p_;
+            }
+            put(Name, p_, kItemTotal);
+            put(ItemLink, p_, it_.name);
+            put(CompAmount, p_, num(it_.compTotal));
+            put(SubmAmount, p_, num(it_.submTotal));
+            put(CompUnitPrice, q, num(it_.compTotal));
+            const double qty = txt::toReal(S(Qty, q).trimmed());
+            const double product = qty * it_.compTotal;
+            put(CompAmount, q, num(product));
+            it_.compTotal = product;
+            if (S(Qty, q) == kOne) put(CompUnitPrice, q, QString());
+            if (q == treeCount) put(Serial, p_, kEndMarkTotal);
+        }
+        out_.directComp = rhe(out_.directComp + it_.compTotal);
+        out_.breakdownEnd = p_;
+
+        double d = 0;
+        const double c = it_.consumablesRow ? txt::toReal(S(SubmAmount, it_.consumablesRow)) : 0;
+        if (c >= 100) {
+            const double step = consumablesStep(c);
+            const double r = stepRemainder(it_.submTotal, step);
+            d = r < step / 2 ? -r : step - r;
+            put(SubmAmount, it_.consumablesRow, num(c + d));
+        }
+        const double total = rhe(it_.submTotal + d);
+        put(SubmAmount, p_, num(total));
+        put(SubmUnitPrice, q, num(total));
+        const double qty = txt::toReal(S(Qty, q).trimmed());
+        const double amount = qty * total;
+        put(SubmAmount, q, num(amount));
+        if (S(Qty, q) == kOne) put(SubmUnitPrice, q, QString());
+        out_.directSubm = rhe(out_.directSubm + amount);
+
+        if (!opt_.showParents && it_.rowsWritten == 0 && amount == 0) {
+            // The section goes: the next heading takes its row.
+            const int last = std::max({p_, it_.ph2, it_.heading});
+            for (int r = it_.heading; r <= last && r < int(s_.size()); ++r) {
+                const QString marker = S(Serial, r);
+                s_[size_t(r)] = QStringList();
+                if (marker == kEndMarkHeading) put(Serial, r, marker);
+                else setCellAt(s_, ItemLink, r, QString());
+            }
+            p_ = it_.heading - 3;
+        }
+        ++p_;
+    }
+};
+
+} // namespace
+
+void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
+                    BreakdownOptions opt, BreakdownResult &out) {
+    Breakdown b(sheet, items, lines, lineCount, opt, out);
+    b.run(treeCount, out.summaryEnd);
+}
+
+} // namespace sheet

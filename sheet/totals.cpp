@@ -1,0 +1,186 @@
+#include "sheet/totals.h"
+
+#include "platform/text.h"
+
+#include <cmath>
+
+namespace sheet {
+
+namespace {
+
+double rhe(double v) { return txt::roundHalfEven(v); }
+double pct(double a, double q) { return a * (q / 100.0); }
+QString num(double v) { return amountText(v); }
+double number(const QString &s) { return txt::toReal(s.trimmed()); }
+
+void lumpRow(Rows &s, int row, const QString &label) {
+    setCellAt(s, Name, row, label);
+    setCellAt(s, Qty, row, QStringLiteral("1"));
+    setCellAt(s, Unit, row, kLumpUnit);
+}
+
+} // namespace
+
+bool extraLineInUse(const TotalsIn &in, int i) {
+    return !isEmptyCell(in.extraName[size_t(i)]) &&
+           (!isEmptyCell(in.extraPercent[size_t(i)]) || !isEmptyCell(in.extraAmount[size_t(i)]));
+}
+
+int extraLinesInUse(const TotalsIn &in) {
+    int n = 0;
+    for (int i = 0; i < 4; ++i) n += extraLineInUse(in, i) ? 1 : 0;
+    return n;
+}
+
+double roundOverhead(double o) {
+    if (!(o >= 100)) return o;
+    const double step = o >= 100000 ? 10000 : o >= 10000 ? 1000 : o >= 1000 ? 100 : 10;
+    return stepRound(o, step);
+}
+
+double autoRoundingStep(double b) {
+    if (b >= 10000) return 10000;
+    if (b >= 1000) return 1000;
+    if (b >= 500) return 500;
+    return 100;
+}
+
+void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
+    const double Dc = in.directComp, Ds = in.directSubm;
+    int p = in.treeCount + 1;
+    lumpRow(s, p, kDirectCost);
+    setCellAt(s, CompAmount, p, num(Dc));
+    setCellAt(s, SubmAmount, p, num(Ds));
+    p += 2;
+
+    double Ec = 0, Es = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (isEmptyCell(in.extraName[size_t(i)])) continue;
+        const QString &percent = in.extraPercent[size_t(i)];
+        const QString &amount = in.extraAmount[size_t(i)];
+        const double factor = in.extraFactor[size_t(i)];
+        const bool hasP = !isEmptyCell(percent), hasA = !isEmptyCell(amount);
+        if (hasP && !hasA) {
+            const double es = rhe(pct(Ds, number(percent)));
+            const double ec = rhe(pct(es, factor));
+            setCellAt(s, SubmAmount, p, num(es));
+            setCellAt(s, CompAmount, p, num(ec));
+            setCellAt(s, SubmRate, p, percent);
+            Es += es;
+            Ec += ec;
+        } else if (!hasP && hasA) {
+            setCellAt(s, SubmAmount, p, amount);
+            const double es = number(amount);
+            const double ec = rhe(pct(es, factor));
+            setCellAt(s, CompAmount, p, num(ec));
+            setCellAt(s, SubmRate, p, num(factor));
+            Es += es;
+            Ec += ec;
+        }
+        if (hasP || hasA) {
+            lumpRow(s, p, in.extraName[size_t(i)]);
+            ++p;
+        }
+    }
+
+    double Gc = 0, Gs = 0;
+    if (!in.siteHidden) {
+        lumpRow(s, p, kSiteExpenses);
+        setCellAt(s, SubmRate, p, num(in.siteRate));
+        Gc = rhe(pct(Dc, in.siteRate));
+        setCellAt(s, CompAmount, p, num(Gc));
+        if (!isEmptyCell(in.siteTyped)) {
+            Gs = number(in.siteTyped);
+            setCellAt(s, Remark, p, kManualValue);
+        } else {
+            Gs = rhe(pct(Ds, in.siteRate));
+        }
+        setCellAt(s, SubmAmount, p, num(Gs));
+        out.siteRow = p;
+        out.siteSubm = Gs;
+        ++p;
+    }
+
+    double Oc = 0, Os = 0;
+    if (!in.overheadHidden) {
+        lumpRow(s, p, kOverhead);
+        setCellAt(s, SubmRate, p, num(in.overheadRate));
+        if (in.verj == 0) {
+            Oc = rhe(pct(Dc, in.overheadRate));
+            Os = rhe(pct(Ds, in.overheadRate));
+        } else if (in.verj >= 4) {
+            Oc = rhe(pct(Gc + Dc, in.overheadRate));
+            Os = rhe(pct(Gs + Ds, in.overheadRate));
+        }
+        setCellAt(s, CompAmount, p, num(Oc));
+        if (in.overheadAutoRound && in.rounding != kRoundManual) Os = roundOverhead(Os);
+        if (!isEmptyCell(in.overheadTyped)) {
+            Os = number(in.overheadTyped);
+            setCellAt(s, Remark, p, kManualValue);
+        }
+        setCellAt(s, SubmAmount, p, num(Os));
+        out.overheadRow = p;
+        out.overheadSubm = Os;
+        ++p;
+    }
+
+    if (in.socialRow) ++p;
+    if (in.taxShown) {
+        lumpRow(s, p, kTax);
+        out.taxRow = p;
+        ++p;
+    }
+    ++p;
+    lumpRow(s, p, kGrandTotal);
+    out.totalRow = p;
+    setCellAt(s, CompAmount, p, num(Dc + Gc + Oc + Ec));
+    double T = Ds + Gs + Os + Es;
+    setCellAt(s, SubmAmount, p, num(T));
+    out.grandTotal = T;
+    out.grandTotalSet = true;
+
+    if (in.composite || in.rounding == kRoundManual) return;
+
+    double step = 0;
+    QString mode = in.rounding;
+    if (mode != kRoundAuto) {
+        if (isEmptyCell(mode) || mode == QStringLiteral("0")) {
+            out.roundingReset = true;
+            mode = kRoundAuto;
+        } else {
+            step = number(mode);
+            // A step must be positive: a negative one rounds automatically.
+            if (!(step > 0)) {
+                out.roundingReset = true;
+                mode = kRoundAuto;
+            }
+        }
+    }
+    if (mode == kRoundAuto) step = autoRoundingStep(in.siteHidden ? Os : Gs);
+
+    T = Ds + Gs + Os + Es;
+    const double r = stepRemainder(T, step);
+    const double d = r < step / 2 ? -r : step - r;
+    if (!in.siteHidden) {
+        setCellAt(s, SubmAmount, out.siteRow, num(Gs + d));
+        out.siteSubm = Gs + d;
+        T += d;
+    } else if (!in.overheadHidden) {
+        setCellAt(s, SubmAmount, out.overheadRow, num(Os + d));
+        out.overheadSubm = Os + d;
+        T += d;
+    }
+    setCellAt(s, SubmAmount, p, num(T));
+    out.grandTotal = T;
+
+    const double rate = number(in.taxRate);
+    out.tax = txt::truncate((out.grandTotal * rate) * 0.01);
+    out.taxSet = true;
+    if (in.taxShown) {
+        setCellAt(s, SubmAmount, p - 2, num(out.tax));
+        setCellAt(s, SubmAmount, p, num(txt::truncate(out.grandTotal + out.tax)));
+        out.grandTotal = T + txt::truncate((T * rate) * 0.01);
+    }
+}
+
+} // namespace sheet

@@ -1,0 +1,60 @@
+#pragma once
+// The totals below the summary item rows: direct construction cost, extra
+// expense lines, site expenses, overhead, the reserved social-insurance row,
+// consumption tax and the grand total with its rounding to a round step.
+
+#include "sheet/rows.h"
+
+#include <array>
+
+namespace sheet {
+
+inline const QString kRoundAuto = QStringLiteral("丸め自動");
+inline const QString kRoundManual = QStringLiteral("手動計算");
+
+struct TotalsIn {
+    int treeCount = 0;
+    double directComp = 0, directSubm = 0;
+    double siteRate = 0;            // genbazatupiritu
+    double overheadRate = 0;        // syokeihiritu
+    double verj = 0;                // format number of the loaded estimate file
+    QString siteTyped;              // Edit23
+    QString overheadTyped;          // Edit24
+    std::array<QString, 4> extraName, extraPercent, extraAmount;   // Edit32..35, 36..39, 40..43
+    std::array<double, 4> extraFactor{100, 100, 100, 100};          // sonota
+    QString taxRate;                // Edit51
+    bool socialRow = false;         // Edit57 holds a rate and CheckBox20
+    bool siteHidden = false;        // CheckBox3
+    bool overheadHidden = false;    // CheckBox4
+    bool overheadAutoRound = false; // CheckBox13
+    bool taxShown = false;          // CheckBox14
+    bool composite = false;         // CheckBox8
+    QString rounding = kRoundAuto;  // ComboBox35
+};
+
+// Filled as the totals go, so that a failure keeps what was set.
+struct TotalsOut {
+    bool grandTotalSet = false;
+    double grandTotal = 0;          // sougoukei
+    bool taxSet = false;
+    double tax = 0;                 // syouhizeigaku
+    bool roundingReset = false;     // ComboBox35 is to read "丸め自動"
+    int siteRow = 0, overheadRow = 0, taxRow = 0, totalRow = 0;
+    double siteSubm = 0, overheadSubm = 0;
+};
+
+// An extra expense line is in use when it has a name and a percentage or an amount.
+bool extraLineInUse(const TotalsIn &in, int i);
+int extraLinesInUse(const TotalsIn &in);
+
+// Overhead auto-rounding: from 100 to a step of 10, 100 (from 1,000),
+// 1,000 (from 10,000) or 10,000 (from 100,000), halves going up.
+double roundOverhead(double o);
+// Step of the automatic grand-total rounding for the base amount b.
+double autoRoundingStep(double b);
+
+// Writes the total rows from row treeCount + 1 and rounds the grand total.
+// Throws txt::ConvertError on a rate, amount or step that is no number.
+void writeTotals(Rows &sheet, const TotalsIn &in, TotalsOut &out);
+
+} // namespace sheet
