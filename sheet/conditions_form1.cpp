@@ -1,0 +1,62 @@
+// The conditions screen of the main window (Panel67): the list StringGrid8,
+// its mark clicks, the clearing buttons and the reference list
+// "jyouken.DATA" in the program folder.
+
+#include "app/forms.h"
+#include "sheet/conditions.h"
+
+#include "platform/services.h"
+
+void TForm1::Button82Click() {
+    Panel67->show();
+    Panel67->bringToFront();
+    Panel80->show();
+}
+
+void TForm1::Button83Click() { Panel67->hide(); }
+
+void TForm1::StringGrid8MouseDown(ui::MouseButton, int, int x, int y) {
+    int c = -1, r = -1;
+    StringGrid8->mouseToCell(x, y, c, r);
+    ux8 = c;
+    uy8 = r;
+    if (c == conditions::kTextCol) StringGrid8->setEditing(true);
+    if (c != conditions::kMarkCol) return;
+    // Marks are set by clicking only.
+    StringGrid8->setEditing(false);
+    if (r < 1 || r > conditions::kCount) return;
+    StringGrid8->setCell(c, r, conditions::clickedMark(StringGrid8->cell(c, r)));
+}
+
+void TForm1::Button85Click() {
+    if (!conditions::canSave(StringGrid8->rows())) {
+        ui::svc().messageDlg(QStringLiteral("条件書に内容がありませんので基準値登録できません"), ui::DlgType::Warning,
+                             {ui::mbYes});
+        return;
+    }
+    const int answer = ui::svc().messageDlg(
+        QStringLiteral("現在画面に表示している内容を条件書の基準値として登録しますか？※今回だけの場合は保存の必要はありません。"),
+        ui::DlgType::Information, {ui::mbYes, ui::mbNo});
+    if (answer != ui::mbYes) return;
+    ui::svc().playSound(strFilePath + QStringLiteral("SW06.wav"));
+    conditions::ConditionsFile::save(strFilePath + conditions::ConditionsFile::fileName(), StringGrid8->rows());
+}
+
+void TForm1::Button86Click() {
+    // Rows filled before a short file ends the load stay filled.
+    struct Repaint {
+        ui::StringGrid *g;
+        ~Repaint() { g->cellsChanged(); }
+    } repaint{StringGrid8};
+    conditions::ConditionsFile::load(strFilePath + conditions::ConditionsFile::fileName(), StringGrid8->rows());
+}
+
+void TForm1::Button87Click() {
+    conditions::clearMarks(StringGrid8->rows());
+    StringGrid8->cellsChanged();
+}
+
+void TForm1::Button88Click() {
+    conditions::clearAll(StringGrid8->rows());
+    StringGrid8->cellsChanged();
+}
