@@ -22,6 +22,7 @@ void TForm1::bindEvents() {
 #include "app/form1/events_entry.def"
 #include "app/form1/events_files.def"
 #include "app/form1/events_sheet.def"
+#include "app/form1/events_sheetpasses.def"
 #include "app/form1/events_sheetui.def"
 #include "app/form1/events_output.def"
 #include "app/form1/events_costsummary.def"

@@ -1,0 +1,31 @@
+// "最終的に並び替える処理": the final pass of the sheet.
+
+#include "app/forms.h"
+#include "sheet/finalpass.h"
+
+void TForm1::Button84Click() {
+    sheet::FinalPassIn in;
+    in.treeCount = tree_count;
+    in.summaryEnd = irow1;
+    in.clientSupplied = CheckBox18->checked();
+    in.netRate = Edit56->text();
+    sheet::FinalPassOut out;
+    out.grandTotal = sougoukei;
+    out.invoiceAmount = Edit55->text();
+    out.lastHeadingRow = Button57->tag;
+    auto *net1 = findAs<ui::MenuItem>(QStringLiteral("NET1"));
+    auto *net2 = findAs<ui::MenuItem>(QStringLiteral("NET2"));
+    if (net1) out.net1Caption = net1->caption();
+    if (net2) out.net2Caption = net2->caption();
+    // An error ends the pass silently; what it set so far is handed on.
+    try {
+        sheet::finalPass(StringGrid6->rows(), in, out);
+    } catch (...) {
+    }
+    StringGrid6->cellsChanged();
+    sougoukei = out.grandTotal;
+    Edit55->setText(out.invoiceAmount);
+    Button57->tag = out.lastHeadingRow;
+    if (net1) net1->setCaption(out.net1Caption);
+    if (net2) net2->setCaption(out.net2Caption);
+}

@@ -1,0 +1,112 @@
+#include "sheet/merge.h"
+
+#include "platform/text.h"
+
+namespace sheet {
+
+namespace {
+
+double num(const QString &s) { return txt::toReal(s); }
+
+double divide(double a, double b) {
+    if (b == 0) throw txt::ConvertError("0 では割れません");
+    return a / b;
+}
+
+bool holdsClass(const QString &s) {
+    return !s.isEmpty() && s != QLatin1String(" ") && s != QLatin1String("  ");
+}
+
+// Row `lower` merged into row `upper`, computed whole before anything is
+// written, so that a failing merge leaves both rows as they were.
+QStringList mergedRow(const Rows &rows, int upper, int lower) {
+    QStringList out = rows[size_t(upper)];
+    while (out.size() < ColumnCount) out.append(QString());
+    auto c = [&](int col, int row) { return cellAt(rows, col, row); };
+    const double qty = num(c(Qty, upper)) + num(c(Qty, lower));
+    const double entered = num(c(EnteredQty, upper)) + num(c(EnteredQty, lower));
+    const double price = (txt::cellReal(c(Price, upper)) + txt::cellReal(c(Price, lower))) / 2;
+    const double compRate = (num(c(CompRate, upper)) + num(c(CompRate, lower))) / 2;
+    const double compAmount = num(c(CompAmount, upper)) + num(c(CompAmount, lower));
+    const double compUnit = divide(compAmount, qty);
+    const double submRate = (num(c(SubmRate, upper)) + num(c(SubmRate, lower))) / 2;
+    const double submAmount = num(c(SubmAmount, upper)) + num(c(SubmAmount, lower));
+    const double submUnit = divide(submAmount, qty);
+    out[ConstClass] = QString();
+    out[Qty] = amountText(qty);
+    out[EnteredQty] = amountText(entered);
+    out[MergeMark] = kMergeMark;
+    out[Price] = amountText(price);
+    out[CompRate] = amountText(compRate);
+    out[CompAmount] = amountText(compAmount);
+    out[CompUnitPrice] = amountText(compUnit);
+    out[SubmRate] = amountText(submRate);
+    out[SubmAmount] = amountText(submAmount);
+    out[SubmUnitPrice] = amountText(submUnit);
+    return out;
+}
+
+QStringList emptyLike(const QStringList &row) {
+    QStringList e;
+    for (int i = 0; i < std::max<int>(int(row.size()), ColumnCount); ++i) e << QString();
+    return e;
+}
+
+} // namespace
+
+QString likeRowKey(const Rows &rows, int row) {
+    return cellAt(rows, Name, row) + cellAt(rows, Spec, row) + cellAt(rows, Remark, row);
+}
+
+void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
+    const int n = int(rows.size());
+    if (firstRow < 1) firstRow = 1;
+    if (firstRow < n) {
+        // Rows firstRow..w are done (w is the row being examined); rows i..n-1
+        // are still to come. A merge consumes row i; every other step moves
+        // it up to w + 1. This is the same as moving the rows below up after
+        // each merge, without moving them once per merge.
+        int w = firstRow;
+        int i = firstRow + 1;
+        auto closeGap = [&] {
+            int to = w + 1;
+            for (int from = i; from < n; ++from, ++to)
+                if (to != from) rows[size_t(to)] = std::move(rows[size_t(from)]);
+            for (; to < n; ++to) rows[size_t(to)] = emptyLike(rows[size_t(w)]);
+        };
+        try {
+            while (w < n) {
+                const QString key = likeRowKey(rows, w);
+                const QString nextKey = i < n ? likeRowKey(rows, i) : QString();
+                if (!key.isEmpty() && !isEmptyCell(cellAt(rows, Price, w)) && i < n && key == nextKey) {
+                    if (cellAt(rows, Price, w) == cellAt(rows, Price, i)) {
+                        rows[size_t(w)] = mergedRow(rows, w, i);
+                        ++i;
+                        continue;   // the merged row against its new neighbour
+                    }
+                    if (!classShown && holdsClass(cellAt(rows, ConstClass, w)))
+                        setCellAt(rows, Work, w, kWorkMark);
+                }
+                if (i >= n) break;
+                ++w;
+                if (w != i) rows[size_t(w)] = std::move(rows[size_t(i)]);
+                ++i;
+            }
+        } catch (...) {
+            closeGap();
+            throw;
+        }
+        closeGap();
+    }
+    // Like rows with different prices: the construction class after the
+    // specification (never on earthwork rows).
+    for (int r = firstRow; r < n; ++r) {
+        if (cellAt(rows, Work, r) != kWorkMark) continue;
+        if (cellAt(rows, C, r) != kCodeExpense)
+            setCellAt(rows, Spec, r,
+                      cellAt(rows, Spec, r) + QLatin1Char('<') + cellAt(rows, ConstClass, r) + QLatin1Char('>'));
+        setCellAt(rows, Work, r, QString());
+    }
+}
+
+} // namespace sheet

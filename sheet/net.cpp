@@ -1,0 +1,62 @@
+#include "sheet/net.h"
+
+#include "platform/text.h"
+#include "sheet/rows.h"
+
+#include <QRegularExpression>
+
+namespace sheet {
+
+double netStep(double a) {
+    if (a == 100) return 1;
+    if (a <= 500) return 10;
+    if (a <= 1000) return 50;
+    if (a <= 10000) return 100;
+    if (a <= 100000) return 1000;
+    return 10000;
+}
+
+double netAmount(double grandTotal, double ratePercent) {
+    double a = grandTotal * ratePercent * 0.01;
+    if (!(a > 0) || a < 100) return a;
+    // The nearest multiple of the step; the final rounding only removes the
+    // floating-point error of the multiple.
+    return txt::roundHalfEven(stepRound(a, netStep(a)));
+}
+
+double netAmount(double grandTotal, const QString &rateText) {
+    return netAmount(grandTotal, txt::toReal(rateText));
+}
+
+QString netAmountText(double amount) { return groupThousands(amount); }
+
+QString netPresentationText(double amount) {
+    return QStringLiteral("NET \\") + netAmountText(amount) + QStringLiteral("-");
+}
+
+QString regroupTypedAmount(const QString &typed) {
+    QString s = typed;
+    s.remove(QLatin1Char(','));
+    // Plain digits are regrouped as text, so that no digit of a long number
+    // is lost to the precision of a double.
+    static const QRegularExpression plain(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d*))?$"));
+    const auto m = plain.match(s);
+    if (m.hasMatch()) {
+        QString intPart = m.captured(2);
+        while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0'))) intPart.remove(0, 1);
+        QString frac = m.captured(3);
+        while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+        QString grouped;
+        for (int i = 0; i < intPart.size(); ++i) {
+            if (i > 0 && (intPart.size() - i) % 3 == 0) grouped += QLatin1Char(',');
+            grouped += intPart[i];
+        }
+        const bool zero = intPart == QLatin1String("0") && frac.isEmpty();
+        return (zero ? QString() : m.captured(1)) + grouped +
+               (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+    }
+    if (const auto v = txt::parseReal(s)) return groupThousands(*v);
+    return typed;
+}
+
+} // namespace sheet

@@ -1,0 +1,51 @@
+// The NET presentation amount on the clipboard and the NET rate entry.
+
+#include "app/forms.h"
+#include "platform/services.h"
+#include "sheet/net.h"
+
+void TForm1::Button125Click() {
+    // An error ends the copy silently (the clipboard is emptied already).
+    try {
+        ui::svc().clipboardClear();
+        const double amount = sheet::netAmount(sougoukei, Edit56->text());
+        ui::svc().clipboardSetText(sheet::netPresentationText(amount));
+        net_st = ui::svc().clipboardText();
+    } catch (...) {
+    }
+}
+
+void TForm1::NET1Click() { Button125->click(); }
+
+void TForm1::Image6DblClick() {
+    ui::svc().clipboardClear();
+    const double amount = sheet::netAmount(sougoukei, Edit56->text());
+    ui::svc().clipboardSetText(sheet::netAmountText(amount));
+}
+
+void TForm1::Button126Click() {
+    // Whole percentages only: the keypad's decimal point is off meanwhile.
+    Form3->Button11->setEnabled(false);
+    Form3->Edit1->setText(QString());
+    const QString kept = Edit56->text();
+    Edit56->setText(QString());
+    try {
+        Form3->showModal();
+    } catch (...) {
+        Edit56->setText(kept);
+        Form3->Edit1->setText(QString());
+        Form3->Button11->setEnabled(true);
+        throw;
+    }
+    const QString v = Form3->Edit1->text();
+    Edit56->setText(v.isEmpty() ? kept : v);
+    Form3->Edit1->setText(QString());
+    Form3->Button11->setEnabled(true);
+}
+
+void TForm1::NET2Click() {
+    Button46->click();
+    Form3->centerOn(*this);
+    Button126->click();
+    Button73->click();
+}

@@ -1,0 +1,91 @@
+#include "sheet/social.h"
+
+#include "platform/text.h"
+
+namespace sheet {
+
+namespace {
+
+const QStringList &countedNames() {
+    static const QStringList names{QStringLiteral("取付調整費"), QStringLiteral("機器取付調整費"),
+                                   QStringLiteral("立会試験費"), QStringLiteral("立合試験費"),
+                                   QStringLiteral("配線工事"),   QStringLiteral("配線工事費")};
+    return names;
+}
+
+const QStringList &excludedNames() {
+    static const QStringList names{QStringLiteral("高所作業車費"), QStringLiteral("仮設リース費"),
+                                   QStringLiteral("リース費"), QStringLiteral("仮設費")};
+    return names;
+}
+
+int lastRowNamed(const Rows &rows, const QString &name) {
+    for (int r = int(rows.size()) - 1; r >= 1; --r)
+        if (cellAt(rows, Name, r) == name) return r;
+    return -1;
+}
+
+} // namespace
+
+bool isSocialBaseRow(const Rows &rows, int row) {
+    const QString name = cellAt(rows, Name, row);
+    if (excludedNames().contains(name)) return false;
+    return cellAt(rows, C, row) == kCodeLabour || countedNames().contains(name);
+}
+
+double socialBase(const Rows &rows) {
+    double base = 0;
+    for (int r = 1; r < int(rows.size()); ++r)
+        if (isSocialBaseRow(rows, r)) base += txt::cellReal(cellAt(rows, CompAmount, r));
+    return base;
+}
+
+double socialAmount(double base, double ratePercent) {
+    double a = base * ratePercent * 0.01;
+    if (a > 0 && a >= 100) a = txt::roundHalfEven(stepRound(a, a == 100 ? 1 : 100));
+    return a;
+}
+
+SocialOutcome writeSocialLine(Rows &rows, const SocialLineIn &in) {
+    const int site = findRow(rows, Name, kSiteExpenses);
+    const int overhead = findRow(rows, Name, kOverhead);
+    const int total = findRow(rows, Name, kGrandTotal);
+    if (!(in.amount > 0)) return SocialOutcome::Nothing;
+    if (in.siteHidden && in.overheadHidden) return SocialOutcome::BothHidden;
+
+    // The row it is carved out of: the overhead whenever that row is shown.
+    int from = -1;
+    SocialOutcome tooSmall = SocialOutcome::TooSmallOverhead;
+    if (!in.overheadHidden) from = overhead;
+    else {
+        from = site;
+        tooSmall = SocialOutcome::TooSmallSite;
+    }
+    // The reserved row must be there and free before anything is carved out:
+    // an amount taken from the overhead without its line would be lost.
+    const int reserved = total - 2 - (in.taxShown ? 1 : 0);
+    if (from < 1 || total < 1 || reserved < 1 || reserved == from || !isEmptyCell(cellAt(rows, Name, reserved)))
+        return SocialOutcome::Nothing;
+
+    if (cellAt(rows, SubmAmount, from) == QLatin1String(" ")) setCellAt(rows, SubmAmount, from, QString());
+    const double v = txt::cellReal(cellAt(rows, SubmAmount, from));
+    if (v - in.amount < 1000) return tooSmall;
+    setCellAt(rows, SubmAmount, from, amountText(v - in.amount));
+
+    setCellAt(rows, Name, reserved, kSocialLine);
+    setCellAt(rows, Qty, reserved, QStringLiteral("1"));
+    setCellAt(rows, Unit, reserved, kLumpUnit);
+    setCellAt(rows, SubmRate, reserved, in.rateText);
+    setCellAt(rows, SubmAmount, reserved, amountText(in.amount));
+    return SocialOutcome::Line;
+}
+
+bool writeSocialNote(Rows &rows, double amount) {
+    const int total = lastRowNamed(rows, kGrandTotal);
+    if (!(amount > 0) || total - 2 < 1) return false;
+    setCellAt(rows, Spec, total - 2,
+              QStringLiteral("※社会保険料相当額( \\") + groupThousands(amount) + QStringLiteral(" )含む"));
+    return true;
+}
+
+} // namespace sheet

@@ -1,0 +1,177 @@
+// Final pass of the sheet: grand total, end markers, placeholder rows,
+// client-supplied display and the NET menu captions.
+
+#include "kit/kit.h"
+#include "sheet/finalpass.h"
+
+#include <gtest/gtest.h>
+
+using namespace sheet;
+
+namespace {
+
+Rows blankSheet(int rows) {
+    Rows s(static_cast<size_t>(rows));
+    for (auto &r : s)
+        for (int c = 0; c < ColumnCount; ++c) r << QString();
+    return s;
+}
+
+// Summary: item row 1, grand total row 3 (irow1 4); breakdown of two items
+// from row 5 with placeholders.
+Rows builtSheet(const QString &grandTotal) {
+    Rows s = blankSheet(20);
+    setCellAt(s, Name, 1, "1.電灯");
+    setCellAt(s, Name, 3, kGrandTotal);
+    setCellAt(s, SubmAmount, 3, grandTotal);
+    setCellAt(s, Name, 5, "1.電灯");
+    setCellAt(s, RowKey, 5, "A1");
+    setCellAt(s, Name, 6, "VVF");
+    setCellAt(s, C, 6, "159");
+    setCellAt(s, Name, 7, kPlaceholder);
+    setCellAt(s, Name, 9, kPlaceholder);
+    setCellAt(s, Name, 10, kItemTotal);
+    setCellAt(s, Name, 13, "2.動力");
+    setCellAt(s, RowKey, 13, "A2");
+    setCellAt(s, Serial, 13, kEndMarkHeading);
+    setCellAt(s, Name, 14, "CV");
+    setCellAt(s, C, 14, "159");
+    setCellAt(s, Name, 15, kPlaceholder);
+    setCellAt(s, Name, 16, kItemTotal);
+    setCellAt(s, Serial, 16, kEndMarkTotal);
+    return s;
+}
+
+FinalPassIn input(bool clientSupplied = false, const QString &rate = "100") {
+    FinalPassIn in;
+    in.treeCount = 1;
+    in.summaryEnd = 4;
+    in.clientSupplied = clientSupplied;
+    in.netRate = rate;
+    return in;
+}
+
+} // namespace
+
+TEST(FinalPass, TakesTheGrandTotalAndRemovesMarkersAndPlaceholders) {
+    Rows s = builtSheet("1234567");
+    FinalPassOut out;
+    out.grandTotal = 5;
+    finalPass(s, input(), out);
+    EXPECT_EQ(out.grandTotal, 1234567);
+    EXPECT_EQ(out.invoiceAmount, "1234567");
+    ASSERT_EQ(s.size(), 20u);
+    for (int r = 0; r < 20; ++r) {
+        EXPECT_NE(cellAt(s, Name, r), kPlaceholder) << r;
+        EXPECT_NE(cellAt(s, Serial, r), kEndMarkHeading) << r;
+        EXPECT_NE(cellAt(s, Serial, r), kEndMarkTotal) << r;
+    }
+    // Two placeholders of the first item gone: the second heading moved up two rows.
+    EXPECT_EQ(out.lastHeadingRow, 11);
+    EXPECT_EQ(cellAt(s, RowKey, 11), "A2");
+    EXPECT_EQ(cellAt(s, Name, 7), "");           // the empty row between the placeholders
+    EXPECT_EQ(cellAt(s, Name, 8), kItemTotal);
+    EXPECT_EQ(cellAt(s, Name, 12), "CV");
+    EXPECT_EQ(cellAt(s, Name, 13), kItemTotal);  // the placeholder above it removed
+    EXPECT_EQ(s[19].join(""), "");
+    EXPECT_EQ(s[19].size(), ColumnCount);
+}
+
+TEST(FinalPass, ABlankOrFractionalGrandTotal) {
+    Rows blank = builtSheet(" ");
+    FinalPassOut out;
+    out.grandTotal = 777;
+    finalPass(blank, input(), out);
+    EXPECT_EQ(out.invoiceAmount, " ");
+    EXPECT_EQ(out.grandTotal, 777);
+    EXPECT_EQ(out.net1Caption, "NET提示金額 \\777- をクリップボードへコピー");   // 800 capped at the total
+
+    // A total with a decimal part ends the pass at the grand-total row.
+    Rows frac = builtSheet("1234567.5");
+    FinalPassOut out2;
+    out2.grandTotal = 1234567.5;
+    out2.net1Caption = "before";
+    EXPECT_ANY_THROW(finalPass(frac, input(), out2));
+    EXPECT_EQ(out2.invoiceAmount, "1234567.5");
+    EXPECT_EQ(out2.grandTotal, 1234567.5);
+    EXPECT_EQ(cellAt(frac, Name, 7), kPlaceholder);
+    EXPECT_EQ(cellAt(frac, Serial, 13), kEndMarkHeading);
+    EXPECT_EQ(out2.net1Caption, "before");
+}
+
+TEST(FinalPass, ClientSuppliedDisplay) {
+    Rows s = builtSheet("1000");
+    auto line = [&](int r, const QString &code, const QString &remark) {
+        setCellAt(s, C, r, code);
+        setCellAt(s, SubmUnitPrice, r, "50");
+        setCellAt(s, SubmAmount, r, "100");
+        setCellAt(s, Remark, r, remark);
+    };
+    line(6, "159", "");
+    line(8, "301", "");         // the empty row between the placeholders: labour
+    line(14, "140", "撤去");
+    line(1, "159", "");          // summary region above irow1: untouched
+    FinalPassOut out;
+    finalPass(s, input(true), out);
+    EXPECT_EQ(cellAt(s, SubmUnitPrice, 6), "");
+    EXPECT_EQ(cellAt(s, SubmAmount, 6), "");
+    EXPECT_EQ(cellAt(s, Remark, 6), kClientSupplied);
+    EXPECT_EQ(cellAt(s, SubmAmount, 7), "100");  // labour row (moved up one)
+    EXPECT_EQ(cellAt(s, Remark, 7), "");
+    EXPECT_EQ(cellAt(s, Remark, 12), "撤去");
+    EXPECT_EQ(cellAt(s, SubmAmount, 12), "100");
+    EXPECT_EQ(cellAt(s, SubmAmount, 1), "100");
+    EXPECT_EQ(cellAt(s, Remark, 5), "");          // heading: no code
+    EXPECT_EQ(cellAt(s, SubmAmount, 3), "1000");  // grand total
+}
+
+TEST(FinalPass, NetCaptions) {
+    struct Case {
+        double total;
+        QString rate;
+        QString amount;
+    };
+    const Case cases[] = {
+        {1234567, "100", "1,230,000"}, {123456, "95", "120,000"}, {50000, "120", "50,000"},
+        {100, "100", "100"},           {125000, "100", "125,000"}, {0, "100", "0"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(net1CaptionFor(c.total, c.rate), "NET提示金額 \\" + c.amount + "- をクリップボードへコピー")
+            << c.total << " " << c.rate.toStdString();
+    }
+    EXPECT_EQ(net2CaptionFor("85"), "NET提示率 85% を変更する");
+    EXPECT_ANY_THROW(net1CaptionFor(1000, ""));
+}
+
+TEST(FinalPass, Button84HandsOnTheTotalsAndCaptions) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    auto *net1 = f.findAs<ui::MenuItem>("NET1");
+    auto *net2 = f.findAs<ui::MenuItem>("NET2");
+    f.tree_count = 1;
+    f.irow1 = 4;
+    f.StringGrid6->setRowCount(20);
+    f.StringGrid6->rows() = builtSheet("1234567");
+    f.StringGrid6->cellsChanged();
+    f.Edit56->setText("85");
+    f.Button84->click();
+    EXPECT_EQ(f.sougoukei, 1234567);
+    EXPECT_EQ(f.Edit55->text(), "1234567");
+    EXPECT_EQ(f.Button57->tag, 11);
+    EXPECT_EQ(f.StringGrid6->cell(Name, 7), "");
+    if (net1 && net2) {
+        EXPECT_EQ(net1->caption(), "NET提示金額 \\1,050,000- をクリップボードへコピー");
+        EXPECT_EQ(net2->caption(), "NET提示率 85% を変更する");
+    }
+
+    // A NET rate that is no number: the sheet is finished, the captions stay.
+    f.StringGrid6->rows() = builtSheet("2000");
+    f.StringGrid6->cellsChanged();
+    f.Edit56->setText("");
+    f.Button84->click();
+    EXPECT_EQ(f.sougoukei, 2000);
+    EXPECT_EQ(f.Edit55->text(), "2000");
+    EXPECT_EQ(f.StringGrid6->cell(Name, 7), "");
+    if (net1) EXPECT_EQ(net1->caption(), "NET提示金額 \\1,050,000- をクリップボードへコピー");
+    EXPECT_TRUE(app.script.errors.isEmpty());
+}

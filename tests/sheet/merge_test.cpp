@@ -1,0 +1,184 @@
+// Like-row merge: neighbouring like rows with equal prices become one row;
+// like rows with different prices show their construction class.
+
+#include "kit/kit.h"
+#include "platform/text.h"
+#include "sheet/merge.h"
+
+#include <gtest/gtest.h>
+
+using namespace sheet;
+
+namespace {
+
+Rows blankSheet(int rows) {
+    Rows s(static_cast<size_t>(rows));
+    for (auto &r : s)
+        for (int c = 0; c < ColumnCount; ++c) r << QString();
+    return s;
+}
+
+struct Line {
+    QString name, spec, cls, qty, entered, price, rate15, amount17, rate18, amount20, remark, code = "159";
+};
+
+void putLine(Rows &s, int r, const Line &l) {
+    setCellAt(s, C, r, l.code);
+    setCellAt(s, Name, r, l.name);
+    setCellAt(s, Spec, r, l.spec);
+    setCellAt(s, ConstClass, r, l.cls);
+    setCellAt(s, Qty, r, l.qty);
+    setCellAt(s, EnteredQty, r, l.entered);
+    setCellAt(s, Price, r, l.price);
+    setCellAt(s, CompRate, r, l.rate15);
+    setCellAt(s, CompAmount, r, l.amount17);
+    setCellAt(s, SubmRate, r, l.rate18);
+    setCellAt(s, SubmAmount, r, l.amount20);
+    setCellAt(s, Remark, r, l.remark);
+}
+
+Line vvf(const QString &qty, const QString &rate15, const QString &a17, const QString &rate18, const QString &a20,
+         const QString &price = "100", const QString &cls = "A") {
+    return Line{"VVF", "2.0-3C", cls, qty, qty, price, rate15, a17, rate18, a20, ""};
+}
+
+} // namespace
+
+TEST(LikeRowMerge, ThreeLikeRowsBecomeOneAndRowsBelowMoveUp) {
+    Rows s = blankSheet(9);
+    setCellAt(s, Name, 1, "1.電灯");   // heading: no price, no part
+    putLine(s, 2, vvf("10", "80", "800", "90", "900"));
+    putLine(s, 3, vvf("20", "70", "1400", "60", "1800"));
+    Line third = vvf("5", "100", "400", "100", "500");
+    third.entered = "4";
+    putLine(s, 4, third);
+    putLine(s, 5, Line{"CD管", "16", "B", "3", "3", "50", "100", "150", "100", "150", ""});
+    setCellAt(s, Name, 6, "合　　計");
+
+    mergeLikeRows(s, 2, false);
+
+    EXPECT_EQ(cellAt(s, Qty, 2), "35");
+    EXPECT_EQ(cellAt(s, EnteredQty, 2), "34");
+    EXPECT_EQ(cellAt(s, MergeMark, 2), "*");
+    EXPECT_EQ(cellAt(s, ConstClass, 2), "");
+    EXPECT_EQ(cellAt(s, Price, 2), "100");
+    EXPECT_EQ(cellAt(s, CompRate, 2), "87.5");    // ((80 + 70) / 2 + 100) / 2
+    EXPECT_EQ(cellAt(s, SubmRate, 2), "87.5");    // ((90 + 60) / 2 + 100) / 2
+    EXPECT_EQ(cellAt(s, CompAmount, 2), "2600");
+    EXPECT_EQ(cellAt(s, SubmAmount, 2), "3200");
+    EXPECT_EQ(cellAt(s, CompUnitPrice, 2), txt::realToStr(2600.0 / 35));
+    EXPECT_EQ(cellAt(s, SubmUnitPrice, 2), txt::realToStr(3200.0 / 35));
+    EXPECT_EQ(cellAt(s, Spec, 2), "2.0-3C");
+    EXPECT_EQ(cellAt(s, Name, 3), "CD管");
+    EXPECT_EQ(cellAt(s, MergeMark, 3), "");
+    EXPECT_EQ(cellAt(s, Name, 4), "合　　計");
+    // Two merges: the last two rows of the grid are empty, the row count kept.
+    ASSERT_EQ(s.size(), 9u);
+    for (int r = 5; r < 9; ++r) EXPECT_EQ(s[size_t(r)].join(""), "") << r;
+    EXPECT_EQ(s[8].size(), ColumnCount);
+}
+
+TEST(LikeRowMerge, LikeRowsWithDifferentPricesShowTheirClass) {
+    struct Case {
+        const char *what;
+        QString upperClass;
+        QString code;
+        bool classShown;
+        QString upperSpec;   // expected
+    };
+    const Case cases[] = {
+        {"prices compared as text", "A", "159", false, "2.0-3C<A>"},
+        {"class shown already", "A", "159", true, "2.0-3C"},
+        {"empty class", "", "159", false, "2.0-3C"},
+        {"blank class", " ", "159", false, "2.0-3C"},
+        {"two-blank class", "  ", "159", false, "2.0-3C"},
+        {"earthwork", "A", "302", false, "2.0-3C"},
+    };
+    for (const Case &c : cases) {
+        Rows s = blankSheet(5);
+        Line upper = vvf("1", "100", "1200", "100", "1200", "1200", c.upperClass);
+        upper.code = c.code;
+        putLine(s, 2, upper);
+        putLine(s, 3, vvf("1", "100", "1200", "100", "1200", "1200.0", "B"));
+        mergeLikeRows(s, 2, c.classShown);
+        EXPECT_EQ(cellAt(s, Spec, 2), c.upperSpec) << c.what;
+        EXPECT_EQ(cellAt(s, Spec, 3), "2.0-3C") << c.what;   // only the upper row of a pair
+        EXPECT_EQ(cellAt(s, Qty, 2), "1") << c.what;
+        EXPECT_EQ(cellAt(s, MergeMark, 2), "") << c.what;
+        EXPECT_EQ(cellAt(s, Work, 2), "") << c.what;          // no work marker left
+    }
+}
+
+TEST(LikeRowMerge, OnlyNeighboursAndOnlyFromTheFirstLineRow) {
+    Rows s = blankSheet(7);
+    putLine(s, 1, vvf("1", "100", "100", "100", "100"));   // above the start: untouched
+    putLine(s, 2, vvf("1", "100", "100", "100", "100"));
+    putLine(s, 3, Line{"CD管", "16", "", "1", "1", "50", "100", "50", "100", "50", ""});
+    putLine(s, 4, vvf("2", "100", "200", "100", "200"));
+    Line removed = vvf("2", "100", "200", "100", "200");
+    removed.remark = "撤去";                               // another remark: another material
+    putLine(s, 5, removed);
+    mergeLikeRows(s, 2, false);
+    EXPECT_EQ(cellAt(s, Qty, 1), "1");
+    EXPECT_EQ(cellAt(s, Qty, 2), "1");
+    EXPECT_EQ(cellAt(s, Name, 3), "CD管");
+    EXPECT_EQ(cellAt(s, Qty, 4), "2");
+    EXPECT_EQ(cellAt(s, Remark, 5), "撤去");
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(cellAt(s, MergeMark, r), "") << r;
+}
+
+TEST(LikeRowMerge, AFailingMergeKeepsEarlierMergesAndLosesNoRow) {
+    Rows s = blankSheet(8);
+    putLine(s, 2, vvf("1", "100", "100", "100", "100"));
+    putLine(s, 3, vvf("2", "100", "200", "100", "200"));
+    putLine(s, 4, Line{"CD管", "16", "", "1", "1", "50", "100", "50", "100", "50", ""});
+    putLine(s, 5, Line{"ボックス", "", "", "2", "2", "80", "100", "160", "100", "160", ""});
+    putLine(s, 6, Line{"ボックス", "", "", "-2", "-2", "80", "100", "-160", "100", "-160", ""});   // quantity sums to 0
+    setCellAt(s, Name, 7, "合　　計");
+    EXPECT_ANY_THROW(mergeLikeRows(s, 2, false));
+    EXPECT_EQ(cellAt(s, Qty, 2), "3");
+    EXPECT_EQ(cellAt(s, MergeMark, 2), "*");
+    EXPECT_EQ(cellAt(s, Name, 3), "CD管");
+    EXPECT_EQ(cellAt(s, Qty, 4), "2");                 // the failing pair as it was
+    EXPECT_EQ(cellAt(s, MergeMark, 4), "");
+    EXPECT_EQ(cellAt(s, Qty, 5), "-2");
+    EXPECT_EQ(cellAt(s, Name, 6), "合　　計");
+    EXPECT_EQ(s[7].join(""), "");
+
+    Rows bad = blankSheet(4);
+    putLine(bad, 1, vvf("1", "100", "100", "100", "100"));
+    putLine(bad, 2, vvf("1", "x", "100", "100", "100"));
+    EXPECT_ANY_THROW(mergeLikeRows(bad, 1, false));
+    EXPECT_EQ(cellAt(bad, Qty, 1), "1");
+    EXPECT_EQ(cellAt(bad, CompRate, 2), "x");
+}
+
+TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.StringGrid6->setRowCount(10);
+    f.irow1 = 2;
+    f.irow2 = 8;
+    Rows &s = f.StringGrid6->rows();
+    putLine(s, 2, vvf("1", "100", "100", "100", "100"));   // summary region: not merged
+    putLine(s, 3, vvf("1", "100", "100", "100", "100"));
+    setCellAt(s, Name, 3, "1.電灯");
+    setCellAt(s, Price, 3, "");
+    putLine(s, 4, vvf("1", "100", "100", "100", "100"));
+    putLine(s, 5, vvf("4", "100", "400", "100", "400"));
+    putLine(s, 6, Line{"ボックス", "", "", "0", "0", "80", "100", "0", "100", "0", ""});
+    putLine(s, 7, Line{"ボックス", "", "", "0", "0", "80", "100", "0", "100", "0", ""});
+    f.StringGrid6->cellsChanged();
+    f.CheckBox1->setChecked(false);
+
+    f.Button72->click();
+    EXPECT_EQ(f.StringGrid6->cell(Qty, 4), "5");
+    EXPECT_EQ(f.StringGrid6->cell(MergeMark, 4), "*");
+    EXPECT_EQ(f.StringGrid6->cell(Name, 5), "ボックス");   // the failing pair stays
+    EXPECT_EQ(f.StringGrid6->cell(Name, 6), "ボックス");
+    EXPECT_EQ(f.StringGrid6->cell(Name, 7), "");
+    EXPECT_EQ(f.StringGrid6->cell(Qty, 2), "1");
+    EXPECT_EQ(f.irow2, 8);
+    EXPECT_EQ(f.StringGrid6->rowCount(), 10);
+    EXPECT_TRUE(app.script.errors.isEmpty());
+}

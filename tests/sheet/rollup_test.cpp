@@ -1,0 +1,187 @@
+// Hierarchy roll-up of the summary rows, page count and subtotals.
+
+#include "kit/kit.h"
+#include "sheet/rollup.h"
+
+#include <gtest/gtest.h>
+
+using namespace sheet;
+
+namespace {
+
+Rows blankSheet(int rows) {
+    Rows s(static_cast<size_t>(rows));
+    for (auto &r : s)
+        for (int c = 0; c < ColumnCount; ++c) r << QString();
+    return s;
+}
+
+// Summary rows: {first digit, level, amount}.
+Rows summary(const std::vector<std::array<QString, 3>> &items, int extra = 3) {
+    Rows s = blankSheet(int(items.size()) + 1 + extra);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int r = int(i) + 1;
+        setCellAt(s, Link, r, items[i][0]);
+        setCellAt(s, C, r, items[i][1]);
+        setCellAt(s, SubmAmount, r, items[i][2]);
+    }
+    return s;
+}
+
+// A breakdown section of `rows` counted rows, heading and total included.
+void section(Rows &s, int &r, int item, int rows) {
+    setCellAt(s, RowKey, r, sectionTag(item));
+    setCellAt(s, Name, r, "item");
+    for (int k = 1; k < rows - 1; ++k) {
+        setCellAt(s, Name, r + k, "line");
+        setCellAt(s, SubmAmount, r + k, "100");
+    }
+    setCellAt(s, Name, r + rows - 1, kItemTotal);
+    setCellAt(s, SubmAmount, r + rows - 1, "1000");
+    r += rows + 2;
+}
+
+} // namespace
+
+TEST(RollUp, ParentsShowTheTotalsOfTheirSubItems) {
+    struct Case {
+        const char *what;
+        std::vector<std::array<QString, 3>> items;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"two levels of parents",
+         {{"1", "1", "0"}, {"1", "2", "0"}, {"1", "3", "1000"}, {"1", "3", "2500"}, {"1", "2", "300"}},
+         {"3800", "3500", "1000", "2500", "300"}},
+        {"sub-items all 0", {{"1", "1", "0"}, {"1", "2", "0"}, {"1", "2", "0"}}, {"0", "0", "0"}},
+        {"items 1 and 10 each their own",
+         {{"1", "1", "0"}, {"1", "2", "100"}, {"1", "1", "0"}, {"1", "2", "200"}},
+         {"100", "100", "200", "200"}},
+        {"a parent with its own amount keeps it",
+         {{"2", "1", "700"}, {"2", "2", "50"}}, {"700", "50"}},
+        {"beyond two thousand million yen",
+         {{"1", "1", "0"}, {"1", "2", "2000000000"}, {"1", "2", "1500000000"}},
+         {"3500000000", "2000000000", "1500000000"}},
+    };
+    for (const Case &c : cases) {
+        Rows s = summary(c.items);
+        rollUpHierarchy(s, int(c.items.size()));
+        for (int t = 1; t <= int(c.items.size()); ++t) {
+            EXPECT_EQ(cellAt(s, SubmAmount, t), c.expected[t - 1]) << c.what << " row " << t;
+            EXPECT_EQ(cellAt(s, RowKey, t), "A" + QString::number(t)) << c.what;
+        }
+    }
+}
+
+TEST(RollUp, ZeroItemTotalsReadAsOneLumpSum) {
+    Rows s = summary({{"1", "1", "0"}}, 8);
+    setCellAt(s, Name, 4, kItemTotal);
+    setCellAt(s, SubmAmount, 4, "0");
+    setCellAt(s, Name, 6, kItemTotal);
+    setCellAt(s, SubmAmount, 6, "500");
+    rollUpHierarchy(s, 1);
+    EXPECT_EQ(cellAt(s, Qty, 4), "1");
+    EXPECT_EQ(cellAt(s, Unit, 4), "式");
+    EXPECT_EQ(cellAt(s, SubmAmount, 4), "0");
+    EXPECT_EQ(cellAt(s, Qty, 6), "");
+}
+
+TEST(RollUp, AFractionalAmountEndsTheRollUpAndSkipsThePageCount) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.tree_count = 3;
+    f.pagisu = 7;
+    f.StringGrid6->setRowCount(12);
+    Rows &s = f.StringGrid6->rows();
+    const std::array<std::array<QString, 3>, 3> items{{{"1", "1", "0"}, {"1", "2", "1048.5"}, {"1", "2", "300"}}};
+    for (int t = 1; t <= 3; ++t) {
+        setCellAt(s, Link, t, items[size_t(t - 1)][0]);
+        setCellAt(s, C, t, items[size_t(t - 1)][1]);
+        setCellAt(s, SubmAmount, t, items[size_t(t - 1)][2]);
+    }
+    setCellAt(s, Name, 8, kItemTotal);
+    setCellAt(s, SubmAmount, 8, "0");
+    f.Button93->click();
+    EXPECT_EQ(f.StringGrid6->cell(RowKey, 3), "A3");
+    EXPECT_EQ(f.StringGrid6->cell(RowKey, 2), "");
+    EXPECT_EQ(f.StringGrid6->cell(RowKey, 1), "");
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 1), "0");
+    EXPECT_EQ(f.StringGrid6->cell(Qty, 8), "");
+    EXPECT_EQ(f.pagisu, 7);
+    EXPECT_TRUE(app.script.errors.isEmpty());
+
+    // Once the amount is whole the roll-up completes and counts the pages.
+    f.StringGrid6->setCell(SubmAmount, 2, "1048");
+    setCellAt(f.StringGrid6->rows(), RowKey, 5, "A1");
+    f.Button93->click();
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 1), "1348");
+    EXPECT_EQ(f.StringGrid6->cell(Qty, 8), "1");
+    EXPECT_EQ(f.pagisu, 1);
+}
+
+TEST(PageCount, SectionsTakeAPagePerThirtyFiveCountedRows) {
+    const std::pair<int, int> cases[] = {{35, 1}, {36, 2}, {70, 2}, {71, 3}, {2, 1}};
+    for (auto [rows, pages] : cases) {
+        Rows s = blankSheet(rows + 10);
+        setCellAt(s, Name, 1, kGrandTotal);
+        int r = 3;
+        section(s, r, 1, rows);
+        EXPECT_EQ(breakdownPages(s, 0), pages) << rows << " rows";
+    }
+    Rows three = blankSheet(60);
+    int r = 5;
+    for (int item = 1; item <= 3; ++item) section(three, r, item, 10);
+    EXPECT_EQ(breakdownPages(three, 2), 3);
+}
+
+TEST(PageCount, RowsWithoutAmountOrRemarkAreNotCounted) {
+    // 35 counted rows plus uncounted ones: still one page; one more counted
+    // row (a removed line with its kind as remark) makes two.
+    for (bool removedCounts : {false, true}) {
+        Rows s = blankSheet(50);
+        int r = 3;
+        section(s, r, 1, 35);
+        // Inserted among the line rows (the total row is row 37).
+        Rows extra = blankSheet(3);
+        setCellAt(extra, Name, 0, "zero amount");
+        setCellAt(extra, SubmAmount, 0, "0");
+        setCellAt(extra, Name, 1, "zero rate");
+        setCellAt(extra, SubmRate, 1, "0");
+        setCellAt(extra, Name, 2, "removed");
+        setCellAt(extra, SubmAmount, 2, "0");
+        setCellAt(extra, Remark, 2, removedCounts ? "撤去" : "");
+        s.insert(s.begin() + 36, extra.begin(), extra.end());
+        EXPECT_EQ(breakdownPages(s, 0), removedCounts ? 2 : 1);
+    }
+}
+
+TEST(Subtotals, SumsBackToThePreviousTotal) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.StringGrid6->setRowCount(14);
+    Rows &s = f.StringGrid6->rows();
+    auto put = [&](int r, const QString &name, const QString &a17, const QString &a20) {
+        setCellAt(s, Name, r, name);
+        setCellAt(s, CompAmount, r, a17);
+        setCellAt(s, SubmAmount, r, a20);
+    };
+    put(1, "1.電灯", "999", "999");
+    put(2, kGrandTotal, "999", "999");
+    put(3, "line", "100", "120");
+    put(4, "line", " ", "");
+    put(5, "line", "50", "60");
+    put(6, kSubtotal, "", "");
+    put(7, "labour", "1000", "1100");
+    put(8, kItemTotal, "1150", "1280");
+    put(9, kSubtotal, "", "");
+    put(10, "line", "1048.9", "1100");
+    put(11, kSubtotal, "", "");
+    f.Button145->click();
+    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 6), "150");
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 6), "180");
+    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 9), "0");   // right after an item total
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 9), "0");
+    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 11), "");   // the pass stopped at row 10
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 11), "");
+    EXPECT_TRUE(app.script.errors.isEmpty());
+}
