@@ -1,0 +1,177 @@
+// The number rules of the sheet and the totals below the summary items.
+
+#include "platform/text.h"
+#include "sheet/rows.h"
+#include "sheet/summary.h"
+#include "sheet/totals.h"
+
+#include <gtest/gtest.h>
+
+using namespace sheet;
+
+TEST(SheetNumbers, StepRoundingTakesTheRemainderDirectly) {
+    struct Case { double x, step, remainder, rounded; };
+    const Case cases[] = {
+        {1250, 1000, 250, 1000}, {1500, 1000, 500, 2000}, {450, 100, 50, 500}, {1000, 1000, 1000, 1000},
+        {60, 100, 60, 100},      {1234567, 10000, 4567, 1230000}, {1234500, 1000, 500, 1235000},
+        {0, 100, 0, 0},          {1e12 + 49, 100, 49, 1e12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(stepRemainder(c.x, c.step), c.remainder);
+        EXPECT_EQ(stepRound(c.x, c.step), c.rounded);
+    }
+    EXPECT_THROW(stepRemainder(100, 0), txt::ConvertError);
+    EXPECT_THROW(stepRemainder(100, -5), txt::ConvertError);
+}
+
+TEST(SheetNumbers, CostRowAndOverheadRounding) {
+    // Painting, ceiling opening, labour: half-even below 100, steps 100/500/1000 above.
+    EXPECT_EQ(roundCostRow(1250), 1000);
+    EXPECT_EQ(roundCostRow(1500), 2000);
+    EXPECT_EQ(roundCostRow(450), 500);
+    EXPECT_EQ(roundCostRow(60), 60);
+    EXPECT_EQ(roundCostRow(62.5), 62);
+    EXPECT_EQ(roundCostRow(740), 500);
+    EXPECT_EQ(roundCostRow(760), 1000);
+    EXPECT_EQ(roundCostRow(-30.5), -30.5);
+    // Overhead auto-rounding.
+    EXPECT_EQ(roundOverhead(123456), 120000);
+    EXPECT_EQ(roundOverhead(1234), 1200);
+    EXPECT_EQ(roundOverhead(155), 160);
+    EXPECT_EQ(roundOverhead(55), 55);
+    EXPECT_EQ(autoRoundingStep(45000), 10000);
+    EXPECT_EQ(autoRoundingStep(999), 500);
+    EXPECT_EQ(autoRoundingStep(80), 100);
+}
+
+TEST(SheetNumbers, GroupThousands) {
+    EXPECT_EQ(groupThousands(1234567), "1,234,567");
+    EXPECT_EQ(groupThousands(1234.5), "1,234.5");
+    EXPECT_EQ(groupThousands(-123456), "-123,456");
+    EXPECT_EQ(groupThousands(999), "999");
+    EXPECT_EQ(groupThousands(0), "0");
+    EXPECT_EQ(groupThousands(1e15), "1,000,000,000,000,000");
+    EXPECT_EQ(groupThousands(0.00005), "0.00005");
+    EXPECT_EQ(groupThousands(QString("1000000.25")), "1,000,000.25");
+    EXPECT_THROW(groupThousands(QString("abc")), txt::ConvertError);
+}
+
+namespace {
+
+TotalsIn base() {
+    TotalsIn in;
+    in.treeCount = 1;
+    in.taxRate = "10";
+    return in;
+}
+
+} // namespace
+
+TEST(SheetTotals, AutomaticRoundingBooksTheDifferenceOnTheSiteExpenses) {
+    // Site expenses typed as 45,000 with a total of 1,234,567: step 10,000.
+    TotalsIn in = base();
+    in.directSubm = 1189567;
+    in.directComp = 1189567;
+    in.siteTyped = "45000";
+    in.overheadHidden = true;
+    Rows s;
+    TotalsOut out;
+    writeTotals(s, in, out);
+    EXPECT_EQ(out.siteRow, 4);
+    EXPECT_EQ(cellAt(s, SubmAmount, 4), "40433");
+    EXPECT_EQ(cellAt(s, Remark, 4), kManualValue);
+    EXPECT_EQ(out.totalRow, 6);
+    EXPECT_EQ(cellAt(s, SubmAmount, 6), "1230000");
+    EXPECT_EQ(out.grandTotal, 1230000);
+    EXPECT_EQ(out.tax, 123000);
+
+    // With the tax row: 1,230,000 + 123,000.
+    in.taxShown = true;
+    Rows t;
+    TotalsOut out2;
+    writeTotals(t, in, out2);
+    EXPECT_EQ(cellAt(t, Name, 5), kTax);
+    EXPECT_EQ(cellAt(t, SubmAmount, 5), "123000");
+    EXPECT_EQ(cellAt(t, SubmAmount, 7), "1353000");
+    EXPECT_EQ(out2.grandTotal, 1353000);
+}
+
+TEST(SheetTotals, FixedStepHalfGoesUp) {
+    TotalsIn in = base();
+    in.directSubm = 1234500;
+    in.siteRate = 0;
+    in.overheadRate = 0;
+    in.rounding = "1000";
+    Rows s;
+    TotalsOut out;
+    writeTotals(s, in, out);
+    EXPECT_EQ(cellAt(s, SubmAmount, out.siteRow), "500");
+    EXPECT_EQ(out.grandTotal, 1235000);
+}
+
+TEST(SheetTotals, ExtraExpenseLines) {
+    TotalsIn in = base();
+    in.directSubm = 1000000;
+    in.directComp = 900000;
+    in.siteHidden = in.overheadHidden = true;
+    in.extraName = {"運搬費", "仮設費", "予備", ""};
+    in.extraPercent = {"5", "", "3", "2"};
+    in.extraAmount = {"", "30000", "1000", ""};
+    in.extraFactor = {80, 80, 100, 100};
+    EXPECT_EQ(extraLinesInUse(in), 3);   // the fourth has no name
+    Rows s;
+    TotalsOut out;
+    writeTotals(s, in, out);
+    EXPECT_EQ((QStringList{cellAt(s, Name, 4), cellAt(s, CompAmount, 4), cellAt(s, SubmRate, 4), cellAt(s, SubmAmount, 4)}),
+              (QStringList{"運搬費", "40000", "5", "50000"}));
+    EXPECT_EQ((QStringList{cellAt(s, Name, 5), cellAt(s, CompAmount, 5), cellAt(s, SubmRate, 5), cellAt(s, SubmAmount, 5)}),
+              (QStringList{"仮設費", "24000", "80", "30000"}));
+    // Both given: the name only.
+    EXPECT_EQ((QStringList{cellAt(s, Name, 6), cellAt(s, Qty, 6), cellAt(s, SubmAmount, 6)}),
+              (QStringList{"予備", "1", ""}));
+    EXPECT_EQ(out.totalRow, 8);
+    EXPECT_EQ(cellAt(s, CompAmount, 8), "964000");
+    EXPECT_EQ(cellAt(s, SubmAmount, 8), "1080000");   // both rows hidden: unrounded
+    EXPECT_EQ(summaryEndRow(1, 3, false, true, true), 10);
+}
+
+TEST(SheetTotals, TypedOverheadReplacesTheAutoRoundingAndCompositeSkipsRounding) {
+    TotalsIn in = base();
+    in.directSubm = in.directComp = 100000;
+    in.siteRate = 10;
+    in.overheadRate = 12.3456;
+    in.overheadAutoRound = true;
+    Rows s;
+    TotalsOut out;
+    writeTotals(s, in, out);
+    EXPECT_EQ(cellAt(s, SubmAmount, out.overheadRow), "12000");   // 12,346: step 1,000
+    in.overheadTyped = "5000.5";
+    in.composite = true;
+    Rows t;
+    TotalsOut out2;
+    writeTotals(t, in, out2);
+    EXPECT_EQ(cellAt(t, SubmAmount, out2.overheadRow), "5000.5");
+    EXPECT_EQ(cellAt(t, Remark, out2.overheadRow), kManualValue);
+    EXPECT_EQ(cellAt(t, SubmAmount, out2.totalRow), "115000.5");
+    EXPECT_FALSE(out2.taxSet);
+}
+
+TEST(SheetTotals, BadInputsStopAtThatPoint) {
+    TotalsIn in = base();
+    in.directSubm = 1000;
+    in.taxRate = "";
+    Rows s;
+    TotalsOut out;
+    EXPECT_THROW(writeTotals(s, in, out), txt::ConvertError);
+    EXPECT_TRUE(out.grandTotalSet);
+    EXPECT_FALSE(out.taxSet);
+    in.taxRate = "8";
+    in.rounding = "x";
+    TotalsOut out2;
+    EXPECT_THROW(writeTotals(s, in, out2), txt::ConvertError);
+    in.rounding = "0";
+    TotalsOut out3;
+    writeTotals(s, in, out3);
+    EXPECT_TRUE(out3.roundingReset);
+}
