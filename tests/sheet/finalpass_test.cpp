@@ -3,6 +3,7 @@
 
 #include "kit/kit.h"
 #include "sheet/finalpass.h"
+#include "workspace/views_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,35 @@ TEST(FinalPass, Button84HandsOnTheTotalsAndCaptions) {
     EXPECT_EQ(f.StringGrid6->cell(Name, 7), "");
     if (net1) EXPECT_EQ(net1->caption(), "NET提示金額 \\1,050,000- をクリップボードへコピー");
     EXPECT_TRUE(app.script.errors.isEmpty());
+}
+
+
+TEST(FinalPass, TheSheetBuildRunsTheLaterPasses) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "a", .qty = "2"}, {.item = "1.A", .name = "a", .qty = "3"}});
+    vf::current(f, "1.A", 1);
+    f.Button11->click();
+    f.Button16->click();
+    ASSERT_TRUE(f.StringGrid6->visible());
+    const Rows &s = f.StringGrid6->rows();
+    const int total = findRow(s, Name, kGrandTotal);
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(f.Edit55->text(), cellAt(s, SubmAmount, total));
+    EXPECT_EQ(f.sougoukei, cellAt(s, SubmAmount, total).toDouble());
+    EXPECT_EQ(cellAt(s, RowKey, 1), "A1");   // the roll-up tagged the summary row
+    const int merged = findRow(s, Name, "a");
+    ASSERT_GT(merged, 0);
+    EXPECT_EQ(cellAt(s, MergeMark, merged), "*");
+    EXPECT_EQ(cellAt(s, Qty, merged), "5");
+    EXPECT_EQ(f.pagisu, 1);
+    int heading = -1;   // the last (only) item's heading in the breakdown
+    for (int r = f.irow1 + 1; r < int(s.size()) && heading < 0; ++r)
+        if (cellAt(s, RowKey, r) == "A1") heading = r;
+    EXPECT_EQ(f.Button57->tag, heading);
+    for (int r = 0; r < int(s.size()); ++r) {
+        EXPECT_NE(cellAt(s, Name, r), kPlaceholder);
+        EXPECT_NE(cellAt(s, Serial, r), kEndMarkHeading);
+    }
 }
