@@ -238,9 +238,10 @@ protected:
         QTableView::updateGeometries();
         int n = model() ? model()->rowCount() : 0;
         QScrollBar *sb = verticalScrollBar();
-        // One step beyond the last row: Qt puts the last page, not the last
-        // row, at the top when the bar stands at its maximum.
-        if (n > 0) sb->setRange(0, n);
+        // When the rows do not all fit: one step beyond the last row (Qt puts
+        // the last page, not the last row, at the top when the bar stands at
+        // its maximum). Rows that all fit need no bar.
+        if (n > 0 && sb->maximum() > 0) sb->setRange(0, n);
         int want = std::clamp(g_->topRow_ - g_->fixedRows_, 0, std::max(0, n - 1));
         if (n > 0 && sb->value() != want) sb->setValue(want);
         mapping = m;
