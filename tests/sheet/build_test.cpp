@@ -4,6 +4,7 @@
 // rules on their own.
 
 #include "kit/kit.h"
+#include "platform/text.h"
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "workspace/views_fixture.h"
@@ -227,4 +228,182 @@ TEST(SheetBuildRows, TextStepEndsTheBuildKeepingTheRowsWritten) {
     EXPECT_EQ(f.sougoukei, 86365);
     EXPECT_EQ(f.ComboBox35->text(), "abc");
     EXPECT_FALSE(f.StringGrid6->visible());
+}
+
+// ---- the breakdown rules on their own --------------------------------------
+
+namespace {
+
+struct L {
+    QString item, C = "101", name = "品", kind = "通常品";
+    QString corrQty = "1", comp = "1000", subm = "1000";
+    QString labour = "0", acc = "0", mount = "0", paint = "0", ceil = "0", cons = "0";
+    QString cls = "";
+};
+
+struct Estimate {
+    Rows items, lines, sheet;
+    int treeCount = 0, lineCount = 0;
+    BreakdownOptions opt;
+    BreakdownResult out;
+
+    explicit Estimate(const QStringList &names) {
+        items.resize(size_t(names.size()) + 2, QStringList(21));
+        for (int i = 0; i < names.size(); ++i) {
+            QStringList &r = items[size_t(i) + 1];
+            r[0] = "1";
+            r[5] = names[i];
+            for (int c = 8; c <= 15; ++c) r[c] = "100";
+        }
+        treeCount = int(names.size());
+        sheet.resize(1, QStringList(ColumnCount));
+    }
+    void add(const L &l) {
+        QStringList c(line::ColumnCount);
+        const int n = ++lineCount;
+        c[line::No] = QString::number(n);
+        c[line::Item] = l.item;
+        c[line::C] = l.C;
+        c[line::O] = "01";
+        c[line::Name] = l.name;
+        c[line::Spec1] = "s";
+        c[line::ConstClass] = l.cls;
+        c[line::Kind] = l.kind;
+        c[line::Price] = "500";
+        c[line::Qty] = l.corrQty;
+        c[line::Unit] = "ケ";
+        c[line::CompRate] = "100";
+        c[line::SubmRate] = "100";
+        c[line::CorrQty] = l.corrQty;
+        c[line::Labour] = l.labour;
+        c[line::Accessory] = l.acc;
+        c[line::Mounting] = l.mount;
+        c[line::Painting] = l.paint;
+        c[line::Ceiling] = l.ceil;
+        c[line::Compressed] = l.comp;
+        c[line::SubmUnitPrice] = l.subm;
+        c[line::Submitted] = l.subm;
+        c[line::Consumables] = l.cons;
+        c[line::InputNo] = QString::number(n);
+        lines.resize(size_t(n) + 3, QStringList(line::ColumnCount));
+        lines[size_t(n)] = c;
+    }
+    void build() {
+        writeSummaryRows(sheet, items, treeCount);
+        out.summaryEnd = treeCount + 8;
+        writeBreakdown(sheet, items, treeCount, lines, lineCount, opt, out);
+    }
+    QString at(int col, int row) const { return cellAt(sheet, col, row); }
+    QStringList names(int from, int to) const {
+        QStringList n;
+        for (int r = from; r <= to; ++r) n << at(Name, r);
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(SheetBreakdown, KindsAndClientSuppliedDisplay) {
+    Estimate e({"1.A"});
+    e.add({.item = "1.A", .name = "撤去品", .kind = "撤去", .labour = "1000"});
+    e.add({.item = "1.A", .name = "建築", .kind = "建築工事", .labour = "700", .acc = "50"});
+    e.add({.item = "1.A", .name = "普通", .acc = "20"});
+    e.build();
+    // 撤去: price and amounts 0, the kind as remark; its labour reaches the labour row.
+    EXPECT_EQ(e.at(Price, 11), "0");
+    EXPECT_EQ(e.at(CompAmount, 11), "0");
+    EXPECT_EQ(e.at(SubmAmount, 11), "0");
+    EXPECT_EQ(e.at(Remark, 11), "撤去");
+    EXPECT_EQ(e.at(Remark, 13), "");
+    // 建築工事 adds to no cost sum: the accessory row holds 20, the labour row 1,000.
+    EXPECT_EQ(e.names(10, 17), (QStringList{"1.A", "撤去品", "建築", "普通", "同上付属品", "労 務 費", "", "合　　計"}));
+    EXPECT_EQ(e.at(SubmAmount, 14), "20");
+    EXPECT_EQ(e.at(SubmAmount, 15), "1000");
+    EXPECT_EQ(e.at(SubmAmount, 17), "2020");
+    EXPECT_EQ(e.out.directSubm, 2020);
+
+    // Client-supplied display: only labour and expenses keep submitted amounts.
+    Estimate c({"1.A"});
+    c.opt.clientSupplied = true;
+    c.add({.item = "1.A", .name = "材", .acc = "20", .cons = "300"});
+    c.add({.item = "1.A", .C = "301", .name = "工", .subm = "800"});
+    c.build();
+    EXPECT_EQ(c.names(10, 17), (QStringList{"1.A", "材", "同上付属品", "工", "雑材消耗品費", "", "合　　計", ""}));
+    EXPECT_EQ((QStringList{c.at(SubmRate, 11), c.at(SubmUnitPrice, 11), c.at(SubmAmount, 11)}),
+              (QStringList{"0", "0", "0"}));
+    EXPECT_EQ(c.at(SubmAmount, 12), "0");
+    EXPECT_EQ(c.at(CompAmount, 12), "0");
+    EXPECT_EQ(c.at(SubmAmount, 13), "800");
+    EXPECT_EQ(c.at(CompAmount, 14), "300");
+    EXPECT_EQ(c.at(SubmAmount, 14), "0");
+    EXPECT_EQ(c.at(SubmAmount, 16), "800");
+}
+
+TEST(SheetBreakdown, EmptySectionGivesWayAndAnnotationSwitchesClassesOff) {
+    Estimate e({"1.親", "1-1.子"});
+    e.items[2][0] = "2";
+    e.opt.classShown = true;
+    e.add({.item = "1-1.子", .name = "材", .cls = "天井"});
+    e.add({.item = "1-1.子", .C = "", .name = "※注記", .kind = "注釈行", .corrQty = "", .comp = ""});
+    e.add({.item = "1-1.子", .name = "材2", .cls = "壁"});
+    e.build();
+    // Item 1 has no lines: its heading row is taken by item 2.
+    EXPECT_EQ(e.at(RowKey, 11), "A2");
+    EXPECT_EQ(e.at(Name, 11), "1-1.子");
+    EXPECT_EQ(e.at(Serial, 11), "*1*");
+    EXPECT_EQ(e.at(Spec, 12), "s <天井>");
+    EXPECT_EQ(e.at(Name, 13), "※注記");
+    EXPECT_EQ(e.at(Qty, 13), "");
+    EXPECT_EQ(e.at(Spec, 14), "s ");   // after the annotation line without classes
+    EXPECT_TRUE(e.out.annotationMet);
+    // No group end at the annotation line: one code group of two lines.
+    EXPECT_EQ(e.names(15, 16), (QStringList{"", "合　　計"}));
+    EXPECT_EQ(e.out.breakdownEnd, 16);
+    EXPECT_EQ(e.at(ItemLink, 1), "");        // followed by a deeper item
+    EXPECT_EQ(e.at(SubmAmount, 1), "0");
+    EXPECT_EQ(e.at(ItemLink, 2), "1-1.子");
+    EXPECT_EQ(e.at(Name, 2), " 1-1.子");
+
+    // Kept with the upper levels shown.
+    Estimate k({"1.親", "1-1.子"});
+    k.items[2][0] = "2";
+    k.opt.showParents = true;
+    k.add({.item = "1-1.子", .name = "材"});
+    k.build();
+    EXPECT_EQ(k.at(RowKey, 11), "A1");
+    EXPECT_EQ(k.at(RowKey, 16), "A2");   // three rows after the place of its total
+}
+
+TEST(SheetBreakdown, MaterialsAndLabourApartWithPlaceholders) {
+    Estimate e({"1.A"});
+    e.opt.split = true;
+    e.add({.item = "1.A", .C = "104", .name = "器具", .labour = "1000", .cons = "120"});
+    e.add({.item = "1.A", .C = "301", .name = "配線工", .subm = "2000"});
+    e.build();
+    EXPECT_EQ(e.names(10, 14), (QStringList{"1.A", "器具", "雑材消耗品費", "", "労 務 費"}));
+    EXPECT_EQ(e.names(15, 17), (QStringList{"配線工", "", "合　　計"}));
+    EXPECT_EQ(e.out.breakdownEnd, 17);
+}
+
+TEST(SheetBreakdown, CompositePricesCarryTheItemCosts) {
+    Estimate e({"1.A"});
+    e.opt.composite = true;
+    e.items[1][13] = "80";   // labour submitted rate
+    e.add({.item = "1.A", .name = "器具", .corrQty = "2", .subm = "5000", .labour = "1000", .acc = "100", .mount = "50",
+           .paint = "200", .cons = "30"});
+    e.build();
+    EXPECT_EQ(e.at(SubmAmount, 11), "6180");
+    EXPECT_EQ(e.at(SubmUnitPrice, 11), "3090");
+    EXPECT_EQ(e.names(12, 13), (QStringList{"", "合　　計"}));   // no automatic rows
+    EXPECT_EQ(e.at(SubmAmount, 13), "6180");
+    EXPECT_EQ(e.out.directSubm, 6180);
+}
+
+TEST(SheetBreakdown, ZeroQuantityAndBadCells) {
+    Estimate e({"1.A"});
+    e.add({.item = "1.A", .name = "零", .corrQty = "0", .comp = "0", .subm = "0"});
+    e.add({.item = "1.A", .name = "壊", .comp = ""});
+    EXPECT_THROW(e.build(), txt::ConvertError);
+    EXPECT_EQ(e.at(CompUnitPrice, 11), "0");   // quantity 0 shows unit price 0
+    EXPECT_EQ(e.at(Name, 12), "壊");            // rows written so far stay
 }
