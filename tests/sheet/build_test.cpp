@@ -407,3 +407,53 @@ TEST(SheetBreakdown, ZeroQuantityAndBadCells) {
     EXPECT_EQ(e.at(CompUnitPrice, 11), "0");   // quantity 0 shows unit price 0
     EXPECT_EQ(e.at(Name, 12), "壊");            // rows written so far stay
 }
+
+TEST(SheetBuildRows, WithThePassesTheTransientMarksAreGone) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    smallEstimate(f);
+    f.CheckBox17->setChecked(true);
+    f.Button11->click();
+    f.Button16->click();
+    auto *g = f.StringGrid6;
+    ASSERT_TRUE(g->visible());
+    EXPECT_EQ(f.irow1, 10);
+    EXPECT_EQ(f.sougoukei, 94600);
+    EXPECT_EQ(f.syouhizeigaku, 8600);
+    EXPECT_EQ(f.Edit55->text().remove(','), "94600");
+    EXPECT_GT(f.Button57->tag, f.irow1);
+    EXPECT_EQ(g->cell(Name, f.Button57->tag), "1-1.幹線");
+    for (int r = 1; r < g->rowCount(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_NE(g->cell(Name, r), kPlaceholder);
+        EXPECT_NE(g->cell(Serial, r), kEndMarkHeading);
+        EXPECT_NE(g->cell(Serial, r), kEndMarkTotal);
+        EXPECT_NE(g->cell(Work, r), kWorkMark);
+    }
+}
+
+TEST(SheetBuildRows, AnAnnotationLineUnticksTheClassDisplayWithoutASecondBuild) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    smallEstimate(f);
+    withoutPasses(f);
+    f.StringGrid1->setCell(line::Kind, 4, "注釈行");
+    f.StringGrid1->setCell(line::Name, 4, "※注記");
+    f.CheckBox1->setChecked(true);
+    int builds = 0;
+    auto real = f.Button16->onClick;
+    f.Button16->onClick = [&] {
+        ++builds;
+        real();
+    };
+    f.Button11->click();
+    f.Button16->click();
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(f.CheckBox1->checked());
+    EXPECT_TRUE(f.StringGrid6->visible());
+    EXPECT_EQ(f.StringGrid6->cell(Spec, 12), "LED  ");   // classes shown before the annotation
+    EXPECT_EQ(f.StringGrid6->cell(Name, 28), "※注記");
+    // Unticking the box by hand while the sheet is shown still rebuilds it.
+    f.CheckBox1->setChecked(true);
+    EXPECT_EQ(builds, 2);
+}
