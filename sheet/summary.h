@@ -11,7 +11,7 @@ namespace sheet {
 
 // Options of the settings panel read by the breakdown.
 struct BreakdownOptions {
-    bool classShown = false;        // CheckBox1  construction class after the specification
+    bool classShown = false;        // CheckBox1  construction class shown in the 規格 column
     bool showParents = false;       // CheckBox5  keep sections without rows and amount
     bool composite = false;         // CheckBox8  composite unit prices, no cost rows
     bool noRoundLabour = false;     // CheckBox10

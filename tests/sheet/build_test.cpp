@@ -457,3 +457,33 @@ TEST(SheetBuildRows, AnAnnotationLineUnticksTheClassDisplayWithoutASecondBuild) 
     f.CheckBox1->setChecked(true);
     EXPECT_EQ(builds, 2);
 }
+
+TEST(SheetBreakdown, SubtotalRowsAndTheConsumablesAdjustment) {
+    Estimate e({"1.A"});
+    e.opt.split = true;
+    e.opt.subtotals = true;
+    e.add({.item = "1.A", .C = "104", .name = "器具", .labour = "1000", .cons = "120"});
+    e.add({.item = "1.A", .C = "301", .name = "配線工", .subm = "2000"});
+    e.build();
+    EXPECT_EQ(e.names(10, 19), (QStringList{"1.A", "器具", "雑材消耗品費", "小　　計", "", "労 務 費", "配線工", "小　　計",
+                                            "", "合　　計"}));
+    // 4,120 to 4,100: the consumables row gives 20.
+    EXPECT_EQ(e.at(SubmAmount, 12), "100");
+    EXPECT_EQ(e.at(SubmAmount, 19), "4100");
+
+    // Without rounding the labour row keeps 1,234.5 (summed half-even to 1,234) x 80 percent.
+    Estimate n({"1.A"});
+    n.opt.noRoundLabour = true;
+    n.items[1][13] = "80";
+    n.add({.item = "1.A", .name = "器具", .labour = "1234.5"});
+    n.build();
+    EXPECT_EQ(n.at(Name, 12), "労 務 費");
+    EXPECT_EQ(n.at(SubmAmount, 12), "987.2");
+    n.opt.noRoundLabour = false;
+    Estimate m = n;
+    m.sheet.assign(1, QStringList(ColumnCount));
+    m.out = {};
+    m.opt.noRoundLabour = false;
+    m.build();
+    EXPECT_EQ(m.at(SubmAmount, 12), "1000");   // 987.2: step 500, remainder 487.2
+}
