@@ -28,7 +28,7 @@ public:
     QWidget *parentWindow() { return mainForm() ? mainForm()->window() : nullptr; }
 
     void showMessage(const QString &text) override {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parentWindow());
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("電気工事積算ソフト"), text, QMessageBox::Ok, parentWindow());
         box.exec();
     }
 

@@ -82,8 +82,9 @@ void initApplication(QApplication &app) {
     QFont base(QStringLiteral("IPAGothic"));
     base.setPointSize(9);
     app.setFont(base);
+    // No display name: Qt would append it to every window's caption, and
+    // the captions are the designed ones.
     app.setApplicationName("sekisan");
-    app.setApplicationDisplayName(QStringLiteral("電気工事積算ソフト"));
 }
 
 } // namespace sys
