@@ -314,3 +314,17 @@ TEST(SheetPopup, AfterDeletingTheAccessoryRowTheRebuiltSheetHasNone) {
     EXPECT_EQ(r["b1"], "5");
     EXPECT_EQ(f.kidou, 0);
 }
+
+TEST(SheetPopup, ChosenItemRunsFromTheEventLoop) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.StringGrid6->setRowCount(50);
+    f.StringGrid6->setCell(7, 40, "a");
+    f.StringGrid6->setCell(20, 40, "1");
+    f.nx6 = 7, f.ny6 = 40, f.ux6b = 20, f.uy6b = 40;
+    app.script.onPopup("N33");
+    f.PopupMenu3->popup(100, 100);
+    EXPECT_TRUE(app.script.clipboard.isEmpty());   // not yet: after the caller returns
+    app.processEvents();
+    EXPECT_EQ(app.script.clipboard, "a\t\t\t\t\t\t\t\t\t\t1\r\n");
+}
