@@ -8,8 +8,11 @@ PACKAGES := build-essential cmake pkg-config \
   libxlsxwriter-dev libcanberra-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-ipafont-gothic fonts-ipafont-mincho
+# The file-reader fuzzer (clang's libFuzzer and sanitizer runtimes).
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench fuzz clean
 
 # Installs only what is missing; apt-get update runs only then.
 deps:
@@ -48,4 +51,9 @@ bench: deps
 	fi
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+
+# Fuzzes the estimate, settings and list readers for FUZZ_SECONDS seconds.
+fuzz: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	FUZZ_OUT=$(CURDIR)/$(BUILD)-fuzz sh tests/files/fuzz/run.sh $(FUZZ_SECONDS)

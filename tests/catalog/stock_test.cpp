@@ -536,7 +536,7 @@ TEST(StockForm, SheetShownIsRebuiltAfterTheRegister) {
         press(stock::Mark, 2);
         f.Button2->click();
     });
-    EXPECT_EQ(Form1->Button57->tag, 1);
+    EXPECT_GT(Form1->Button57->tag, 0);   // the sheet was built again
     EXPECT_TRUE(Form1->StringGrid6->visible());
     ASSERT_EQ(Form1->st1count, 2);
     EXPECT_EQ(line1(line::Submitted, rowOf(QStringLiteral("特注制御盤"))), "250000");

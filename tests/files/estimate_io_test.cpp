@@ -188,9 +188,14 @@ TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
     State before = State::take();
     EXPECT_EQ(Form1->StringGrid1->rowCount(), 5);  // the line grid as it was
     before.controls.replaceInStrings(QRegularExpression("^Edit57=$"), "Edit57=0");   // an empty rate reads 0
+    // The invoice amount is the sheet's: every load builds the sheet, whose final
+    // pass writes the grand total into it.
+    before.controls.replaceInStrings(QRegularExpression("^Edit55=.*$"), "Edit55=");
 
     open(app, dir + "one.kas");
-    const State after = State::take();
+    State after = State::take();
+    EXPECT_EQ(textOf("Edit55"), QString::number(qint64(Form1->sougoukei)));
+    after.controls.replaceInStrings(QRegularExpression("^Edit55=.*$"), "Edit55=");
     expectSameContent(before, after);
     EXPECT_EQ(Form1->caption(), "新築電気工事 / MARO-LINの箱");   // format number 0: no version
     EXPECT_EQ(Form1->Label18->caption(), "1.電灯設備工事");
@@ -364,6 +369,7 @@ TEST(EstimateSaveOpen, WindowsMadeFileOpens) {
     ASSERT_EQ(again.size(), original.size());
     for (int k = 0; k < again.size(); ++k) {
         QStringList x = kas::cellsOf(again[k]), y = kas::cellsOf(original[k]);
+        if (k == 4) x[1] = y[1] = QString();   // the invoice amount is the sheet's grand total
         if (k >= 6 + 29)   // the priced columns are the recalculation's
             for (int c : {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 41, 42, 43}) x[c] = y[c] = QString();
         EXPECT_EQ(x, y) << "line " << k;
