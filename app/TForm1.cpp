@@ -24,6 +24,7 @@ void TForm1::bindEvents() {
 #include "app/form1/events_sheet.def"
 #include "app/form1/events_sheetpasses.def"
 #include "app/form1/events_sheetui.def"
+#include "app/form1/events_sheetedit.def"
 #include "app/form1/events_output.def"
 #include "app/form1/events_costsummary.def"
 #include "app/bind_end.h"

@@ -77,6 +77,7 @@ public:
 #include "app/form1/handlers_sheet.inc"
 #include "app/form1/handlers_sheetpasses.inc"
 #include "app/form1/handlers_sheetui.inc"
+#include "app/form1/handlers_sheetedit.inc"
 #include "app/form1/handlers_output.inc"
 #include "app/form1/handlers_costsummary.inc"
 

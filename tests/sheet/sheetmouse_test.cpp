@@ -1,0 +1,189 @@
+// The mouse on the estimate sheet: the remembered cells, the current work
+// item from a press, the popup on a right release, the batch rate edit by a
+// left drag down a rate column, and the painting of the cells.
+
+#include "kit/kit.h"
+#include "sheet/sheetmouse.h"
+#include "workspace/views_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace line;
+
+namespace {
+
+struct Builds {
+    int runs = 0;
+    explicit Builds(TForm1 &f) { f.Button16->onClick = [this] { ++runs; }; }
+};
+
+void sheetRow(TForm1 &f, int r, std::initializer_list<std::pair<int, QString>> cells) {
+    if (f.StringGrid6->rowCount() <= r) f.StringGrid6->setRowCount(r + 5);
+    f.StringGrid6->clearRow(r);
+    for (auto &[c, t] : cells) f.StringGrid6->setCell(c, r, t);
+}
+
+void drag(TForm1 &f, int c1, int r1, int c2, int r2) {
+    f.StringGrid6->userPress(ui::MouseButton::Left, c1, r1);
+    f.StringGrid6->userRelease(ui::MouseButton::Left, c2, r2);
+}
+
+} // namespace
+
+TEST(SheetMouse, PressAndReleaseRememberTheCells) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.StringGrid6->setRowCount(50);
+    f.StringGrid6->show();
+    drag(f, 7, 10, 8, 12);
+    EXPECT_EQ((std::vector<int>{f.nx6, f.ny6, f.ux6, f.uy6, f.ux6b, f.uy6b, f.sx6, f.sy6, f.ply6}),
+              (std::vector<int>{7, 10, 8, 12, 8, 12, 8, 12, 12}));
+
+    // A right release keeps the press and the left-release cells.
+    app.script.onPopup("");
+    f.nx6 = 17, f.ny6 = 10;
+    f.StringGrid6->userRelease(ui::MouseButton::Right, 13, 14);
+    EXPECT_EQ((std::vector<int>{f.nx6, f.ny6, f.ux6, f.uy6, f.ux6b, f.uy6b, f.sx6, f.sy6}),
+              (std::vector<int>{17, 10, 13, 14, 8, 12, 13, 14}));
+    EXPECT_TRUE(f.N41->enabled());
+
+    // A sum needs an amount column and two rows.
+    EXPECT_FALSE(sheetmouse::sumEnabled(15, 10, 14));
+    EXPECT_FALSE(sheetmouse::sumEnabled(20, 14, 14));
+    EXPECT_TRUE(sheetmouse::sumEnabled(11, 3, 14));
+}
+
+TEST(SheetMouse, PressMakesTheRowsWorkItemCurrent) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A", "2.B", "3.C"});
+    f.StringGrid7->setCell(0, 2, "2");
+    f.StringGrid6->setRowCount(50);
+    f.StringGrid6->show();
+    sheetRow(f, 20, {{7, "x"}, {23, "2.B"}});
+    sheetRow(f, 21, {{7, "y"}});
+    f.StringGrid6->userPress(ui::MouseButton::Left, 7, 20);
+    EXPECT_EQ(f.koumokumei, "2.B");
+    EXPECT_EQ(f.Label18->caption(), "2.B");
+    EXPECT_EQ(f.nodrow, 2);
+    EXPECT_EQ(f.StringGrid7->row(), 2);
+    EXPECT_EQ(f.StringGrid7->col(), 2);
+    // A row without an item link leaves the current item.
+    f.StringGrid6->userPress(ui::MouseButton::Left, 7, 21);
+    EXPECT_EQ(f.koumokumei, "2.B");
+    EXPECT_EQ(f.nodrow, 2);
+}
+
+TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    // Codes from 150 on: no step rounding and no copper base rewrite the rates.
+    // The three "a" lines are like lines, the third a lump sum; "s" is a lump
+    // sum that is dragged itself.
+    vf::lines(f, {{.item = "1.A", .name = "b", .C = "152"},
+                  {.item = "1.A", .name = "a", .C = "150"},
+                  {.item = "1.A", .name = "s", .unit = "式", .C = "153"},
+                  {.item = "1.A", .name = "a", .C = "150", .qty = "2"},
+                  {.item = "1.A", .name = "a", .unit = "式", .C = "150", .qty = "3"},
+                  {.item = "1.A", .name = "c", .C = "154"}});
+    f.irow1 = 12;
+    f.StringGrid6->setRowCount(60);
+    f.StringGrid6->show();
+    sheetRow(f, 5, {{1, "1"}, {2, "1"}, {7, "1.A"}, {23, "1.A"}});   // summary row
+    sheetRow(f, 34, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});           // heading
+    sheetRow(f, 35, {{0, "2"}, {1, "2"}, {7, "a"}, {23, "1.A"}});
+    sheetRow(f, 36, {{1, "2"}, {7, "同上付属品"}, {23, "1.A"}});
+    sheetRow(f, 37, {{0, "3"}, {1, "3"}, {7, "s"}, {23, "1.A"}});
+    sheetRow(f, 38, {{1, "1"}, {7, "塗 装 費"}, {23, "1.A"}});        // per-item row: work item 1
+    sheetRow(f, 39, {{7, "小　　計"}});
+    sheetRow(f, 40, {{7, "合　　計"}, {23, "1.A"}});
+    Builds builds(f);
+
+    f.StringGrid6->setTopRow(30);
+    // The drag runs up from 40 to 35 in column 18.
+    app.script.onModal("Tdentakukun", [](ui::Form &) {
+        dentakukun->Edit1->setText("95");
+        dentakukun->Button116->click();   // 貼付
+        dentakukun->Button1->click();     // 入力
+        return ui::mrOk;
+    });
+    drag(f, 18, 40, 18, 35);
+    EXPECT_EQ(builds.runs, 1);
+    EXPECT_EQ(f.ny6, 35);
+    EXPECT_EQ(f.uy6, 40);
+    EXPECT_EQ(f.ux6, 22);
+    QStringList rates = vf::column(f.StringGrid1, SubmRate, 6);
+    EXPECT_EQ(rates.join(","), "100,95,95,95,100,100");   // b a s a2 a3 c
+    EXPECT_EQ(vf::column(f.StringGrid1, CompRate, 6), (QStringList{"100", "100", "100", "100", "100", "100"}));
+
+    // A cancelled calculator, a drag across columns and a click change nothing.
+    app.script.onModal("Tdentakukun", [](ui::Form &) { return ui::mrCancel; });
+    drag(f, 15, 35, 15, 37);
+    drag(f, 18, 35, 15, 37);
+    drag(f, 18, 35, 18, 35);
+    EXPECT_EQ(builds.runs, 1);
+    EXPECT_EQ(vf::column(f.StringGrid1, CompRate, 6), (QStringList{"100", "100", "100", "100", "100", "100"}));
+}
+
+TEST(SheetMouse, RowsThatNameALine) {
+    struct Case { QStringList row; int r; int want; };
+    auto row = [](QString c0, QString c1, QString c7) {
+        QStringList l(24);
+        l[0] = c0, l[1] = c1, l[7] = c7;
+        return l;
+    };
+    const Case cases[] = {
+        {row("7", "3", "x"), 20, 3},            // line row
+        {row("", "3", "同上付属品"), 20, 3},    // group add-on rows
+        {row("", "4", "機器取付材料"), 20, 4},
+        {row("", "1", "塗 装 費"), 20, 0},      // per-item row names a work item
+        {row("A1", "", "1.A"), 20, 0},          // heading
+        {row("", "1", "1.A"), 20, 0},
+        {row("3", "3", "x"), 5, 0},             // inside the summary region
+    };
+    for (const Case &c : cases) EXPECT_EQ(sheetmouse::lineNoOf(c.row, c.r, 12), c.want) << c.row.join('|').toStdString();
+}
+
+TEST(SheetMouse, CellPainting) {
+    QStringList summary2(24), summary1(24), line(24);
+    summary2[2] = "2", summary2[20] = "12345.5", summary2[17] = "100";
+    summary1[2] = "1", summary1[20] = "12345.5";
+    line[11] = "abc", line[14] = "0", line[16] = "1234567.456", line[0] = "12", line[23] = "1.A";
+
+    auto p = sheetmouse::paintCell(summary2, 20, 2, 3, true);
+    EXPECT_EQ(p.text, "<12,345.5>");
+    EXPECT_EQ(p.foreground, QColor(192, 192, 192));
+    EXPECT_EQ(p.align, 1);
+    p = sheetmouse::paintCell(summary1, 20, 1, 3, true);
+    EXPECT_EQ(p.text, "12,345.5");
+    EXPECT_FALSE(p.foreground.isValid());
+    EXPECT_EQ(sheetmouse::paintCell(summary2, 20, 20, 3, true).text, "12,345.5");   // not a summary row
+
+    EXPECT_EQ(sheetmouse::paintCell(line, 11, 20, 3, true).text, "");
+    EXPECT_EQ(sheetmouse::paintCell(line, 14, 20, 3, true).text, "");
+    p = sheetmouse::paintCell(line, 16, 20, 3, true);
+    EXPECT_EQ(p.text, "1,234,567.46");
+    EXPECT_EQ(p.foreground, sheetmouse::kSheetBlue);
+    EXPECT_EQ(sheetmouse::paintCell(line, 16, 20, 3, false).foreground, QColor(Qt::white));
+    p = sheetmouse::paintCell(line, 0, 20, 3, true);
+    EXPECT_EQ(p.foreground, QColor(Qt::red));
+    EXPECT_EQ(p.align, 2);
+    p = sheetmouse::paintCell(line, 23, 20, 3, true);
+    EXPECT_EQ(p.text, "1.A");
+    EXPECT_EQ(p.foreground, sheetmouse::kSheetBlue);
+    EXPECT_EQ(p.align, 0);
+    p = sheetmouse::paintCell(summary1, 7, 0, 3, true);
+    EXPECT_EQ(p.foreground, QColor(Qt::white));
+    EXPECT_EQ(p.align, 2);
+
+    // The handler hands the look to the grid.
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.StringGrid6->setRowCount(30);
+    f.StringGrid6->setCell(17, 20, "2500");
+    ui::CellLook look;
+    f.StringGrid6->onDrawCell(17, 20, ui::CellState::Normal, look);
+    EXPECT_EQ(look.text, "2,500");
+    EXPECT_EQ(look.align, 1);
+}
