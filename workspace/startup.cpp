@@ -79,6 +79,17 @@ void widths(ui::StringGrid *g, int from, int to, int w) {
 
 } // namespace
 
+// The designed column widths of the two line grids: the whole view shows the
+// row number (column 0) and the base rates (41 to 43), the per-item view not.
+static void lineGridWidths(ui::StringGrid *g, bool whole) {
+    static const int widths[46] = {30, 0, 0, 0, 0, 0, 0, 280, 200, 80, 45, 45, 90, 90, 90, 55, 55, 55, 70, 60, 70, 60, 60,
+                                   80, 80, 80, 80, 85, 85, 80, 80, 80, 80, 105, 0, 0, 0, 0, 0, 0, 0, 60, 60, 60, 0, 60};
+    for (int c = 0; c < 46; ++c) {
+        bool hidden = !whole && (c == 0 || (c >= 41 && c <= 43));
+        g->setColWidth(c, hidden ? 0 : widths[c]);
+    }
+}
+
 void TForm1::FormCreate() {
     // 1. Version texts and the window caption.
     step([&] {
@@ -182,26 +193,7 @@ void TForm1::FormCreate() {
     step([&] {
         auto *g = StringGrid1;
         g->setLeft(94);
-        g->setColWidth(0, 30);
-        widths(g, 1, 6, 0);
-        g->setColWidth(7, 280);
-        g->setColWidth(8, 200);
-        g->setColWidth(9, 80);
-        widths(g, 10, 11, 45);
-        widths(g, 12, 14, 90);
-        widths(g, 15, 17, 55);
-        g->setColWidth(18, 70);
-        g->setColWidth(19, 60);
-        g->setColWidth(20, 70);
-        widths(g, 21, 22, 60);
-        widths(g, 23, 26, 80);
-        widths(g, 27, 28, 85);
-        widths(g, 29, 32, 80);
-        g->setColWidth(33, 105);
-        widths(g, 34, 40, 0);
-        widths(g, 41, 43, 60);
-        g->setColWidth(44, 0);
-        g->setColWidth(45, 60);
+        lineGridWidths(g, true);
         line::writeHeaders(*g, line::headers());
         g->setCurrent(39, 0);
     });
@@ -257,23 +249,7 @@ void TForm1::FormCreate() {
         auto *g = StringGrid5;
         g->setLeft(94);
         g->setCurrent(1, 1);
-        widths(g, 0, 6, 0);
-        g->setColWidth(7, 280);
-        g->setColWidth(8, 200);
-        g->setColWidth(9, 80);
-        widths(g, 10, 11, 45);
-        widths(g, 12, 14, 90);
-        widths(g, 15, 17, 55);
-        g->setColWidth(18, 70);
-        g->setColWidth(19, 60);
-        g->setColWidth(20, 70);
-        widths(g, 21, 22, 60);
-        widths(g, 23, 26, 80);
-        widths(g, 27, 28, 85);
-        widths(g, 29, 32, 80);
-        g->setColWidth(33, 105);
-        widths(g, 34, 44, 0);
-        g->setColWidth(45, 60);
+        lineGridWidths(g, false);
         line::writeHeaders(*g, line::itemViewHeaders());
     });
 
