@@ -5,7 +5,8 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PACKAGES := build-essential cmake pkg-config \
   qt6-base-dev qt6-translations-l10n libqt6printsupport6 \
-  libxlsxwriter-dev libcanberra-dev \
+  libxlsxwriter-dev libcanberra-dev libzip-dev libpugixml-dev \
+  poppler-utils libreoffice-calc-nogui \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-ipafont-gothic fonts-ipafont-mincho
 # The file-reader fuzzer (clang's libFuzzer and sanitizer runtimes).

@@ -37,6 +37,8 @@ public:
     int32_t pagisu = 0;            // breakdown pages
     double sougoukei = 0;          // grand total
     double syouhizeigaku = 0;      // consumption tax
+    bool sheetFailed = false;      // the last sheet build stopped on a bad setting or value;
+                                   // printing and the workbooks refuse such a sheet
     QString net_st;                // NET presentation text
     int32_t patan = 0;             // print mode: 0 none, 1 estimate, 2 invoice
     int8_t seikyu5 = 0;            // invoice rounding: 0 truncate, 1 round
