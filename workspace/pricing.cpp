@@ -3,6 +3,7 @@
 #include "catalog/estimate_line.h"
 #include "platform/text.h"
 
+#include <QHash>
 #include <cmath>
 #include <algorithm>
 #include <charconv>
@@ -289,12 +290,7 @@ double stepRound(double su, double d)
 {
     if (!(d > 0) || su < d)
         return su;
-    // The remainder in (0, d]: an exact multiple leaves d.
-    double r = std::fmod(su, d);
-    if (r == 0)
-        r = d;
-    const double adj = r < d / 2 ? -r : d - r;
-    return txt::roundHalfEven(su + adj);
+    return txt::roundHalfEven(txt::stepRound(su, d));
 }
 
 bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items)
@@ -436,6 +432,42 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
         w.num(SubmRate, SU / P * 100);
     }
     return w.finish();
+}
+
+std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
+{
+    const int n = int(lines.size());
+    std::vector<QString> keys(static_cast<size_t>(n));
+    QHash<QString, std::vector<int>> groups;
+    std::vector<int> place(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        keys[size_t(k)] = line::materialKey(lines[size_t(k)]);
+        auto &g = groups[keys[size_t(k)]];
+        place[size_t(k)] = int(g.size());
+        g.push_back(k);
+    }
+    auto exempt = [&](int a) {
+        const QString &c = lines[size_t(a)].at(line::C);
+        return line::isLabour(c) || line::isEarthwork(c);
+    };
+    std::vector<PriceConflict> out;
+    for (int a = 0; a < n; ++a) {
+        const std::vector<int> &g = groups[keys[size_t(a)]];
+        if (g.size() < 2 || exempt(a))
+            continue;
+        const QStringList &la = lines[size_t(a)];
+        for (size_t q = size_t(place[size_t(a)]) + 1; q < g.size(); ++q) {
+            const int b = g[q];
+            const QStringList &lb = lines[size_t(b)];
+            if (la.at(line::Unit) == line::kLumpSum && lb.at(line::Unit) == line::kLumpSum)
+                continue;
+            if (exempt(b))
+                continue;
+            if (line::normalizedCell(la.at(line::Price)) != line::normalizedCell(lb.at(line::Price)))
+                out.push_back({a + 1, b + 1});
+        }
+    }
+    return out;
 }
 
 } // namespace pricing

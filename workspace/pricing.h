@@ -66,4 +66,14 @@ double stepRound(double su, double step);
 // returns the length, or -1 for 0, NaN and infinities.
 int generalForm(double v, char *out);
 
+// ---- the duplicate-price check --------------------------------------------
+// Two lines i < j (1-based line numbers) of the same material (line::materialKey)
+// whose unit prices differ, in the order of a scan over all pairs. Lump-sum
+// pairs (both "式") and labour and earthwork lines are exempt.
+struct PriceConflict {
+    int i, j;
+};
+// `lines`: lines 1..n of the estimate, each with all its columns.
+std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines);
+
 } // namespace pricing

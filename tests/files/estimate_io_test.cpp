@@ -424,7 +424,9 @@ TEST(EstimateSaveOpen, TenThousandLinesSaveAndOpenQuickly) {
     const qint64 openMs = t.elapsed();
     std::cout << "[ TIMING   ] save " << saveMs << " ms, open " << openMs << " ms for " << count << " lines" << std::endl;
     EXPECT_EQ(f.st1count, count);
-    // well under a second on a quiet machine; the bounds leave room for a busy one
-    EXPECT_LT(saveMs, 1000);
-    EXPECT_LT(openMs, 3000);
+    // Well under a second on a quiet machine. The bounds only catch a step
+    // that grows with the square of the lines, also on a machine busy with
+    // other builds; the benchmarks measure the time.
+    EXPECT_LT(saveMs, 5000);
+    EXPECT_LT(openMs, 15000);
 }

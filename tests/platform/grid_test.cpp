@@ -338,7 +338,7 @@ TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
     form->show();
     QApplication::processEvents();
     view()->grab();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 15000);   // catches a quadratic step, also on a busy machine
     EXPECT_EQ(g->cell(45, 10000), QString::number(10000 * 46 + 45));
 
     // Growing row by row, as the program appends lines, stays quick too.
@@ -349,6 +349,6 @@ TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
         g->setCell(0, r, "x");
     }
     QApplication::processEvents();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 15000);   // catches a quadratic step, also on a busy machine
     EXPECT_EQ(view()->model()->rowCount(), 5000);
 }

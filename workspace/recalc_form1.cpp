@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace recalc {
 
 // What a pass reads from outside the lines. Two passes with equal inputs
 // price an unchanged line identically.
 struct Inputs {
-    const void *grid = nullptr;
     int st1count = 0;
     int treeCount = 0;
     pricing::Settings settings;
@@ -24,7 +23,7 @@ struct Inputs {
 
     bool operator==(const Inputs &o) const
     {
-        return grid == o.grid && st1count == o.st1count && treeCount == o.treeCount &&
+        return st1count == o.st1count && treeCount == o.treeCount &&
                settings.roumutanka == o.settings.roumutanka && settings.zatuzaihi == o.settings.zatuzaihi &&
                settings.Curitu == o.settings.Curitu && settings.curituText == o.settings.curituText &&
                settings.fractionalQuantity == o.settings.fractionalQuantity &&
@@ -32,17 +31,22 @@ struct Inputs {
     }
 };
 
-// Lines known to stand at the result of a pass. A line is skipped by the
-// single-cell repricing only when its row still shares its storage with the
-// copy taken after it was last priced (any write to it detaches it) and that
+} // namespace recalc
+
+// Lines known to stand at the result of a pass, kept by the main window. A
+// line is skipped by the single-cell repricing only when its row still shares
+// its storage with the copy taken after it was last priced (any write to it detaches it) and that
 // pricing changed nothing (so a further pass would change nothing either).
-struct Settled {
+struct TForm1::RecalcCache {
     bool valid = false;
-    Inputs inputs;
+    recalc::Inputs inputs;
     std::vector<QStringList> copy;   // index = row
     std::vector<char> settled;
 };
-Settled settledLines;
+
+namespace {
+
+using recalc::Inputs;
 
 bool sameStorage(const QStringList &a, const QStringList &b)
 {
@@ -53,7 +57,6 @@ bool sameStorage(const QStringList &a, const QStringList &b)
 Inputs currentInputs(TForm1 &f)
 {
     Inputs in;
-    in.grid = f.StringGrid1;
     in.st1count = f.st1count;
     in.treeCount = f.tree_count;
     in.settings.roumutanka = f.roumutanka;
@@ -80,7 +83,9 @@ void pricingPass(TForm1 &f, bool reuse)
     if (last < 1)
         return;
 
-    Settled &cache = settledLines;
+    if (!f.recalcCache)
+        f.recalcCache = std::make_shared<TForm1::RecalcCache>();
+    TForm1::RecalcCache &cache = *f.recalcCache;
     const bool skip = reuse && cache.valid && cache.inputs == before;
     if (!skip) {
         cache.copy.assign(size_t(last) + 1, QStringList());
@@ -136,49 +141,6 @@ void TForm1::Button51Click()
 
 namespace {
 
-struct PriceConflict {
-    int i, j;
-};
-
-// Pairs i < j of the same material with different unit prices, in the order
-// of a scan over all pairs. Lump-sum pairs (both "式") and labour and
-// earthwork lines are exempt.
-std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
-{
-    const int n = int(lines.size());
-    std::vector<QString> keys(static_cast<size_t>(n));
-    QHash<QString, std::vector<int>> groups;
-    std::vector<int> place(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        keys[size_t(k)] = line::materialKey(lines[size_t(k)]);
-        auto &g = groups[keys[size_t(k)]];
-        place[size_t(k)] = int(g.size());
-        g.push_back(k);
-    }
-    auto exempt = [&](int a) {
-        const QString &c = lines[size_t(a)].at(line::C);
-        return line::isLabour(c) || line::isEarthwork(c);
-    };
-    std::vector<PriceConflict> out;
-    for (int a = 0; a < n; ++a) {
-        const std::vector<int> &g = groups[keys[size_t(a)]];
-        if (g.size() < 2 || exempt(a))
-            continue;
-        const QStringList &la = lines[size_t(a)];
-        for (size_t q = size_t(place[size_t(a)]) + 1; q < g.size(); ++q) {
-            const int b = g[q];
-            const QStringList &lb = lines[size_t(b)];
-            if (la.at(line::Unit) == line::kLumpSum && lb.at(line::Unit) == line::kLumpSum)
-                continue;
-            if (exempt(b))
-                continue;
-            if (line::normalizedCell(la.at(line::Price)) != line::normalizedCell(lb.at(line::Price)))
-                out.push_back({a + 1, b + 1});
-        }
-    }
-    return out;
-}
-
 std::vector<QStringList> lineSnapshot(TForm1 &f)
 {
     std::vector<QStringList> lines;
@@ -196,7 +158,7 @@ std::vector<QStringList> lineSnapshot(TForm1 &f)
 
 void TForm1::Button112Click()
 {
-    if (priceConflicts(lineSnapshot(*this)).empty())
+    if (pricing::priceConflicts(lineSnapshot(*this)).empty())
         return;
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.
@@ -205,7 +167,7 @@ void TForm1::Button112Click()
     Button12->setCaption(QStringLiteral("コード順"));
 
     const std::vector<QStringList> lines = lineSnapshot(*this);
-    for (const PriceConflict &c : priceConflicts(lines)) {
+    for (const pricing::PriceConflict &c : pricing::priceConflicts(lines)) {
         const QStringList &lj = lines[size_t(c.j - 1)];
         const QString text = QStringLiteral("※同名の材料で単価違いがありました。※修正はしますが確認はお願いします。") +
                              QString::number(c.i) + QStringLiteral("行目と") + QString::number(c.j) +
