@@ -1,6 +1,7 @@
 #include "costsummary/abtable.h"
 
 #include "platform/text.h"
+#include "sheet/rows.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -9,11 +10,7 @@ namespace ab {
 
 namespace {
 
-QString cellOf(const std::vector<QStringList> &rows, int col, int row) {
-    if (row < 0 || row >= int(rows.size())) return QString();
-    const QStringList &r = rows[size_t(row)];
-    return col < r.size() ? r[col] : QString();
-}
+using sheet::cellAt;
 
 QStringList emptyRow() { return QStringList(ColumnCount); }
 
@@ -147,8 +144,8 @@ Rows build(const BuildIn &in, Counts &counts) {
     Rows data;
     const auto &sh = in.sheet;
     for (int r = 1; r < int(sh.size()); ++r) {
-        const QString c = cellOf(sh, 2, r), o = cellOf(sh, 3, r);
-        const QString name = cellOf(sh, 7, r);
+        const QString c = cellAt(sh, 2, r), o = cellAt(sh, 3, r);
+        const QString name = cellAt(sh, 7, r);
         if (c.isEmpty() && o.isEmpty()) {
             // Expense rows, by name.
             struct Take { QString name; const char *kind, *c1, *c2; };
@@ -169,8 +166,8 @@ Rows build(const BuildIn &in, Counts &counts) {
                 row[Code3] = row[Code4] = QStringLiteral("01");
                 row[Key3] = row[Code1] + row[Code2] + row[Code3];
                 row[Key4] = row[Key3] + row[Code4];
-                row[Estimated] = row[Submitted] = cellOf(sh, 20, r);
-                row[Compressed] = cellOf(sh, 17, r);
+                row[Estimated] = row[Submitted] = cellAt(sh, 20, r);
+                row[Compressed] = cellAt(sh, 17, r);
                 data.push_back(row);
             }
         } else if (!c.isEmpty() && !o.isEmpty()) {
@@ -178,14 +175,14 @@ Rows build(const BuildIn &in, Counts &counts) {
             row[ItemName] = row[GroupName] = name;
             row[Code1] = name == in.labourName ? QStringLiteral("200") : c;
             row[Code2] = o;
-            const QString d = cellOf(sh, 4, r), e = cellOf(sh, 5, r);
+            const QString d = cellAt(sh, 4, r), e = cellAt(sh, 5, r);
             row[Code3] = d.isEmpty() ? QStringLiteral("01") : d;
             row[Code4] = e.isEmpty() ? QStringLiteral("01") : e;
             row[Key3] = row[Code1] + row[Code2] + row[Code3];
             row[Key4] = row[Key3] + row[Code4];
-            row[Estimated] = exactProduct(cellOf(sh, 11, r), cellOf(sh, 14, r));
-            row[Compressed] = cellOf(sh, 17, r);
-            row[Submitted] = cellOf(sh, 20, r);
+            row[Estimated] = exactProduct(cellAt(sh, 11, r), cellAt(sh, 14, r));
+            row[Compressed] = cellAt(sh, 17, r);
+            row[Submitted] = cellAt(sh, 20, r);
             if (row[Estimated] == QLatin1String("0") && row[Compressed] != QLatin1String("0"))
                 row[Estimated] = row[Compressed];
             data.push_back(row);

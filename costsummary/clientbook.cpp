@@ -83,29 +83,26 @@ ClientPlan clientPlan(const ClientIn &in) {
         else if (code >= 601 && code <= 603) flag = 5 + (code - 601);
         if (block == None || (flag >= 0 && !fit[size_t(flag)])) continue;
 
-        if (block == A1 || block == A2) {
-            int &next = block == A1 ? nextA1 : nextA2;
+        if (block == A1 || block == A2 || block == B) {
+            // Left blocks A..I, right block L..T: name, code, estimated, submitted,
+            // compressed twice, and the ratio of the last two.
+            static const char *leftCols[] = {"A", "B", "C", "E", "G", "I", "H"};
+            static const char *rightCols[] = {"L", "M", "N", "P", "R", "T", "S"};
+            const char *const *cols = block == B ? rightCols : leftCols;
+            auto at = [&](int i, int r) { return QString::fromLatin1(cols[i]) + n(r); };
+            int &next = block == A1 ? nextA1 : block == A2 ? nextA2 : nextB;
+            const bool spaced = block == A1 ? a1Spaced : block == A2 ? a2Spaced : bSpaced;
             if (block == A1 && a1Spaced && code == lastA1Code) --next;
             const int r = next;
-            p.text(QStringLiteral("A") + n(r), name);
-            p.number(QStringLiteral("B") + n(r), code);
-            p.figure(QStringLiteral("C") + n(r), est);
-            p.figure(QStringLiteral("E") + n(r), subm);
-            p.figure(QStringLiteral("G") + n(r), comp);
-            p.figure(QStringLiteral("I") + n(r), comp);
-            if (hasEstimate) p.formula(QStringLiteral("H") + n(r), QStringLiteral("=I%1/C%1").arg(r));
-            next += (block == A1 ? a1Spaced : a2Spaced) ? 2 : 1;
-            if (block == A1) lastA1Code = code;
-        } else if (block == B) {
-            const int r = nextB;
-            p.text(QStringLiteral("L") + n(r), name);
-            p.number(QStringLiteral("M") + n(r), code);
-            p.figure(QStringLiteral("N") + n(r), est);
-            p.figure(QStringLiteral("P") + n(r), subm);
-            p.figure(QStringLiteral("R") + n(r), comp);
-            p.figure(QStringLiteral("T") + n(r), comp);
-            if (hasEstimate) p.formula(QStringLiteral("S") + n(r), QStringLiteral("=T%1/R%1").arg(r));
-            if (code == 146) {
+            p.text(at(0, r), name);
+            p.number(at(1, r), code);
+            p.figure(at(2, r), est);
+            p.figure(at(3, r), subm);
+            p.figure(at(4, r), comp);
+            p.figure(at(5, r), comp);
+            if (hasEstimate)
+                p.formula(at(6, r), QLatin1Char('=') + at(5, r) + QLatin1Char('/') + at(block == B ? 4 : 2, r));
+            if (block == B && code == 146) {
                 // Cables: marked, with the supplier's note, and summed in T60.
                 const bool wire = name == QStringLiteral("電線") || name == QStringLiteral("VVFｹｰﾌﾞﾙ");
                 p.fill(QStringLiteral("L") + n(r), wire ? kTurquoise : kYellow);
@@ -113,7 +110,8 @@ ClientPlan clientPlan(const ClientIn &in) {
                 p.text(QStringLiteral("U") + n(r), QStringLiteral("電線商社見積"));
                 cables += (cables.isEmpty() ? QStringLiteral("=T") : QStringLiteral("+T")) + n(r);
             }
-            nextB += bSpaced ? 2 : 1;
+            next += spaced ? 2 : 1;
+            if (block == A1) lastA1Code = code;
         } else if (block == Labour300 || block == Block400) {
             int &next = block == Labour300 ? next300 : next400;
             const int r = next;

@@ -1,23 +1,20 @@
 #include "costsummary/sheetfigures.h"
 
 #include "platform/text.h"
+#include "sheet/rows.h"
 
 namespace cost {
 
 namespace {
 
-QString cellOf(const std::vector<QStringList> &rows, int col, int row) {
-    if (row < 0 || row >= int(rows.size())) return QString();
-    const QStringList &r = rows[size_t(row)];
-    return col < r.size() ? r[col] : QString();
-}
+using sheet::cellAt;
 
 struct Pair {
     double compressed = 0;  // column 17, the amount at order
     double submitted = 0;   // column 20
     void add(const std::vector<QStringList> &rows, int row) {
-        compressed += txt::cellReal(cellOf(rows, 17, row));
-        submitted += txt::cellReal(cellOf(rows, 20, row));
+        compressed += txt::cellReal(cellAt(rows, 17, row));
+        submitted += txt::cellReal(cellAt(rows, 20, row));
     }
 };
 
@@ -38,8 +35,8 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     // 1. The automatic cost rows of the breakdown.
     Pair consumables, labour, painting, ceiling;
     for (int r = in.irow1 + 1; r <= in.irow2; ++r) {
-        const QString c = cellOf(rows, 2, r), o = cellOf(rows, 3, r), d = cellOf(rows, 4, r),
-                      e = cellOf(rows, 5, r), serial = cellOf(rows, 6, r);
+        const QString c = cellAt(rows, 2, r), o = cellAt(rows, 3, r), d = cellAt(rows, 4, r),
+                      e = cellAt(rows, 5, r), serial = cellAt(rows, 6, r);
         advance();
         if (c == QLatin1String("159") && o == QLatin1String("03")) consumables.add(rows, r);
         if (c == QLatin1String("301") && d == QLatin1String("01") && serial.isEmpty()) {
@@ -100,8 +97,8 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     // 5. Site expenses, overhead and the extra expense lines of the summary rows.
     for (int r = 1; r <= in.irow1; ++r) {
         advance();
-        const QString name = cellOf(rows, 7, r);
-        const QString submitted = cellOf(rows, 20, r), compressed = cellOf(rows, 17, r);
+        const QString name = cellAt(rows, 7, r);
+        const QString submitted = cellAt(rows, 20, r), compressed = cellAt(rows, 17, r);
         auto put = [&](int row) {
             summaryFigure(fig, addr("W", row), submitted);
             summaryFigure(fig, addr("AA", row), submitted);
