@@ -138,7 +138,7 @@ void Tdentakukun::Button106Click() { run([](calc::Calculator &c) { c.plusMinus()
 
 void Tdentakukun::Button73Click() {
     if (Button73->caption() == QStringLiteral("工数")) {
-        const QString price = entry::mainText("Edit21");
+        const QString price = (Form1 ? Form1->Edit21->text() : QString());
         const double p = txt::isBlank(price) ? 0.0 : txt::toReal(price);
         run([p](calc::Calculator &c) { c.labour(p); });
     } else {

@@ -27,8 +27,7 @@ QString factorText(double f) { return txt::realToStr(f); }
 void TForm1::N51Click() { Button161->click(); }
 
 void TForm1::Button161Click() {
-    auto *price = findAs<ui::Edit>(QStringLiteral("Edit62"));
-    const QString before = price ? price->text() : Form6->ComboBox1->text();
+    const QString before = Edit62->text();
     Form6->Panel1->show();
     Form6->ComboBox1->setText(before);
     Form6->setCaption(QStringLiteral("簡易 : 銅ベースの調整"));
@@ -36,14 +35,14 @@ void TForm1::Button161Click() {
     Form6->Panel1->hide();
     Form6->setCaption(QStringLiteral("単位"));
     const QString typed = Form6->ComboBox1->text();
-    if (price) price->setText(typed);
+    Edit62->setText(typed);
 
     // A text that is no number ends here with the conversion error: the typed
     // text stays, the factor and the lines do not change.
     const std::optional<double> base = copper::usableBase(typed);
     if (!base) {
         // An empty or non-positive base would cut every copper rate; nothing changes.
-        if (price) price->setText(before);
+        Edit62->setText(before);
         Form6->ComboBox1->setText(before);
         ui::svc().beep();
         ui::svc().messageDlg(QStringLiteral("銅ベースには 0 より大きい値を入力してください。銅ベース掛率は変更しません。"),

@@ -56,7 +56,7 @@ void TForm2::annotationLayout() {
 }
 
 static bool splitViews(const TForm2 &f) {
-    return f.Edit23->text() != QStringLiteral("注釈行") && !mainChecked("CheckBox23");
+    return f.Edit23->text() != QStringLiteral("注釈行") && !Form1->CheckBox23->checked();
 }
 
 // Refreshes a two-line view; it is shown only while its second line is not
@@ -256,7 +256,7 @@ void TForm2::Button27Click() {
 }
 
 void TForm2::Label7DblClick() {
-    if (ComboBox6->text() == QStringLiteral("工数")) Edit11->setText(mainText("Edit21"));
+    if (ComboBox6->text() == QStringLiteral("工数")) Edit11->setText(Form1->Edit21->text());
 }
 
 void TForm2::Button28Click() {

@@ -9,6 +9,8 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -28,7 +30,9 @@ void putListRows(ui::StringGrid *g, const catalog::Rows &rows) {
 // declarations decide which fields exist.
 void setFormField(const char *name, const QString &text) {
     if (!Form2) return;
-    if (ui::Control *c = Form2->find(QString::fromLatin1(name))) c->setText(text);
+    ui::Control *c = Form2->find(QString::fromLatin1(name));
+    if (!c) throw std::logic_error(std::string("TForm2 has no control ") + name);
+    c->setText(text);
 }
 
 QString halfAwayText(double v) {
@@ -190,7 +194,7 @@ void TForm1::StringGrid3DblClick() {
     Edit53->setText(StringGrid3->cell(nx3, ny3));
     // The form's activation sets the name suggestions again from entry 1 on.
     if (Form2)
-        if (auto *names = Form2->findAs<ui::ComboBox>(QStringLiteral("ComboBox5"))) {
+        if (ui::ComboBox *names = Form2->ComboBox5) {
             QStringList items = names->items();
             for (int i = 1; i <= 4; ++i) {
                 if (i < items.size()) items[i] = QString();
@@ -250,7 +254,7 @@ void TForm1::pickMaterial(int R) {
     setFormField("Edit24", QStringLiteral("10"));
     setFormField("Edit34", QString::number(nodrow));
     if (Form2)
-        if (ui::Control *l = Form2->find(QStringLiteral("Label28"))) {
+        if (ui::Label *l = Form2->Label28) {
             l->setCaption(QStringLiteral("提出単価：") + halfAwayText(price * submit / 100));
             l->setFontColor(QColor(177, 215, 248));
         }

@@ -5,6 +5,9 @@
 #include "catalog/menu.h"
 #include "catalog/materials.h"
 #include "platform/system.h"
+
+#include <stdexcept>
+#include <string>
 #include "platform/text.h"
 
 namespace {
@@ -18,7 +21,9 @@ void closeCalculator() {
 }
 
 ui::Button *materialButton(TForm1 &f, int n) {
-    return f.findAs<ui::Button>(QStringLiteral("Button%1").arg(20 + n));
+    auto *b = f.findAs<ui::Button>(QStringLiteral("Button%1").arg(20 + n));
+    if (!b) throw std::logic_error("no material button " + std::to_string(n));
+    return b;
 }
 
 void putRows(ui::StringGrid *g, const catalog::Rows &rows) {

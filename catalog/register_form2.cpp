@@ -41,7 +41,7 @@ void TForm2::Button14Click() {
 
     // ---- rates mode -----------------------------------------------------------
     if (Panel32->visible()) {
-        const QString labourName = mainText("Edit52", QStringLiteral("労 務 費"));
+        const QString labourName = Form1->Edit52->text();
         const QString row = Edit25->text();
         std::optional<RateTarget> t;
         if (row == QStringLiteral("塗 装 費")) t = RateTarget{Edit31, 8, Edit26, 9};
@@ -80,7 +80,7 @@ void TForm2::Button14Click() {
     // ---- line modes: checks ------------------------------------------------------
     const bool annotation = Edit23->text() == line::kAnnotation;
     const bool sheetShown = m.StringGrid6->visible();
-    const bool decimals = mainChecked("CheckBox7");
+    const bool decimals = Form1->CheckBox7->checked();
     std::optional<int> likeRow;   // the like line of the same work item
 
     QStringList form(line::ColumnCount);

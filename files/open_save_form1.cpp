@@ -110,8 +110,7 @@ static kas::Snapshot snapshotOf(TForm1 &f) {
     s.seikyu5 = f.seikyu5;
     s.verj = f.verj;
     s.curitu = f.Curitu;
-    auto *manual = Form6 ? Form6->findAs<ui::CheckBox>(QStringLiteral("CheckBox1")) : nullptr;
-    s.copperManual = manual ? manual->checked() : f.Button161->tag == 1;
+    s.copperManual = Form6 ? Form6->CheckBox1->checked() : f.Button161->tag == 1;
     s.conditions = &f.StringGrid8->rows();
     s.items = &f.StringGrid7->rows();
     s.itemRows = std::max(0, f.StringGrid7->rowCount() - 1);

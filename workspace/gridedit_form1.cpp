@@ -41,20 +41,17 @@ void placeAt(ui::Form *f, int x, int y) {
 
 // The calculator's input layout: "入力" hands the value back in TForm3.Edit1.
 void calculatorInputLayout() {
-    if (auto *c = optional(dentakukun, "Button116")) c->setCaption(QStringLiteral("貼付"));
-    if (auto *c = optional(dentakukun, "Panel1")) c->show();
-    if (auto *c = optional(dentakukun, "Panel34")) {
-        c->setColor(QColor(0, 255, 255));
-        c->setHeight(129);
-    }
-    if (auto *c = optional(dentakukun, "Panel35")) c->setTop(133);
-    if (auto *c = optional(dentakukun, "Panel38")) c->setTop(207);
-    if (auto *c = optional(dentakukun, "Panel36")) {
-        c->setTop(281);
-        c->setHeight(71);
-    }
-    if (auto *c = optional(dentakukun, "Button114")) c->setHeight(65);
-    if (auto *c = optional(dentakukun, "Button1")) c->setCaption(QStringLiteral("入力"));
+    Tdentakukun &d = *dentakukun;
+    d.Button116->setCaption(QStringLiteral("貼付"));
+    d.Panel1->show();
+    d.Panel34->setColor(QColor(0, 255, 255));
+    d.Panel34->setHeight(129);
+    d.Panel35->setTop(133);
+    d.Panel38->setTop(207);
+    d.Panel36->setTop(281);
+    d.Panel36->setHeight(71);
+    d.Button114->setHeight(65);
+    d.Button1->setCaption(QStringLiteral("入力"));
 }
 
 // Line entry fields by line column (TForm2); column 0 goes to Edit21, which

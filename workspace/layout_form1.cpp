@@ -270,14 +270,12 @@ void TForm1::CheckBox8Click() {
 }
 
 void TForm1::CheckBox18Click() {
-    if (auto *m = findAs<ui::MenuItem>("N35"))
-        m->setCaption(CheckBox18->checked() ? QStringLiteral("御支給品表示を自動に戻す")
+    N35->setCaption(CheckBox18->checked() ? QStringLiteral("御支給品表示を自動に戻す")
                                             : QStringLiteral("労務費以外は御支給品で表示する"));
 }
 
 void TForm1::CheckBox20Click() {
-    if (auto *m = findAs<ui::MenuItem>("N43"))
-        m->setCaption(CheckBox20->checked() ? QStringLiteral("社会保険料相当額を表示しない")
+    N43->setCaption(CheckBox20->checked() ? QStringLiteral("社会保険料相当額を表示しない")
                                             : QStringLiteral("社会保険料相当額を表示する"));
 }
 

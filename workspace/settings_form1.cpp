@@ -66,7 +66,7 @@ void TForm1::Button73Click() {
     strFilePath2 = sys::materialFolder(Edit50->text());
     // 4. The copper-base dialog's price box.
     if (Form6)
-        if (auto *cb = Form6->findAs<ui::ComboBox>("ComboBox1")) cb->setText(Edit62->text());
+        Form6->ComboBox1->setText(Edit62->text());
     // The recalculation never meets an unusable rounding step.
     ComboBox42Exit();
     // 5, 6. Reprice every line; rebuild the sheet when it is shown.
@@ -78,7 +78,7 @@ void TForm1::Button73Click() {
     for (int i = 0; i < 4; ++i)
         if (!txt::isBlank(pct[i]->text()) && !txt::isBlank(yen[i]->text())) yen[i]->setText(QString());
     // 8. The labour-sum item of the sheet's popup.
-    if (auto *m = findAs<ui::MenuItem>("N45")) m->setCaption(settings::labourSumCaption(Edit52->text()));
+    N45->setCaption(settings::labourSumCaption(Edit52->text()));
     // 9.
     Panel23->hide();
 }
@@ -200,7 +200,7 @@ void TForm1::Edit57Click() {
     // keypad leaves no value.
     QString kept = Edit57->text();
     Edit57->setText(QString());
-    ui::Edit *value = Form3 ? Form3->findAs<ui::Edit>("Edit1") : nullptr;
+    ui::Edit *value = Form3 ? Form3->Edit1 : nullptr;
     if (Form3) Form3->showModal();
     QString v = value ? value->text() : QString();
     Edit57->setText(v.isEmpty() ? kept : v);

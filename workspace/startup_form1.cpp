@@ -102,20 +102,18 @@ void TForm1::FormCreate() {
 
     // 2. Era name.
     step([&] {
-        auto *e59 = findAs<ui::Edit>("Edit59");
-        gengou = e59 ? e59->text() : QStringLiteral("令和");
-        if (auto *l56 = findAs<ui::Label>("Label56")) l56->setCaption(gengou);
+        gengou = Edit59->text();
+        Label56->setCaption(gengou);
     });
 
     // 3. Today's date in the era.
     step([&] {
         QDate today = ui::svc().today();
         QString y = startup::eraYear(today), m = QString::number(today.month()), d = QString::number(today.day());
-        if (auto *e = findAs<ui::Edit>("Edit25")) e->setText(y);
-        if (auto *e = findAs<ui::Edit>("Edit26")) e->setText(m);
-        if (auto *e = findAs<ui::Edit>("Edit27")) e->setText(d);
-        auto *l56 = findAs<ui::Label>("Label56");
-        QString era = l56 ? l56->caption() : gengou;
+        Edit25->setText(y);
+        Edit26->setText(m);
+        Edit27->setText(d);
+        const QString era = Label56->caption();
         Label72->setCaption(era + y + QStringLiteral("年") + m + QStringLiteral("月") + d + QStringLiteral("日"));
     });
 
@@ -169,13 +167,14 @@ void TForm1::FormCreate() {
     // 12. Places of the pages and screens, and their stacking over the grids.
     step([&] {
         for (ui::Panel *p : {Panel26, Panel30, Panel59}) p->setBounds(3, 29, p->width(), p->height());
-        if (auto *p = find("Panel97")) { p->setTop(5); p->setLeft(852); }
+        Panel97->setTop(5);
+        Panel97->setLeft(852);
         Panel9->setBounds(0, 32, Panel9->width(), Panel9->height());
         for (ui::Control *p : std::initializer_list<ui::Control *>{Panel14, Panel23, Panel67, GroupBox1})
             p->setBounds(0, 0, p->width(), p->height());
-        for (const char *n : {"Panel90", "Panel91"})
-            if (auto *p = find(n)) p->setTop(-2);
-        if (auto *l = find("ListBox2")) { l->setTop(40); l->setLeft(382); }
+        for (ui::Panel *p : {Panel90, Panel91}) p->setTop(-2);
+        ListBox2->setTop(40);
+        ListBox2->setLeft(382);
         // "エクセル変換 (OPEN)" covers the two Excel buttons until pressed; the
         // markers lie over the grids, the screens over everything.
         Panel80->bringToFront();
@@ -219,14 +218,13 @@ void TForm1::FormCreate() {
         const int base[18] = {30, 24, 24, 24, 280, 280, 50, 43, 70, 60, 55, 55, 55, 65, 60, 65, 60, 60};
         for (int c = 0; c < 18; ++c) g->setColWidth(c, int(txt::roundHalfEven(base[c] + spare)));
         g->setColWidth(18, 0);
-        if (auto *p16 = find("Panel16")) g->setLeft(p16->left() + p16->width() + 2);
+        g->setLeft(Panel16->left() + Panel16->width() + 2);
     });
 
     // 18. The editing entries of the material list's popup menu stay off
     // until the material settings mode.
     step([&] {
-        auto *menu = findAs<ui::PopupMenu>("PopupMenu2");
-        if (!menu) return;
+        ui::PopupMenu *menu = PopupMenu2;
         const QStringList off = {QStringLiteral("クリップボードへコピー (Excelで編集可)"),
                                  QStringLiteral("クリップボードへ全コピー(表題付)"), QStringLiteral("貼り付け"),
                                  QStringLiteral("行の挿入"), QStringLiteral("行の削除")};
