@@ -398,8 +398,9 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     // 13. estimated amount
     double E = txt::roundHalfEven(QC * P);
     B = B + txt::truncate(P * (SR / 100));
-    // A line of another kind gets "0" at step 15; the amount in between is
-    // seen only when reading the code fails at step 14.
+    // A line of another kind gets "0" once its material amount is dropped;
+    // the amount in between is seen only when reading the category code for
+    // the consumables fails.
     if (normal || !codeReadable(w.at(C)))
         w.num(Estimated, E);
     // 14. consumables of B materials (conduit, cable)
@@ -424,7 +425,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     const double D = step.take();
     if (step.rewritten() != stepRewritten)
         w.changed = true;
-    // Column 2 is read again as at step 14 (it has not changed since).
+    // Column 2 is read again as for the consumables (it has not changed since).
     if (isAMaterial(code) && SU >= D) {
         SU = stepRound(SU, D);
         w.num(SubmUnitPrice, SU);

@@ -317,8 +317,8 @@ TEST(Pricing, BadNumberStopsTheLineWhereItIs)
     EXPECT_EQ(l[Labour], "old");      // not reached
     EXPECT_FALSE(step.rewritten());
 
-    // A relocation whose code is no number stops at step 14, its estimated
-    // amount still written.
+    // A relocation whose code is no number stops at the consumables, which
+    // read the category code; its estimated amount is still written.
     QStringList m = makeLine(base({{Kind, kRelocation}, {C, "1x"}, {Qty, "2"}, {Price, "100"}}));
     EXPECT_THROW(pricing::priceLine(m, s, step, it), txt::ConvertError);
     EXPECT_EQ(m[Estimated], "200");
