@@ -57,6 +57,7 @@ public:
     QString clipboard;
     QImage clipboardImage;
     QStringList modalsShown;    // class names
+    QStringList dialogFolders;  // the folder each open / save dialog opened in
     int waits = 0;
     QStringList documentsOpened; // paths given to the desktop to open
     bool desktopOpens = true;    // what openDocument answers
