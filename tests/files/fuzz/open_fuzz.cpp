@@ -85,7 +85,7 @@ QStringList windowState() {
     for (ui::StringGrid *g : {f.StringGrid1, f.StringGrid7, f.StringGrid8})
         for (int r = 0; r < g->rowCount(); ++r) s << g->rowCells(r).join(u'\x1f');
     for (const QString &n : files::kas::controlNames())
-        s << n + u'=' + files::controlText(f, n) + (files::controlChecked(f, n) ? u"+" : u"-");
+        s << n + u'=' + files::controlText(f, n) + QChar(files::controlChecked(f, n) ? u'+' : u'-');
     s << f.caption() << QString::number(f.tree_count) << QString::number(f.st1count) << QString::number(f.kidou)
       << QString::number(f.verj) << QString::number(f.Curitu) << f.Filename;
     return s;
