@@ -292,7 +292,7 @@ void StringGrid::setRowCount(int n) {
     if (n == rows_) return;
     data_.resize(n);
     for (auto &r : data_)
-        while (r.size() < cols_) r.append(QString());
+        if (r.size() < cols_) r.resize(cols_);   // a short row grows to its size at once
     rows_ = n;
     rowHeights_.resize(n, 0);
     if (row_ >= rows_) row_ = std::max(fixedRows_, rows_ - 1);
@@ -303,10 +303,8 @@ void StringGrid::setRowCount(int n) {
 void StringGrid::setColCount(int n) {
     n = std::max(0, n);
     if (n == cols_) return;
-    for (auto &r : data_) {
-        while (r.size() < n) r.append(QString());
-        while (r.size() > n) r.removeLast();
-    }
+    for (auto &r : data_)
+        if (r.size() != n) r.resize(n);
     cols_ = n;
     colWidths_.resize(n, 64);
     if (col_ >= cols_) col_ = std::max(0, cols_ - 1);

@@ -33,10 +33,8 @@ void runPass(TForm1 &f, const char *button) {
 // Puts the cell store back into the grid (24 cells a row).
 void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
     const int cols = g.colCount();
-    for (auto &r : rows) {
-        while (r.size() < cols) r.append(QString());
-        while (r.size() > cols) r.removeLast();
-    }
+    for (auto &r : rows)
+        if (r.size() != cols) r.resize(cols);
     g.setRowCount(int(rows.size()));
     g.rows() = rows;
     g.cellsChanged();
