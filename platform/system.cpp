@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -83,6 +84,22 @@ QString useMaterialFolder(const QString &setting) {
         ui::svc().showMessage(QStringLiteral("データフォルダ「%1」は使えません（存在するフォルダを絶対パスで指定してください）。\n%2 を使います。")
                                   .arg(s, folder));
     return folder;
+}
+
+static QString settingsFile() { return programFolder() + QStringLiteral("sekisan.ini"); }
+
+QString rememberedFolder(const QString &kind) {
+    QSettings ini(settingsFile(), QSettings::IniFormat);
+    QString dir = ini.value(QStringLiteral("folders/") + (kind.isEmpty() ? QStringLiteral("other") : kind)).toString();
+    if (!dir.isEmpty() && QFileInfo(dir).isDir()) return dir;
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty() && QFileInfo(docs).isDir()) return docs;
+    return QDir::homePath();
+}
+
+void rememberFolder(const QString &kind, const QString &folder) {
+    QSettings ini(settingsFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("folders/") + (kind.isEmpty() ? QStringLiteral("other") : kind), folder);
 }
 
 void initApplication(QApplication &app) {

@@ -74,6 +74,7 @@ static bool takePath(std::deque<QString> &q, QString &out, const char *what) {
 }
 
 bool Script::openFile(ui::FileDialog &d) {
+    dialogFolders << d.startFolder;
     QString p;
     if (!takePath(opens_, p, "open")) return false;
     d.fileName = p;
@@ -81,6 +82,7 @@ bool Script::openFile(ui::FileDialog &d) {
 }
 
 bool Script::saveFile(ui::FileDialog &d) {
+    dialogFolders << d.startFolder;
     QString p;
     if (!takePath(saves_, p, "save")) return false;
     d.fileName = p;
