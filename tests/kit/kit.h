@@ -128,6 +128,12 @@ private:
     QString folder_;
 };
 
+// Runs `body` in a child process (a fork of the test) whose files may not grow
+// past `limit` bytes, with SIGXFSZ ignored: a write meets the error of a full
+// disk. Returns the child's exit code, which is body's result (128 + signal
+// when the child was killed).
+int inChildWithFileLimit(long limit, const std::function<int()> &body);
+
 // A fresh temporary folder for files a test writes.
 QString tempDir();
 // The folder of the test fixtures (tests/fixtures/).
