@@ -105,7 +105,7 @@ void sortCodeOrder(Rows &rows, int count) {
         l = std::move(e[idx[i]].line);
         if (l.size() > No) {
             const QString no = QString::number(i + 1);
-            if (l[No] != no) l[No] = no;   // an unchanged line keeps its storage
+            if (l.at(No) != no) l[No] = no;   // an unchanged line keeps its storage
         }
         if (l.size() > Unit && l[Unit].startsWith(QLatin1Char(' '))) l[Unit].remove(0, 1);
     }
@@ -125,7 +125,7 @@ void sortInputOrder(Rows &rows, int count) {
         rows[i + 1] = std::move(sorted[i]);
         if (rows[i + 1].size() > InputNo) {
             const QString no = QString::number(i + 1);
-            if (rows[i + 1][InputNo] != no) rows[i + 1][InputNo] = no;   // an unchanged line keeps its storage
+            if (rows[i + 1].at(InputNo) != no) rows[i + 1][InputNo] = no;   // an unchanged line keeps its storage
         }
     }
 }
