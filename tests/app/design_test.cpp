@@ -214,6 +214,18 @@ TEST(Design, FixedRowsOfEveryGridRead) {
 }
 
 TEST(Design, WindowsStayOnSmallScreens) {
+    {
+        kit::App app;   // on a screen that holds the design nothing scrolls
+        EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
+        Form1->Button14->click();
+        EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
+        Form1->Button14->click();
+        entrytest::workItems({"電灯設備工事"});
+        entrytest::currentItem(1);
+        Form1->Button13->click();   // the material menu
+        EXPECT_TRUE(Form1->Panel9->visible());
+        EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
+    }
     for (QSize screen : {QSize(1024, 768), QSize(1366, 768)}) {
         SCOPED_TRACE(screen.width());
         kit::App app({.screen = screen});
