@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -150,6 +152,10 @@ public:
         return s ? s->size() : QSize(1920, 1080);
     }
     double osVersion() override { return 0; }
+
+    bool openDocument(const QString &path) override {
+        return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
 
     void wait(int ms) override {
         QEventLoop loop;
