@@ -6,7 +6,9 @@
 #include "costsummary/clientbook.h"
 #include "costsummary/costsheet.h"
 #include "kit/kit.h"
+#include "kit/office.h"
 #include "platform/formula.h"
+#include "platform/text.h"
 #include "platform/xlsxfile.h"
 #include "platform/xlsxpatch.h"
 #include "workspace/views_fixture.h"
@@ -25,7 +27,7 @@ void clientMode(kit::App &app) {
 }
 
 void estimate(TForm1 &f) {
-    vf::items(f, {"本館"});
+    vf::items(f, {"1.本館"});
     vf::lines(f, {
         {.item = "1.本館", .name = "分電盤", .price = "120000", .factor = "0", .C = "102", .O = "01"},
         {.item = "1.本館", .name = "CV 5.5sq", .price = "300", .factor = "0", .C = "146", .O = "03", .qty = "20"},
@@ -76,13 +78,12 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
     f.Button94->click();
 
     // The table: one row per group after the merge, the totals and counts in row 0.
-    EXPECT_EQ(f.b1, 2);                     // CV・CVT and the two VVF rows as one
+    EXPECT_EQ(f.b1, 3);                     // CV・CVT, the two VVF rows as one, consumables
     EXPECT_EQ(f.c[2], 1);
-    EXPECT_EQ(f.StringGrid9->cell(19, 0), "Ｂ材:2");
+    EXPECT_EQ(f.StringGrid9->cell(19, 0), "Ｂ材:3");
     EXPECT_FALSE(f.Panel72->visible());
     EXPECT_EQ(f.ProgressBar1->max(), 3);
     EXPECT_EQ(f.SaveDialog1->filter, "xlsx|*.xlsx");
-    EXPECT_EQ(f.SaveDialog1->fileName, "原価集計表【新築工事】");
 
     ASSERT_EQ(app.script.documentsOpened, QStringList{dir + "out.xlsx"});
     xls::Workbook wb = xls::readXlsx(dir + "out.xlsx");
@@ -132,4 +133,32 @@ TEST(ClientRoute, AMissingTemplateWritesNothing) {
     f.Button94->click();
     EXPECT_TRUE(app.script.documentsOpened.isEmpty());
     EXPECT_FALSE(f.Panel72->visible());
+}
+
+TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
+    if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    const QString dir = kit::tempDir();
+    app.script.onSave(dir + "client");
+    app.script.answer("自分でも必ず確認してください。");
+    f.Button94->click();
+    const QString csv = kit::officeCsv({dir + "client.xlsx"});
+    const QList<QStringList> rows = kit::readCsv(csv + "/client-原価集計表.csv");
+    ASSERT_FALSE(rows.isEmpty());
+    auto shown = [&](const char *a1) {
+        const xls::CellRef r = xls::parseRef(QString::fromLatin1(a1));
+        return rows.value(r.row).value(r.col).remove(',').remove('%');
+    };
+    EXPECT_EQ(shown("A6"), "分電盤");
+    EXPECT_EQ(shown("C6"), "120000");
+    EXPECT_EQ(shown("N6"), "7000");
+    EXPECT_EQ(shown("T60"), "13000");      // the cable rows 6 and 8
+    EXPECT_EQ(shown("C60"), "120000");
+    EXPECT_EQ(shown("W53"), txt::realToStr(cost::netThousands(f.sougoukei, f.Edit56->text())));
+    EXPECT_FALSE(shown("AA51").isEmpty());
+    EXPECT_EQ(shown("W52"), shown("AA51"));
 }

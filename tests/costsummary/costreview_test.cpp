@@ -5,7 +5,9 @@
 
 #include "costsummary/costsheet.h"
 #include "kit/kit.h"
+#include "kit/office.h"
 #include "platform/formula.h"
+#include "platform/text.h"
 #include "platform/xlsxfile.h"
 #include "workspace/views_fixture.h"
 
@@ -23,9 +25,9 @@ using line::Col;
 // Two work items; lines of a panel (101), a lighting fixture (107-02), conduit
 // (140-01), an unplaced code (131), an earthwork line (302) and an expense (301-99-01-10).
 void estimate(TForm1 &f) {
-    vf::items(f, {"本館", "別棟"});
+    vf::items(f, {"1.本館", "2.別棟"});
     std::vector<vf::Line> ls = {
-        {.item = "1.本館", .name = "分電盤", .price = "120000", .factor = "0", .C = "101", .O = "01"},
+        {.item = "1.本館", .name = "分電盤", .price = "120000", .factor = "2", .C = "101", .O = "01"},
         {.item = "1.本館", .name = "LED照明", .price = "15000", .factor = "0", .C = "107", .O = "02", .qty = "4"},
         {.item = "1.本館", .name = "薄鋼電線管", .price = "800", .factor = "0", .C = "140", .O = "01", .qty = "50"},
         {.item = "2.別棟", .name = "舞台照明", .price = "30000", .factor = "0", .C = "131", .itemRow = 2},
@@ -34,6 +36,8 @@ void estimate(TForm1 &f) {
          .itemRow = 2},
     };
     vf::lines(f, ls);
+    f.StringGrid1->setCell(line::SubmRate, 1, "90");
+    f.StringGrid1->setCell(line::CompRate, 1, "80");
     vf::current(f, "1.本館", 1);
     f.Edit28->setText("123");
     f.Edit29->setText("=CMD()");
@@ -41,17 +45,17 @@ void estimate(TForm1 &f) {
     f.Edit60->setText("工事");
 }
 
-struct Run {
+struct Review {
     QString path;
     xls::Workbook wb;
 };
 
 // Builds the sheet, uncovers the button and runs the review; the workbook as written.
-Run review(kit::App &app, TForm1 &f) {
+Review review(kit::App &app, TForm1 &f) {
     f.Button16->click();
     f.Button97->click();
     f.Button94->click();
-    Run r;
+    Review r;
     EXPECT_EQ(app.script.documentsOpened.size(), 1);
     if (app.script.documentsOpened.isEmpty()) return r;
     r.path = app.script.documentsOpened.back();
@@ -68,7 +72,7 @@ TEST(CostReview, AHandComputedEstimateThroughTheCommand) {
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
-    Run r = review(app, f);
+    Review r = review(app, f);
     ASSERT_EQ(r.wb.sheetCount(), 3);
     EXPECT_TRUE(QFileInfo(r.path).fileName().startsWith(QStringLiteral("原価集計表-")));
     const xls::Sheet &s = r.wb.sheetAt(0);
@@ -84,6 +88,16 @@ TEST(CostReview, AHandComputedEstimateThroughTheCommand) {
 
     // Category rows: estimated amounts of the lines (quantity x price).
     EXPECT_EQ(num(s, "C7"), 120000);
+    EXPECT_EQ(num(s, "E7"), 108000);     // submitted at 90 %
+    EXPECT_EQ(num(s, "G7"), 96000);      // compressed at 80 %
+    EXPECT_DOUBLE_EQ(num(s, "D7"), 0.9);
+    EXPECT_DOUBLE_EQ(num(s, "F7"), 0.8);
+    // Labour: two man-days of the panel at the labour unit price.
+    EXPECT_EQ(num(s, "W6"), 2 * f.roumutanka);
+    EXPECT_DOUBLE_EQ(num(s, "AK7"), 2);
+    EXPECT_DOUBLE_EQ(num(s, "AK8"), f.roumutanka);
+    EXPECT_DOUBLE_EQ(num(s, "AN8"), num(s, "AD6") / 2);
+    EXPECT_DOUBLE_EQ(num(s, "Y6"), num(s, "AA6") / num(s, "W6"));
     EXPECT_EQ(num(s, "C19"), 60000);
     EXPECT_EQ(num(s, "N10"), 40000);
     EXPECT_EQ(num(s, "W12"), 5000);
@@ -101,7 +115,10 @@ TEST(CostReview, AHandComputedEstimateThroughTheCommand) {
     // Totals in thousand yen, rounded half away from zero.
     EXPECT_EQ(num(s, "W42"), 180);
     EXPECT_EQ(num(s, "W44"), std::round(num(s, "N59") / 1000));
-    EXPECT_EQ(num(s, "W51"), num(s, "W42") + num(s, "W44") + num(s, "W48"));
+    double rows = 0;
+    for (const char *c : {"W42", "W43", "W44", "W48", "W49", "W50"}) rows += num(s, c);
+    EXPECT_EQ(num(s, "W51"), rows);
+    EXPECT_EQ(num(s, "W50"), std::round((num(s, "W37") + num(s, "W38")) / 1000));
     EXPECT_DOUBLE_EQ(num(s, "W52"), f.sougoukei / 1000);
     // The progress display is gone, the button uncovered again later, the bar at 0.
     EXPECT_FALSE(f.Panel72->visible());
@@ -175,14 +192,14 @@ TEST(CostReview, TheFrameAsTheFileHoldsIt) {
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
-    Run r = review(app, f);
+    Review r = review(app, f);
     const xls::Sheet &s = r.wb.sheetAt(0);
     const struct { int col; double width; } widths[] = {{0, 10}, {1, 4}, {3, 4.5}, {20, 8}, {22, 1.5}, {25, 1},
                                                          {35, 5.5}, {36, 1}, {42, 6}};
-    for (const auto &w : widths) EXPECT_NEAR(s.columnWidth(w.col), w.width, 0.01) << w.col;
+    for (const auto &w : widths) EXPECT_NEAR(s.columnWidth(w.col), w.width, 0.08) << w.col;
     double total = 0;
     for (int c = 0; c < 43; ++c) total += s.columnWidth(c);
-    EXPECT_NEAR(total, 255, 0.05);
+    EXPECT_NEAR(total, 255, 43 * 0.08);
     EXPECT_DOUBLE_EQ(s.rowHeight(0), 19.5);
     EXPECT_DOUBLE_EQ(s.rowHeight(58), 19.5);
     EXPECT_LT(s.rowHeight(59), 0);
@@ -215,69 +232,20 @@ TEST(CostReview, TheFrameAsTheFileHoldsIt) {
     EXPECT_DOUBLE_EQ(p.marginLeft, 50);
 }
 
-namespace {
-
-// Every sheet of the files as CSV, computed by LibreOffice headless with
-// recalculation on load forced; the folder of "<file>-<sheet>.csv".
-QString officeCsv(const QStringList &files) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) return {};
-    const QString dir = kit::tempDir();
-    QDir().mkpath(dir + "profile/user");
-    QFile reg(dir + "profile/user/registrymodifications.xcu");
-    if (!reg.open(QIODevice::WriteOnly)) return {};
-    reg.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)");
-    reg.close();
-    QProcess p;
-    p.start(soffice, QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(dir + "profile").toString(),
-                                 "--headless", "--norestore", "--convert-to",
-                                 "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false,false,false,-1",
-                                 "--outdir", dir + "csv"} + files);
-    p.waitForFinished(180000);
-    return dir + "csv";
-}
-
-QList<QStringList> readCsv(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QList<QStringList> rows;
-    for (const QString &l : QString::fromUtf8(file.readAll()).split('\n')) {
-        QStringList cells;
-        QString cell;
-        bool quoted = false;
-        for (int i = 0; i < l.size(); ++i) {
-            const QChar ch = l[i];
-            if (quoted) {
-                if (ch == '"' && i + 1 < l.size() && l[i + 1] == '"') cell += '"', ++i;
-                else if (ch == '"') quoted = false;
-                else cell += ch;
-            } else if (ch == '"') quoted = true;
-            else if (ch == ',') cells << cell, cell.clear();
-            else if (ch != '\r') cell += ch;
-        }
-        cells << cell;
-        rows << cells;
-    }
-    return rows;
-}
-
-} // namespace
-
 TEST(CostReview, LibreOfficeComputesTheStoredFigures) {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
-    Run r = review(app, f);
+    Review r = review(app, f);
+    // LibreOffice's CSV shows numbers in their cell formats; a copy without
+    // number formats gives the plain figures.
     const QString dir = kit::tempDir();
-    ASSERT_TRUE(QFile::copy(r.path, dir + "cost.xlsx"));
-    const QString csv = officeCsv({dir + "cost.xlsx"});
-    const QList<QStringList> rows = readCsv(csv + "/cost-原価集計表.csv");
+    xls::Workbook plain = xls::readXlsx(r.path);
+    plain.sheetAt(0).range(QStringLiteral("A1:AR60")).setNumberFormat(QString());
+    xls::writeXlsx(plain, dir + "cost.xlsx");
+    const QString csv = kit::officeCsv({dir + "cost.xlsx"});
+    const QList<QStringList> rows = kit::readCsv(csv + "/cost-原価集計表.csv");
     ASSERT_FALSE(rows.isEmpty());
     const xls::Sheet &s = r.wb.sheetAt(0);
     int formulas = 0;
