@@ -60,6 +60,7 @@ Review review(kit::App &app, TForm1 &f) {
     if (app.script.documentsOpened.isEmpty()) return r;
     r.path = app.script.documentsOpened.back();
     r.wb = xls::readXlsx(r.path);
+    QFile::remove(r.path);
     return r;
 }
 
@@ -75,6 +76,7 @@ TEST(CostReview, AHandComputedEstimateThroughTheCommand) {
     Review r = review(app, f);
     ASSERT_EQ(r.wb.sheetCount(), 3);
     EXPECT_TRUE(QFileInfo(r.path).fileName().startsWith(QStringLiteral("原価集計表-")));
+    EXPECT_TRUE(r.path.endsWith(QStringLiteral(".xlsx")));
     const xls::Sheet &s = r.wb.sheetAt(0);
     EXPECT_EQ(s.name(), "原価集計表");
     EXPECT_EQ(r.wb.sheetAt(1).name(), "Sheet2");
@@ -147,7 +149,8 @@ TEST(CostReview, CompositePricesAreSwitchedOffForTheBuildAndOnAgain) {
         if (build) build();
     };
     f.Button94->click();
-    EXPECT_EQ(app.script.documentsOpened.size(), 1);
+    ASSERT_EQ(app.script.documentsOpened.size(), 1);
+    QFile::remove(app.script.documentsOpened[0]);
     EXPECT_TRUE(offDuringBuild);
     EXPECT_TRUE(f.CheckBox8->checked());
     EXPECT_TRUE(f.CheckBox1->checked());
@@ -241,9 +244,9 @@ TEST(CostReview, LibreOfficeComputesTheStoredFigures) {
     // LibreOffice's CSV shows numbers in their cell formats; a copy without
     // number formats gives the plain figures.
     const QString dir = kit::tempDir();
-    xls::Workbook plain = xls::readXlsx(r.path);
-    plain.sheetAt(0).range(QStringLiteral("A1:AR60")).setNumberFormat(QString());
-    xls::writeXlsx(plain, dir + "cost.xlsx");
+    ASSERT_EQ(r.wb.sheetCount(), 3);
+    r.wb.sheetAt(0).range(QStringLiteral("A1:AR60")).setNumberFormat(QString());
+    xls::writeXlsx(r.wb, dir + "cost.xlsx");
     const QString csv = kit::officeCsv({dir + "cost.xlsx"});
     const QList<QStringList> rows = kit::readCsv(csv + "/cost-原価集計表.csv");
     ASSERT_FALSE(rows.isEmpty());
@@ -275,6 +278,7 @@ TEST(CostReview, TheBlankFormOpensAndTheWindowCloses) {
     f.Button173->click();
     ASSERT_EQ(app.script.documentsOpened.size(), 1);
     xls::Workbook wb = xls::readXlsx(app.script.documentsOpened[0]);
+    QFile::remove(app.script.documentsOpened[0]);
     ASSERT_EQ(wb.sheetCount(), 3);
     EXPECT_EQ(wb.sheetAt(1).name(), "現場管理費内訳表(WEBｺﾋﾟｰ付)");
     EXPECT_EQ(wb.sheetAt(2).name(), "社会保険料相当額 内訳 ");
