@@ -122,7 +122,7 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
               before.at("xl/worksheets/sheet1.xml"));
 }
 
-TEST(ClientRoute, AMissingTemplateWritesNothing) {
+TEST(ClientRoute, AMissingOrDamagedTemplateWritesNothing) {
     kit::App app;
     clientMode(app);
     TForm1 &f = *Form1;
@@ -131,8 +131,15 @@ TEST(ClientRoute, AMissingTemplateWritesNothing) {
     QFile::remove(app.path("見積原価集計表"));
     app.script.answer("見つからないか");
     f.Button94->click();
+    QFile bad(app.path("見積原価集計表"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("PK\x03\x04 not a workbook");
+    bad.close();
+    app.script.answer("見つからないか");
+    f.Button94->click();
     EXPECT_TRUE(app.script.documentsOpened.isEmpty());
     EXPECT_FALSE(f.Panel72->visible());
+    EXPECT_EQ(QDir(app.folder()).entryList({QStringLiteral("*.xlsx")}), QStringList());
 }
 
 TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
