@@ -128,8 +128,11 @@ void TForm1::Button94Click() {
         ProgressBar1->setPosition(0);
         Panel72->show();
         Button94->setEnabled(false);
+        // The bar is redrawn every 50 steps, so that a large estimate is not slowed down by it.
         int position = 0;
-        cost::CostSheetOut out = cost::costSummary(snapshot(*this), [&] { ProgressBar1->setPosition(++position); });
+        cost::CostSheetOut out = cost::costSummary(snapshot(*this), [&] {
+            if (++position % 50 == 0) ProgressBar1->setPosition(position);
+        });
         const QString path = costWorkbookPath();
         xls::writeXlsx(out.wb, path);
         Panel80->show();
