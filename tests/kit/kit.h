@@ -57,6 +57,7 @@ public:
     QString clipboard;
     QImage clipboardImage;
     QStringList modalsShown;    // class names
+    QStringList dialogFolders;  // the folder each open / save dialog opened in
     int waits = 0;
     QStringList documentsOpened; // paths given to the desktop to open
     bool desktopOpens = true;    // what openDocument answers
@@ -126,6 +127,12 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString folder_;
 };
+
+// Runs `body` in a child process (a fork of the test) whose files may not grow
+// past `limit` bytes, with SIGXFSZ ignored: a write meets the error of a full
+// disk. Returns the child's exit code, which is body's result (128 + signal
+// when the child was killed).
+int inChildWithFileLimit(long limit, const std::function<int()> &body);
 
 // A fresh temporary folder for files a test writes.
 QString tempDir();
