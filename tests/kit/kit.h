@@ -9,8 +9,9 @@
 //
 // Every dialog, modal form, file dialog, popup and error must be expected by
 // the test; one it did not expect fails the test and is answered with Cancel
-// (or nothing), so no test ever blocks. Every text shown, beep, sound and
-// clipboard text is recorded in app.script.
+// (or nothing), so no test ever blocks. Every text shown, beep, sound,
+// clipboard text and every document given to the desktop to open is
+// recorded in app.script.
 
 #include "app/forms.h"
 #include "platform/services.h"
@@ -58,6 +59,8 @@ public:
     QStringList modalsShown;    // class names
     QStringList dialogFolders;  // the folder each open / save dialog opened in
     int waits = 0;
+    QStringList documentsOpened; // paths given to the desktop to open
+    bool desktopOpens = true;    // what openDocument answers
 
     // --- injected environment
     QDate date{2025, 7, 7};
@@ -84,6 +87,7 @@ public:
     QSize screenSize() override { return screen; }
     double osVersion() override { return os; }
     void wait(int) override { ++waits; }
+    bool openDocument(const QString &path) override { documentsOpened << path; return desktopOpens; }
 
 private:
     int takeAnswer(const QString &text, int fallback);
