@@ -309,8 +309,10 @@ int unreadableCell(const QStringList &cells)
     } catch (const txt::ConvertError &) {
         return C;
     }
+    // A number of 1e15 or more is beyond the 15 digits of a cell; products of
+    // such numbers overflow into cells that no longer read as numbers.
     for (const int c : kNumbers)
-        if (!readsAsNumber(at(c)))
+        if (!readsAsNumber(at(c)) || (!blank(at(c)) && !(std::fabs(toNumber(at(c))) < 1e15)))
             return c;
     try {
         if (!blank(at(ItemRow)))

@@ -63,8 +63,9 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
 // "nan", "inf" or values out of range).
 bool readsAsNumber(const QString &cell);
 // The first column of a line (46 cells) that the pricing would read as a
-// number (or the code and the work item's row as whole numbers) and cannot;
-// -1 when the pricing can read every one of them.
+// number (or the code and the work item's row as whole numbers) and cannot,
+// or whose number is 1e15 or more in size; -1 when the pricing can read and
+// price every one of them.
 int unreadableCell(const QStringList &cells);
 
 // Pure helpers of the rule, exposed for tests.
