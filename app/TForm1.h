@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace est { struct Change; }
+
 class TForm1 : public ui::Form {
 public:
     TForm1();
@@ -74,6 +76,7 @@ public:
 #include "app/form1/handlers_ws_startup.inc"
 #include "app/form1/handlers_ws_settings.inc"
 #include "app/form1/handlers_ws_pricing.inc"
+#include "app/form1/handlers_ws_change.inc"
 #include "app/form1/handlers_ws_workitems.inc"
 #include "app/form1/handlers_ws_registration.inc"
 #include "app/form1/handlers_ws_views.inc"

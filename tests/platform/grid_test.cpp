@@ -320,6 +320,11 @@ TEST_F(Grid, RealMouseOnCellsAndHeader) {
     log.clear();
     QHeaderView *h = v->horizontalHeader();
     QPoint hp(h->sectionViewportPosition(2) + 5, h->height() / 2);
+    // Other events pass the header's mouse filter untouched.
+    QEvent leave(QEvent::Leave), polish(QEvent::Polish);
+    QCoreApplication::sendEvent(h->viewport(), &leave);
+    QCoreApplication::sendEvent(h->viewport(), &polish);
+    EXPECT_TRUE(log.isEmpty());
     send(h->viewport(), QEvent::MouseButtonPress, hp, Qt::LeftButton);
     send(h->viewport(), QEvent::MouseButtonRelease, hp, Qt::NoButton);
     EXPECT_EQ(log, (QStringList{"down 2,0", "click", "up 2,0"}));

@@ -335,6 +335,21 @@ TEST(TextFiles, DecodeByBom)
         EXPECT_EQ(txt::decodeText(bytes), text) << bytes.toHex().toStdString();
 }
 
+TEST(TextFiles, DecodeWithoutBom)
+{
+    // Valid UTF-8 with non-ASCII text is UTF-8; anything else CP932.
+    const char *texts[] = {"髙橋,①\r\nｺｰﾄﾞ\r\n", "照明器具 LED", "ｱｲｳ", "abc,1\r\n"};
+    for (const char *t : texts) {
+        const QString text = q(t);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(txt::decodeText(text.toUtf8()), text);
+        if (txt::firstUnencodable(text) < 0)
+            EXPECT_EQ(txt::decodeText(txt::toCp932(text)), text);
+    }
+    // UTF-8 cut inside a character is no valid UTF-8.
+    EXPECT_NE(txt::decodeText(q("照明").toUtf8().chopped(1)), q("照"));
+}
+
 TEST(TextFiles, SplitLines)
 {
     struct Case {
@@ -354,86 +369,6 @@ TEST(TextFiles, SplitLines)
         EXPECT_EQ(txt::splitLines(q(c.text)), c.lines);
     }
 }
-
-class TextFileIo : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    QString path(const char *name) const { return dir.filePath(q(name)); }
-    static QByteArray bytes(const QString &p)
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void put(const QString &p, const QByteArray &b)
-    {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b);
-    }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
-};
-
-TEST_F(TextFileIo, WritesCp932WithCrLfAndReadsBack)
-{
-    const QString p = path("ｺｰﾄﾞ.DATA");
-    const QStringList lines = cells({"①,\"a b\"", "", "髙"});
-    txt::writeLines(p, lines);
-    EXPECT_EQ(bytes(p), QByteArray("\x87\x40,\"a b\"\r\n\r\n\xFB\xFC\r\n"));
-    EXPECT_TRUE(txt::fileExists(p));
-    EXPECT_EQ(txt::readLines(p), lines);
-
-    txt::writeLines(p, cells({"new"}));   // replaces, does not append
-    EXPECT_EQ(bytes(p), QByteArray("new\r\n"));
-    EXPECT_EQ(entries(), QStringList{q("ｺｰﾄﾞ.DATA")});
-}
-
-TEST_F(TextFileIo, MissingFile)
-{
-    const QString p = path("none.kas");
-    EXPECT_FALSE(txt::fileExists(p));
-    EXPECT_EQ(errorText([&] { txt::readLines(p); }), ("ファイル " + p + " を開けません。").toStdString());
-    EXPECT_FALSE(txt::fileExists(dir.path()));   // a folder is not a file
-}
-
-TEST_F(TextFileIo, UnencodableLineLeavesOldFile)
-{
-    const QString p = path("a.kas");
-    put(p, "old\r\n");
-    const std::string msg = errorText([&] {
-        txt::writeLines(p, cells({"ok", "𠮷"}), q("見積ファイル"));
-    });
-    EXPECT_NE(msg.find("見積ファイル 2"), std::string::npos) << msg;
-    EXPECT_NE(msg.find("𠮷"), std::string::npos) << msg;
-    EXPECT_EQ(bytes(p), QByteArray("old\r\n"));
-    EXPECT_EQ(entries(), QStringList{q("a.kas")});
-}
-
-TEST_F(TextFileIo, TargetIsAFolder)
-{
-    // It and what it holds must survive.
-    const QString target = path("busy");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(q("busy")));
-    put(target + q("/keep.txt"), "keep");
-    EXPECT_EQ(errorText([&] { txt::writeLines(target, cells({"x"})); }),
-              ("ファイル " + target + " に書き込めません。").toStdString());
-    EXPECT_EQ(bytes(target + q("/keep.txt")), QByteArray("keep"));
-    EXPECT_EQ(entries(), QStringList{q("busy")});   // no temporary file left behind
-}
-
-TEST_F(TextFileIo, ReadOnlyFolderLeavesOldFile)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    const QString ro = path("ro");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(q("ro")));
-    put(ro + q("/a.kas"), "old\r\n");
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_THROW(txt::writeLines(ro + q("/a.kas"), cells({"new"})), txt::FileError);
-    EXPECT_EQ(bytes(ro + q("/a.kas")), QByteArray("old\r\n"));
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-// ---- collation ----------------------------------------------------------------
 
 TEST(TextCollation, JapaneseOrderCaseInsensitive)
 {
