@@ -156,7 +156,7 @@ void TForm1::Button1Click() {
     OpenDialog1->tag = 1;
     Finally endOpen{[this] { OpenDialog1->tag = 0; }};
     Filename = path;
-    if (auto *sep = findAs<ui::CheckBox>(QStringLiteral("CheckBox17")); sep && sep->checked()) sep->setChecked(false);
+    if (CheckBox17->checked()) CheckBox17->setChecked(false);
     files::loadEstimate(*this, std::move(est));
     Button16->click();
     ux6 = 1;
@@ -195,8 +195,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
             case Field::Curitu: f.Curitu = a.number; break;
             case Field::CopperManual: {
                 f.Button161->tag = int(a.number);
-                if (auto *manual = Form6 ? Form6->findAs<ui::CheckBox>(QStringLiteral("CheckBox1")) : nullptr)
-                    manual->setChecked(a.number != 0);
+                if (Form6) Form6->CheckBox1->setChecked(a.number != 0);
                 break;
             }
             case Field::Gengou: break;

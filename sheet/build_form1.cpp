@@ -22,6 +22,7 @@
 #include "sheet/summary.h"
 #include "sheet/totals.h"
 
+#include <stdexcept>
 #include <cmath>
 
 namespace {
@@ -29,7 +30,7 @@ namespace {
 // Clicks a pass by its button; an error ends the pass, not the build.
 void runPass(TForm1 &f, const char *button) {
     auto *b = f.findAs<ui::Button>(QString::fromLatin1(button));
-    if (!b) return;
+    if (!b) throw std::logic_error(std::string("no sheet pass button ") + button);
     try {
         b->click();
     } catch (...) {

@@ -13,10 +13,8 @@ void TForm1::Button84Click() {
     out.grandTotal = sougoukei;
     out.invoiceAmount = Edit55->text();
     out.lastHeadingRow = Button57->tag;
-    auto *net1 = findAs<ui::MenuItem>(QStringLiteral("NET1"));
-    auto *net2 = findAs<ui::MenuItem>(QStringLiteral("NET2"));
-    if (net1) out.net1Caption = net1->caption();
-    if (net2) out.net2Caption = net2->caption();
+    out.net1Caption = NET1->caption();
+    out.net2Caption = NET2->caption();
     // An error ends the pass silently; what it set so far is handed on.
     try {
         sheet::finalPass(StringGrid6->rows(), in, out);
@@ -26,6 +24,6 @@ void TForm1::Button84Click() {
     sougoukei = out.grandTotal;
     Edit55->setText(out.invoiceAmount);
     Button57->tag = out.lastHeadingRow;
-    if (net1) net1->setCaption(out.net1Caption);
-    if (net2) net2->setCaption(out.net2Caption);
+    NET1->setCaption(out.net1Caption);
+    NET2->setCaption(out.net2Caption);
 }
