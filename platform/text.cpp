@@ -170,22 +170,15 @@ double cellReal(const QString &s)
     return isBlank(s) ? 0.0 : toReal(s);
 }
 
-QString realToStr(double v)
+int generalForm(double v, char *r)
 {
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (v == 0)
-        return QStringLiteral("0");   // also -0
-
+    if (!std::isfinite(v) || v == 0)
+        return -1;
     const Decimal d = decimal15(v);
     int n = 15;
     while (n > 1 && d.digits[n - 1] == '0')
         --n;
 
-    // Written as Latin-1 into a buffer and made a QString once.
-    char r[48];
     int len = 0;
     auto put = [&](const char *from, int count) {
         std::memcpy(r + len, from, size_t(count));
@@ -206,7 +199,7 @@ QString realToStr(double v)
             put(d.digits + 1, n - 1);
         }
         r[len++] = 'E';
-        len = int(std::to_chars(r + len, r + sizeof r, p - 1).ptr - r);
+        len = int(std::to_chars(r + len, r + 40, p - 1).ptr - r);
     } else if (p <= 0) {
         put("0.", 2);
         zeros(-p);
@@ -219,7 +212,20 @@ QString realToStr(double v)
         r[len++] = '.';
         put(d.digits + p, n - p);
     }
-    return QString::fromLatin1(r, len);
+    return len;
+}
+
+QString realToStr(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (v == 0)
+        return QStringLiteral("0");   // also -0
+    // Written as Latin-1 into a buffer and made a QString once.
+    char r[40];
+    return QString::fromLatin1(r, generalForm(v, r));
 }
 
 QString intToStr(qint64 v)

@@ -42,6 +42,9 @@ bool isBlank(const QString &s);   // "" or " " (only blanks)
 // rounding to 15 digits), else the exponent form: 0.00001 gives "1E-5",
 // 1.5e15 gives "1.5E15". NaN and infinities give "NAN", "INF", "-INF".
 QString realToStr(double v);
+// The same text for a finite v other than 0, written as Latin-1 into out
+// (40 chars); returns its length, or -1 for 0, NaN and infinities.
+int generalForm(double v, char *out);
 QString intToStr(qint64 v);
 
 // Display formats. "#,###.##": thousands separators, at most two decimals,

@@ -71,61 +71,6 @@ int codeOf(const QString &c)
 // one pass may write twice (21, 22, 29, 31, 32) are compared at the end.
 } // namespace
 
-// The text txt::realToStr writes for a finite v other than 0, built from the
-// same 15 correctly rounded significant digits; returns its length, or -1
-// for values left to txt::realToStr.
-int generalForm(double v, char *out)
-{
-    if (!std::isfinite(v) || v == 0)
-        return -1;
-    char sci[32];
-    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 14);
-    if (res.ec != std::errc())
-        return -1;
-    // sci: d.ddddddddddddddde[+-]x...
-    char digits[15];
-    digits[0] = sci[0];
-    std::memcpy(digits + 1, sci + 2, 14);
-    int exp = 0;
-    std::from_chars(sci + 17 + (sci[17] == '+' ? 1 : 0), res.ptr, exp);
-    const int p = exp + 1;
-    int n = 15;
-    while (n > 1 && digits[n - 1] == '0')
-        --n;
-    int k = 0;
-    if (v < 0)
-        out[k++] = '-';
-    if (p > 15 || p < -3) {
-        out[k++] = digits[0];
-        if (n > 1) {
-            out[k++] = '.';
-            std::memcpy(out + k, digits + 1, size_t(n - 1));
-            k += n - 1;
-        }
-        out[k++] = 'E';
-        const auto e = std::to_chars(out + k, out + k + 8, p - 1);
-        k = int(e.ptr - out);
-    } else if (p <= 0) {
-        out[k++] = '0';
-        out[k++] = '.';
-        for (int i = 0; i < -p; ++i)
-            out[k++] = '0';
-        std::memcpy(out + k, digits, size_t(n));
-        k += n;
-    } else if (n <= p) {
-        std::memcpy(out + k, digits, size_t(n));
-        k += n;
-        for (int i = n; i < p; ++i)
-            out[k++] = '0';
-    } else {
-        std::memcpy(out + k, digits, size_t(p));
-        k += p;
-        out[k++] = '.';
-        std::memcpy(out + k, digits + p, size_t(n - p));
-        k += n - p;
-    }
-    return k;
-}
 
 namespace {
 
@@ -167,7 +112,7 @@ struct Writer {
             return;
         }
         char buf[40];
-        const int n = generalForm(v, buf);
+        const int n = txt::generalForm(v, buf);
         if (n < 0) {
             text(c, txt::realToStr(v));
         } else if (!sameAscii(cells.at(c), buf, n)) {

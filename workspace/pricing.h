@@ -72,9 +72,6 @@ int unreadableCell(const QStringList &cells);
 // Submitted unit price rounded to the nearest multiple of the step, halves
 // upward; below the step unchanged.
 double stepRound(double su, double step);
-// The shortest general form of txt::realToStr written into out (40 chars);
-// returns the length, or -1 for 0, NaN and infinities.
-int generalForm(double v, char *out);
 
 // ---- the duplicate-price check --------------------------------------------
 // Two lines i < j (1-based line numbers) of the same material (line::materialKey)

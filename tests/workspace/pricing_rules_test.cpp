@@ -343,13 +343,13 @@ TEST(Pricing, GeneralFormWritesAsThePlatform)
         if (v == 0)
             continue;
         char buf[40];
-        const int n = pricing::generalForm(v, buf);
+        const int n = txt::generalForm(v, buf);
         ASSERT_GT(n, 0) << v;
         ASSERT_EQ(std::string(buf, size_t(n)), txt::realToStr(v).toStdString()) << v;
     }
     char buf[40];
-    EXPECT_EQ(pricing::generalForm(0.0, buf), -1);
-    EXPECT_EQ(pricing::generalForm(std::nan(""), buf), -1);
+    EXPECT_EQ(txt::generalForm(0.0, buf), -1);
+    EXPECT_EQ(txt::generalForm(std::nan(""), buf), -1);
 }
 
 TEST(Pricing, UnchangedLineReportsNoChange)
