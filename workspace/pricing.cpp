@@ -69,11 +69,6 @@ int codeOf(const QString &c)
 // never touched (and never detached from copies that share it). `changed`
 // tells whether the line ends different from how it came in: the cells that
 // one pass may write twice (21, 22, 29, 31, 32) are compared at the end.
-} // namespace
-
-
-namespace {
-
 struct Writer {
     QStringList &cells;
     bool changed = false;
