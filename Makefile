@@ -45,8 +45,9 @@ test: deps
 bench: deps
 	@if ls bench/*_bench.cpp >/dev/null 2>&1; then \
 	  cmake -S . -B $(BUILD)-bench -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DSEKISAN_BENCH=ON -DSEKISAN_TESTS=OFF && \
-	  cmake --build $(BUILD)-bench -j$(JOBS) --target sekisan_bench && \
-	  $(BUILD)-bench/bench/sekisan_bench; \
+	  cmake --build $(BUILD)-bench -j$(JOBS) --target sekisan_bench open_driver plain_reader make_estimate && \
+	  $(BUILD)-bench/bench/sekisan_bench && \
+	  sh bench/process/run.sh $(BUILD)-bench; \
 	else \
 	  echo "no benchmarks yet"; \
 	fi
@@ -54,7 +55,8 @@ bench: deps
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
 
-# Fuzzes the estimate, settings and list readers for FUZZ_SECONDS seconds.
+# Fuzzes the file readers and the whole open of an estimate (read, apply,
+# recalculate, sheet) for FUZZ_SECONDS seconds; the build takes a few minutes.
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	FUZZ_OUT=$(CURDIR)/$(BUILD)-fuzz sh tests/files/fuzz/run.sh $(FUZZ_SECONDS)

@@ -27,13 +27,15 @@ QStringList missingControls(const ui::Form &form);
 // its place; the user may save with "?" in its place (true) or cancel (false).
 bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QString(int row, int col)> &place);
 
+// What the estimate writer reads of the main window.
+kas::Snapshot estimateSnapshot(TForm1 &f);
 // Reads and checks a whole estimate file; throws the error to show.
 kas::Estimate readEstimateFile(const QString &path);
 // Checks the lines of a settings file (the first `count`); throws the error to show.
 kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QString &path);
 
 // The load of an estimate that was read and checked, in its fixed order.
-void loadEstimate(TForm1 &f, const kas::Estimate &est);
+void loadEstimate(TForm1 &f, kas::Estimate est);
 // The application of a settings file that was read and checked.
 void applySettings(TForm1 &f, const kxt::Settings &s);
 // Collects `count` lines, checks the rates and the characters, writes them and

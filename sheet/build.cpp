@@ -39,12 +39,10 @@ void runPass(TForm1 &f, const char *button) {
 // Puts the cell store back into the grid (24 cells a row).
 void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
     const int cols = g.colCount();
-    for (auto &r : rows) {
-        while (r.size() < cols) r.append(QString());
-        while (r.size() > cols) r.removeLast();
-    }
+    for (auto &r : rows)
+        if (r.size() != cols) r.resize(cols);
+    g.rows() = rows;   // before the row count: no empty rows made only to be replaced
     g.setRowCount(int(rows.size()));
-    g.rows() = rows;
     g.cellsChanged();
 }
 
