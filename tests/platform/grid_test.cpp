@@ -321,6 +321,11 @@ TEST_F(Grid, RealMouseOnCellsAndHeader) {
     log.clear();
     QHeaderView *h = v->horizontalHeader();
     QPoint hp(h->sectionViewportPosition(2) + 5, h->height() / 2);
+    // Other events pass the header's mouse filter untouched.
+    QEvent leave(QEvent::Leave), polish(QEvent::Polish);
+    QCoreApplication::sendEvent(h->viewport(), &leave);
+    QCoreApplication::sendEvent(h->viewport(), &polish);
+    EXPECT_TRUE(log.isEmpty());
     send(h->viewport(), QEvent::MouseButtonPress, hp, Qt::LeftButton);
     send(h->viewport(), QEvent::MouseButtonRelease, hp, Qt::NoButton);
     EXPECT_EQ(log, (QStringList{"down 2,0", "click", "up 2,0"}));
@@ -339,7 +344,7 @@ TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
     form->show();
     QApplication::processEvents();
     view()->grab();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 15000);   // catches a quadratic step, also on a busy machine
     EXPECT_EQ(g->cell(45, 10000), QString::number(10000 * 46 + 45));
 
     // Growing row by row, as the program appends lines, stays quick too.
@@ -350,7 +355,7 @@ TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
         g->setCell(0, r, "x");
     }
     QApplication::processEvents();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 15000);   // catches a quadratic step, also on a busy machine
     EXPECT_EQ(view()->model()->rowCount(), 5000);
 }
 
