@@ -5,7 +5,9 @@
 // and every cell is painted here.
 
 #include "app/forms.h"
+#include "sheet/sheetedit.h"
 #include "sheet/sheetmouse.h"
+#include "workspace/change.h"
 #include "workspace/views.h"
 
 #include "platform/services.h"
@@ -101,26 +103,10 @@ void TForm1::StringGrid6MouseUp(ui::MouseButton b, int, int x, int y) {
     const QString v = value.text();
     if (v.isEmpty()) return;
     sheetRangeRate(ny6, uy6, ux6, v);
-    Button16->click();
 }
 
 void TForm1::sheetRangeRate(int first, int last, int col, const QString &v) {
-    ui::Control &value = keypadValue();
-    auto write = [&](int lineRow) {
-        value.setText(v);
-        rafu1 = lineRow;
-        rafu2 = col;
-        Button51Click();
-    };
-    for (int r = std::max(first, 0); r <= last && r < StringGrid6->rowCount(); ++r) {
-        const int no = sheetmouse::lineNoOf(StringGrid6->rowCells(r), r, irow1);
-        const int L = sheetmouse::lineRowOf(StringGrid1->rows(), st1count, no);
-        if (L == 0) continue;
-        write(L);
-        const QString key = views::dragKey(StringGrid1->rowCells(L));
-        for (int k : sheetmouse::likeLines(StringGrid1->rows(), st1count, key)) write(k);
-    }
-    value.setText(v);
+    applyChange(sheetedit::rangeRate(StringGrid6->rows(), irow1, StringGrid1->rows(), st1count, first, last, col, v));
 }
 
 void TForm1::StringGrid6DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {
