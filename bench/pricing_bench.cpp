@@ -5,6 +5,7 @@
 #include "app/forms.h"
 #include "app/program.h"
 #include "catalog/estimate_line.h"
+#include "platform/printer.h"
 #include "platform/services.h"
 #include "platform/system.h"
 
@@ -32,6 +33,7 @@ public:
     bool selectFolder(const QString &, QString &) override { return false; }
     int showModal(ui::Form &) override { return ui::mrCancel; }
     ui::MenuItem *popup(ui::PopupMenu &, int, int) override { return nullptr; }
+    std::unique_ptr<prn::Printer> choosePrinter() override { return nullptr; }
     void showError(const QString &) override {}
     void clipboardClear() override {}
     void clipboardSetText(const QString &) override {}

@@ -1,5 +1,6 @@
 #include "platform/services.h"
 #include "platform/form.h"
+#include "platform/printer.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -124,6 +127,14 @@ public:
         }
         QAction *a = m.exec(QPoint(x, y));
         return a ? map.value(a) : nullptr;
+    }
+
+    std::unique_ptr<prn::Printer> choosePrinter() override {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog dlg(printer.get(), parentWindow());
+        dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+        if (dlg.exec() != QDialog::Accepted) return nullptr;
+        return std::make_unique<prn::Printer>(std::move(printer));
     }
 
     void showError(const QString &text) override {

@@ -42,6 +42,9 @@ public:
     void onFolder(const QString &path);
     // The next popup menu returns the item of that name ("" = none chosen).
     void onPopup(const QString &itemName);
+    // The next print dialog chooses a PDF file at that resolution; an empty
+    // path cancels the dialog.
+    void onPrint(const QString &pdfPath, int dpi = 1200);
     // The next error message containing `fragment`.
     void expectError(const QString &fragment);
     // Fails the test for every expectation not met; called by ~App.
@@ -57,6 +60,7 @@ public:
     QImage clipboardImage;
     QStringList modalsShown;    // class names
     int waits = 0;
+    int printDialogs = 0;
 
     // --- injected environment
     QDate date{2025, 7, 7};
@@ -72,6 +76,7 @@ public:
     bool selectFolder(const QString &title, QString &dir) override;
     int showModal(ui::Form &form) override;
     ui::MenuItem *popup(ui::PopupMenu &menu, int x, int y) override;
+    std::unique_ptr<prn::Printer> choosePrinter() override;
     void showError(const QString &text) override;
     void clipboardClear() override { clipboard.clear(); clipboardImage = QImage(); }
     void clipboardSetText(const QString &t) override { clipboard = t; }
@@ -91,6 +96,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<Modal> modals_;
     std::deque<QString> opens_, saves_, folders_, popups_, errorsExpected_;
+    std::deque<std::pair<QString, int>> prints_;
 };
 
 struct Options {
