@@ -85,6 +85,8 @@ void TForm1::Button16Click() {
         ui::svc().showMessage(QStringLiteral("データーを入力してください！"));
         return;
     }
+    // Printing and the workbooks refuse a sheet whose build stopped on an error.
+    sheetFailed = true;
     try {
         Panel21->setColor(QColor(255, 255, 255));
         Button57->tag = 1;
@@ -186,6 +188,7 @@ void TForm1::Button16Click() {
         Button112->click();
         if (Button112->tag >= 1) {
             StringGrid1->setTopRow(Button112->tag);
+            sheetFailed = false;   // a conflict ends the build; it is no failure
             Button12->click();
             return;
         }
@@ -216,6 +219,7 @@ void TForm1::Button16Click() {
         Panel8->setColor(QColor(128, 0, 0));
 
         if (CheckBox22->checked()) runPass(*this, "Button145");
+        sheetFailed = false;
     } catch (...) {
     }
 }
