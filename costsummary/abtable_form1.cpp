@@ -1,0 +1,88 @@
+// The A/B summary table of the client cost sheet in the hidden grid
+// StringGrid9: its build from the estimate sheet (Button137), its merge by
+// group (Button142), the toggle that shows it (Button139) and its painting.
+
+#include "app/forms.h"
+
+#include "costsummary/abtable.h"
+#include "platform/text.h"
+
+namespace {
+
+void countsToForm(TForm1 &f, const ab::Counts &c) {
+    f.a1 = c.a1;
+    f.a2 = c.a2;
+    f.b1 = c.b1;
+    f.c1 = c.c1;
+    f.d1 = c.d1;
+    f.e1 = c.e1;
+    f.f1 = c.f1;
+    f.g1 = c.g1;
+    f.h1 = c.h1;
+    f.k = c.k;
+    for (size_t i = 0; i < 9; ++i) f.c[i] = c.fit[i];
+}
+
+void storeTable(ui::StringGrid &g, ab::Rows rows) {
+    for (auto &r : rows) {
+        while (r.size() < ab::ColumnCount) r.append(QString());
+        while (r.size() > ab::ColumnCount) r.removeLast();
+    }
+    g.setColCount(ab::ColumnCount);
+    g.setRowCount(int(rows.size()));
+    g.rows() = std::move(rows);
+    g.cellsChanged();
+}
+
+} // namespace
+
+void TForm1::Button137Click() {
+    StringGrid9->setColCount(ab::ColumnCount);
+    // Nothing of an earlier build survives, also when this one stops on a bad cell.
+    storeTable(*StringGrid9, ab::Rows(2, QStringList(ab::ColumnCount)));
+    const int widths[][2] = {{0, 40}, {1, 50}, {2, 150}, {3, 150}, {4, 50}, {5, 50}, {6, 50}, {7, 50},
+                             {10, 60}, {11, 90}, {12, 70}, {13, 90}, {14, 70}, {15, 90}};
+    for (const auto &w : widths) StringGrid9->setColWidth(w[0], w[1]);
+
+    ab::BuildIn in;
+    in.sheet = StringGrid6->rows();
+    in.extraNames = {Edit32->text(), Edit33->text(), Edit34->text(), Edit35->text()};
+    in.labourName = Edit52->text();
+    for (int col = 0; col < 3; ++col)
+        for (int r = 0; r < 20; ++r) in.menu[size_t(col)][size_t(r)] = StringGrid2->cell(col * 2, r);
+    ab::Counts counts;
+    ab::Rows rows = ab::build(in, counts);
+    storeTable(*StringGrid9, std::move(rows));
+    countsToForm(*this, counts);
+}
+
+void TForm1::Button142Click() {
+    ab::Rows rows = StringGrid9->rows();
+    for (auto &r : rows)
+        while (r.size() < ab::ColumnCount) r.append(QString());
+    if (rows.empty()) rows.push_back(QStringList(ab::ColumnCount));
+    ab::Counts counts;
+    ab::merge(rows, counts);
+    storeTable(*StringGrid9, std::move(rows));
+    countsToForm(*this, counts);
+}
+
+void TForm1::Button139Click() {
+    StringGrid9->setVisible(!StringGrid9->visible());
+    if (StringGrid9->visible()) StringGrid9->bringToFront();
+}
+
+void TForm1::StringGrid9DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {
+    if (row == 0) {
+        look.background = QColor(0x80, 0x00, 0x80);
+        look.foreground = QColor(Qt::white);
+        look.align = 2;
+        return;
+    }
+    if (col == 10 || col == 12 || col == 14) {
+        look.text = txt::formatHash2(StringGrid9->cell(col, row));
+        look.align = 1;
+    } else if (col == 0 || col == 1 || (col >= 4 && col <= 9)) {
+        look.align = 2;
+    }
+}

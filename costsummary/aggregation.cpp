@@ -1,0 +1,245 @@
+#include "costsummary/aggregation.h"
+
+#include "platform/text.h"
+
+namespace cost {
+
+namespace {
+
+QStringList parts(std::initializer_list<const char *> l) {
+    QStringList out;
+    for (const char *s : l) out << QString::fromLatin1(s);
+    return out;
+}
+
+// "01".."12" and the like.
+QStringList twoDigits(int from, int to) {
+    QStringList out;
+    for (int i = from; i <= to; ++i) out << QString::asprintf("%02d", i);
+    return out;
+}
+
+CostRowRule left(const char *code, int row, int mounting) {
+    CostRowRule r;
+    r.code = QString::fromLatin1(code);
+    r.block = Block::Left;
+    r.row = row;
+    r.mountingRow = mounting;
+    return r;
+}
+
+CostRowRule right(const char *code, int row, int mounting = 0, int accessory = 0) {
+    CostRowRule r;
+    r.code = QString::fromLatin1(code);
+    r.block = Block::Right;
+    r.row = row;
+    r.mountingRow = mounting;
+    r.accessoryRow = accessory;
+    return r;
+}
+
+CostRowRule withSecond(CostRowRule r, QStringList second) {
+    r.second = std::move(second);
+    return r;
+}
+
+std::vector<CostRowRule> makeRules() {
+    std::vector<CostRowRule> t;
+    // Left block: devices and equipment.
+    t.push_back(left("101", 7, 6));
+    t.push_back(left("102", 8, 6));
+    t.push_back(left("103", 9, 6));
+    t.push_back(left("104", 11, 6));
+    t.push_back(left("105", 13, 6));
+    t.push_back(left("106", 15, 6));
+    t.push_back(left("107", 30, 7));                    // any other second part
+    for (int i = 1; i <= 12; ++i)                        // lighting fixtures A..L
+        t.push_back(withSecond(left("107", 17 + i, 0), twoDigits(i, i)));
+    t.push_back(left("108", 10, 6));
+    t.push_back(left("109", 14, 7));
+    t.push_back(left("110", 16, 7));
+    t.push_back(left("111", 6, 7));
+    t.push_back(left("112", 17, 6));
+    for (const char *c : {"113", "114", "115", "116", "117", "118", "119"}) t.push_back(left(c, 30, 6));
+    t.push_back(withSecond(left("120", 32, 56), parts({"01"})));
+    t.push_back(withSecond(left("120", 33, 56), parts({"02"})));
+    t.push_back(left("121", 37, 56));
+    t.push_back(left("122", 36, 56));
+    t.push_back(left("123", 38, 56));
+    t.push_back(withSecond(left("124", 40, 56), parts({"01"})));
+    t.push_back(withSecond(left("124", 41, 56), parts({"02"})));
+    t.push_back(left("125", 34, 56));
+    t.push_back(left("126", 42, 56));
+    t.push_back(left("127", 35, 56));
+    t.push_back(left("128", 43, 56));
+    t.push_back(left("129", 44, 56));
+    t.push_back(left("130", 45, 56));
+
+    // Right block: materials.
+    t.push_back(withSecond(right("140", 10, 12, 11), parts({"01", "02", "03", "07", "08"})));
+    t.push_back(withSecond(right("140", 13, 15, 14), parts({"04", "05", "06"})));
+    t.push_back(withSecond(right("140", 30, 32, 31), parts({"10"})));
+    {
+        CostRowRule r = withSecond(right("140", 31, 32, 31), parts({"10"}));
+        r.third = parts({"02", "03"});
+        t.push_back(r);
+    }
+    t.push_back(right("141", 11));
+    t.push_back(right("142", 18));
+    t.push_back(right("143", 21));
+    t.push_back(right("144", 24));
+    t.push_back(right("145", 20));
+    t.push_back(right("146", 43));                        // general entry
+    t.push_back(withSecond(right("146", 38, 0, 39), parts({"01"})));
+    t.push_back(withSecond(right("146", 40, 42, 41), parts({"02"})));
+    t.push_back(withSecond(right("146", 43, 45, 44), parts({"03", "04", "05", "06"})));
+    t.push_back(withSecond(right("146", 46, 48, 47), parts({"07"})));
+    t.push_back(withSecond(right("146", 49, 51, 50), twoDigits(8, 15)));
+    t.push_back(right("147", 52));
+    t.push_back(right("148", 9));
+    t.push_back(withSecond(right("148", 8), parts({"02"})));
+    t.push_back(right("149", 34));                        // general entry
+    t.push_back(withSecond(right("149", 35), parts({"01"})));
+    t.push_back(withSecond(right("149", 36), parts({"02"})));
+    t.push_back(withSecond(right("149", 55), parts({"04"})));
+    t.push_back(withSecond(right("149", 33), parts({"06"})));
+    t.push_back(withSecond(right("149", 37), parts({"08"})));
+    t.push_back(right("150", 53));
+    for (const char *c : {"151", "152", "153", "154", "155"}) t.push_back(right(c, 10));
+    for (const char *c : {"156", "157", "158"}) t.push_back(right(c, 55));
+    t.push_back(right("159", 57));
+
+    // Expense block: labour and expenses. A code 301 line that no fixed
+    // entry takes goes to the next other-expense row.
+    {
+        CostRowRule r;
+        r.code = QStringLiteral("301");
+        r.block = Block::Expense;
+        r.row = 0;
+        t.push_back(r);
+        // Fourth part "01".."12" with third part "01": the fixed rows.
+        const int fixedRows[12] = {13, 16, 17, 10, 11, 14, 21, 18, 19, 20, 33, 6};
+        for (int i = 0; i < 12; ++i) {
+            CostRowRule f = r;
+            f.third = parts({"01"});
+            f.fourth = twoDigits(i + 1, i + 1);
+            f.row = fixedRows[i];
+            f.nameInV = true;
+            t.push_back(f);
+        }
+    }
+    {
+        CostRowRule r;
+        r.code = QStringLiteral("302");
+        r.block = Block::Expense;
+        r.row = 12;
+        t.push_back(r);
+    }
+    return t;
+}
+
+bool holds(const QStringList &allowed, const QString &part) {
+    return allowed.isEmpty() || allowed.contains(part);
+}
+
+// Reads a cell back, adds a grid figure, rounds to whole yen (halves to even).
+qint64 added(const Figures &fig, const QString &cell, const QString &gridText) {
+    return txt::roundHalfEvenInt(fig.number(cell) + txt::cellReal(gridText));
+}
+
+// Adds into a cell; writes when `always` or when the sum is not 0.
+qint64 accumulate(Figures &fig, const QString &cell, const QString &gridText, bool always) {
+    const qint64 sum = added(fig, cell, gridText);
+    if (always || sum != 0) fig.setInt(cell, sum);
+    return sum;
+}
+
+bool hasAmount(const CostLine &l) {
+    for (const QString *s : {&l.labour, &l.accessory, &l.mounting, &l.painting, &l.ceiling,
+                             &l.estimated, &l.compressed, &l.submitted, &l.consumables})
+        if (txt::cellReal(*s) != 0) return true;
+    return false;
+}
+
+} // namespace
+
+const std::vector<CostRowRule> &costRowRules() {
+    static const std::vector<CostRowRule> rules = makeRules();
+    return rules;
+}
+
+Route route(const QString &c, const QString &o, const QString &d, const QString &e) {
+    Route r;
+    for (const CostRowRule &rule : costRowRules()) {
+        if (rule.code != c || !holds(rule.second, o) || !holds(rule.third, d) || !holds(rule.fourth, e))
+            continue;
+        r.matched = true;
+        r.block = rule.block;
+        r.row = rule.row;
+        r.nameInV = rule.nameInV;
+        if (rule.mountingRow) r.mountingRow = rule.mountingRow;
+        if (rule.accessoryRow) r.accessoryRow = rule.accessoryRow;
+    }
+    return r;
+}
+
+QStringList targetCells(Block b, int row) {
+    switch (b) {
+    case Block::Left: return {addr("C", row), addr("E", row), addr("G", row)};
+    case Block::Right: return {addr("N", row), addr("P", row), addr("R", row)};
+    case Block::Expense: break;
+    }
+    return {addr("W", row), addr("AA", row), addr("AD", row)};
+}
+
+AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig,
+                          const std::function<void()> &step) {
+    AggregateResult res;
+    auto advance = [&] { if (step) step(); };
+    for (const CostLine &l : lines) {
+        advance();
+        Route r = route(l.c, l.o, l.d, l.e);
+        if (r.block == Block::Expense && r.row == 0) {
+            // Other expenses: rows 22..26 one line each, then all into row 26
+            // with the names joined by "+".
+            if (res.nextOtherRow >= 27) {
+                r.row = 26;
+                Fig &v = fig.at(QStringLiteral("V26"));
+                v.shrink = true;
+                fig.setText(QStringLiteral("V26"), fig.text(QStringLiteral("V26")) + QLatin1Char('+') + l.name);
+            } else {
+                r.row = res.nextOtherRow;
+                const QString v = addr("V", r.row);
+                fig.at(v).shrink = true;
+                fig.setText(v, l.name);
+            }
+            ++res.nextOtherRow;
+        } else if (r.nameInV) {
+            fig.setText(addr("V", r.row), l.name);
+        }
+        if (!r.matched && hasAmount(l) && !res.unmatchedCodes.contains(l.c)) res.unmatchedCodes << l.c;
+        advance();
+
+        const QStringList t = targetCells(r.block, r.row);
+        accumulate(fig, t[0], l.estimated, true);
+        accumulate(fig, t[1], l.submitted, true);
+        accumulate(fig, t[2], l.compressed, true);
+
+        // The accessory and mounting rows keep one total in N, P and R alike.
+        const qint64 acc = added(fig, addr("N", r.accessoryRow), l.accessory);
+        if (acc != 0)
+            for (const char *col : {"N", "P", "R"}) fig.setInt(addr(col, r.accessoryRow), acc);
+        accumulate(fig, QStringLiteral("N58"), l.consumables, false);
+        accumulate(fig, QStringLiteral("W11"), l.painting, false);
+        accumulate(fig, QStringLiteral("W14"), l.ceiling, false);
+        advance();
+        const qint64 mnt = added(fig, addr("N", r.mountingRow), l.mounting);
+        if (mnt != 0)
+            for (const char *col : {"N", "P", "R"}) fig.setInt(addr(col, r.mountingRow), mnt);
+        fig.at(QStringLiteral("W6")).shrink = true;
+        accumulate(fig, QStringLiteral("W6"), l.labour, true);
+    }
+    return res;
+}
+
+} // namespace cost

@@ -1,0 +1,390 @@
+#include "platform/xlsxpatch.h"
+
+#include "platform/text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <charconv>
+#include <cstdio>
+#include <pugixml.hpp>
+#include <sstream>
+#include <vector>
+#include <zip.h>
+
+namespace xl {
+
+namespace {
+
+[[noreturn]] void cannotOpen(const QString &path) {
+    throw txt::FileError(QStringLiteral("ファイル %1 を開けません。").arg(path).toStdString());
+}
+
+[[noreturn]] void cannotWrite(const QString &path) {
+    throw txt::FileError(QStringLiteral("ファイル %1 に書き込めません。").arg(path).toStdString());
+}
+
+std::string numberText(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// The text of a shared or inline string item, phonetic runs left out.
+QString itemText(const pugi::xml_node &si) {
+    QString out;
+    for (pugi::xml_node n : si.children()) {
+        const std::string name = n.name();
+        if (name == "t") out += QString::fromUtf8(n.text().get());
+        else if (name == "r") out += QString::fromUtf8(n.child("t").text().get());
+    }
+    return out;
+}
+
+bool parseRange(const QString &range, int &c1, int &r1, int &c2, int &r2) {
+    const QStringList p = range.split(QLatin1Char(':'));
+    if (p.size() == 1) {
+        if (!parseCell(p[0], c1, r1)) return false;
+        c2 = c1;
+        r2 = r1;
+        return true;
+    }
+    return p.size() == 2 && parseCell(p[0], c1, r1) && parseCell(p[1], c2, r2) && c1 <= c2 && r1 <= r2;
+}
+
+} // namespace
+
+bool parseCell(const QString &a1, int &col, int &row) {
+    int i = 0;
+    col = 0;
+    while (i < a1.size() && a1[i] >= QLatin1Char('A') && a1[i] <= QLatin1Char('Z')) {
+        col = col * 26 + (a1[i].unicode() - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i == a1.size() || col > 16384) return false;
+    bool ok = false;
+    row = a1.mid(i).toInt(&ok);
+    return ok && row >= 1 && a1[i] != QLatin1Char('+');
+}
+
+QString cellName(int col, int row) {
+    QString letters;
+    for (int c = col; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+struct XlsxPatch::Impl {
+    QString path;
+    std::vector<std::pair<std::string, QByteArray>> entries;
+    pugi::xml_document workbook, workbookRels, contentTypes, styles;
+    std::map<QString, std::string> sheetPaths;      // sheet name -> entry name
+    std::map<std::string, std::unique_ptr<pugi::xml_document>> sheets;
+    std::vector<QString> shared;
+    std::string current;                            // entry of the selected sheet
+    bool stylesChanged = false;
+    std::map<std::pair<unsigned, unsigned>, unsigned> fillStyles;   // (style, rgb) -> cloned style
+
+    QByteArray *entry(const std::string &name) {
+        for (auto &e : entries)
+            if (e.first == name) return &e.second;
+        return nullptr;
+    }
+    bool load(pugi::xml_document &doc, const std::string &name) {
+        QByteArray *b = entry(name);
+        return b && doc.load_buffer(b->constData(), size_t(b->size()),
+                                    pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+    }
+    static QByteArray text(const pugi::xml_document &doc) {
+        std::ostringstream out;
+        doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        const std::string s = out.str();
+        return QByteArray(s.data(), qsizetype(s.size()));
+    }
+
+    pugi::xml_node sheetData() {
+        return sheets.at(current)->child("worksheet").child("sheetData");
+    }
+
+    // The cell element; created in column order (and its row in row order) when asked.
+    pugi::xml_node cell(int col, int row, bool create) {
+        pugi::xml_node data = sheetData();
+        pugi::xml_node rowNode;
+        for (pugi::xml_node r : data.children("row")) {
+            const int n = r.attribute("r").as_int();
+            if (n == row) { rowNode = r; break; }
+            if (n > row) {
+                if (!create) return {};
+                rowNode = data.insert_child_before("row", r);
+                rowNode.append_attribute("r") = row;
+                break;
+            }
+        }
+        if (!rowNode) {
+            if (!create) return {};
+            rowNode = data.append_child("row");
+            rowNode.append_attribute("r") = row;
+        }
+        const std::string name = cellName(col, row).toStdString();
+        int position = 0;
+        for (pugi::xml_node c : rowNode.children("c")) {
+            ++position;
+            int cc = position, rr = row;
+            if (c.attribute("r")) parseCell(QString::fromLatin1(c.attribute("r").value()), cc, rr);
+            if (cc == col) return c;
+            if (cc > col) {
+                if (!create) return {};
+                return newCell(rowNode, rowNode.insert_child_before("c", c), name, col);
+            }
+        }
+        if (!create) return {};
+        return newCell(rowNode, rowNode.append_child("c"), name, col);
+    }
+
+    // A new cell takes the style of its row or column, as the spreadsheet shows it.
+    pugi::xml_node newCell(pugi::xml_node rowNode, pugi::xml_node c, const std::string &name, int col) {
+        c.append_attribute("r") = name.c_str();
+        unsigned style = 0;
+        if (rowNode.attribute("customFormat").as_bool()) style = rowNode.attribute("s").as_uint();
+        else
+            for (pugi::xml_node cn : sheets.at(current)->child("worksheet").child("cols").children("col"))
+                if (col >= cn.attribute("min").as_int() && col <= cn.attribute("max").as_int())
+                    style = cn.attribute("style").as_uint();
+        if (style) c.append_attribute("s") = style;
+        return c;
+    }
+
+    static void empty(pugi::xml_node c) {
+        c.remove_attribute("t");
+        while (pugi::xml_node ch = c.first_child()) c.remove_child(ch);
+    }
+
+    unsigned filled(unsigned style, unsigned rgb) {
+        const auto key = std::make_pair(style, rgb);
+        if (auto it = fillStyles.find(key); it != fillStyles.end()) return it->second;
+        pugi::xml_node sheet = styles.child("styleSheet");
+        pugi::xml_node fills = sheet.child("fills");
+        if (!fills) fills = sheet.insert_child_after("fills", sheet.child("fonts"));
+        pugi::xml_node pattern = fills.append_child("fill").append_child("patternFill");
+        pattern.append_attribute("patternType") = "solid";
+        char argb[16];
+        std::snprintf(argb, sizeof argb, "FF%06X", rgb & 0xFFFFFFu);
+        pattern.append_child("fgColor").append_attribute("rgb") = argb;
+        pattern.append_child("bgColor").append_attribute("indexed") = 64;
+        const unsigned fillId = unsigned(std::distance(fills.children("fill").begin(), fills.children("fill").end())) - 1;
+        if (fills.attribute("count")) fills.attribute("count") = fillId + 1;
+        pugi::xml_node xfs = sheet.child("cellXfs");
+        unsigned n = 0;
+        pugi::xml_node base;
+        for (pugi::xml_node xf : xfs.children("xf")) {
+            if (n == style) base = xf;
+            ++n;
+        }
+        pugi::xml_node xf = base ? xfs.append_copy(base) : xfs.append_child("xf");
+        if (xf.attribute("fillId")) xf.attribute("fillId") = fillId;
+        else xf.append_attribute("fillId") = fillId;
+        if (xf.attribute("applyFill")) xf.attribute("applyFill") = 1;
+        else xf.append_attribute("applyFill") = 1;
+        if (xfs.attribute("count")) xfs.attribute("count") = n + 1;
+        stylesChanged = true;
+        fillStyles[key] = n;
+        return n;
+    }
+};
+
+XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
+    d->path = path;
+    if (!QFileInfo(path).isFile()) cannotOpen(path);
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!za) cannotOpen(path);
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    bool ok = n > 0;
+    for (zip_int64_t i = 0; ok && i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t *zf = nullptr;
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(zf = zip_fopen_index(za, zip_uint64_t(i), 0))) {
+            ok = false;
+            break;
+        }
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        ok = zip_fread(zf, data.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(zf);
+        d->entries.emplace_back(st.name, data);
+    }
+    zip_discard(za);
+    if (!ok || !d->load(d->workbook, "xl/workbook.xml") || !d->load(d->workbookRels, "xl/_rels/workbook.xml.rels") ||
+        !d->load(d->contentTypes, "[Content_Types].xml"))
+        cannotOpen(path);
+    d->load(d->styles, "xl/styles.xml");
+    pugi::xml_document sst;
+    if (d->load(sst, "xl/sharedStrings.xml"))
+        for (pugi::xml_node si : sst.child("sst").children("si")) d->shared.push_back(itemText(si));
+    for (pugi::xml_node s : d->workbook.child("workbook").child("sheets").children("sheet")) {
+        const std::string rid = s.attribute("r:id").value();
+        for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship")) {
+            if (rid != rel.attribute("Id").value()) continue;
+            std::string target = rel.attribute("Target").value();
+            target = target.rfind('/', 0) == 0 ? target.substr(1) : "xl/" + target;
+            d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] = target;
+        }
+    }
+}
+
+XlsxPatch::~XlsxPatch() = default;
+
+bool XlsxPatch::hasSheet(const QString &name) const { return d->sheetPaths.count(name) > 0; }
+
+void XlsxPatch::selectSheet(const QString &name) {
+    auto it = d->sheetPaths.find(name);
+    if (it == d->sheetPaths.end()) cannotOpen(d->path + QStringLiteral(" (") + name + QLatin1Char(')'));
+    if (!d->sheets.count(it->second)) {
+        auto doc = std::make_unique<pugi::xml_document>();
+        if (!d->load(*doc, it->second) || !doc->child("worksheet").child("sheetData")) cannotOpen(d->path);
+        d->sheets[it->second] = std::move(doc);
+    }
+    d->current = it->second;
+}
+
+void XlsxPatch::clear(const QString &range) {
+    int c1, r1, c2, r2;
+    if (!parseRange(range, c1, r1, c2, r2)) return;
+    for (pugi::xml_node r : d->sheetData().children("row")) {
+        const int row = r.attribute("r").as_int();
+        if (row < r1 || row > r2) continue;
+        for (pugi::xml_node c : r.children("c")) {
+            int col = 0, rr = 0;
+            if (parseCell(QString::fromLatin1(c.attribute("r").value()), col, rr) && col >= c1 && col <= c2)
+                Impl::empty(c);
+        }
+    }
+}
+
+void XlsxPatch::setNumber(const QString &a1, double v) {
+    int col, row;
+    if (!parseCell(a1, col, row)) return;
+    pugi::xml_node c = d->cell(col, row, true);
+    Impl::empty(c);
+    c.append_child("v").text() = numberText(v).c_str();
+}
+
+void XlsxPatch::setText(const QString &a1, const QString &s) {
+    int col, row;
+    if (!parseCell(a1, col, row)) return;
+    pugi::xml_node c = d->cell(col, row, true);
+    Impl::empty(c);
+    if (s.isEmpty()) return;
+    c.append_attribute("t") = "inlineStr";
+    pugi::xml_node t = c.append_child("is").append_child("t");
+    if (s.trimmed() != s) t.append_attribute("xml:space") = "preserve";
+    t.text() = s.toUtf8().constData();
+}
+
+void XlsxPatch::setFormula(const QString &a1, const QString &formula) {
+    int col, row;
+    if (!parseCell(a1, col, row)) return;
+    pugi::xml_node c = d->cell(col, row, true);
+    Impl::empty(c);
+    const QString f = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
+    c.append_child("f").text() = f.toUtf8().constData();
+}
+
+void XlsxPatch::setFill(const QString &range, unsigned rgb) {
+    int c1, r1, c2, r2;
+    if (!parseRange(range, c1, r1, c2, r2) || !d->styles.child("styleSheet")) return;
+    for (int row = r1; row <= r2; ++row)
+        for (int col = c1; col <= c2; ++col) {
+            pugi::xml_node c = d->cell(col, row, true);
+            const unsigned s = d->filled(c.attribute("s").as_uint(), rgb);
+            if (c.attribute("s")) c.attribute("s") = s;
+            else c.append_attribute("s") = s;
+        }
+}
+
+QString XlsxPatch::formula(const QString &a1) const {
+    int col, row;
+    if (!parseCell(a1, col, row)) return QString();
+    pugi::xml_node c = d->cell(col, row, false);
+    if (c && c.child("f")) return QLatin1Char('=') + QString::fromUtf8(c.child("f").text().get());
+    return value(a1);
+}
+
+QString XlsxPatch::value(const QString &a1) const {
+    int col, row;
+    if (!parseCell(a1, col, row)) return QString();
+    pugi::xml_node c = d->cell(col, row, false);
+    if (!c) return QString();
+    const std::string t = c.attribute("t").value();
+    if (t == "inlineStr") return itemText(c.child("is"));
+    const QString v = QString::fromUtf8(c.child("v").text().get());
+    if (t == "s") {
+        const int i = v.toInt();
+        return i >= 0 && size_t(i) < d->shared.size() ? d->shared[size_t(i)] : QString();
+    }
+    return v;
+}
+
+void XlsxPatch::saveAs(const QString &path) const {
+    // The spreadsheet program recalculates on open; the old calculation chain goes.
+    pugi::xml_node wb = d->workbook.child("workbook");
+    pugi::xml_node calc = wb.child("calcPr");
+    if (!calc) {
+        pugi::xml_node after = wb.child("sheets");
+        for (const char *n : {"functionGroups", "externalReferences", "definedNames"})
+            if (wb.child(n)) after = wb.child(n);
+        calc = wb.insert_child_after("calcPr", after);
+    }
+    if (calc.attribute("fullCalcOnLoad")) calc.attribute("fullCalcOnLoad") = 1;
+    else calc.append_attribute("fullCalcOnLoad") = 1;
+    for (pugi::xml_node o : d->contentTypes.child("Types").children("Override"))
+        if (std::string(o.attribute("PartName").value()) == "/xl/calcChain.xml") {
+            d->contentTypes.child("Types").remove_child(o);
+            break;
+        }
+    for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship"))
+        if (std::string(rel.attribute("Type").value()).find("/calcChain") != std::string::npos) {
+            d->workbookRels.child("Relationships").remove_child(rel);
+            break;
+        }
+
+    std::vector<std::pair<std::string, QByteArray>> out;
+    for (const auto &[name, data] : d->entries) {
+        if (name == "xl/calcChain.xml") continue;
+        QByteArray bytes = data;
+        const QByteArray decl = data.left(data.indexOf("?>") + 2);
+        auto xml = [&](const pugi::xml_document &doc) {
+            return (data.startsWith("<?xml") ? decl : QByteArray()) + Impl::text(doc);
+        };
+        if (name == "xl/workbook.xml") bytes = xml(d->workbook);
+        else if (name == "xl/_rels/workbook.xml.rels") bytes = xml(d->workbookRels);
+        else if (name == "[Content_Types].xml") bytes = xml(d->contentTypes);
+        else if (name == "xl/styles.xml" && d->stylesChanged) bytes = xml(d->styles);
+        else if (auto it = d->sheets.find(name); it != d->sheets.end()) bytes = xml(*it->second);
+        out.emplace_back(name, bytes);
+    }
+
+    const QString tmp = path + QStringLiteral(".part");
+    QFile::remove(tmp);
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(tmp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) cannotWrite(path);
+    bool ok = true;
+    for (const auto &[name, bytes] : out) {
+        zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (src) zip_source_free(src);
+            ok = false;
+            break;
+        }
+    }
+    if (!ok || zip_close(za) != 0) {
+        zip_discard(za);
+        QFile::remove(tmp);
+        cannotWrite(path);
+    }
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(tmp);
+        cannotWrite(path);
+    }
+}
+
+} // namespace xl

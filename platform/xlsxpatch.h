@@ -1,0 +1,55 @@
+#pragma once
+// Filling cells of an existing .xlsx workbook in place: the workbook is read
+// whole, the cells named are changed in the XML of one sheet, and the result
+// is written to another file. Everything the calls do not name (the other
+// sheets, the labels, formats, borders and formulas of the file) stays as it
+// was; a changed fill clones the cell's style. Formulas are written without
+// a stale result and the workbook is marked to recalculate on open.
+
+#include <QString>
+#include <map>
+#include <memory>
+
+namespace xl {
+
+class XlsxPatch {
+public:
+    // Reads the workbook; throws txt::FileError when it is missing, not a
+    // workbook, or damaged.
+    explicit XlsxPatch(const QString &path);
+    ~XlsxPatch();
+    XlsxPatch(const XlsxPatch &) = delete;
+    XlsxPatch &operator=(const XlsxPatch &) = delete;
+
+    bool hasSheet(const QString &name) const;
+    // The sheet that the cell calls work on; throws txt::FileError when missing.
+    void selectSheet(const QString &name);
+
+    // Every cell of the range ("A6:K36" or "M1") loses its value and formula; formats stay.
+    void clear(const QString &range);
+    void setNumber(const QString &cell, double v);
+    // A literal string (an inline string: never a formula, whatever it begins with).
+    void setText(const QString &cell, const QString &s);
+    // A formula ("=T6+T8"), stored without a result.
+    void setFormula(const QString &cell, const QString &formula);
+    // A solid fill of the colour (0xRRGGBB) on every cell of the range.
+    void setFill(const QString &range, unsigned rgb);
+
+    // What a cell holds: its formula ("=..."), else its value as text ("" when empty).
+    QString formula(const QString &cell) const;
+    QString value(const QString &cell) const;
+
+    // Writes the workbook to path (through a temporary file, so that a failure
+    // leaves no partial file); throws txt::FileError.
+    void saveAs(const QString &path) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Column and row of an A1 name ("AB12" -> 28, 12); false when it is none.
+bool parseCell(const QString &a1, int &col, int &row);
+QString cellName(int col, int row);
+
+} // namespace xl
