@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+namespace est { struct Change; }
+
 class TForm1 : public ui::Form {
 public:
     TForm1();
@@ -69,6 +71,7 @@ public:
 #include "app/form1/handlers_ws_startup.inc"
 #include "app/form1/handlers_ws_settings.inc"
 #include "app/form1/handlers_ws_pricing.inc"
+#include "app/form1/handlers_ws_change.inc"
 #include "app/form1/handlers_ws_workitems.inc"
 #include "app/form1/handlers_ws_registration.inc"
 #include "app/form1/handlers_ws_views.inc"

@@ -3,83 +3,19 @@
 // must leave the lines as a full recalculation would.
 
 #include "app/forms.h"
-#include "app/program.h"
+#include "bench/program.h"
 #include "catalog/estimate_line.h"
-#include "platform/printer.h"
-#include "platform/services.h"
-#include "platform/system.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <random>
 
 namespace {
 
-// Answers nothing, shows nothing: the benchmark expects no dialog.
-class QuietServices : public ui::Services {
-public:
-    void showMessage(const QString &) override {}
-    int messageDlg(const QString &, ui::DlgType, const QList<int> &) override { return ui::mbYes; }
-    int messageBox(const QString &, const QString &, ui::MsgButtons, ui::MsgIcon) override { return ui::mbOK; }
-    bool openFile(ui::FileDialog &) override { return false; }
-    bool saveFile(ui::FileDialog &) override { return false; }
-    bool selectFolder(const QString &, QString &) override { return false; }
-    int showModal(ui::Form &) override { return ui::mrCancel; }
-    ui::MenuItem *popup(ui::PopupMenu &, int, int) override { return nullptr; }
-    std::unique_ptr<prn::Printer> choosePrinter() override { return nullptr; }
-    void showError(const QString &) override {}
-    void clipboardClear() override {}
-    void clipboardSetText(const QString &) override {}
-    QString clipboardText() override { return {}; }
-    void clipboardSetImage(const QImage &) override {}
-    void beep() override {}
-    void playSound(const QString &) override {}
-    QDate today() override { return QDate(2025, 7, 7); }
-    QSize screenSize() override { return QSize(1920, 1080); }
-    double osVersion() override { return 0; }
-    void wait(int) override {}
-};
-
 // The program with a 10,000-line estimate of varied lines in 20 work items.
 TForm1 &program10000()
 {
-    static QApplication *app = nullptr;
-    static QTemporaryDir *home = nullptr;
-    static QuietServices services;
-    if (!app) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "pricing_bench";
-        static char *argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        sys::initApplication(*app);
-        home = new QTemporaryDir;
-        const QString to = home->path() + "/";
-        const QString from = sys::shippedData();
-        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            const QString dst = to + QDir(from).relativeFilePath(f);
-            QDir().mkpath(QFileInfo(dst).path());
-            QFile::copy(f, dst);
-        }
-        sys::setProgramFolder(to);
-        ui::setServices(&services);
-        program::createWindows({});
-        std::atexit([] {
-            program::destroyWindows();
-            ui::setServices(nullptr);
-            delete home;
-            delete app;
-        });
-    }
+    bench::startProgram();
     TForm1 &f = *Form1;
     const int items = 20;
     f.StringGrid7->setRowCount(30);

@@ -1,11 +1,13 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/services.h"
+#include "platform/system.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -17,6 +19,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+#include <cmath>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -193,6 +198,12 @@ public:
                     }
                 }
             }
+            // Enter clicks the focused button, as Space does.
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && dynamic_cast<Button *>(c_) &&
+                o == c_->widget() && !k->isAutoRepeat()) {
+                dispatch([this] { c_->click(); });
+                return true;
+            }
             break;
         }
         case QEvent::KeyRelease: {
@@ -253,11 +264,13 @@ void Control::setParentWidget(QWidget *w) {
 void Control::setBounds(int l, int t, int w, int h) {
     left_ = l; top_ = t; width_ = w; height_ = h;
     if (widget_) widget_->setGeometry(l, t, std::max(0, w), std::max(0, h));
+    if (!parent_ && form) form->contentsChanged();
 }
 
 void Control::setVisible(bool v) {
     visible_ = v;
     if (widget_ && widget_->parentWidget()) widget_->setVisible(v);
+    if (!parent_ && form) form->contentsChanged();
 }
 
 bool Control::showing() const {
@@ -288,6 +301,11 @@ void Control::applyFont() {
     widget_->setFont(f);
 }
 
+// Colours are a control's own: Qt hands a widget's palette down to its
+// children, so only controls without children take theirs through the
+// palette; panels and group boxes paint their colour themselves (Panel).
+// A caption drawn on what lies below it (labels, check and radio boxes)
+// keeps its designed colour where that reads, else black or white.
 void Control::applyColor() {
     if (!widget_) return;
     QPalette p = widget_->palette();
@@ -302,7 +320,38 @@ void Control::applyColor() {
         p.setColor(QPalette::Text, fontColor_);
         p.setColor(QPalette::ButtonText, fontColor_);
     }
+    if (captionOnBackground()) p.setColor(QPalette::WindowText, readableOn(shownBackground(), fontColor_));
     widget_->setPalette(p);
+}
+
+bool Control::captionOnBackground() const {
+    return dynamic_cast<const CheckBox *>(this) || dynamic_cast<const RadioButton *>(this);
+}
+
+QColor Control::shownBackground() const {
+    if (color_.isValid() && ownsBackground()) return color_;
+    if (parent_) return parent_->shownBackground();
+    return QApplication::palette().color(QPalette::Window);
+}
+
+bool Control::ownsBackground() const { return color_.isValid(); }
+
+static double luminance(const QColor &c) {
+    auto lin = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+}
+
+double contrast(const QColor &a, const QColor &b) {
+    double la = luminance(a), lb = luminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+QColor readableOn(const QColor &background, const QColor &wanted) {
+    QColor bg = background.isValid() ? background : QApplication::palette().color(QPalette::Window);
+    QColor fg = wanted.isValid() ? wanted : QApplication::palette().color(QPalette::WindowText);
+    if (contrast(fg, bg) >= kReadableContrast) return fg;
+    return contrast(Qt::black, bg) >= contrast(Qt::white, bg) ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 void Control::bringToFront() {
@@ -362,7 +411,41 @@ Label::Label(const QString &name) : Control(name, new ClickLabel) {}
 void Label::setCaption(const QString &s) {
     caption_ = s;
     static_cast<QLabel *>(widget_)->setText(s);
+    fitToText();
 }
+
+void Label::setAutoSize(bool b) {
+    autoSize = b;
+    if (!b) Control::setBounds(left_, top_, designedWidth_, designedHeight_);
+    else fitToText();
+}
+
+void Label::setBounds(int l, int t, int w, int h) {
+    designedWidth_ = w;
+    designedHeight_ = h;
+    Control::setBounds(l, t, w, h);
+    fitToText();
+}
+
+void Label::applyFont() {
+    Control::applyFont();
+    fitToText();
+}
+
+// The text's extent in the label's font: the width grows, never shrinks below
+// the designed one, so that the whole caption shows.
+void Label::fitToText() {
+    if (!autoSize || !widget_) return;
+    QFontMetrics fm(widget_->font());
+    int w = designedWidth_, h = designedHeight_;
+    if (!caption_.isEmpty()) {
+        w = std::max(w, fm.horizontalAdvance(caption_) + 2);
+        h = std::max(h, fm.height());
+    }
+    if (w != width_ || h != height_) Control::setBounds(left_, top_, w, h);
+}
+
+bool Label::ownsBackground() const { return !transparent && color_.isValid(); }
 
 void Label::applyColor() {
     if (!widget_) return;
@@ -371,7 +454,7 @@ void Label::applyColor() {
         p.setColor(QPalette::Window, color_);
         widget_->setAutoFillBackground(true);
     }
-    if (fontColor_.isValid()) p.setColor(QPalette::WindowText, fontColor_);
+    p.setColor(QPalette::WindowText, readableOn(shownBackground(), fontColor_));
     widget_->setPalette(p);
 }
 
@@ -599,23 +682,47 @@ void ComboBox::typeText(const QString &s) {
 // ---------------------------------------------------------------------------
 // Panel
 
+// A panel paints its own colour and caption; its palette stays the default
+// one, so the buttons and fields on it keep theirs.
 class CaptionFrame : public QFrame {
 public:
     QString caption;
     bool showCaption = true;
+    QColor background, foreground;
 protected:
     void paintEvent(QPaintEvent *e) override {
+        if (background.isValid()) {
+            QPainter p(this);
+            p.fillRect(rect(), background);
+        }
         QFrame::paintEvent(e);
         if (!showCaption || caption.isEmpty()) return;
         QPainter p(this);
+        p.setPen(foreground);
         p.drawText(rect(), Qt::AlignCenter, caption);
     }
 };
 
+class ColorGroupBox : public QGroupBox {
+public:
+    QColor background, foreground;
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QStylePainter p(this);
+        if (background.isValid()) p.fillRect(rect(), background);
+        QStyleOptionGroupBox o;
+        initStyleOption(&o);
+        o.textColor = foreground;
+        o.palette.setColor(QPalette::WindowText, foreground);
+        p.drawComplexControl(QStyle::CC_GroupBox, o);
+    }
+};
+
 Panel::Panel(const QString &name, bool groupBox)
-    : Control(name, groupBox ? static_cast<QWidget *>(new QGroupBox) : static_cast<QWidget *>(new CaptionFrame)),
+    : Control(name, groupBox ? static_cast<QWidget *>(new ColorGroupBox) : static_cast<QWidget *>(new CaptionFrame)),
       groupBox_(groupBox) {
     if (!groupBox_) static_cast<QFrame *>(widget_)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    applyColor();
 }
 
 void Panel::setCaption(const QString &s) {
@@ -630,7 +737,22 @@ void Panel::setCaption(const QString &s) {
 }
 
 void Panel::applyColor() {
-    Control::applyColor();
+    if (!widget_) return;
+    QColor fg = readableOn(shownBackground(), fontColor_);
+    if (groupBox_) {
+        auto *g = static_cast<ColorGroupBox *>(widget_);
+        g->background = color_;
+        g->foreground = fg;
+    } else {
+        auto *f = static_cast<CaptionFrame *>(widget_);
+        f->background = color_;
+        f->foreground = fg;
+    }
+    widget_->update();
+    // What is drawn on the panel reads against its new colour.
+    if (form)
+        for (Control *c : form->controls())
+            if (c->parent() == this && !c->ownsBackground()) c->refreshColor();
 }
 
 // ---------------------------------------------------------------------------
@@ -791,7 +913,26 @@ void MenuItem::setCaption(const QString &s) { caption_ = s; }
 
 FileDialog::FileDialog(const QString &name, bool save) : Control(name, nullptr), save_(save) { visible_ = false; }
 
-bool FileDialog::execute() { return save_ ? svc().saveFile(*this) : svc().openFile(*this); }
+QString FileDialog::kind() const {
+    // "kas|*.kas" -> "kas"
+    const QStringList parts = filter.split('|');
+    QString pattern = parts.size() > 1 ? parts[1] : parts.value(0);
+    pattern = pattern.section(';', 0, 0).trimmed();
+    int dot = pattern.lastIndexOf('.');
+    QString ext = dot >= 0 ? pattern.mid(dot + 1) : QString();
+    return ext == "*" ? QString() : ext.toLower();
+}
+
+bool FileDialog::execute() {
+    const QString k = kind();
+    startFolder = !initialDir.isEmpty() ? initialDir : sys::rememberedFolder(k);
+    bool ok = save_ ? svc().saveFile(*this) : svc().openFile(*this);
+    if (ok && initialDir.isEmpty() && !fileName.isEmpty()) {
+        QFileInfo fi(fileName);
+        if (fi.isAbsolute()) sys::rememberFolder(k, fi.absolutePath());
+    }
+    return ok;
+}
 
 // ---------------------------------------------------------------------------
 // TreeView

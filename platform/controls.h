@@ -37,6 +37,13 @@ enum Key : int {
     VK_F1 = 112, VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F5 = 116,
 };
 
+// Contrast ratio of two colours (1 to 21, as for the legibility of text).
+double contrast(const QColor &a, const QColor &b);
+constexpr double kReadableContrast = 3.0;
+// `wanted` (the designed text colour; invalid: the default) when it reads on
+// `background`, else black or white, whichever reads better.
+QColor readableOn(const QColor &background, const QColor &wanted);
+
 using Handler = std::function<void()>;
 using KeyPressHandler = std::function<void(QChar &key)>;
 using KeyDownHandler = std::function<void(int &key, int shift)>;
@@ -95,6 +102,12 @@ public:
     QString fontName() const { return fontName_; }
     void setFontName(const QString &n);
 
+    // The colour this control's caption is drawn on: its own where it paints
+    // one, else what lies below it.
+    QColor shownBackground() const;
+    virtual bool ownsBackground() const;
+    void refreshColor() { applyColor(); }
+
     void bringToFront();
     void sendToBack();
     void setFocus();
@@ -118,6 +131,7 @@ public:
 protected:
     virtual void applyFont();
     virtual void applyColor();
+    bool captionOnBackground() const;
     QString name_;
     QWidget *widget_;
     Control *parent_ = nullptr;
@@ -141,8 +155,19 @@ public:
     explicit Label(const QString &name);
     void setCaption(const QString &s) override;
     bool transparent = true;
+    bool ownsBackground() const override;
+    // Sized to its text (the default): the label grows to show its whole
+    // caption in the font it has, never below its designed size. A fixed
+    // label ("fixed" in the design) keeps its size.
+    bool autoSize = true;
+    void setAutoSize(bool b);
+    void setBounds(int l, int t, int w, int h) override;
 protected:
     void applyColor() override;
+    void applyFont() override;
+private:
+    void fitToText();
+    int designedWidth_ = 0, designedHeight_ = 0;
 };
 
 class Edit : public Control {
@@ -325,6 +350,9 @@ public:
 };
 
 // Open and save dialogs: filter, file name, tag; execute() asks the services.
+// Without an initial folder a dialog starts in the folder last used for its
+// kind of file (the extension of its first filter), remembered between
+// starts, and in the user's documents folder the first time.
 class FileDialog : public Control {
 public:
     FileDialog(const QString &name, bool save);
@@ -333,6 +361,10 @@ public:
     int filterIndex = 1;
     bool overwritePrompt = false;
     bool execute();
+    // The kind of file: "kas", "kxt" ... ("" without a filter).
+    QString kind() const;
+    // The folder the dialog opens in; set by execute() before it asks.
+    QString startFolder;
 private:
     bool save_;
 };

@@ -1,22 +1,31 @@
 #include "platform/form.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
 
+// The window holds a scroll area over the client: a form larger than the
+// screen is shown at the screen's size and its client scrolls.
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(Form *f) : f_(f) {}
     bool reportResize = true;
+    QScrollArea *scroll = nullptr;
+    QSize placed;   // the client size the form asked for
 protected:
     void resizeEvent(QResizeEvent *e) override {
         QWidget::resizeEvent(e);
-        if (reportResize) f_->windowResized(e->size().width(), e->size().height());
+        if (scroll) scroll->setGeometry(rect());
+        // A size the form set itself is no resize by the user.
+        if (reportResize && e->size() != placed) f_->windowResized(e->size().width(), e->size().height());
     }
     void closeEvent(QCloseEvent *e) override {
         if (f_->windowCloseRequested()) e->accept();
@@ -33,6 +42,14 @@ private:
     Form *f_;
 };
 
+QRect placeOnScreen(const QRect &outer, const QSize &screen) {
+    int w = std::min(outer.width(), screen.width());
+    int h = std::min(outer.height(), screen.height());
+    int x = std::clamp(outer.left(), 0, std::max(0, screen.width() - w));
+    int y = std::clamp(outer.top(), 0, std::max(0, screen.height() - h));
+    return QRect(x, y, w, h);
+}
+
 QList<Form *> &allForms() {
     static QList<Form *> forms;
     return forms;
@@ -46,11 +63,14 @@ void setMainForm(Form *f) { g_main = f; }
 Form::Form(const QString &className, const QString &caption) : className_(className) {
     window_ = new FormWindow(this);
     window_->setObjectName(className);
-    client_ = window_;
+    scroll_ = new QScrollArea(window_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    client_ = new QWidget;
+    scroll_->setWidget(client_);
+    window_->scroll = scroll_;
     setCaption(caption);
-    window_->reportResize = false;
-    window_->resize(clientWidth(), clientHeight());
-    window_->reportResize = true;
+    placeWindow();
     allForms().append(this);
 }
 
@@ -89,23 +109,55 @@ void Form::setCaption(const QString &s) {
 void Form::setBounds(int l, int t, int w, int h) {
     bool sized = w != width_ || h != height_;
     left_ = l; top_ = t; width_ = w; height_ = h;
-    window_->reportResize = false;
-    // Left and top place the outer frame, as on the desktop the windows came from.
-    window_->resize(std::max(1, clientWidth()), std::max(1, clientHeight()));
-    window_->move(l, t);
-    window_->reportResize = true;
+    placeWindow();
     if (sized && onResize && !resizing_) {
         resizing_ = true;
         try { onResize(); } catch (...) { resizing_ = false; throw; }
         resizing_ = false;
+        contentsChanged();
     }
+}
+
+QRect Form::shownRect() const { return placeOnScreen(QRect(left_, top_, width_, height_), svc().screenSize()); }
+
+QSize Form::scrollExtent() const {
+    int w = clientWidth(), h = clientHeight();
+    for (const Control *c : order_) {
+        if (c->parent() || !c->visible() || !c->widget() || c->width() <= 0 || c->height() <= 0) continue;
+        if (c->left() >= 0) w = std::max(w, c->left() + c->width());
+        if (c->top() >= 0) h = std::max(h, c->top() + c->height());
+    }
+    return {std::max(1, w), std::max(1, h)};
+}
+
+void Form::placeWindow() {
+    const QRect r = shownRect();
+    // Left and top place the outer frame, as on the desktop the windows came from.
+    const QSize inner(std::max(1, r.width() - kFrameWidth), std::max(1, r.height() - kFrameHeight));
+    window_->reportResize = false;
+    window_->placed = inner;
+    window_->resize(inner);
+    window_->move(r.topLeft());
+    window_->reportResize = true;
+    client_->resize(scrollExtent());
+}
+
+void Form::contentsChanged() {
+    if (contentsPending_) return;
+    contentsPending_ = true;
+    QTimer::singleShot(0, window_, [this] {
+        contentsPending_ = false;
+        client_->resize(scrollExtent());
+    });
 }
 
 void Form::windowResized(int cw, int ch) {
     int w = cw + kFrameWidth, h = ch + kFrameHeight;
+    window_->placed = QSize(cw, ch);
     if (w == width_ && h == height_) return;
     width_ = w;
     height_ = h;
+    client_->resize(scrollExtent());
     if (onResize && !resizing_) {
         resizing_ = true;
         dispatch(onResize);
@@ -127,6 +179,7 @@ void Form::show() {
     bool first = !shownOnce_;
     shownOnce_ = true;
     visible_ = true;
+    placeWindow();
     window_->show();
     // The first showing reports the size once, as a window gets its size then.
     if (first && onResize && !resizing_) {
@@ -229,6 +282,8 @@ void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h,
     c->setCaption(caption);
     if (c->widget()) c->widget()->setVisible(true);
     applyFlags(c, flags);
+    // A caption drawn on its parent reads against the parent's colour.
+    if (!c->ownsBackground()) c->refreshColor();
 }
 
 void Form::applyFlags(Control *c, const QString &flags) {
@@ -262,6 +317,8 @@ void Form::applyFlags(Control *c, const QString &flags) {
         }
         else if (k == "tabs") { if (auto *t = dynamic_cast<TabControl *>(c)) { t->setTabs(v.split('|')); t->setTabIndex(0); } }
         else if (k == "list") { if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->dropDownList = true; }
+        else if (k == "flat") { if (auto *fr = qobject_cast<QFrame *>(c->widget())) fr->setFrameStyle(QFrame::NoFrame); }
+        else if (k == "fixedsize") { if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false); }
         else if (k == "readonly") { if (auto *e = dynamic_cast<Edit *>(c)) e->setReadOnly(true); }
         else if (k == "right") { if (auto *e = dynamic_cast<Edit *>(c)) e->setRightAligned(true); }
         else if (auto *g = dynamic_cast<StringGrid *>(c)) {
@@ -270,6 +327,7 @@ void Form::applyFlags(Control *c, const QString &flags) {
             else if (k == "fixed") g->setFixedRows(v.toInt());
             else if (k == "rowh") g->setDefaultRowHeight(v.toInt());
             else if (k == "editing") g->setEditing(true);
+            else if (k == "fixedcolor") g->fixedColor = QColor(v);
         }
         else if (auto *d = dynamic_cast<FileDialog *>(c)) {
             if (k == "filter") d->filter = v;

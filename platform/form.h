@@ -8,10 +8,12 @@
 #include "platform/services.h"
 
 #include <QHash>
+#include <QRect>
 #include <QString>
 #include <functional>
 
 class QWidget;
+class QScrollArea;
 
 namespace ui {
 
@@ -29,6 +31,10 @@ public:
 };
 
 enum class Position { Designed, ScreenCenter, MainFormCenter };
+
+// Outer bounds of a window placed on a screen: no larger than the screen, and
+// moved as little as possible to lie wholly on it.
+QRect placeOnScreen(const QRect &outer, const QSize &screen);
 
 // The frame the window manager adds around the client area (outer size =
 // client size + frame), fixed so that layouts computed from outer sizes are
@@ -63,6 +69,13 @@ public:
     int clientWidth() const { return width_ - kFrameWidth; }
     int clientHeight() const { return height_ - kFrameHeight; }
     void setClientSize(int w, int h) { setBounds(left_, top_, w + kFrameWidth, h + kFrameHeight); }
+    // Where the window stands on the screen: its outer bounds kept within
+    // the screen, no larger than the screen. A form larger than the screen
+    // scrolls its client area (scrollExtent()).
+    QRect shownRect() const;
+    // The size the client area scrolls over: the client size, or more where
+    // a shown control reaches beyond it.
+    QSize scrollExtent() const;
     Position position = Position::Designed;
     void centerOnScreen();
     void centerOn(const Form &other);
@@ -113,6 +126,11 @@ public:
 
     // Called by the window.
     void windowResized(int cw, int ch);
+    // Sizes the real window to shownRect() and the client to scrollExtent().
+    void placeWindow();
+    // A control of the client area moved, resized, showed or hid: the
+    // scrolled extent follows (from the event loop).
+    void contentsChanged();
     bool windowCloseRequested();
     // The window system's activation: raises onActivate only when another of
     // the program's windows was the active one (show() and the end of a modal
@@ -131,7 +149,9 @@ private:
     bool resizing_ = false;
     bool shownOnce_ = false;
     bool activeMark_ = false;
+    bool contentsPending_ = false;
     FormWindow *window_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
     QWidget *client_ = nullptr;
     QHash<QString, Control *> controls_;
     QList<Control *> order_;

@@ -31,10 +31,12 @@ public:
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : g_->cols_; }
     QVariant data(const QModelIndex &i, int role) const override {
         if (role == Qt::DisplayRole || role == Qt::EditRole) return g_->cell(i.column(), i.row() + off());
+        if (role == Qt::ToolTipRole) return g_->toolTip(i.column(), i.row() + off());
         return {};
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         if (o == Qt::Horizontal && role == Qt::DisplayRole && off()) return g_->cell(s, 0);
+        if (o == Qt::Horizontal && role == Qt::ToolTipRole && off()) return g_->toolTip(s, 0);
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex &i) const override {
@@ -63,6 +65,30 @@ private:
     bool pending_ = false;
 };
 
+// A cell's text as it fits its width: a number that does not fit is shown
+// as "###" across the cell (never as some of its digits), other text is cut
+// with "…". Returns true when the text had to be fitted.
+static bool looksNumeric(const QString &t) {
+    bool digit = false;
+    for (QChar c : t) {
+        if (c.isDigit()) digit = true;
+        else if (!QStringLiteral(",.-+%\\ \u00a5\uffe5").contains(c)) return false;
+    }
+    return digit;
+}
+
+static bool fitCellText(QString &text, const QFont &font, int avail) {
+    if (text.isEmpty() || avail <= 0) return false;
+    QFontMetrics fm(font);
+    if (fm.horizontalAdvance(text) <= avail) return false;
+    if (looksNumeric(text)) text = QString(std::max(1, avail / std::max(1, fm.horizontalAdvance(QLatin1Char('#')))), QLatin1Char('#'));
+    else text = fm.elidedText(text, Qt::ElideRight, avail);
+    return true;
+}
+
+// Cells draw their text 2 pixels in from each side.
+static int textRoom(const StringGrid *g, int col) { return g->colWidth(col) - 4; }
+
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(StringGrid *g, QObject *p) : QStyledItemDelegate(p), g_(g) {}
@@ -87,8 +113,10 @@ public:
         QFont f = opt.font;
         f.setBold(look.bold);
         p->setFont(f);
+        QRect tr = opt.rect.adjusted(2, 0, -2, 0);
+        fitCellText(look.text, f, tr.width());
         int al = look.align == 1 ? Qt::AlignRight : look.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-        p->drawText(opt.rect.adjusted(2, 0, -2, 0), al | Qt::AlignVCenter, look.text);
+        p->drawText(tr, al | Qt::AlignVCenter, look.text);
         p->restore();
     }
 private:
@@ -108,16 +136,19 @@ protected:
             try { g_->onDrawCell(col, 0, CellState::Fixed, look); } catch (...) {}
         }
         p->save();
-        p->fillRect(rect, look.background.isValid() ? look.background : palette().button().color());
+        g_->fixedColors(look);
+        p->fillRect(rect, look.background);
         p->setPen(palette().mid().color());
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        p->setPen(look.foreground.isValid() ? look.foreground : palette().buttonText().color());
+        p->setPen(look.foreground);
         QFont f = font();
         f.setBold(look.bold);
         p->setFont(f);
+        QRect tr = rect.adjusted(2, 0, -3, -1);
+        fitCellText(look.text, f, tr.width());
         int al = look.align == 1 ? Qt::AlignRight : look.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-        p->drawText(rect.adjusted(2, 0, -3, -1), al | Qt::AlignVCenter, look.text);
+        p->drawText(tr, al | Qt::AlignVCenter, look.text);
         p->restore();
     }
 private:
@@ -292,7 +323,7 @@ void StringGrid::setRowCount(int n) {
     if (n == rows_) return;
     data_.resize(n);
     for (auto &r : data_)
-        while (r.size() < cols_) r.append(QString());
+        if (r.size() < cols_) r.resize(cols_);   // a short row grows to its size at once
     rows_ = n;
     rowHeights_.resize(n, 0);
     if (row_ >= rows_) row_ = std::max(fixedRows_, rows_ - 1);
@@ -303,10 +334,8 @@ void StringGrid::setRowCount(int n) {
 void StringGrid::setColCount(int n) {
     n = std::max(0, n);
     if (n == cols_) return;
-    for (auto &r : data_) {
-        while (r.size() < n) r.append(QString());
-        while (r.size() > n) r.removeLast();
-    }
+    for (auto &r : data_)
+        if (r.size() != n) r.resize(n);
     cols_ = n;
     colWidths_.resize(n, 64);
     if (col_ >= cols_) col_ = std::max(0, cols_ - 1);
@@ -503,6 +532,44 @@ void StringGrid::viewEdited(int c, int r, const QString &s) {
 }
 
 void StringGrid::setBounds(int l, int t, int w, int h) { Control::setBounds(l, t, w, h); }
+
+// The fixed row: the owner's colours, else the grid's fixed colour; its
+// text always reads on its background.
+void StringGrid::fixedColors(CellLook &look) const {
+    if (!look.background.isValid())
+        look.background = fixedColor.isValid() ? fixedColor : view_->horizontalHeader()->palette().button().color();
+    QColor fg = look.foreground.isValid() ? look.foreground : view_->horizontalHeader()->palette().buttonText().color();
+    look.foreground = readableOn(look.background, fg);
+}
+
+CellLook StringGrid::shownLook(int col, int row) const {
+    CellLook look;
+    look.text = cell(col, row);
+    const bool fixed = row < fixedRows_;
+    CellState st = fixed ? CellState::Fixed : (row == row_ && col == col_ ? CellState::Focused : CellState::Normal);
+    if (onDrawCell) {
+        try { onDrawCell(col, row, st, look); } catch (...) {}
+    }
+    if (fixed) fixedColors(look);
+    QFont f = fixed ? view_->horizontalHeader()->font() : view_->font();
+    f.setBold(look.bold);
+    fitCellText(look.text, f, textRoom(this, col));
+    return look;
+}
+
+QString StringGrid::toolTip(int col, int row) const {
+    if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return QString();
+    CellLook look;
+    look.text = cell(col, row);
+    const bool fixed = row < fixedRows_;
+    if (onDrawCell) {
+        try { onDrawCell(col, row, fixed ? CellState::Fixed : CellState::Normal, look); } catch (...) {}
+    }
+    QString shown = look.text;
+    QFont f = fixed ? view_->horizontalHeader()->font() : view_->font();
+    f.setBold(look.bold);
+    return fitCellText(shown, f, textRoom(this, col)) ? look.text : QString();
+}
 
 int StringGrid::rowTopOffset(int row) const {
     int y = 0;

@@ -55,6 +55,18 @@ public:
     // Call after changing rows() directly.
     void cellsChanged();
 
+    // The colour of the fixed row (invalid: the default button face).
+    QColor fixedColor;
+    // What a cell shows, as painted: the owner's look, then the platform's
+    // fitting: a number that does not fit shows "###" across the cell, other
+    // text that does not fit is cut with "…". The tool tip holds the whole
+    // text of a cell that does not fit ("" when it fits).
+    CellLook shownLook(int col, int row) const;
+    QString shownText(int col, int row) const { return shownLook(col, row).text; }
+    QString toolTip(int col, int row) const;
+    // Completes the colours of a fixed cell (see fixedColor).
+    void fixedColors(CellLook &look) const;
+
     int fixedRows() const { return fixedRows_; }
     void setFixedRows(int n);
     int fixedCols() const { return 0; }

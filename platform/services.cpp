@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -70,8 +71,15 @@ public:
         return fromStd(QMessageBox::StandardButton(box.exec()));
     }
 
+    // The dialog opens in the start folder, with the proposed file name in it.
+    static QString startOf(const FileDialog &d) {
+        if (d.fileName.isEmpty()) return d.startFolder;
+        if (QFileInfo(d.fileName).isAbsolute() || d.startFolder.isEmpty()) return d.fileName;
+        return QDir(d.startFolder).filePath(d.fileName);
+    }
+
     bool openFile(FileDialog &d) override {
-        QString f = QFileDialog::getOpenFileName(parentWindow(), d.title, d.fileName.isEmpty() ? d.initialDir : d.fileName, qtFilter(d.filter));
+        QString f = QFileDialog::getOpenFileName(parentWindow(), d.title, startOf(d), qtFilter(d.filter));
         if (f.isEmpty()) return false;
         d.fileName = f;
         return true;
@@ -80,7 +88,7 @@ public:
     bool saveFile(FileDialog &d) override {
         QFileDialog::Options opts;
         if (!d.overwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
-        QString start = d.fileName.isEmpty() ? d.initialDir : d.fileName;
+        QString start = startOf(d);
         QString f = QFileDialog::getSaveFileName(parentWindow(), d.title, start, qtFilter(d.filter), nullptr, opts);
         if (f.isEmpty()) return false;
         if (!d.defaultExt.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += "." + d.defaultExt;
@@ -125,7 +133,12 @@ public:
             a->setEnabled(it->enabled());
             map.insert(a, it);
         }
-        QAction *a = m.exec(QPoint(x, y));
+        // The program's screen points count from the window's designed place;
+        // the window may stand elsewhere (kept on the screen) or be scrolled.
+        QPoint at(x, y);
+        if (Form *f = menu.form)
+            at += f->client()->mapToGlobal(QPoint(0, 0)) - QPoint(f->left(), f->top());
+        QAction *a = m.exec(at);
         return a ? map.value(a) : nullptr;
     }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -69,6 +70,22 @@ QString materialFolder(const QString &setting) {
     windows = windows || s.startsWith("\\\\") || s.contains('\\');
     if (s.isEmpty() || windows || !QFileInfo(s).isDir()) return programFolder() + "data/";
     return withSlash(s);
+}
+
+static QString settingsFile() { return programFolder() + QStringLiteral("sekisan.ini"); }
+
+QString rememberedFolder(const QString &kind) {
+    QSettings ini(settingsFile(), QSettings::IniFormat);
+    QString dir = ini.value(QStringLiteral("folders/") + (kind.isEmpty() ? QStringLiteral("other") : kind)).toString();
+    if (!dir.isEmpty() && QFileInfo(dir).isDir()) return dir;
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty() && QFileInfo(docs).isDir()) return docs;
+    return QDir::homePath();
+}
+
+void rememberFolder(const QString &kind, const QString &folder) {
+    QSettings ini(settingsFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("folders/") + (kind.isEmpty() ? QStringLiteral("other") : kind), folder);
 }
 
 void initApplication(QApplication &app) {

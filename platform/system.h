@@ -29,6 +29,12 @@ QString executablePath();
 // path gives the program folder's "data/". Ends with "/".
 QString materialFolder(const QString &setting);
 
+// The folder last used for a kind of file ("kas", "kxt" ...), kept in the
+// program's settings "sekisan.ini" in the program folder; the user's
+// documents folder when none was used yet or it is gone.
+QString rememberedFolder(const QString &kind);
+void rememberFolder(const QString &kind, const QString &folder);
+
 // Translations, fonts (the Windows font names mapped to the IPA fonts).
 void initApplication(QApplication &app);
 

@@ -97,14 +97,18 @@ struct Decimal {
 
 Decimal decimal15(double v)
 {
+    // Exactly rounded, as printf's "%.14e" writes it: d.dddddddddddddde[+-]xx
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    // buf: d.dddddddddddddde[+-]xx
+    const char *end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14).ptr;
     Decimal d;
     d.digits[0] = buf[0];
     std::memcpy(d.digits + 1, buf + 2, 14);
     d.digits[15] = '\0';
-    d.point = std::atoi(buf + 17) + 1;
+    const char *e = buf + 17;   // after the 'e'
+    const bool negative = *e == '-';
+    int exponent = 0;
+    std::from_chars(e + 1, end, exponent);
+    d.point = (negative ? -exponent : exponent) + 1;
     return d;
 }
 
@@ -175,33 +179,42 @@ QString realToStr(double v)
     while (n > 1 && d.digits[n - 1] == '0')
         --n;
 
-    QString r;
-    r.reserve(24);
+    // Written as Latin-1 into a buffer and made a QString once.
+    char r[48];
+    int len = 0;
+    auto put = [&](const char *from, int count) {
+        std::memcpy(r + len, from, size_t(count));
+        len += count;
+    };
+    auto zeros = [&](int count) {
+        std::memset(r + len, '0', size_t(count));
+        len += count;
+    };
     if (v < 0)
-        r += u'-';
+        r[len++] = '-';
     const int p = d.point;
     if (p > 15 || p < -3) {
         // Exponent form: d[.ddd]E<exp>, the exponent without '+' or padding.
-        r += QChar(d.digits[0]);
+        r[len++] = d.digits[0];
         if (n > 1) {
-            r += u'.';
-            r += QLatin1StringView(d.digits + 1, n - 1);
+            r[len++] = '.';
+            put(d.digits + 1, n - 1);
         }
-        r += u'E';
-        r += QString::number(p - 1);
+        r[len++] = 'E';
+        len = int(std::to_chars(r + len, r + sizeof r, p - 1).ptr - r);
     } else if (p <= 0) {
-        r += QStringLiteral("0.");
-        r += QString(-p, u'0');
-        r += QLatin1StringView(d.digits, n);
+        put("0.", 2);
+        zeros(-p);
+        put(d.digits, n);
     } else if (n <= p) {
-        r += QLatin1StringView(d.digits, n);
-        r += QString(p - n, u'0');
+        put(d.digits, n);
+        zeros(p - n);
     } else {
-        r += QLatin1StringView(d.digits, p);
-        r += u'.';
-        r += QLatin1StringView(d.digits + p, n - p);
+        put(d.digits, p);
+        r[len++] = '.';
+        put(d.digits + p, n - p);
     }
-    return r;
+    return QString::fromLatin1(r, len);
 }
 
 QString intToStr(qint64 v)
@@ -530,7 +543,10 @@ QString commaText(const QStringList &cells)
     return r;
 }
 
-QStringList readCommaText(const QString &line)
+namespace {
+
+// The cells of a line, with room for at least `room` of them.
+QStringList readCells(const QString &line, qsizetype room)
 {
     // The line ends at its end or at a NUL, as a C string would.
     const qsizetype n = line.indexOf(QChar(u'\0')) < 0 ? line.size() : line.indexOf(QChar(u'\0'));
@@ -544,24 +560,32 @@ QStringList readCommaText(const QString &line)
     };
 
     QStringList out;
+    out.reserve(std::max(room, QStringView(line).left(n).count(u',') + 1));   // a cell a comma, at most
     qsizetype i = 0;
     skipBlanks(i);
     while (i < n) {
         QString cell;
         if (at(i) == u'"') {
             ++i;
+            // A run up to the next quote is taken whole; "" inside is one quote.
             while (i < n) {
-                if (at(i) == u'"') {
-                    if (at(i + 1) == u'"') {
-                        cell += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;   // the closing quote
+                qsizetype q = line.indexOf(u'"', i);
+                if (q < 0 || q >= n)
+                    q = n;
+                if (cell.isEmpty())
+                    cell = line.mid(i, q - i);
+                else
+                    cell += QStringView(line).mid(i, q - i);
+                i = q;
+                if (i >= n)
                     break;
+                if (at(i + 1) == u'"') {
+                    cell += u'"';
+                    i += 2;
+                    continue;
                 }
-                cell += line[i];
-                ++i;
+                ++i;   // the closing quote
+                break;
             }
         } else {
             const qsizetype from = i;
@@ -582,9 +606,16 @@ QStringList readCommaText(const QString &line)
     return out;
 }
 
+} // namespace
+
+QStringList readCommaText(const QString &line)
+{
+    return readCells(line, 0);
+}
+
 QStringList readCommaText(const QString &line, int n)
 {
-    QStringList cells = readCommaText(line);
+    QStringList cells = readCells(line, n);
     if (cells.size() > n)
         cells.resize(n);
     while (cells.size() < n)

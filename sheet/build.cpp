@@ -5,13 +5,19 @@
 // duplicate-price check that can end it, the final pass, the social-insurance
 // line, the subtotals) and shows the sheet.
 //
-// Any error inside the build ends it silently: the rows written so far stay.
-// Each pass runs under its own trap: an error there ends that pass only.
+// A setting the build reads as a number and cannot stops it before anything
+// is written; a value that is no number (a line's or a work item's cell)
+// stops it where it is met. Either way the user is told, the sheet is
+// emptied (no half-built figures) and marked as failed (`sheetFailed`),
+// which printing, the workbooks and the cost review refuse. An empty tax
+// rate counts as 0 % with a notice. Each pass runs under its own trap: an
+// error there ends that pass only.
 
 #include "app/forms.h"
 
 #include "platform/services.h"
 #include "platform/text.h"
+#include "sheet/buildcheck.h"
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"
@@ -33,10 +39,8 @@ void runPass(TForm1 &f, const char *button) {
 // Puts the cell store back into the grid (24 cells a row).
 void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
     const int cols = g.colCount();
-    for (auto &r : rows) {
-        while (r.size() < cols) r.append(QString());
-        while (r.size() > cols) r.removeLast();
-    }
+    for (auto &r : rows)
+        if (r.size() != cols) r.resize(cols);
     g.setRowCount(int(rows.size()));
     g.rows() = rows;
     g.cellsChanged();
@@ -72,7 +76,32 @@ sheet::TotalsIn totalsInput(const TForm1 &f) {
     return in;
 }
 
+sheet::BuildSettings buildSettings(const TForm1 &f) {
+    sheet::BuildSettings s;
+    s.totals = totalsInput(f);
+    s.rowHeight = f.ComboBox37->text();
+    s.netRate = f.Edit56->text();
+    s.socialRate = f.Edit57->text();
+    s.socialShown = f.CheckBox20->checked();
+    return s;
+}
+
 } // namespace
+
+void TForm1::clearSheet() {
+    for (int r = 1; r < StringGrid6->rowCount(); ++r) StringGrid6->clearRow(r);
+    StringGrid6->cellsChanged();
+    irow1 = irow2 = 0;
+    sougoukei = 0;
+    syouhizeigaku = 0;
+}
+
+void TForm1::failSheet(const QString &message) {
+    sheetFailed = true;
+    clearSheet();
+    ui::svc().beep();
+    ui::svc().showMessage(message);
+}
 
 void TForm1::Button16Click() {
     if (Label18->caption().isEmpty()) {
@@ -85,7 +114,19 @@ void TForm1::Button16Click() {
         ui::svc().showMessage(QStringLiteral("データーを入力してください！"));
         return;
     }
-    // Printing and the workbooks refuse a sheet whose build stopped on an error.
+    {
+        const sheet::BuildSettings settings = buildSettings(*this);
+        const QString bad = sheet::unreadableSetting(settings);
+        if (!bad.isEmpty()) {
+            failSheet(sheet::badSettingMessage(bad));
+            return;
+        }
+        if (sheet::taxRateRead(settings.totals) && txt::isBlank(settings.totals.taxRate)) {
+            Edit51->setText(QStringLiteral("0"));
+            ui::svc().showMessage(sheet::kEmptyTaxRateNotice);
+        }
+    }
+    // Set again by a build that runs to its end.
     sheetFailed = true;
     try {
         Panel21->setColor(QColor(255, 255, 255));
@@ -188,7 +229,6 @@ void TForm1::Button16Click() {
         Button112->click();
         if (Button112->tag >= 1) {
             StringGrid1->setTopRow(Button112->tag);
-            sheetFailed = false;   // a conflict ends the build; it is no failure
             Button12->click();
             return;
         }
@@ -220,7 +260,8 @@ void TForm1::Button16Click() {
 
         if (CheckBox22->checked()) runPass(*this, "Button145");
         sheetFailed = false;
-    } catch (...) {
+    } catch (const std::exception &e) {
+        failSheet(sheet::badValueMessage(QString::fromUtf8(e.what())));
     }
 }
 

@@ -33,7 +33,7 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
         if (cellAt(rows, Name, r) == kGrandTotal) {
             const QString total = cellAt(rows, SubmAmount, r);
             out.invoiceAmount = total;
-            if (!isEmptyCell(total)) out.grandTotal = double(txt::toInt(total));
+            if (!isEmptyCell(total)) out.grandTotal = txt::toReal(total.trimmed());
         }
         if (cellAt(rows, Serial, r) == kEndMarkHeading) {
             out.lastHeadingRow = r;

@@ -24,7 +24,7 @@ struct FinalPassIn {
     QString netRate;            // Edit56
 };
 
-// Throws on a grand total that is no whole number (after the invoice amount
+// Throws on a grand total that is no number (after the invoice amount
 // was taken) and on a NET rate that is no number (captions unchanged).
 void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out);
 

@@ -17,6 +17,15 @@ bool holdsClass(const QString &s) {
     return !s.isEmpty() && s != QLatin1String(" ") && s != QLatin1String("  ");
 }
 
+// The numbers of the lines behind a row: column 22 of a merged row, else
+// its column 1.
+QString linesOf(const Rows &rows, int row) {
+    const QString merged = cellAt(rows, Work, row);
+    if (cellAt(rows, MergeMark, row) == kMergeMark && !merged.isEmpty() && !merged.startsWith(kWorkMark))
+        return merged;
+    return cellAt(rows, Link, row).trimmed();
+}
+
 // Row `lower` merged into row `upper`, computed whole before anything is
 // written, so that a failing merge leaves both rows as they were.
 QStringList mergedRow(const Rows &rows, int upper, int lower) {
@@ -43,6 +52,7 @@ QStringList mergedRow(const Rows &rows, int upper, int lower) {
     out[SubmRate] = amountText(submRate);
     out[SubmAmount] = amountText(submAmount);
     out[SubmUnitPrice] = amountText(submUnit);
+    out[Work] = (linesOf(rows, upper) + QLatin1Char(' ') + linesOf(rows, lower)).trimmed();
     return out;
 }
 
@@ -84,8 +94,11 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
                         ++i;
                         continue;   // the merged row against its new neighbour
                     }
-                    if (!classShown && holdsClass(cellAt(rows, ConstClass, w)))
-                        setCellAt(rows, Work, w, kWorkMark);
+                    if (!classShown && holdsClass(cellAt(rows, ConstClass, w))) {
+                        // A merged row keeps its line numbers behind the mark.
+                        const QString held = cellAt(rows, Work, w);
+                        setCellAt(rows, Work, w, held.isEmpty() ? kWorkMark : kWorkMark + QLatin1Char(' ') + held);
+                    }
                 }
                 if (i >= n) break;
                 ++w;
@@ -101,11 +114,12 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
     // Like rows with different prices: the construction class after the
     // specification (never on earthwork rows).
     for (int r = firstRow; r < n; ++r) {
-        if (cellAt(rows, Work, r) != kWorkMark) continue;
+        const QString work = cellAt(rows, Work, r);
+        if (work != kWorkMark && !work.startsWith(kWorkMark + QLatin1Char(' '))) continue;
         if (cellAt(rows, C, r) != kCodeExpense)
             setCellAt(rows, Spec, r,
                       cellAt(rows, Spec, r) + QLatin1Char('<') + cellAt(rows, ConstClass, r) + QLatin1Char('>'));
-        setCellAt(rows, Work, r, QString());
+        setCellAt(rows, Work, r, work.mid(kWorkMark.size()).trimmed());
     }
 }
 

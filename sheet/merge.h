@@ -10,6 +10,9 @@
 namespace sheet {
 
 // Identity of a row: columns 7, 8 and 21 joined.
+// A merged row keeps the line number of its first line in column 1 and
+// names all its lines in column 22, their numbers separated by blanks
+// ("3 4 7"), so that a rate given to the row reaches every line behind it.
 QString likeRowKey(const Rows &rows, int row);
 
 // Merges from firstRow (the first line row of the first work item) to the

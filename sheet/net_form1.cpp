@@ -5,22 +5,25 @@
 #include "sheet/net.h"
 
 void TForm1::Button125Click() {
-    // An error ends the copy silently (the clipboard is emptied already).
+    // The text is made first: a NET rate that is no number ends the copy
+    // silently and leaves the clipboard as it was.
+    QString text;
     try {
-        ui::svc().clipboardClear();
-        const double amount = sheet::netAmount(sougoukei, Edit56->text());
-        ui::svc().clipboardSetText(sheet::netPresentationText(amount));
-        net_st = ui::svc().clipboardText();
+        text = sheet::netPresentationText(sheet::netAmount(sougoukei, Edit56->text()));
     } catch (...) {
+        return;
     }
+    ui::svc().clipboardClear();
+    ui::svc().clipboardSetText(text);
+    net_st = ui::svc().clipboardText();
 }
 
 void TForm1::NET1Click() { Button125->click(); }
 
 void TForm1::Image6DblClick() {
+    const QString text = sheet::netAmountText(sheet::netAmount(sougoukei, Edit56->text()));
     ui::svc().clipboardClear();
-    const double amount = sheet::netAmount(sougoukei, Edit56->text());
-    ui::svc().clipboardSetText(sheet::netAmountText(amount));
+    ui::svc().clipboardSetText(text);
 }
 
 void TForm1::Button126Click() {

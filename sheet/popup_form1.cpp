@@ -74,8 +74,13 @@ void TForm1::N28Click() {
         StringGrid1->setRowCount(std::max(2, st1count + 1));
         kidou = 1;
         Button48Click();
+        if (st1count == 0) {
+            // Nothing left to build: the sheet and its totals go with the line.
+            clearSheet();
+            Button2->setEnabled(false);
+            return;
+        }
         Button16->click();
-        if (st1count == 0) Button2->setEnabled(false);
         return;
     }
 

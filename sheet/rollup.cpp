@@ -2,33 +2,37 @@
 
 #include "platform/text.h"
 
-#include <map>
+#include <algorithm>
 
 namespace sheet {
 
 namespace {
 
-// Sums are 64-bit: an estimate may well exceed two thousand million yen.
-qint64 wholeCell(const QString &s) {
-    if (isEmptyCell(s)) return 0;
-    return txt::toInt(s);
-}
+// An amount of the sheet: empty counts 0; fractions are kept.
+double amountCell(const QString &s) { return txt::cellReal(s); }
 
 } // namespace
 
 void rollUpHierarchy(Rows &rows, int treeCount) {
-    std::map<qint64, qint64> acc;   // by key 10 x first digit + level
+    // Bottom-up over the tree order: when an item is reached, below[k] holds
+    // the rolled-up totals of the items at level k that follow it in its
+    // subtree, so its direct sub-items (and any deeper item left without a
+    // parent in between) are exactly below[level + 1 ..].
+    constexpr int kLevels = 5;
+    double below[kLevels + 2] = {};
     const int last = int(rows.size()) - 1;
     for (int t = std::min(treeCount, last); t >= 1; --t) {
-        const qint64 key = txt::toInt(cellAt(rows, Link, t) + cellAt(rows, C, t));
-        const QString amount = cellAt(rows, SubmAmount, t);
-        acc[key] += txt::toInt(amount);
-        if (amount == QLatin1String("0")) {
-            const qint64 below = acc[key + 1];
-            acc[key] += below;
-            if (below != 0) setCellAt(rows, SubmAmount, t, QString::number(below));
-            acc[key + 1] = 0;
+        const QString levelText = cellAt(rows, C, t).trimmed();
+        const int level = std::clamp(int(txt::toInt(levelText)), 1, kLevels);
+        const double own = amountCell(cellAt(rows, SubmAmount, t));
+        double subs = 0;
+        for (int k = level + 1; k <= kLevels; ++k) {
+            subs += below[k];
+            below[k] = 0;
         }
+        const double total = own + subs;
+        if (subs != 0) setCellAt(rows, SubmAmount, t, amountText(total));
+        below[level] += total;
         setCellAt(rows, RowKey, t, sectionTag(t));
     }
     for (int r = treeCount + 3; r <= last; ++r) {
@@ -74,18 +78,18 @@ int breakdownPages(const Rows &rows, int treeCount) {
 }
 
 void writeSubtotals(Rows &rows) {
-    qint64 s17 = 0, s20 = 0;
+    double s17 = 0, s20 = 0;
     for (int r = 1; r < int(rows.size()); ++r) {
         const QString name = cellAt(rows, Name, r);
         if (name == kGrandTotal || name == kItemTotal) {
             s17 = s20 = 0;
         } else if (name == kSubtotal) {
-            setCellAt(rows, CompAmount, r, QString::number(s17));
-            setCellAt(rows, SubmAmount, r, QString::number(s20));
+            setCellAt(rows, CompAmount, r, amountText(s17));
+            setCellAt(rows, SubmAmount, r, amountText(s20));
             s17 = s20 = 0;
         } else {
-            s17 += wholeCell(cellAt(rows, CompAmount, r));
-            s20 += wholeCell(cellAt(rows, SubmAmount, r));
+            s17 += amountCell(cellAt(rows, CompAmount, r));
+            s20 += amountCell(cellAt(rows, SubmAmount, r));
         }
     }
 }

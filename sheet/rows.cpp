@@ -21,7 +21,7 @@ void setCellAt(Rows &rows, int col, int row, const QString &s) {
     if (row < 0 || col < 0) return;
     if (row >= int(rows.size())) rows.resize(size_t(row) + 1);
     QStringList &r = rows[size_t(row)];
-    while (r.size() < std::max(ColumnCount, col + 1)) r.append(QString());
+    if (r.size() < std::max(ColumnCount, col + 1)) r.resize(std::max(ColumnCount, col + 1));
     r[col] = s;
 }
 

@@ -4,7 +4,9 @@
 #include "platform/text.h"
 #include "workspace/workitems.h"
 
+#include <QHash>
 #include <cmath>
+#include <vector>
 
 namespace sheet {
 
@@ -83,6 +85,8 @@ public:
 
     void run(int treeCount, int start) {
         p_ = start;
+        // The lines of each item name, in line order, found once for all items.
+        for (int i = 1; i <= n_; ++i) linesOf_[L(line::Item, i)].push_back(i);
         for (int q = 1; q <= treeCount; ++q) item(q, treeCount);
     }
 
@@ -98,6 +102,7 @@ private:
     double accessory_ = 0, mounting_ = 0;
     int lastLineCode_ = 0;
     Item it_;
+    QHash<QString, std::vector<int>> linesOf_;
 
     QString L(int col, int row) const { return workitems::cellAt(lines_, col, row); }
     QString S(int col, int row) const { return cellAt(s_, col, row); }
@@ -116,12 +121,12 @@ private:
         put(RowKey, p_, sectionTag(q));
         if (q == treeCount) put(Serial, p_, kEndMarkHeading);
 
-        for (int i = 1; i <= n_ + 2; ++i) {
-            const bool end = i == n_ + 1;
-            const bool belongs = !end && L(line::Item, i) == it_.name;
-            if (!belongs && !end) continue;
-            visit(i, end);
-        }
+        // Its lines, the end of its lines, then the row after that when it names the item.
+        const auto own = linesOf_.constFind(it_.name);
+        if (own != linesOf_.cend())
+            for (int i : *own) visit(i, false);
+        visit(n_ + 1, true);
+        if (L(line::Item, n_ + 2) == it_.name) visit(n_ + 2, false);
         if (!opt_.composite) costRows();
         itemEnd(q, treeCount);
     }

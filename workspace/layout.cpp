@@ -47,6 +47,19 @@ void setT(ui::Control *c, int v) { if (c) c->setTop(v); }
 void setW(ui::Control *c, int v) { if (c) c->setWidth(v); }
 void setH(ui::Control *c, int v) { if (c) c->setHeight(v); }
 
+// The right edge of what a screen shows, leaving out its backdrop (the child
+// at its top left corner that the layout sizes to it): a screen is never made narrower than that, so that on a
+// narrow window its controls stay reachable by scrolling.
+int contentRight(const ui::Form &f, const ui::Control *screen) {
+    int right = 0;
+    for (const ui::Control *c : f.controls()) {
+        if (c->parent() != screen || !c->visible() || !c->widget()) continue;
+        if (c->left() == 0 && c->top() == 0) continue;
+        right = std::max(right, c->left() + c->width());
+    }
+    return right > 0 ? right + 8 : 0;
+}
+
 void applyRowHeight(ui::StringGrid *g, const QString &text) {
     if (!g) return;
     if (auto h = layout::rowHeight(text)) g->setDefaultRowHeight(*h);
@@ -78,6 +91,8 @@ void TForm1::FormResize() {
     Panel9->setBounds(Panel9->left(), Panel9->top(), w, h - 35);
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel14, Panel23, Panel67})
         c->setBounds(c->left(), c->top(), w, h);
+    for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel23, Panel67})
+        if (int right = contentRight(*this, c); right > w) c->setWidth(right);
     for (ui::Control *back : std::initializer_list<ui::Control *>{SBack9, SBack14, SBack23, SBack67, SBack1})
         back->setBounds(0, 0, back->parent()->width(), back->parent()->height());
     Memo3->setWidth(w);

@@ -140,41 +140,92 @@ struct PriceConflict {
     int i, j;
 };
 
+// One sequence of a group: its lines in order, their price numbers, and
+// for each place the next place with another price.
+struct Run {
+    std::vector<int> line, price, next;
+    void add(int l, int p) { line.push_back(l); price.push_back(p); }
+    void link()
+    {
+        const int m = int(line.size());
+        next.assign(size_t(m), m);
+        for (int q = m - 2; q >= 0; --q)
+            next[size_t(q)] = price[size_t(q + 1)] != price[size_t(q)] ? q + 1 : next[size_t(q + 1)];
+    }
+    // Calls out(line) for each line from place q on whose price is not p.
+    template <class Out> void others(int q, int p, Out out) const
+    {
+        const int m = int(line.size());
+        while (q < m) {
+            if (price[size_t(q)] == p) {
+                q = next[size_t(q)];
+                continue;
+            }
+            out(line[size_t(q)]);
+            ++q;
+        }
+    }
+};
+
 // Pairs i < j of the same material with different unit prices, in the order
 // of a scan over all pairs. Lump-sum pairs (both "式") and labour and
-// earthwork lines are exempt.
+// earthwork lines are exempt. The lines are grouped by material key, and a
+// line meets the other prices of its group by skipping whole runs of its own
+// price: the cost grows with the lines and the conflicts, not with the pairs.
 std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
 {
     const int n = int(lines.size());
-    std::vector<QString> keys(static_cast<size_t>(n));
-    QHash<QString, std::vector<int>> groups;
-    std::vector<int> place(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        keys[size_t(k)] = line::materialKey(lines[size_t(k)]);
-        auto &g = groups[keys[size_t(k)]];
-        place[size_t(k)] = int(g.size());
-        g.push_back(k);
-    }
     auto exempt = [&](int a) {
         const QString &c = lines[size_t(a)].at(line::C);
         return line::isLabour(c) || line::isEarthwork(c);
     };
+    auto lump = [&](int a) { return lines[size_t(a)].at(line::Unit) == line::kLumpSum; };
+
+    struct Group {
+        Run all, priced;   // every line; the lines that are not lump sums
+    };
+    std::vector<Group> groups;
+    QHash<QString, int> groupOf, priceOf;
+    auto number = [](QHash<QString, int> &numbers, const QString &text) {
+        auto it = numbers.constFind(text);
+        if (it == numbers.cend())
+            it = numbers.insert(text, int(numbers.size()));
+        return *it;
+    };
+    // place: in the group's `all`; pricedAfter: the first place in `priced` after the line
+    const size_t count = static_cast<size_t>(n);
+    std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
+    for (int k = 0; k < n; ++k) {
+        if (exempt(k))
+            continue;
+        const int g = number(groupOf, line::materialKey(lines[size_t(k)]));
+        if (g == int(groups.size()))
+            groups.emplace_back();
+        price[size_t(k)] = number(priceOf, line::normalizedCell(lines[size_t(k)].at(line::Price)));
+        Group &gr = groups[size_t(g)];
+        group[size_t(k)] = g;
+        place[size_t(k)] = int(gr.all.line.size());
+        pricedAfter[size_t(k)] = int(gr.priced.line.size());
+        gr.all.add(k, price[size_t(k)]);
+        if (!lump(k))
+            gr.priced.add(k, price[size_t(k)]);
+    }
+    for (Group &g : groups) {
+        g.all.link();
+        g.priced.link();
+    }
+
     std::vector<PriceConflict> out;
     for (int a = 0; a < n; ++a) {
-        const std::vector<int> &g = groups[keys[size_t(a)]];
-        if (g.size() < 2 || exempt(a))
+        if (group[size_t(a)] < 0)
             continue;
-        const QStringList &la = lines[size_t(a)];
-        for (size_t q = size_t(place[size_t(a)]) + 1; q < g.size(); ++q) {
-            const int b = g[q];
-            const QStringList &lb = lines[size_t(b)];
-            if (la.at(line::Unit) == line::kLumpSum && lb.at(line::Unit) == line::kLumpSum)
-                continue;
-            if (exempt(b))
-                continue;
-            if (line::normalizedCell(la.at(line::Price)) != line::normalizedCell(lb.at(line::Price)))
-                out.push_back({a + 1, b + 1});
-        }
+        const Group &g = groups[size_t(group[size_t(a)])];
+        auto conflict = [&](int b) { out.push_back({a + 1, b + 1}); };
+        // A lump sum meets only the lines that are not.
+        if (lump(a))
+            g.priced.others(pricedAfter[size_t(a)], price[size_t(a)], conflict);
+        else
+            g.all.others(place[size_t(a)] + 1, price[size_t(a)], conflict);
     }
     return out;
 }

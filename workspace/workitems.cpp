@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace WorkItem {
@@ -134,13 +135,28 @@ void levelPass(Rows &items, int rowCount) {
     }
 }
 
+namespace {
+
+// The last item row r (first .. last) whose cell of one of `cols` holds a
+// text, by that text: a line takes what the last matching row gives it.
+QHash<QString, int> lastRowByText(const Rows &items, int first, int last, std::initializer_list<int> cols) {
+    QHash<QString, int> rows;
+    rows.reserve(std::max(0, last - first + 1) * qsizetype(cols.size()));
+    for (int r = first; r <= last; ++r)
+        for (int c : cols) rows.insert(cellAt(items, c, r), r);
+    return rows;
+}
+
+} // namespace
+
 void namesByCode(Rows &lines, int lineCount, const Rows &items, int treeCount) {
     const int lastItem = std::min(treeCount, int(items.size()) - 1);
+    const QHash<QString, int> byCode = lastRowByText(items, 1, lastItem, {Code});
     for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
         const QString code = cellAt(lines, ItemLink::ItemCode, i);
         if (isEmptyCell(code)) continue;
-        for (int r = 1; r <= lastItem; ++r)
-            if (code == cellAt(items, Code, r)) setCellAt(lines, ItemLink::ItemName, i, cellAt(items, Name, r));
+        const auto r = byCode.constFind(code);
+        if (r != byCode.cend()) setCellAt(lines, ItemLink::ItemName, i, cellAt(items, Name, *r));
     }
 }
 
@@ -150,22 +166,23 @@ void renumberCodes(Rows &items, int treeCount) {
 
 void codesByName(Rows &lines, int lineRows, const Rows &items, int treeCount) {
     const int lastItem = std::min(treeCount, int(items.size()) - 1);
+    const QHash<QString, int> byName = lastRowByText(items, 1, lastItem, {Name});
     for (int i = 1; i < lineRows && i < int(lines.size()); ++i) {
         const QString name = cellAt(lines, ItemLink::ItemName, i);
         if (isEmptyCell(name)) continue;   // a line without item takes no code
-        for (int r = 1; r <= lastItem; ++r)
-            if (name == cellAt(items, Name, r)) setCellAt(lines, ItemLink::ItemCode, i, cellAt(items, Code, r));
+        const auto r = byName.constFind(name);
+        if (r != byName.cend()) setCellAt(lines, ItemLink::ItemCode, i, cellAt(items, Code, *r));
     }
 }
 
 void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount) {
     const int last = std::min(lastRow(rowCount), int(items.size()) - 1);
+    const QHash<QString, int> byName = lastRowByText(items, 1, last, {Level1, Level2, Level3, Level4});
     for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
         const QString name = cellAt(lines, ItemLink::ItemName, i);
         if (isEmptyCell(name)) continue;   // an empty name would match every empty row
-        for (int r = 1; r <= last; ++r)
-            for (int c = Level1; c <= Level4; ++c)
-                if (name == cellAt(items, c, r)) setCellAt(lines, ItemLink::ItemRow, i, QString::number(r));
+        const auto r = byName.constFind(name);
+        if (r != byName.cend()) setCellAt(lines, ItemLink::ItemRow, i, QString::number(*r));
     }
 }
 

@@ -269,6 +269,7 @@ TEST(SettingsFiles, ShippedReferenceValuesAreTheDesignedOnes) {
     QStringList expected = kxt::collect(src, kxt::ReferenceLines);
     expected[85] = "";   // the data folder: the program folder's own
     expected[106] = files::controlText(designed, "Edit59");   // the era as designed
+    expected[92] = "10";   // the consumption-tax rate of today's law, where the window is designed with 8
     const QStringList shipped = txt::readLines(QStringLiteral(SEKISAN_SOURCE_DATA) + "/setutei.kxt");
     ASSERT_EQ(shipped.size(), kxt::ReferenceLines);
     for (int k = 0; k < kxt::ReferenceLines; ++k)

@@ -71,6 +71,7 @@ static bool takePath(std::deque<QString> &q, QString &out, const char *what) {
 }
 
 bool Script::openFile(ui::FileDialog &d) {
+    dialogFolders << d.startFolder;
     QString p;
     if (!takePath(opens_, p, "open")) return false;
     d.fileName = p;
@@ -78,6 +79,7 @@ bool Script::openFile(ui::FileDialog &d) {
 }
 
 bool Script::saveFile(ui::FileDialog &d) {
+    dialogFolders << d.startFolder;
     QString p;
     if (!takePath(saves_, p, "save")) return false;
     d.fileName = p;

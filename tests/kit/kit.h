@@ -59,6 +59,7 @@ public:
     QString clipboard;
     QImage clipboardImage;
     QStringList modalsShown;    // class names
+    QStringList dialogFolders;  // the folder each open / save dialog opened in
     int waits = 0;
     int printDialogs = 0;
 

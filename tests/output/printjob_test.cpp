@@ -93,6 +93,7 @@ TEST(PrintJob, RefusalsAndCancelledDialogs) {
     // A failing build marks the sheet: a rounding step that is no number.
     f.sheetFailed = false;
     f.ComboBox37->setText("x");
+    app.script.answer("見積書を作成できません。");
     f.Button16->click();
     EXPECT_TRUE(f.sheetFailed);
     f.ComboBox37->setText("24");
@@ -104,8 +105,9 @@ TEST(PrintJob, RefusalsAndCancelledDialogs) {
         Form5->Button4->click();
         return 0;
     });
+    const int beforeCancel = app.script.beeps;
     f.Button79->click();
-    EXPECT_EQ(app.script.beeps, beeps + 2);
+    EXPECT_EQ(app.script.beeps, beforeCancel + 1);
     EXPECT_EQ(app.script.printDialogs, 0);
     // The print dialog cancelled: nothing printed, no message.
     chooseEstimate(app);

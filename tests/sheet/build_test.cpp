@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace sheet;
 
 namespace {
@@ -212,22 +214,65 @@ TEST(SheetBuildRows, OverheadByFormatNumberAndGrandTotalRounding) {
     }
 }
 
-TEST(SheetBuildRows, TextStepEndsTheBuildKeepingTheRowsWritten) {
+TEST(SheetBuildRows, ASettingOrValueThatIsNoNumberFailsTheSheetWithAMessage) {
+    struct Case {
+        const char *what;
+        std::function<void(TForm1 &)> spoil;
+        QString fragment;   // of the message
+    };
+    const Case cases[] = {
+        {"letters as the step", [](TForm1 &f) { f.ComboBox35->setText("abc"); }, "「総額の丸め」"},
+        {"tax rate", [](TForm1 &f) { f.Edit51->setText("１０"); }, "「消費税率」"},
+        {"extra line percentage",
+         [](TForm1 &f) { f.Edit32->setText("交通費"); f.Edit36->setText("5%"); f.Edit40->setText(""); },
+         "「その他経費①の％」"},
+        {"typed site expenses", [](TForm1 &f) { f.Edit23->setText("1万"); }, "「現場雑費(円)」"},
+        {"row height", [](TForm1 &f) { f.ComboBox37->setText(""); }, "「見積画面のセル高さ」"},
+        {"a line's compressed amount",
+         [](TForm1 &f) { f.StringGrid1->setCell(line::Compressed, 2, "x"); }, "'x'"},
+        {"a work item's rate", [](TForm1 &f) { f.StringGrid7->setCell(8, 1, "x"); }, "'x'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::App app;
+        TForm1 &f = *Form1;
+        smallEstimate(f);
+        f.Button11->click();
+        f.Button16->click();
+        ASSERT_FALSE(f.sheetFailed);
+        ASSERT_EQ(f.sougoukei, 94600);
+
+        c.spoil(f);
+        app.script.answer(c.fragment);
+        const int beeps = app.script.beeps;
+        f.Button16->click();
+        EXPECT_TRUE(f.sheetFailed);
+        EXPECT_EQ(app.script.beeps, beeps + 1);
+        EXPECT_TRUE(app.script.shown.last().startsWith("見積書を作成できません。")) << app.script.shown.last().toStdString();
+        // No figure of the half-built sheet stays.
+        for (int r = 1; r < f.StringGrid6->rowCount(); ++r)
+            EXPECT_EQ(f.StringGrid6->rowCells(r).join(""), "") << r;
+        EXPECT_EQ(f.sougoukei, 0);
+        EXPECT_EQ(f.syouhizeigaku, 0);
+    }
+}
+
+TEST(SheetBuildRows, AnEmptyTaxRateCountsAsZeroWithANotice) {
     kit::App app;
     TForm1 &f = *Form1;
     smallEstimate(f);
-    withoutPasses(f);
-    f.ComboBox35->setText("abc");
+    f.sheetFailed = true;
+    f.Edit51->setText("");
     f.Button11->click();
+    app.script.answer("消費税率が空欄");
     f.Button16->click();
-    // The rows up to the unrounded grand total stay; no tax, no sheet view.
-    EXPECT_EQ(f.StringGrid6->cell(Name, 9), kGrandTotal);
-    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 9), "86365");
-    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 7), "");
-    EXPECT_EQ(f.StringGrid6->cell(Name, 30), kItemTotal);
-    EXPECT_EQ(f.sougoukei, 86365);
-    EXPECT_EQ(f.ComboBox35->text(), "abc");
-    EXPECT_FALSE(f.StringGrid6->visible());
+    EXPECT_FALSE(f.sheetFailed);
+    EXPECT_EQ(f.Edit51->text(), "0");
+    const int total = findRow(f.StringGrid6->rows(), Name, kGrandTotal);
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total), "86000");
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total - 2), "0");
+    EXPECT_EQ(f.sougoukei, 86000);
+    EXPECT_EQ(f.syouhizeigaku, 0);
 }
 
 // ---- the breakdown rules on their own --------------------------------------

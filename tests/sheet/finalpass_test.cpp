@@ -87,17 +87,19 @@ TEST(FinalPass, ABlankOrFractionalGrandTotal) {
     EXPECT_EQ(out.grandTotal, 777);
     EXPECT_EQ(out.net1Caption, "NET提示金額 \\777- をクリップボードへコピー");   // 800 capped at the total
 
-    // A total with a decimal part ends the pass at the grand-total row.
+    // A total with a decimal part (typed amounts under 手動計算) is taken as
+    // it stands, and the pass goes on to the markers and the captions.
     Rows frac = builtSheet("1234567.5");
     FinalPassOut out2;
-    out2.grandTotal = 1234567.5;
+    out2.grandTotal = 5;
     out2.net1Caption = "before";
-    EXPECT_ANY_THROW(finalPass(frac, input(), out2));
+    finalPass(frac, input(), out2);
     EXPECT_EQ(out2.invoiceAmount, "1234567.5");
     EXPECT_EQ(out2.grandTotal, 1234567.5);
-    EXPECT_EQ(cellAt(frac, Name, 7), kPlaceholder);
-    EXPECT_EQ(cellAt(frac, Serial, 13), kEndMarkHeading);
-    EXPECT_EQ(out2.net1Caption, "before");
+    EXPECT_EQ(cellAt(frac, Name, 7), "");
+    EXPECT_EQ(cellAt(frac, Serial, 11), "");
+    EXPECT_EQ(out2.lastHeadingRow, 11);
+    EXPECT_EQ(out2.net1Caption, "NET提示金額 \\1,230,000- をクリップボードへコピー");
 }
 
 TEST(FinalPass, ClientSuppliedDisplay) {

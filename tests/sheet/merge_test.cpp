@@ -182,3 +182,22 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     EXPECT_EQ(f.StringGrid6->rowCount(), 10);
     EXPECT_TRUE(app.script.errors.isEmpty());
 }
+
+TEST(LikeRowMerge, AMergedRowNamesAllItsLines) {
+    Rows s = blankSheet(8);
+    int no = 3;
+    for (int r = 2; r <= 4; ++r) {
+        putLine(s, r, vvf("1", "100", "100", "100", "100"));
+        setCellAt(s, Link, r, QString::number(no++));
+    }
+    // A like row with another price below: the merged row is marked for its
+    // class and keeps its line numbers.
+    putLine(s, 5, vvf("1", "100", "120", "100", "120", "120"));
+    setCellAt(s, Link, 5, "9");
+    mergeLikeRows(s, 2, false);
+    EXPECT_EQ(cellAt(s, Link, 2), "3");
+    EXPECT_EQ(cellAt(s, Work, 2), "3 4 5");
+    EXPECT_EQ(cellAt(s, ConstClass, 2), "");   // merged rows carry no class: no suffix
+    EXPECT_EQ(cellAt(s, Work, 3), "");
+    EXPECT_EQ(cellAt(s, Link, 3), "9");
+}

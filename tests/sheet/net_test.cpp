@@ -46,10 +46,11 @@ TEST(NetAmount, CopyToTheClipboard) {
     EXPECT_EQ(f.net_st, "NET \\1,000,000-");
 
     // The popup item runs the same copy; with a rate that is no number the
-    // copy ends silently with the clipboard emptied and net_st kept.
+    // copy ends silently, the user's clipboard and net_st kept.
     f.Edit56->setText("");
+    app.script.clipboard = "user's text";
     f.NET1Click();
-    EXPECT_EQ(app.script.clipboard, "");
+    EXPECT_EQ(app.script.clipboard, "user's text");
     EXPECT_EQ(f.net_st, "NET \\1,000,000-");
     EXPECT_TRUE(app.script.errors.isEmpty());
 
@@ -60,7 +61,7 @@ TEST(NetAmount, CopyToTheClipboard) {
     EXPECT_EQ(app.script.clipboard, "1,170,000");
     f.Edit56->setText("x");
     EXPECT_ANY_THROW(f.Image6DblClick());
-    EXPECT_EQ(app.script.clipboard, "");
+    EXPECT_EQ(app.script.clipboard, "1,170,000");
 }
 
 TEST(NetAmount, BeforeAnyBuildTheAmountIsZero) {

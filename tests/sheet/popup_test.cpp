@@ -200,11 +200,19 @@ TEST(SheetPopup, DeletingTheLastLine) {
     vf::lines(f, {{.item = "1.A", .name = "a"}});
     f.Button2->setEnabled(true);
     f.irow1 = 12;
-    sheetRow(f, 14, {{0, "1"}, {1, "1"}, {7, "a"}});
+    f.sougoukei = 5000;
+    f.syouhizeigaku = 500;
+    sheetRow(f, 3, {{7, "総　合　計"}, {20, "5000"}});
+    sheetRow(f, 14, {{0, "1"}, {1, "1"}, {7, "a"}, {20, "5000"}});
     vf::current(f, "1.A", 1);
+    f.StringGrid6->show();
     f.uy6 = 14;
-    app.script.answer("データーを入力してください！");   // the rebuild refuses
     f.N28->click();
+    // No rebuild to refuse: the deleted line and its totals leave the sheet.
+    EXPECT_TRUE(app.script.shown.isEmpty());
+    for (int r = 1; r < f.StringGrid6->rowCount(); ++r) EXPECT_EQ(f.StringGrid6->rowCells(r).join(""), "") << r;
+    EXPECT_EQ(f.sougoukei, 0);
+    EXPECT_EQ(f.syouhizeigaku, 0);
     EXPECT_EQ(f.st1count, 0);
     EXPECT_TRUE(txt::isBlank(f.StringGrid1->cell(Name, 1)));
     EXPECT_TRUE(txt::isBlank(f.StringGrid1->cell(No, 1)));

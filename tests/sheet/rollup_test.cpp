@@ -57,8 +57,14 @@ TEST(RollUp, ParentsShowTheTotalsOfTheirSubItems) {
         {"items 1 and 10 each their own",
          {{"1", "1", "0"}, {"1", "2", "100"}, {"1", "1", "0"}, {"1", "2", "200"}},
          {"100", "100", "200", "200"}},
-        {"a parent with its own amount keeps it",
-         {{"2", "1", "700"}, {"2", "2", "50"}}, {"700", "50"}},
+        {"a parent with lines of its own adds its sub-items",
+         {{"2", "1", "700"}, {"2", "2", "50"}}, {"750", "50"}},
+        // 1.A, 1-1.B, 1-1-1.C, 1-2.D, 1-2-1.E with lines C 1000, D 5000, E 2000:
+        // E belongs to D, not to B.
+        {"own lines and sub-items on the tree",
+         {{"1", "1", "0"}, {"1", "2", "0"}, {"1", "3", "1000"}, {"1", "2", "5000"}, {"1", "3", "2000"}},
+         {"8000", "1000", "1000", "7000", "2000"}},
+        {"fractions", {{"1", "1", "0"}, {"1", "2", "1500.5"}, {"1", "2", "0.25"}}, {"1500.75", "1500.5", "0.25"}},
         {"beyond two thousand million yen",
          {{"1", "1", "0"}, {"1", "2", "2000000000"}, {"1", "2", "1500000000"}},
          {"3500000000", "2000000000", "1500000000"}},
@@ -86,14 +92,14 @@ TEST(RollUp, ZeroItemTotalsReadAsOneLumpSum) {
     EXPECT_EQ(cellAt(s, Qty, 6), "");
 }
 
-TEST(RollUp, AFractionalAmountEndsTheRollUpAndSkipsThePageCount) {
+TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     kit::App app;
     TForm1 &f = *Form1;
     f.tree_count = 3;
     f.pagisu = 7;
     f.StringGrid6->setRowCount(12);
     Rows &s = f.StringGrid6->rows();
-    const std::array<std::array<QString, 3>, 3> items{{{"1", "1", "0"}, {"1", "2", "1048.5"}, {"1", "2", "300"}}};
+    const std::array<std::array<QString, 3>, 3> items{{{"1", "1", "0"}, {"1", "2", "x"}, {"1", "2", "300"}}};
     for (int t = 1; t <= 3; ++t) {
         setCellAt(s, Link, t, items[size_t(t - 1)][0]);
         setCellAt(s, C, t, items[size_t(t - 1)][1]);
@@ -110,11 +116,12 @@ TEST(RollUp, AFractionalAmountEndsTheRollUpAndSkipsThePageCount) {
     EXPECT_EQ(f.pagisu, 7);
     EXPECT_TRUE(app.script.errors.isEmpty());
 
-    // Once the amount is whole the roll-up completes and counts the pages.
-    f.StringGrid6->setCell(SubmAmount, 2, "1048");
+    // An amount with a fraction (an item quantity of 1.5) rolls up and the
+    // pages are counted.
+    f.StringGrid6->setCell(SubmAmount, 2, "1048.5");
     setCellAt(f.StringGrid6->rows(), RowKey, 5, "A1");
     f.Button93->click();
-    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 1), "1348");
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 1), "1348.5");
     EXPECT_EQ(f.StringGrid6->cell(Qty, 8), "1");
     EXPECT_EQ(f.pagisu, 1);
 }
@@ -158,7 +165,7 @@ TEST(PageCount, RowsWithoutAmountOrRemarkAreNotCounted) {
 TEST(Subtotals, SumsBackToThePreviousTotal) {
     kit::App app;
     TForm1 &f = *Form1;
-    f.StringGrid6->setRowCount(14);
+    f.StringGrid6->setRowCount(16);
     Rows &s = f.StringGrid6->rows();
     auto put = [&](int r, const QString &name, const QString &a17, const QString &a20) {
         setCellAt(s, Name, r, name);
@@ -174,14 +181,18 @@ TEST(Subtotals, SumsBackToThePreviousTotal) {
     put(7, "labour", "1000", "1100");
     put(8, kItemTotal, "1150", "1280");
     put(9, kSubtotal, "", "");
-    put(10, "line", "1048.9", "1100");
+    put(10, "line", "1048.9", "499.5");
     put(11, kSubtotal, "", "");
+    put(12, "line", "x", "1");
+    put(13, kSubtotal, "", "");
     f.Button145->click();
     EXPECT_EQ(f.StringGrid6->cell(CompAmount, 6), "150");
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 6), "180");
     EXPECT_EQ(f.StringGrid6->cell(CompAmount, 9), "0");   // right after an item total
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 9), "0");
-    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 11), "");   // the pass stopped at row 10
-    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 11), "");
+    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 11), "1048.9");   // fractions add up
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 11), "499.5");
+    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 13), "");   // the pass stopped at row 12
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 13), "");
     EXPECT_TRUE(app.script.errors.isEmpty());
 }

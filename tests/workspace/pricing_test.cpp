@@ -770,6 +770,52 @@ TEST(DuplicatePrices, WhichPairsConflict)
     }
 }
 
+// Runs of one price, lump sums among them, an exempt line and a second
+// material in between: the warnings are exactly those of a scan over every
+// pair of the lines as the whole view shows them, in the order of that scan.
+TEST(DuplicatePrices, MixedRunsGiveTheWarningsOfAScanOverEveryPair)
+{
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    settings(f, 20000, 0, "10");
+    const char *prices[] = {"100", "100", "200", "100", "300", "200", "200", "100", "100", "300", "100", "200", "100", "100"};
+    std::vector<Cells> lines;
+    for (int k = 0; k < 14; ++k) {
+        Cells over = {{Qty, QString::number(k + 1)}};
+        if (k % 4 == 1 || k == 6) over[Unit] = "式";
+        if (k == 9) over[C] = "301";
+        if (k % 5 == 3) over[Name] = "VVR";
+        lines.push_back(cable(prices[k], over));
+    }
+    putLines(f, lines);
+    auto pairs = [&] {
+        QStringList texts;
+        const int n = f.st1count;
+        for (int i = 1; i < n; ++i)
+            for (int j = i + 1; j <= n; ++j) {
+                auto at = [&](int c, int r) { return f.StringGrid1->cell(c, r); };
+                if (line::materialKey(f.StringGrid1->rowCells(i)) != line::materialKey(f.StringGrid1->rowCells(j)))
+                    continue;
+                if ((at(Unit, i) == "式" && at(Unit, j) == "式") || at(C, i) == "301" || at(C, j) == "301")
+                    continue;
+                if (at(Price, i) != at(Price, j))
+                    texts << kWarning + QString::number(i) + "行目と" + QString::number(j) + "行目の  " + at(Name, j) +
+                                 " " + at(Spec1, j);
+            }
+        return texts;
+    };
+    const int count = int(pairs().size());   // the pairs, whatever the order of the lines
+    ASSERT_GT(count, 10);
+    for (int k = 0; k < count; ++k)
+        app.script.answer(kWarning, ui::mbYes);
+    f.Button112->tag = 0;
+    f.Button112->click();
+    const QStringList expected = pairs();
+    EXPECT_EQ(app.script.shown, expected);
+    EXPECT_EQ(f.Button112->tag, expected.last().section(kWarning, 1).section("行目と", 0, 0).toInt());
+}
+
 TEST(DuplicatePrices, NoLinesOrOneLine)
 {
     kit::App app(programFolder());

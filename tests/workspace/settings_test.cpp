@@ -78,7 +78,7 @@ TEST(Settings, DesignedDefaults) {
     kit::App app;
     struct { const char *name; const char *text; } rows[] = {
         {"Edit18", "3"}, {"Edit19", "6"}, {"Edit20", "9"}, {"Edit21", "20000"}, {"Edit62", "800"},
-        {"Edit52", "労 務 費"}, {"Edit51", "8"}, {"Edit56", "100"}, {"Edit57", "15.52"},
+        {"Edit52", "労 務 費"}, {"Edit51", "10"}, {"Edit56", "100"}, {"Edit57", "15.52"},
         {"ComboBox36", "24"}, {"ComboBox37", "24"}, {"ComboBox41", "24"}, {"ComboBox42", "10"},
         {"ComboBox35", "丸め自動"}, {"Edit2", "霧丘工業株式会社"}, {"Edit31", "　金"}, {"ComboBox2", "14"},
         {"ComboBox6", "7"}, {"ComboBox17", "6"}, {"ComboBox18", "0"}, {"ComboBox38", "0"}, {"Edit61", "積算"},

@@ -1,0 +1,51 @@
+#include "sheet/buildcheck.h"
+
+#include "platform/text.h"
+
+namespace sheet {
+
+namespace {
+
+bool reads(const QString &s) { return txt::parseReal(s.trimmed()).has_value(); }
+
+const char *const kCircled[4] = {"①", "②", "③", "④"};
+
+} // namespace
+
+bool taxRateRead(const TotalsIn &in) { return !in.composite && in.rounding != kRoundManual; }
+
+QString unreadableSetting(const BuildSettings &s) {
+    const TotalsIn &in = s.totals;
+    for (int i = 0; i < 4; ++i) {
+        if (isEmptyCell(in.extraName[size_t(i)])) continue;
+        const QString &percent = in.extraPercent[size_t(i)];
+        const QString &amount = in.extraAmount[size_t(i)];
+        const QString line = QStringLiteral("その他経費") + QString::fromUtf8(kCircled[i]);
+        if (!isEmptyCell(percent) && isEmptyCell(amount) && !reads(percent)) return line + QStringLiteral("の％");
+        if (isEmptyCell(percent) && !isEmptyCell(amount) && !reads(amount)) return line + QStringLiteral("の円");
+    }
+    if (!in.siteHidden && !isEmptyCell(in.siteTyped) && !reads(in.siteTyped)) return QStringLiteral("現場雑費(円)");
+    if (!in.overheadHidden && !isEmptyCell(in.overheadTyped) && !reads(in.overheadTyped))
+        return QStringLiteral("諸経費(円)");
+    if (taxRateRead(in)) {
+        const QString &mode = in.rounding;
+        if (mode != kRoundAuto && !isEmptyCell(mode) && mode != QStringLiteral("0") && !reads(mode))
+            return QStringLiteral("総額の丸め");
+        if (!isEmptyCell(in.taxRate) && !reads(in.taxRate)) return QStringLiteral("消費税率");
+    }
+    if (!reads(s.rowHeight) || !(txt::toReal(s.rowHeight.trimmed()) > 0)) return QStringLiteral("見積画面のセル高さ");
+    if (!reads(s.netRate)) return QStringLiteral("NET提示率");
+    if (s.socialShown && !isEmptyCell(s.socialRate) && !reads(s.socialRate)) return QStringLiteral("社会保険料相当額の率");
+    return QString();
+}
+
+QString badSettingMessage(const QString &label) {
+    return QStringLiteral("見積書を作成できません。設定の「") + label +
+           QStringLiteral("」が数値ではありません。設定を直してから見積書表示をやり直してください。");
+}
+
+QString badValueMessage(const QString &detail) {
+    return QStringLiteral("見積書を作成できません。数値でない値があります。\n") + detail;
+}
+
+} // namespace sheet

@@ -1,0 +1,102 @@
+// The apply step of the main window: a change returned by a rule is written
+// into the line and work-item grids and the settings, marks the estimate
+// unsaved when asked, reprices once when lines changed, refreshes the shown
+// per-item view and rebuilds the shown sheet.
+
+#include "kit/kit.h"
+#include "platform/text.h"
+#include "workspace/change.h"
+#include "workspace/views_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace line;
+
+namespace {
+
+struct Counter {
+    int runs = 0;
+    Counter(ui::Button *b, bool keep) {
+        auto real = b->onClick;
+        b->onClick = [this, real, keep] {
+            ++runs;
+            if (keep && real) real();
+        };
+    }
+};
+
+} // namespace
+
+TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A", "2.B"});
+    vf::lines(f, {{.item = "1.A", .name = "a", .C = "150"}, {.item = "2.B", .name = "b", .C = "151", .itemRow = 2}});
+    f.StringGrid6->show();
+    f.kidou = 0;
+    f.Button2->setEnabled(false);
+    Counter recalc(f.Button75, true), builds(f.Button16, false);
+
+    est::Change c;
+    c.line(SubmRate, 2, "80").item(19, 1, "3").item(20, 1, "台");
+    c.set(est::Setting::Edit23, "50000").set(est::Setting::ComboBox35, "手動計算");
+    c.set(est::extraAmount(2), "30000").set(est::extraPercent(2), "").set(est::extraFactor(3), "80");
+    c.marksUnsaved = true;
+    f.Edit38->setText("5");
+    f.applyChange(c);
+
+    EXPECT_EQ(f.StringGrid1->cell(SubmRate, 2), "80");
+    EXPECT_EQ(f.StringGrid1->cell(Submitted, 2), "80");   // repriced: 1 x 100 x 80 %
+    EXPECT_EQ(f.StringGrid7->cell(19, 1), "3");
+    EXPECT_EQ(f.StringGrid7->cell(20, 1), "台");
+    EXPECT_EQ(f.Edit23->text(), "50000");
+    EXPECT_EQ(f.ComboBox35->text(), "手動計算");
+    EXPECT_EQ(f.Edit42->text(), "30000");
+    EXPECT_EQ(f.Edit38->text(), "");
+    EXPECT_EQ(f.sonota[3], 80);
+    EXPECT_EQ(f.kidou, 1);
+    EXPECT_TRUE(f.Button2->enabled());
+    EXPECT_EQ(recalc.runs, 1);
+    EXPECT_EQ(builds.runs, 1);
+
+    // Settings only: no repricing; without the mark the estimate stays saved.
+    f.kidou = 0;
+    f.applyChange(est::Change().set(est::Setting::Edit24, "7000"));
+    EXPECT_EQ(f.Edit24->text(), "7000");
+    EXPECT_EQ(f.kidou, 0);
+    EXPECT_EQ(recalc.runs, 1);
+    EXPECT_EQ(builds.runs, 2);
+
+    // The sheet hidden: no rebuild.
+    f.StringGrid6->hide();
+    f.applyChange(est::Change().item(19, 2, "2"));
+    EXPECT_EQ(builds.runs, 2);
+}
+
+TEST(ApplyChange, ABadFactorWritesNothing) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "a"}});
+    est::Change c;
+    c.line(CompRate, 1, "90").set(est::Setting::Edit23, "1").set(est::extraFactor(0), "abc");
+    c.marksUnsaved = true;
+    f.kidou = 0;
+    EXPECT_THROW(f.applyChange(c), txt::ConvertError);
+    EXPECT_EQ(f.StringGrid1->cell(CompRate, 1), "100");
+    EXPECT_EQ(f.Edit23->text(), "");
+    EXPECT_EQ(f.sonota[0], 100);
+    EXPECT_EQ(f.kidou, 0);
+}
+
+TEST(ApplyChange, RefillsTheShownItemView) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    vf::items(f, {"1.A"});
+    vf::lines(f, {{.item = "1.A", .name = "a"}});
+    vf::current(f, "1.A", 1);
+    f.Button11->click();
+    ASSERT_TRUE(f.StringGrid5->visible());
+    f.applyChange(est::Change().line(Name, 1, "z"));
+    EXPECT_EQ(f.StringGrid5->cell(Name, 1), "z");
+}
