@@ -55,7 +55,8 @@ bench: deps
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
 
-# Fuzzes the estimate, settings and list readers for FUZZ_SECONDS seconds.
+# Fuzzes the file readers and the whole open of an estimate (read, apply,
+# recalculate, sheet) for FUZZ_SECONDS seconds; the build takes a few minutes.
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	FUZZ_OUT=$(CURDIR)/$(BUILD)-fuzz sh tests/files/fuzz/run.sh $(FUZZ_SECONDS)

@@ -41,35 +41,69 @@ int menuCodeColumn(int col) {
     return (col / 2) * 2 + 1;
 }
 
+namespace {
+
+txt::FileError outside(const QString &name, const QString &folder) {
+    return txt::FileError(QStringLiteral("ファイル名 %1 はフォルダ %2 の外を指しているため使えません。").arg(name, folder).toStdString());
+}
+
+// Whether `path` lies inside `folder` once links are followed, as far as the
+// path exists.
+bool staysInside(const QString &folder, const QString &path) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty()) return true;   // no folder: nothing can be reached through it
+    QString existing = path;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const int slash = existing.lastIndexOf(u'/');
+        if (slash <= 0) return true;
+        existing.truncate(slash);
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    return real == root || real.startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
+
+} // namespace
+
 QString resolveFile(const QString &folder, const QString &name) {
     QString rel = name;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A name read from the program's own files names a file inside its
+    // folder: no absolute name, no drive, no "..".
+    if (rel.startsWith(u'/') || (rel.size() >= 2 && rel[1] == u':')) throw outside(name, folder);
+    QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts)
+        if (part == QLatin1String("..")) throw outside(name, folder);
     QString base = folder;
     if (!base.endsWith('/')) base += '/';
-    // An absolute name (a full path kept in a set) is taken as it is.
-    if (rel.startsWith('/')) base.clear();
     QString direct = base + rel;
-    if (QFileInfo::exists(direct)) return direct;
-    QStringList parts = rel.split('/', Qt::SkipEmptyParts);
-    QString cur = base.isEmpty() ? QStringLiteral("/") : base;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString &part = parts[i];
-        QString next = cur + part;
-        if (!QFileInfo::exists(next)) {
-            QDir dir(cur);
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-            bool found = false;
-            for (const QString &e : entries)
-                if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                    next = cur + e;
-                    found = true;
+    QString found = direct;
+    if (!QFileInfo::exists(direct)) {
+        QString cur = base;
+        for (int i = 0; i < parts.size(); ++i) {
+            const QString &part = parts[i];
+            QString next = cur + part;
+            if (!QFileInfo::exists(next)) {
+                QDir dir(cur);
+                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+                bool matched = false;
+                for (const QString &e : entries)
+                    if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                        next = cur + e;
+                        matched = true;
+                        break;
+                    }
+                if (!matched) {
+                    cur.clear();
                     break;
                 }
-            if (!found) return direct;
+            }
+            cur = i + 1 < parts.size() ? next + '/' : next;
         }
-        cur = i + 1 < parts.size() ? next + '/' : next;
+        if (!cur.isEmpty()) found = cur;
     }
-    return cur;
+    // A link inside the folder may still lead out of it.
+    if (!staysInside(folder, found)) throw outside(name, folder);
+    return found;
 }
 
 Rows readRows(const QString &path, int n) {

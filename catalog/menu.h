@@ -33,6 +33,8 @@ int menuCodeColumn(int col);
 // A path to a file named relative to a folder as it may come from a Windows
 // copy: "\" separates folders, and a component that does not exist as written
 // is matched without regard to case. The path as written when nothing matches.
+// A name that is absolute, has a drive or a ".." part, or leads out of the
+// folder through a link throws txt::FileError before anything is read or written.
 QString resolveFile(const QString &folder, const QString &name);
 
 // A file of comma-text lines read into rows of n cells (missing cells "").

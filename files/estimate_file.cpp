@@ -1,6 +1,7 @@
 #include "files/estimate_file.h"
 
 #include "platform/text.h"
+#include "workspace/pricing.h"
 
 #include <QHash>
 
@@ -275,8 +276,14 @@ bool isBlank1(const QString &v) { return v == kBlank; }
 
 } // namespace
 
-Parsed<Estimate> parse(const QStringList &textLines) {
+Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
     Estimate e;
+    // Every line the program writes ends with its line break: a file whose
+    // last line lacks it was cut short.
+    if (!lastLineEnded && !textLines.isEmpty())
+        return ParseError{int(textLines.size()) - 1, -1,
+                          QStringLiteral("ファイルが途中で切れています。最後の行 (%1行目) に改行がありません。")
+                              .arg(textLines.size())};
     auto lineCells = [&](int k) { return k < textLines.size() ? cellsOf(textLines[k]) : cellsOf(QString()); };
     const QStringList a = lineCells(LineA), b = lineCells(LineB), marks = lineCells(LineMarks),
                       texts = lineCells(LineTexts), c = lineCells(LineC);
@@ -347,7 +354,7 @@ Parsed<Estimate> parse(const QStringList &textLines) {
             if (h.rule == Rule::ItemRows && (s.isEmpty() || isBlank1(s))) s = h.def;
             const auto i = txt::parseInt(s);
             if (!i) return numberError(h.line, h.cell, s, true, h.label);
-            if (*i < 0 || *i > MaxItems)
+            if (*i < 0 || *i > MaxItems || s.startsWith(u'-'))
                 return ParseError{h.line, h.cell,
                                   QStringLiteral("%1 (%2) が正しくありません。工事項目は %3 までです。\n(%4行目 %5番目)")
                                       .arg(h.label, s).arg(MaxItems).arg(h.line + 1).arg(h.cell + 1)};
@@ -401,11 +408,29 @@ Parsed<Estimate> parse(const QStringList &textLines) {
         if (!count.isEmpty() && !isBlank1(count)) {
             const auto n = txt::parseInt(count);
             if (!n) return numberError(line, 6, count, true, QStringLiteral("工事項目 %1行目の明細数").arg(r));
-            if (*n < 0)
+            if (*n < 0 || count.startsWith(u'-'))
                 return ParseError{line, 6, QStringLiteral("工事項目 %1行目の明細数 (%2) が正しくありません。").arg(r).arg(count)};
+        }
+        if (r <= e.treeCount) {
+            if (level.isEmpty() || isBlank1(level))
+                return ParseError{line, 0,
+                                  QStringLiteral("ファイルが途中で切れています。工事項目の数は %1 ですが、%2行目の工事項目がありません。")
+                                      .arg(e.treeCount).arg(r)};
+            // The rates of a work item, as the pricing and the sheet read them.
+            for (int col = 8; col <= 15; ++col) {
+                const QString v = row[col];
+                if (txt::isBlank(v)) continue;
+                if (!txt::parseReal(v.trimmed()) || (col == 9 && !pricing::readsAsNumber(v)))
+                    return numberError(line, col, v, false, QStringLiteral("工事項目 %1行目の率").arg(r));
+            }
         }
         e.items.push_back(std::move(row));
     }
+
+    if (textLines.size() < FirstItemLine + e.itemRows)
+        return ParseError{LineC, 8,
+                          QStringLiteral("ファイルが途中で切れています。工事項目の行数は %1 ですが、ファイルには %2 行しかありません。")
+                              .arg(e.itemRows).arg(std::max(0, int(textLines.size()) - FirstItemLine))};
 
     // Estimate lines: every later line that has a cell at all.
     const int first = FirstItemLine + e.itemRows;
@@ -415,8 +440,17 @@ Parsed<Estimate> parse(const QStringList &textLines) {
         if (cells[0].isEmpty()) continue;
         for (QString &s : cells)
             if (isBlank1(s)) s.clear();
+        // Every cell that the recalculation reads as a number must be one.
+        const int bad = pricing::unreadableCell(cells);
+        if (bad >= 0)
+            return numberError(k, bad, cells[bad], bad == 2 || bad == 44,
+                               placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows));
         e.lines.push_back(std::move(cells));
     }
+    // An estimate is saved with at least one line.
+    if (e.lines.empty())
+        return ParseError{int(textLines.size()), -1,
+                          QStringLiteral("ファイルに明細がありません。ファイルが途中で切れている可能性があります。")};
     return e;
 }
 

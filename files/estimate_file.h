@@ -114,11 +114,15 @@ struct Estimate {
     std::vector<QStringList> lines;          // S rows of 46 cells (" " made empty)
 };
 
-// Reads the lines of a file (already decoded and split). Checks everything
-// before it returns: a number cell that does not convert, a work-item count
-// above 300 or above N, a level or line count of a work item that is not a
-// whole number (levels 1 to 4) give a ParseError.
-Parsed<Estimate> parse(const QStringList &textLines);
+// Reads the lines of a file (already decoded and split; `lastLineEnded` says
+// whether the text ended with a line break). Checks everything before it
+// returns: a number cell that does not convert, a work-item count above 300
+// or above N, a level or line count of a work item that is not a whole
+// number (levels 1 to 4), a negative or "-0" count, a line cell or work-item
+// rate that the recalculation cannot read as a number give a ParseError; so
+// does a file cut short: a last line without its line break, fewer lines than
+// N work-item lines, fewer work items than the count says, or no line at all.
+Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded = true);
 
 // The titles the load gives the line grid (46 cells).
 QStringList loadedLineTitles();

@@ -82,8 +82,9 @@ bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QStrin
 }
 
 kas::Estimate readEstimateFile(const QString &path) {
-    const QStringList lines = txt::readLines(path);
-    auto parsed = kas::parse(lines);
+    bool ended = true;
+    const QStringList lines = txt::readLines(path, &ended);
+    auto parsed = kas::parse(lines, ended);
     if (auto *err = std::get_if<ParseError>(&parsed))
         throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(err->message, path).toStdString());
     return std::move(std::get<kas::Estimate>(parsed));
@@ -101,7 +102,7 @@ kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QStr
 // ---------------------------------------------------------------------------
 // The estimate
 
-static kas::Snapshot snapshotOf(TForm1 &f) {
+kas::Snapshot files::estimateSnapshot(TForm1 &f) {
     kas::Snapshot s;
     s.text = [&f](const QString &n) { return files::controlText(f, n); };
     s.checked = [&f](const QString &n) { return files::controlChecked(f, n); };
@@ -132,7 +133,7 @@ void TForm1::Button2Click() {
 
     // The writer writes "100" for an empty NET rate, and the edit shows it.
     if (auto *net = find(QStringLiteral("Edit56")); net && net->text().isEmpty()) net->setText(QStringLiteral("100"));
-    const kas::Snapshot snap = snapshotOf(*this);
+    const kas::Snapshot snap = files::estimateSnapshot(*this);
     std::vector<QStringList> rows = kas::composeCells(snap);
     const int n = snap.itemRows;
     if (!files::confirmEncodable(rows, [n](int r, int c) { return kas::placeOf(r, c, n); })) return;
@@ -293,7 +294,7 @@ void files::applySettings(TForm1 &f, const kxt::Settings &s) {
     f.genbazatupiritu = s.rates.genbazatupiritu;
     f.syokeihiritu = s.rates.syokeihiritu;
     f.roumutanka = s.rates.roumutanka;
-    f.strFilePath2 = sys::materialFolder(files::controlText(f, "Edit50"));
+    f.strFilePath2 = sys::useMaterialFolder(files::controlText(f, "Edit50"));
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
         n45->setCaption(QStringLiteral("「") + files::controlText(f, "Edit52") + QStringLiteral("」の集計を表示する"));
 }
@@ -324,7 +325,7 @@ bool files::writeSettings(TForm1 &f, const QString &path, int count) {
     f.genbazatupiritu = r.genbazatupiritu;
     f.syokeihiritu = r.syokeihiritu;
     f.roumutanka = r.roumutanka;
-    f.strFilePath2 = sys::materialFolder(files::controlText(f, "Edit50"));
+    f.strFilePath2 = sys::useMaterialFolder(files::controlText(f, "Edit50"));
     return true;
 }
 

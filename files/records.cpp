@@ -9,15 +9,34 @@ QString withExtension(const QString &path, const QString &ext) {
     return path + u'.' + ext;
 }
 
-QString proposedName(const QString &projectName) {
+static bool isBidiControl(char16_t u) {
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+QString proposedName(const QString &projectName, int maxBytes) {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     QString out;
     out.reserve(projectName.size());
     for (QChar c : projectName) {
+        if (isBidiControl(c.unicode())) continue;   // would show the name reversed
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c) || c.category() == QChar::Other_Control)
             out += u'_';
         else
             out += c;
+    }
+    // The file system holds names of maxBytes bytes (UTF-8); a longer name
+    // is cut at a whole character.
+    if (out.toUtf8().size() > maxBytes) {
+        int bytes = 0, keep = 0;
+        for (int i = 0; i < out.size();) {
+            const int len = out.at(i).isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate() ? 2 : 1;
+            const int b = int(out.mid(i, len).toUtf8().size());
+            if (bytes + b > maxBytes) break;
+            bytes += b;
+            i += len;
+            keep = i;
+        }
+        out.truncate(keep);
     }
     // No hidden file, no name of blanks, no trailing dot.
     while (!out.isEmpty() && (out.front() == u' ' || out.front() == u'.' || out.front() == QChar(0x3000))) out.remove(0, 1);

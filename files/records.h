@@ -70,9 +70,11 @@ using Parsed = std::variant<T, ParseError>;
 QString withExtension(const QString &path, const QString &ext);
 
 // The file name proposed from the project name: path separators, control
-// characters and the characters a file name cannot hold become "_"; leading
-// and trailing blanks and dots go.
-QString proposedName(const QString &projectName);
+// characters and the characters a file name cannot hold become "_";
+// bidirectional controls (U+202E ...) are dropped; the name is cut at a whole
+// character to `maxBytes` bytes of UTF-8 (room for ".kas" in the 255 bytes a
+// file name may have); leading and trailing blanks and dots go.
+QString proposedName(const QString &projectName, int maxBytes = 251);
 
 // The first character CP932 cannot hold in `rows` (cells), or nothing.
 struct BadChar {

@@ -27,6 +27,8 @@ QStringList missingControls(const ui::Form &form);
 // its place; the user may save with "?" in its place (true) or cancel (false).
 bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QString(int row, int col)> &place);
 
+// What the estimate writer reads of the main window.
+kas::Snapshot estimateSnapshot(TForm1 &f);
 // Reads and checks a whole estimate file; throws the error to show.
 kas::Estimate readEstimateFile(const QString &path);
 // Checks the lines of a settings file (the first `count`); throws the error to show.

@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include "platform/text.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -461,9 +463,23 @@ void Label::applyColor() {
 // ---------------------------------------------------------------------------
 // Edit
 
+// What the user typed or pasted into a line edit keeps no control character.
+static void dropControls(QLineEdit *e) {
+    const QString clean = txt::typedText(e->text());
+    if (clean == e->text()) return;
+    const int cursor = e->cursorPosition() - int(e->text().left(e->cursorPosition()).size() -
+                                                 txt::typedText(e->text().left(e->cursorPosition())).size());
+    QSignalBlocker b(e);
+    e->setText(clean);
+    e->setCursorPosition(cursor);
+}
+
 Edit::Edit(const QString &name) : Control(name, new QLineEdit) {
     auto *e = static_cast<QLineEdit *>(widget_);
-    QObject::connect(e, &QLineEdit::textEdited, e, [this] { userChanged(); });
+    QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
+        dropControls(e);
+        userChanged();
+    });
 }
 
 QString Edit::text() const { return static_cast<QLineEdit *>(widget_)->text(); }
@@ -609,7 +625,11 @@ ComboBox::ComboBox(const QString &name) : Control(name, new QComboBox) {
     c->setInsertPolicy(QComboBox::NoInsert);
     if (c->lineEdit()) {
         installBridge(this, c->lineEdit());
-        QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [this] { userChanged(); });
+        QLineEdit *e = c->lineEdit();
+        QObject::connect(e, &QLineEdit::textEdited, c, [this, e] {
+            dropControls(e);
+            userChanged();
+        });
     }
     QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int i) { userPicked(i); });
 }

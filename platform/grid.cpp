@@ -1,6 +1,7 @@
 #include "platform/grid.h"
 #include "platform/form.h"
 #include "platform/services.h"
+#include "platform/text.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -46,7 +47,7 @@ public:
     }
     bool setData(const QModelIndex &i, const QVariant &v, int role) override {
         if (role != Qt::EditRole) return false;
-        dispatch([&] { g_->viewEdited(i.column(), i.row() + off(), v.toString()); });
+        dispatch([&] { g_->viewEdited(i.column(), i.row() + off(), txt::typedText(v.toString())); });
         return true;
     }
     void reset() { beginResetModel(); endResetModel(); }
@@ -223,14 +224,21 @@ public:
         explicit HeaderMouse(GridView *v) : QObject(v), v_(v) {}
         bool eventFilter(QObject *o, QEvent *ev) override {
             if (!v_->isEnabled()) return QObject::eventFilter(o, ev);
-            auto *e = static_cast<QMouseEvent *>(ev);
             switch (ev->type()) {
-            case QEvent::MouseButtonPress: v_->press(e, v_->headerToGrid(e->position().toPoint())); return true;
-            case QEvent::MouseButtonRelease: v_->release(e, v_->headerToGrid(e->position().toPoint())); return true;
-            case QEvent::MouseButtonDblClick: v_->doublePress(e, v_->headerToGrid(e->position().toPoint())); return true;
-            case QEvent::MouseMove: v_->move(e, v_->headerToGrid(e->position().toPoint())); return true;
+            case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: case QEvent::MouseMove: break;
             default: return QObject::eventFilter(o, ev);
             }
+            // A mouse event only from here on.
+            auto *e = static_cast<QMouseEvent *>(ev);
+            const QPoint at = v_->headerToGrid(e->position().toPoint());
+            switch (ev->type()) {
+            case QEvent::MouseButtonPress: v_->press(e, at); break;
+            case QEvent::MouseButtonRelease: v_->release(e, at); break;
+            case QEvent::MouseButtonDblClick: v_->doublePress(e, at); break;
+            default: v_->move(e, at); break;
+            }
+            return true;
         }
     private:
         GridView *v_;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include <canberra.h>
 
@@ -174,6 +176,10 @@ public:
         return s ? s->size() : QSize(1920, 1080);
     }
     double osVersion() override { return 0; }
+
+    bool openDocument(const QString &path) override {
+        return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
 
     void wait(int ms) override {
         QEventLoop loop;

@@ -73,6 +73,10 @@ public:
     virtual double osVersion() = 0;
     // A timed wait (the one-second notice); processes events meanwhile.
     virtual void wait(int ms) = 0;
+
+    // Opens a saved document (a workbook) in the desktop's program for its
+    // type and leaves it to the user; false when the desktop cannot open it.
+    virtual bool openDocument(const QString &path) { return false; }
 };
 
 Services &svc();

@@ -1,4 +1,5 @@
 #include "platform/system.h"
+#include "platform/services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,12 +65,25 @@ void fillFromShipped(const QString &folder) {
 
 QString executablePath() { return QCoreApplication::applicationFilePath(); }
 
+static bool usableFolder(const QString &s) {
+    return !s.isEmpty() && !s.contains(u'\\') && QDir::isAbsolutePath(s) && QFileInfo(s).isDir();
+}
+
 QString materialFolder(const QString &setting) {
-    QString s = setting.trimmed();
-    bool windows = s.size() >= 2 && s[1] == ':';
-    windows = windows || s.startsWith("\\\\") || s.contains('\\');
-    if (s.isEmpty() || windows || !QFileInfo(s).isDir()) return programFolder() + "data/";
-    return withSlash(s);
+    const QString s = setting.trimmed();
+    return usableFolder(s) ? withSlash(s) : programFolder() + "data/";
+}
+
+QString useMaterialFolder(const QString &setting) {
+    const QString s = setting.trimmed();
+    const QString folder = materialFolder(s);
+    // A bare word (the edit's designed text, a relative name) is no place the
+    // user chose; a path that cannot be used is named.
+    const bool path = s.contains(u'/') || s.contains(u'\\') || s.contains(u':');
+    if (path && !usableFolder(s))
+        ui::svc().showMessage(QStringLiteral("データフォルダ「%1」は使えません（存在するフォルダを絶対パスで指定してください）。\n%2 を使います。")
+                                  .arg(s, folder));
+    return folder;
 }
 
 static QString settingsFile() { return programFolder() + QStringLiteral("sekisan.ini"); }

@@ -25,9 +25,14 @@ void fillFromShipped(const QString &folder);
 // The executable's full path (the program folder's stand-in for the Parts
 // that read it).
 QString executablePath();
-// The material data folder for a setting: empty, not a folder, or a Windows
-// path gives the program folder's "data/". Ends with "/".
+// The material data folder for a setting: only an existing absolute folder
+// is used; empty, a relative name, a Windows path or anything that is no
+// folder gives the program folder's "data/". Ends with "/".
 QString materialFolder(const QString &setting);
+// The same, for a setting being applied: a path (a setting with "/", "\" or
+// ":") that cannot be used is named in a notice before the program folder's
+// own is taken.
+QString useMaterialFolder(const QString &setting);
 
 // The folder last used for a kind of file ("kas", "kxt" ...), kept in the
 // program's settings "sekisan.ini" in the program folder; the user's

@@ -4,10 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -511,6 +516,24 @@ qint64 roundHalfEvenInt(double v)
     return qint64(r);
 }
 
+QString typedText(const QString &s, bool keepLineBreaks)
+{
+    auto control = [&](QChar c) {
+        const char16_t u = c.unicode();
+        if (keepLineBreaks && (u == u'\n' || u == u'\r'))
+            return false;
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+    };
+    if (std::none_of(s.begin(), s.end(), control))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (!control(c))
+            out += c;
+    return out;
+}
+
 // ===========================================================================
 // Comma text
 // ===========================================================================
@@ -810,6 +833,20 @@ QString decodeText(const QByteArray &b)
         return QStringDecoder(QStringDecoder::Utf16LE).decode(b);
     if (starts({0xFE, 0xFF}))
         return QStringDecoder(QStringDecoder::Utf16BE).decode(b);
+    // Without a mark: text that is valid UTF-8 and not plain ASCII is UTF-8
+    // (Japanese text in CP932 is practically never valid UTF-8).
+    bool ascii = true;
+    for (const char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(b);
+        if (!utf8.hasError())
+            return text;
+    }
     return fromCp932(b);
 }
 
@@ -832,12 +869,15 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-QStringList readLines(const QString &path)
+QStringList readLines(const QString &path, bool *lastLineEnded)
 {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("ファイル %1 を開けません。").arg(path).toStdString());
-    return splitLines(decodeText(f.readAll()));
+    const QString text = decodeText(f.readAll());
+    if (lastLineEnded)
+        *lastLineEnded = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
+    return splitLines(text);
 }
 
 bool fileExists(const QString &path)
@@ -845,42 +885,182 @@ bool fileExists(const QString &path)
     return QFileInfo(path).isFile();
 }
 
+namespace {
+
+// What the system says of a failed write, for the message.
+QString reasonOf(int err)
+{
+    switch (err) {
+    case ENOSPC: return QStringLiteral("ディスクの空き容量が足りません。");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
+    case EDQUOT: return QStringLiteral("ディスクの使用量の上限を超えました。");
+    case EACCES: case EPERM: return QStringLiteral("アクセスが拒否されました。");
+    case EROFS: return QStringLiteral("読み取り専用の場所です。");
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
+    case ENOENT: case ENOTDIR: return QStringLiteral("フォルダが見つかりません。");
+    default: return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
+// A temporary file of the writer: the target's name, ".~" and six letters or
+// digits. Only the writer makes such names.
+bool isWriterTemporary(const QString &name)
+{
+    const qsizetype n = name.size();
+    if (n < 9 || name[n - 8] != u'.' || name[n - 7] != u'~')
+        return false;
+    for (qsizetype i = n - 6; i < n; ++i) {
+        const QChar c = name[i];
+        if (!(isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+// A save killed between its write and its rename leaves its temporary file;
+// the next save in that folder removes such leftovers.
+void removeLeftovers(const QString &folder)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (!isWriterTemporary(name))
+            continue;
+        const QByteArray full = dir + '/' + e->d_name;
+        struct stat st;
+        if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(full.constData());
+    }
+    ::closedir(d);
+}
+
+bool writeAll(int fd, const char *p, qsizetype left, int &err)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// fsync, where the file system can: EINVAL says it cannot sync this file.
+bool syncFd(int fd, int &err)
+{
+    if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP)
+        return true;
+    err = errno;
+    return false;
+}
+
+} // namespace
+
 void writeLines(const QString &path, const QStringList &lines, const QString &what)
 {
     // Encode everything first: nothing is written when a line cannot be held.
+    // A NUL or a line break inside a line would cut or split it when the file
+    // is read again; they are left out.
     QByteArray data;
     qsizetype size = 0;
     for (const QString &l : lines)
         size += l.size() * 2 + 2;
     data.reserve(size);
     for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString &line = lines[k];
+        QString clean;
+        const bool breaks = line.contains(QChar(u'\0')) || line.contains(u'\r') || line.contains(u'\n');
+        if (breaks) {
+            clean = line;
+            clean.remove(QChar(u'\0')).remove(u'\r').remove(u'\n');
+        }
         int bad = -1;
-        const QByteArray b = encode(lines[k], &bad);
+        const QByteArray b = encode(breaks ? clean : line, &bad);
         if (bad >= 0) {
             const QString name = what.isEmpty() ? QFileInfo(path).fileName() : what;
-            throw encodeError(lines[k], bad, name + u' ' + QString::number(k + 1));
+            throw encodeError(breaks ? clean : line, bad, name + u' ' + QString::number(k + 1));
         }
         data += b;
         data += "\r\n";
     }
 
-    const auto fail = [&] {
-        return FileError(QStringLiteral("ファイル %1 に書き込めません。").arg(path).toStdString());
+    const auto fail = [&](int err) {
+        QString msg = QStringLiteral("ファイル %1 に書き込めません。").arg(path);
+        if (err)
+            msg += u'\n' + reasonOf(err);
+        return FileError(msg.toStdString());
     };
-    // QSaveFile writes a temporary file beside the target and renames it over
-    // the old one on commit; on any failure the old file is untouched.
-    if (QFileInfo(path).isDir())
-        throw fail();
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
-        throw fail();
-    if (f.write(data) != data.size()) {
-        f.cancelWriting();
-        throw fail();
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw fail(0);
+    // The new text goes into a temporary file beside the target, is synced,
+    // and replaces the old file by a rename; on any failure the old file is
+    // untouched and the temporary file removed. A link is followed to its file.
+    QString target = info.absoluteFilePath();
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        target = info.canonicalFilePath();
+    const QString folder = QFileInfo(target).absolutePath();
+    removeLeftovers(folder);
+
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // The temporary name fits the 255 bytes of a name: a long name is cut
+    // (at a whole UTF-8 character) to leave room for the suffix.
+    QByteArray stem = QFile::encodeName(target);
+    const qsizetype nameStart = stem.lastIndexOf('/') + 1;
+    if (stem.size() - nameStart + 8 > 255) {
+        qsizetype end = nameStart + 247;
+        while (end > nameStart && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80)
+            --end;
+        stem.truncate(end);
     }
-    if (!f.commit())
-        throw fail();
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QByteArray suffix(".~");
+        for (int i = 0; i < 6; ++i)
+            suffix += letters[QRandomGenerator::global()->bounded(62)];
+        temp = stem + suffix;
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            throw fail(errno);
+    }
+    if (fd < 0)
+        throw fail(EEXIST);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old;
+    if (::stat(targetName.constData(), &old) == 0)
+        (void)::fchmod(fd, old.st_mode & 07777);   // the replaced file keeps its permissions
+
+    int err = 0;
+    bool ok = writeAll(fd, data.constData(), data.size(), err) && syncFd(fd, err);
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temp.constData(), targetName.constData()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        throw fail(err);
+    }
+    // The rename itself is on the disk only when the folder is synced.
+    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ok = syncFd(dfd, err);
+        ::close(dfd);
+        if (!ok)
+            throw fail(err);
+    }
 }
 
 // ===========================================================================

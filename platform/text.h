@@ -78,6 +78,11 @@ double roundHalfAway(double v);      // trunc(v + 0.5) / trunc(v - 0.5), literal
 double truncate(double v);           // toward zero
 qint64 roundHalfEvenInt(double v);  // throws ConvertError when it does not fit
 
+// Text typed or pasted into a field: control characters (U+0000..U+001F,
+// U+007F..U+009F) left out, except the line breaks of a field that holds
+// lines (keepLineBreaks).
+QString typedText(const QString &s, bool keepLineBreaks = false);
+
 // ---- comma text (one grid row a line) ---------------------------------------
 // Writing: a cell with a char <= U+0020, a comma or a double quote is quoted,
 // inner quotes doubled; other cells bare; empty cells as nothing.
@@ -99,19 +104,26 @@ QByteArray toCp932(const QString &s, const QString &where = QString());
 int firstUnencodable(const QString &s);
 QString fromCp932(const QByteArray &bytes);   // an invalid byte reads as U+FFFD
 
-// Decode a whole file's bytes: BOM selects UTF-8 / UTF-16LE / UTF-16BE, else CP932.
+// Decode a whole file's bytes: BOM selects UTF-8 / UTF-16LE / UTF-16BE; without
+// one, bytes that are valid UTF-8 and not plain ASCII are UTF-8, else CP932.
 QString decodeText(const QByteArray &bytes);
 // Split into lines at CR LF, LF or CR; a final line end adds no empty line.
 QStringList splitLines(const QString &text);
 // Read a text file as lines; throws FileError "ファイル <path> を開けません。".
-QStringList readLines(const QString &path);
+// `lastLineEnded`, when given, tells whether the text ends with a line break
+// (an empty file counts as ended).
+QStringList readLines(const QString &path, bool *lastLineEnded = nullptr);
 bool fileExists(const QString &path);
 // Write lines as CP932 with CR LF after every line, no BOM, replacing the old
 // file atomically. Before anything is written, every line is checked: a line
 // CP932 cannot hold throws EncodeError naming `what` + " " + (line number + 1)
-// (`what` empty: the file name).
-// A failed write throws FileError "ファイル <path> に書き込めません。" and
-// leaves the old file whole.
+// (`what` empty: the file name). A NUL, CR or LF inside a line is left out.
+// The text is written to "<name>.~XXXXXX" beside the file, synced, renamed
+// over the file, and the folder synced; leftovers of that form from a save
+// that was killed are removed first.
+// A failed write (a full disk included) throws FileError
+// "ファイル <path> に書き込めません。" followed by the reason, and leaves the
+// old file whole.
 void writeLines(const QString &path, const QStringList &lines, const QString &what = QString());
 
 // ---- collation --------------------------------------------------------------

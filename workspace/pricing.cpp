@@ -285,6 +285,41 @@ double Step::take()
     return *value_;
 }
 
+bool readsAsNumber(const QString &cell)
+{
+    if (blank(cell))
+        return true;
+    try {
+        (void)toNumber(cell);
+        return true;
+    } catch (const txt::ConvertError &) {
+        return false;
+    }
+}
+
+int unreadableCell(const QStringList &cells)
+{
+    static constexpr int kNumbers[] = {Qty, Price, LabourFactor, SupplyRate, AccessoryRate, MountingRate,
+                                       PaintingUnit, CeilingFactor, CompRate, SubmRate, BaseComp, BaseSubm};
+    auto at = [&](int c) { return c < cells.size() ? cells[c] : QString(); };
+    try {
+        if (!blank(at(C)))
+            (void)codeOf(at(C));
+    } catch (const txt::ConvertError &) {
+        return C;
+    }
+    for (const int c : kNumbers)
+        if (!readsAsNumber(at(c)))
+            return c;
+    try {
+        if (!blank(at(ItemRow)))
+            (void)toWhole(at(ItemRow));
+    } catch (const txt::ConvertError &) {
+        return ItemRow;
+    }
+    return -1;
+}
+
 double stepRound(double su, double d)
 {
     if (!(d > 0) || su < d)

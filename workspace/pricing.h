@@ -58,6 +58,15 @@ private:
 // a cell of the line, the work item's painting rate or the step text.
 bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items);
 
+// Whether the pricing reads the cell as a number: empty, blanks, or a number
+// in the form it reads (as txt::toReal: no blanks, no full-width digits, no
+// "nan", "inf" or values out of range).
+bool readsAsNumber(const QString &cell);
+// The first column of a line (46 cells) that the pricing would read as a
+// number (or the code and the work item's row as whole numbers) and cannot;
+// -1 when the pricing can read every one of them.
+int unreadableCell(const QStringList &cells);
+
 // Pure helpers of the rule, exposed for tests.
 // Submitted unit price rounded to the nearest multiple of the step, halves
 // upward; below the step unchanged.

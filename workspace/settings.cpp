@@ -63,7 +63,7 @@ void TForm1::Button73Click() {
     syokeihiritu = double(txt::toInt(Edit20->text()));
     roumutanka = double(txt::toInt(Edit21->text()));
     // 3. The data folder (a folder that does not exist here: the program's own).
-    strFilePath2 = sys::materialFolder(Edit50->text());
+    strFilePath2 = sys::useMaterialFolder(Edit50->text());
     // 4. The copper-base dialog's price box.
     if (Form6)
         if (auto *cb = Form6->findAs<ui::ComboBox>("ComboBox1")) cb->setText(Edit62->text());

@@ -149,7 +149,7 @@ void TForm1::FormCreate() {
     // 8. Save button and data folder.
     step([&] {
         Button2->setEnabled(true);
-        strFilePath2 = sys::materialFolder(Edit50->text());
+        strFilePath2 = sys::useMaterialFolder(Edit50->text());
     });
 
     // 9. Client cost-sheet mode.

@@ -254,3 +254,37 @@ TEST(Maintenance, RenumberingOverADraggedRange) {
     EXPECT_THROW(Form1->Button106->click(), txt::ConvertError);
     EXPECT_EQ(g->cell(3, 2), "98");
 }
+
+TEST(Maintenance, NamesLeadingOutOfTheDataFolderAreRefusedBeforeAnythingIsWritten) {
+    Catalog c;
+    catkit::writeRows(c.app.path("victim.txt"), {{"keep"}});
+    const QByteArray victim = catkit::bytes(c.app.path("victim.txt"));
+    QDir().mkpath(c.data + "sub");
+    ASSERT_TRUE(QFile::link(c.app.folder(), c.data + "sub/up"));   // a link inside the folder leading out of it
+    const char *names[] = {"../victim.txt", "sub\\..\\..\\victim.txt", "/tmp/victim.txt", "C:\\victim.txt", "sub/up/victim.txt"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        catkit::openList(c, numbered(3));              // a good list is shown
+        std::vector<QStringList> set{{"ボタン名称", "掲載ファイル", "表示行"}, {"試験", "T.txt", "1"}, {"外", QString::fromUtf8(name), "1"}};
+        while (set.size() < 21) set.push_back({" ", " ", " "});
+        catkit::writeRows(c.data + "A101.ini", set);
+        c.pressMenu(0, 0);
+        c.app.script.expectError("の外を指している");
+        ui::dispatch([] { Form1->Button21Click(Form1->Button22); });
+        EXPECT_EQ(Form1->materialListFile, c.data + "T.txt");   // the list shown stays the list saved
+        Form1->Button42->click();
+        Form1->Button42->click();                      // "設定保存"
+        Form1->Button98->click();
+        EXPECT_EQ(catkit::bytes(c.app.path("victim.txt")), victim);
+    }
+    // the category's fallback list is a name inside the folder too
+    catkit::writeRows(c.app.path("victim.DATA"), {{"keep"}});
+    const QByteArray fallback = catkit::bytes(c.app.path("victim.DATA"));
+    catkit::writeRows(c.app.path("ｺｰﾄﾞ.DATA"), {{"外", "../victim", " ", " ", " ", " ", " ", " ", " "}});
+    Form1->Button17->click();
+    c.pressMenu(0, 0);
+    Form1->Button42->click();
+    Form1->Button42->click();
+    Form1->Button98->click();
+    EXPECT_EQ(catkit::bytes(c.app.path("victim.DATA")), fallback);
+}

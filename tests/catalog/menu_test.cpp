@@ -52,6 +52,8 @@ TEST(MaterialMenuRules, WindowsCopiedNamesAreFound) {
     EXPECT_EQ(catalog::resolveFile(dir, "Sub/List.TXT"), dir + "Sub/List.TXT");
     // Nothing that matches: the name as written, so the error names it.
     EXPECT_EQ(catalog::resolveFile(dir, "none\\x.txt"), dir + "none/x.txt");
+    for (const char *outside : {"../x.txt", "Sub/../../x.txt", "/etc/passwd", "\\\\server\\x", "C:\\x.txt", ".."})
+        EXPECT_THROW(catalog::resolveFile(dir, QString::fromUtf8(outside)), txt::FileError) << outside;
 }
 
 TEST(MaterialMenu, LoadsEveryLineAndParksTheSelectionInTheHiddenColumn) {

@@ -205,6 +205,8 @@ TEST(EstimateFileRead, CopperAndCountCells) {
     QStringList c = kas::cellsOf(t[4]);
     c[31] = "1.25"; c[33] = "1"; c[10] = "1"; c[18] = "1"; c[19] = "令和"; c[8] = "40";
     t[4] = txt::commaText(c);
+    for (int r = 0; r < 40; ++r) t << line({"無し"});
+    t << line({"1", "1.a", "101", "01", "01", "01", "0000", "照明"});
     const kas::Estimate e = ok(kas::parse(t));
     EXPECT_EQ(*fieldOf(e, Field::Curitu), 1.25);
     EXPECT_EQ(*fieldOf(e, Field::CopperManual), 1);
@@ -212,8 +214,8 @@ TEST(EstimateFileRead, CopperAndCountCells) {
     EXPECT_EQ(actionsFor(e, "RadioButton3").size(), 1u);
     EXPECT_EQ(textOf(e, "Label56"), "令和");
     EXPECT_EQ(e.itemRows, 40);
-    EXPECT_EQ(e.items.size(), 40u);    // absent lines read as empty rows
-    EXPECT_TRUE(e.lines.empty());
+    EXPECT_EQ(e.items.size(), 40u);
+    EXPECT_EQ(e.lines.size(), 1u);
 }
 
 TEST(EstimateFileRead, DamagedFilesAreRefusedWithThePlace) {
@@ -272,6 +274,9 @@ TEST(FileNames, ExtensionAndProposedName) {
     EXPECT_EQ(proposedName("新築/工事"), "新築_工事");
     EXPECT_EQ(proposedName("..\\a:b\tc\n"), "_a_b_c_");
     EXPECT_EQ(proposedName("新築工事"), "新築工事");
+    EXPECT_EQ(proposedName(QString::fromUtf8("a\u202Eb\u2066c\u200F")), "abc");
+    EXPECT_EQ(proposedName(QString::fromUtf8("ab😀"), 5), "ab");   // never half a surrogate pair
+    EXPECT_EQ(proposedName(QString::fromUtf8("ab😀c"), 6), "ab😀");
 }
 
 TEST(FileNames, UnencodableCharacterIsFound) {

@@ -252,6 +252,34 @@ TEST(EstimateSaveOpen, SaveRules) {
     EXPECT_TRUE(txt::readLines(dir + "a.kas")[1].contains("別の客先"));
 }
 
+TEST(EstimateSaveOpen, ProposedNameDropsBidiControlsAndFitsTheFileSystem) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    struct Case { QString first, second; int maxChars; };
+    const Case cases[] = {
+        {QString(QChar(0x202E)) + "txt.exe", "工事", 9},
+        {"新築", QString(300, QChar(0x6F22)), 83},            // 300 kanji: 3 bytes each
+        {QString(100, QChar(0x6F22)), "😀😀😀", 83},
+    };
+    for (const Case &c : cases) {
+        setText("Edit22", c.first);
+        setText("Edit60", c.second);
+        app.script.onSave("");
+        Form1->Button2->click();
+        const QString proposed = Form1->SaveDialog1->fileName;
+        SCOPED_TRACE(proposed.toStdString());
+        EXPECT_FALSE(proposed.contains(QChar(0x202E)));
+        EXPECT_LE(proposed.toUtf8().size() + 4, 255);
+        EXPECT_EQ(proposed.size(), c.maxChars);
+        if (txt::firstUnencodable(c.first + c.second) >= 0) app.script.answer("保存できない文字", ui::mbYes);
+        save(app, dir + proposed);
+        EXPECT_TRUE(QFileInfo::exists(dir + proposed + ".kas"));
+        EXPECT_EQ(Form1->kidou, 0);
+        Form1->kidou = 1;
+    }
+}
+
 TEST(EstimateSaveOpen, FailedWriteKeepsTheMarkAndTheOldFile) {
     kit::App app;
     makeEstimate();
@@ -263,6 +291,56 @@ TEST(EstimateSaveOpen, FailedWriteKeepsTheMarkAndTheOldFile) {
     EXPECT_EQ(Form1->kidou, 1);
     EXPECT_TRUE(app.script.sounds.isEmpty());
     EXPECT_EQ(Form1->StringGrid1->rowCount(), 5);
+}
+
+TEST(EstimateSaveOpen, FullDiskKeepsTheOldFileAndTheMark) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    for (const int count : {3, 60}) {
+        SCOPED_TRACE(count);
+        TForm1 &f = *Form1;
+        f.StringGrid1->setRowCount(count + 2);
+        for (int i = 4; i <= count; ++i) {
+            QStringList r = f.StringGrid1->rowCells(1);
+            r[line::No] = r[45] = QString::number(i);
+            f.StringGrid1->setRowCells(i, r);
+        }
+        f.st1count = count;
+        save(app, dir + "a.kas");
+        const QByteArray old = bytesOf(dir + "a.kas");
+        f.StringGrid1->setCell(line::Qty, 1, "5");
+        f.kidou = 1;
+        // The disk is full once a file passes 1 KiB.
+        const int code = kit::inChildWithFileLimit(1024, [&] {
+            app.script.sounds.clear();
+            app.script.onSave(dir + "a.kas");
+            app.script.expectError(dir + "a.kas");
+            ui::dispatch([] { Form1->Button2->click(); });
+            const bool shown = app.script.errors.size() == 1 && app.script.errors[0].contains("に書き込めません");
+            return (Form1->kidou == 1 ? 0 : 1) | (app.script.sounds.isEmpty() ? 0 : 2) | (shown ? 0 : 4);
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(bytesOf(dir + "a.kas"), old);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"a.kas"});
+    }
+}
+
+TEST(EstimateSaveOpen, ControlCharactersInTextsCostNothingAfterThem) {
+    kit::App app;
+    makeEstimate();
+    setText("Edit2", QString::fromUtf16(u"霧丘\0工業", 5));
+    Form1->StringGrid8->setCell(2, 3, "条件\r\n続き");
+    Form1->StringGrid1->setCell(line::Spec1, 1, QString::fromUtf16(u"LED\0 40W", 8));
+    const QString dir = kit::tempDir();
+    save(app, dir + "a.kas");
+    EXPECT_EQ(txt::readLines(dir + "a.kas").size(), 3 + 29 + 6);
+    open(app, dir + "a.kas");
+    EXPECT_EQ(textOf("Edit2"), "霧丘工業");
+    EXPECT_EQ(Form1->StringGrid8->cell(2, 3), "条件続き");
+    EXPECT_EQ(Form1->StringGrid1->cell(line::Spec1, 1), "LED 40W");
+    EXPECT_EQ(Form1->StringGrid1->cell(line::Qty, 1), "2");
+    EXPECT_EQ(Form1->st1count, 3);
 }
 
 TEST(EstimateSaveOpen, UnencodableCharacterIsShownBeforeAnythingIsWritten) {
@@ -338,6 +416,126 @@ TEST(EstimateSaveOpen, DamagedFileLeavesEverythingAsItWas) {
         ui::dispatch([] { Form1->Button78->click(); });
         EXPECT_EQ(State::take(), before) << c.path.toStdString();
     }
+}
+
+TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChanges) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "good.kas");
+    const QStringList good = txt::readLines(dir + "good.kas");
+    const int first = 6 + 29;   // the first estimate line
+    struct Case { int line, cell; const char *value, *place; };
+    const Case cases[] = {
+        {first, line::Qty, "nan", "明細 1行目 数量"},        {first, line::Qty, "inf", "明細 1行目 数量"},
+        {first, line::Price, "1e309", "明細 1行目 単価"},    {first, line::Qty, "１２", "明細 1行目 数量"},
+        {first + 1, line::Qty, "0x10", "明細 2行目 数量"},   {first, line::SupplyRate, " 12", "明細 1行目 補給率"},
+        {first + 2, line::LabourFactor, ".", "明細 3行目 歩掛"}, {first, line::CompRate, "1,5", "明細 1行目 圧縮率"},
+        {first, line::C, "1.5", "明細 1行目 C"},              {first, line::ItemRow, "x", "明細 1行目 項目No."},
+        {6, 9, "abc", "工事項目 1行目の率"},
+    };
+    Form1->StringGrid1->setCell(line::Qty, 3, "7");   // the window differs from the file
+    Form1->kidou = 1;
+    const State before = State::take();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " " + c.place);
+        QStringList t = good;
+        QStringList cells = kas::cellsOf(t[c.line]);
+        cells[c.cell] = QString::fromUtf8(c.value);
+        t[c.line] = txt::commaText(cells);
+        txt::writeLines(dir + "bad.kas", t);
+        app.script.answer("作業中のデーターが消失します。", ui::mbYes);
+        app.script.onOpen(dir + "bad.kas");
+        app.script.expectError(QString::fromUtf8(c.place));
+        ui::dispatch([] { Form1->Button1->click(); });
+        ASSERT_EQ(app.script.errors.size(), 1);
+        EXPECT_TRUE(app.script.errors[0].contains(dir + "bad.kas")) << app.script.errors[0].toStdString();
+        EXPECT_TRUE(app.script.errors[0].contains(QString::fromUtf8(c.value))) << app.script.errors[0].toStdString();
+        app.script.errors.clear();
+        EXPECT_EQ(State::take(), before);
+        EXPECT_EQ(Form1->kidou, 1);
+    }
+    // and a good file opens afterwards
+    app.script.answer("作業中のデーターが消失します。", ui::mbYes);
+    open(app, dir + "good.kas");
+    EXPECT_EQ(Form1->st1count, 3);
+    EXPECT_EQ(Form1->kidou, 0);
+}
+
+TEST(EstimateSaveOpen, FilesCutShortAreRefused) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "good.kas");
+    const QByteArray good = bytesOf(dir + "good.kas");
+    const QStringList lines = txt::readLines(dir + "good.kas");
+    auto upTo = [&](int lineCount) {   // the first lineCount lines, whole
+        qsizetype at = 0;
+        for (int k = 0; k < lineCount; ++k) at = good.indexOf("\r\n", at) + 2;
+        return good.left(at);
+    };
+    auto withCell = [&](int line, int cell, const QString &v) {
+        QStringList t = lines;
+        QStringList cells = kas::cellsOf(t[line]);
+        cells[cell] = v;
+        t[line] = txt::commaText(cells);
+        QByteArray b;
+        for (const QString &l : t) b += txt::toCp932(l) + "\r\n";
+        return b;
+    };
+    const QByteArray halfKanji = good.left(good.lastIndexOf(txt::toCp932("照明")) + 3);   // "照" and half of "明"
+    struct Case { const char *name; QByteArray bytes; const char *fragment; };
+    const Case cases[] = {
+        {"last line cut in half", halfKanji, "改行がありません"},
+        {"last line end missing", good.chopped(2), "改行がありません"},
+        {"half the file", good.left(good.size() / 2), "改行がありません"},
+        {"cut before the first line", upTo(6 + 29), "明細がありません"},
+        {"cut inside the work items", upTo(6 + 10), "工事項目の行数は 29"},
+        {"more work items than the file holds", withCell(0, 21, "3"), "3行目の工事項目がありません"},
+        {"negative count", withCell(0, 21, "-1"), "(-1)"},
+        {"-0 work items", withCell(0, 21, "-0"), "(-0)"},
+        {"-0 item lines", withCell(4, 8, "-0"), "(-0)"},
+        {"-0 line count of an item", withCell(6, 6, "-0"), "(-0)"},
+    };
+    Form1->kidou = 0;
+    Form1->StringGrid1->setCell(line::Qty, 3, "7");
+    const State before = State::take();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(dir + "cut.kas");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        app.script.onOpen(dir + "cut.kas");
+        app.script.expectError(QString::fromUtf8(c.fragment));
+        ui::dispatch([] { Form1->Button1->click(); });
+        EXPECT_EQ(State::take(), before);
+        Form1->Filename = dir + "cut.kas";
+        app.script.expectError(QString::fromUtf8(c.fragment));
+        ui::dispatch([] { Form1->Button78->click(); });
+        EXPECT_EQ(State::take(), before);
+    }
+}
+
+TEST(EstimateSaveOpen, Utf8FileWithoutMarkOpensAndIsSavedBackAsCp932) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "a.kas");
+    const QByteArray cp932 = bytesOf(dir + "a.kas");
+    {
+        QFile f(dir + "utf8.kas");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(txt::fromCp932(cp932).toUtf8());
+    }
+    open(app, dir + "utf8.kas");
+    EXPECT_EQ(textOf("Edit22"), "新築");
+    EXPECT_EQ(Form1->StringGrid1->cell(line::Name, 1), "照明器具");
+    save(app, dir + "b.kas");
+    open(app, dir + "a.kas");   // the same estimate from the CP932 file
+    save(app, dir + "c.kas");
+    EXPECT_EQ(bytesOf(dir + "b.kas"), bytesOf(dir + "c.kas"));
+    EXPECT_TRUE(bytesOf(dir + "b.kas").contains(txt::toCp932("照明器具")));
 }
 
 TEST(EstimateSaveOpen, WindowsMadeFileOpens) {

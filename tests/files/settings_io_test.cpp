@@ -99,6 +99,31 @@ TEST(SettingsFiles, SaveAndLoadASettingsFile) {
     EXPECT_EQ(Form1->strFilePath2, Form1->strFilePath + "data/");
 }
 
+TEST(SettingsFiles, FullDiskKeepsTheOldFile) {
+    kit::App app;
+    const QString dir = kit::tempDir();
+    app.script.onSave(dir + "plan.kxt");
+    Form1->Button135->click();
+    const QByteArray old = [&] { QFile f(dir + "plan.kxt"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    ASSERT_GT(old.size(), 512);
+    changeSettings();
+    int recalcs = 0;
+    Form1->Button75->onClick = [&] { ++recalcs; };
+    // The disk is full once a file passes 512 bytes.
+    const int code = kit::inChildWithFileLimit(512, [&] {
+        app.script.waits = 0;
+        app.script.onSave(dir + "plan.kxt");
+        app.script.expectError(dir + "plan.kxt");
+        ui::dispatch([] { Form1->Button135->click(); });
+        return (app.script.waits == 0 ? 0 : 1) | (recalcs == 0 ? 0 : 2) | (app.script.errors.size() == 1 ? 0 : 4);
+    });
+    EXPECT_EQ(code, 0);
+    QFile f(dir + "plan.kxt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"plan.kxt"});
+}
+
 TEST(SettingsFiles, ReferenceValuesSaveLoadAndStartUp) {
     const QString home = kit::tempDir();
     {

@@ -10,6 +10,12 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kit {
 
 // ---------------------------------------------------------------------------
@@ -186,6 +192,31 @@ App::~App() {
 
 void App::processEvents() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+int inChildWithFileLimit(long limit, const std::function<int()> &body) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl;
+        ::getrlimit(RLIMIT_FSIZE, &rl);
+        rl.rlim_cur = rlim_t(limit);
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        int code = 99;
+        try {
+            code = body();
+        } catch (...) {
+            code = 98;
+        }
+        std::fflush(stdout);
+        ::_exit(code);
+    }
+    if (pid < 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 QString tempDir() {

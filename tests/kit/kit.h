@@ -9,8 +9,9 @@
 //
 // Every dialog, modal form, file dialog, popup and error must be expected by
 // the test; one it did not expect fails the test and is answered with Cancel
-// (or nothing), so no test ever blocks. Every text shown, beep, sound and
-// clipboard text is recorded in app.script.
+// (or nothing), so no test ever blocks. Every text shown, beep, sound,
+// clipboard text and every document given to the desktop to open is
+// recorded in app.script.
 
 #include "app/forms.h"
 #include "platform/services.h"
@@ -62,6 +63,8 @@ public:
     QStringList dialogFolders;  // the folder each open / save dialog opened in
     int waits = 0;
     int printDialogs = 0;
+    QStringList documentsOpened; // paths given to the desktop to open
+    bool desktopOpens = true;    // what openDocument answers
 
     // --- injected environment
     QDate date{2025, 7, 7};
@@ -89,6 +92,7 @@ public:
     QSize screenSize() override { return screen; }
     double osVersion() override { return os; }
     void wait(int) override { ++waits; }
+    bool openDocument(const QString &path) override { documentsOpened << path; return desktopOpens; }
 
 private:
     int takeAnswer(const QString &text, int fallback);
@@ -129,6 +133,12 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString folder_;
 };
+
+// Runs `body` in a child process (a fork of the test) whose files may not grow
+// past `limit` bytes, with SIGXFSZ ignored: a write meets the error of a full
+// disk. Returns the child's exit code, which is body's result (128 + signal
+// when the child was killed).
+int inChildWithFileLimit(long limit, const std::function<int()> &body);
 
 // A fresh temporary folder for files a test writes.
 QString tempDir();

@@ -2,6 +2,9 @@
 // typed keys, combo boxes, and real (widget-level) input reaching the handlers.
 #include "kit/kit.h"
 #include "platform/form.h"
+#include "platform/text.h"
+
+#include <QClipboard>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -333,6 +336,22 @@ TEST_F(Bare, RealKeysReachTheEditHandlers) {
     e->onKeyDown = [&](int &key, int) { if (key == ui::VK_DELETE) key = 0; };
     realKey(e->widget(), Qt::Key_Delete, "");
     EXPECT_EQ(e->text(), "1");
+}
+
+TEST_F(Bare, PastedTextLosesItsControlCharacters) {
+    auto *e = make<ui::Edit>("Edit1");
+    auto *c = make<ui::ComboBox>("ComboBox1");
+    int changes = 0;
+    e->onChange = [&] { ++changes; };
+    const QString pasted = QString::fromUtf16(u"照明\0器具\t LED\r\n\x7f", 13);
+    QApplication::clipboard()->setText(pasted);
+    static_cast<QLineEdit *>(e->widget())->paste();
+    EXPECT_EQ(e->text(), QString::fromUtf8("照明器具 LED"));
+    EXPECT_EQ(changes, 1);
+    static_cast<QComboBox *>(c->widget())->lineEdit()->paste();
+    EXPECT_EQ(c->text(), QString::fromUtf8("照明器具 LED"));
+    // a field that holds lines keeps its line breaks
+    EXPECT_EQ(txt::typedText(pasted, true), QString::fromUtf8("照明器具 LED\r\n"));
 }
 
 TEST_F(Bare, RealKeysReplacedInAComboBox) {

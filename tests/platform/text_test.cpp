@@ -1,4 +1,5 @@
 #include "platform/text.h"
+#include "kit/kit.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,21 @@ TEST(TextFiles, DecodeByBom)
         EXPECT_EQ(txt::decodeText(bytes), text) << bytes.toHex().toStdString();
 }
 
+TEST(TextFiles, DecodeWithoutBom)
+{
+    // Valid UTF-8 with non-ASCII text is UTF-8; anything else CP932.
+    const char *texts[] = {"髙橋,①\r\nｺｰﾄﾞ\r\n", "照明器具 LED", "ｱｲｳ", "abc,1\r\n"};
+    for (const char *t : texts) {
+        const QString text = q(t);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(txt::decodeText(text.toUtf8()), text);
+        if (txt::firstUnencodable(text) < 0)
+            EXPECT_EQ(txt::decodeText(txt::toCp932(text)), text);
+    }
+    // UTF-8 cut inside a character is no valid UTF-8.
+    EXPECT_NE(txt::decodeText(q("照明").toUtf8().chopped(1)), q("照"));
+}
+
 TEST(TextFiles, SplitLines)
 {
     struct Case {
@@ -431,6 +447,66 @@ TEST_F(TextFileIo, ReadOnlyFolderLeavesOldFile)
     EXPECT_THROW(txt::writeLines(ro + q("/a.kas"), cells({"new"})), txt::FileError);
     EXPECT_EQ(bytes(ro + q("/a.kas")), QByteArray("old\r\n"));
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo)
+{
+    // Files may not grow past 1 KiB in the child: a small file (which a
+    // buffered write would only meet when flushed) and a large one.
+    const QString p = path("a.kas");
+    put(p, "old\r\n");
+    for (const int count : {60, 3000}) {
+        SCOPED_TRACE(count);
+        QStringList lines;
+        for (int k = 0; k < count; ++k)
+            lines << q("照明器具,LED,\"10\",台,15000");
+        const int code = kit::inChildWithFileLimit(1024, [&] {
+            try {
+                txt::writeLines(p, lines);
+            } catch (const txt::FileError &e) {
+                const QString msg = QString::fromUtf8(e.what());
+                return msg.contains(p) && msg.contains(q("ファイルが大きすぎます")) ? 0 : 2;
+            }
+            return 1;   // reported as written
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(bytes(p), QByteArray("old\r\n"));
+        EXPECT_EQ(entries(), QStringList{q("a.kas")});   // no temporary file left behind
+    }
+}
+
+TEST_F(TextFileIo, LeftoversOfAKilledSaveGoAtTheNextSave)
+{
+    const QString p = path("b.kas");
+    put(path("a.kas.~Ab12Cd"), "whole\r\n");      // a save killed before its rename
+    put(path("c.kxt.~000000"), "whole\r\n");
+    for (const char *keep : {"a.kas.backup", "a.kas.~Ab12C", "a.kas~Ab12Cd", "a.kas.Ab12Cd"})
+        put(path(keep), "mine");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(q("d.kas.~Ab12Cd")));
+    txt::writeLines(p, cells({"new"}));
+    QStringList want = {q("a.kas.Ab12Cd"), q("a.kas.backup"), q("a.kas.~Ab12C"), q("a.kas~Ab12Cd"), q("b.kas"), q("d.kas.~Ab12Cd")};
+    QStringList got = entries();
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(TextFileIo, NulAndLineBreaksInsideALineAreLeftOut)
+{
+    const QString p = path("c.kxt");
+    txt::writeLines(p, {QString::fromUtf16(u"a\0b", 3), q("c\r\nd"), q("e\tf")});
+    EXPECT_EQ(bytes(p), QByteArray("ab\r\ncd\r\ne\tf\r\n"));
+}
+
+TEST_F(TextFileIo, ReplacedFileKeepsItsPermissions)
+{
+    const QString p = path("a.kas");
+    put(p, "old\r\n");
+    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    txt::writeLines(p, cells({"new"}));
+    const auto perms = QFile::permissions(p);
+    EXPECT_TRUE(perms & QFileDevice::ReadGroup);
+    EXPECT_FALSE(perms & (QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
 }
 
 // ---- collation ----------------------------------------------------------------

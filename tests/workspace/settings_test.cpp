@@ -5,6 +5,8 @@
 #include "workspace/settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +136,7 @@ TEST(Settings, CloseAppliesInOrder) {
     // Corrected: every rate applied, the lines repriced, the panel closed.
     Form1->Edit20->setText("10");
     Form1->Edit50->setText("C:\\積算\\data\\");
+    app.script.answer("データフォルダ「C:\\積算\\data\\」は使えません");
     double labourAtRecalc = 0;
     recalc.also = [&] { labourAtRecalc = Form1->roumutanka; };
     Form1->Button73->click();
@@ -172,11 +175,23 @@ TEST(Settings, ClosingClearsTheYenOfARowWithAPercentAfterTheSheet) {
 TEST(Settings, DataFolder) {
     kit::App app;
     Form1->Button75->onClick = nullptr;
-    for (const char *s : {"Edit50", "", "C:\\data\\", "\\\\server\\data\\", "/no/such/folder/"}) {
+    // Only an existing absolute folder is used; a path that cannot be is named.
+    const QString file = kit::tempDir() + "file.txt";
+    QFile(file).open(QIODevice::WriteOnly);
+    for (const char *s : {"Edit50", "", "data", "C:\\data\\", "\\\\server\\data\\", "/no/such/folder/", "data/", "./data"}) {
         Form1->Edit50->setText(QString::fromUtf8(s));
+        if (QString::fromUtf8(s).contains(QRegularExpression("[/\\\\:]"))) app.script.answer(QString::fromUtf8(s) + "」は使えません");
         Form1->Button46->click();
         Form1->Button73->click();
         EXPECT_EQ(Form1->strFilePath2, app.folder() + "data/") << s;
+    }
+    // a file, and a folder named relative to the working folder
+    for (const QString &s : {file, QDir::current().relativeFilePath(kit::tempDir())}) {
+        Form1->Edit50->setText(s);
+        app.script.answer("」は使えません");
+        Form1->Button46->click();
+        Form1->Button73->click();
+        EXPECT_EQ(Form1->strFilePath2, app.folder() + "data/") << s.toStdString();
     }
     QString mine = kit::tempDir();
     app.script.onFolder(mine.chopped(1));

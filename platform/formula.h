@@ -1,0 +1,33 @@
+#pragma once
+// The formula evaluator of the workbook model: computes the result that a
+// spreadsheet program shows for a formula, so that a saved file carries the
+// right figures even where it is opened without recalculation.
+//
+// Supported: numbers, text literals "..." ("" for a quote), TRUE/FALSE, error
+// literals; cell references with or without $ ("X5", "$B$3"), blocks ("A1:B9"),
+// references to other sheets (Sheet2!A1, 'Sheet 2'!A1:B2); the operators
+// unary - and +, %, ^, * /, + -, & and the comparisons = <> < > <= >=, with
+// Excel's precedence; the functions SUM, ROUND, ROUNDUP, ROUNDDOWN, INT, ABS,
+// MIN, MAX, IF, IFERROR, ISBLANK, AND, OR, NOT.
+// Errors: #DIV/0! (division by zero), #VALUE! (text where a number is needed,
+// a block where one value is needed), #NAME? (unknown function or name),
+// #REF! (unknown sheet), #N/A; an error in an operand is the result.
+// Empty cells count as 0 in arithmetic and as "" in text; a formula whose
+// result is an empty cell gives 0. ROUND rounds half away from zero on the
+// value's 15 significant digits (ROUND(2.675, 2) = 2.68). A circular
+// reference gives 0.
+
+#include "platform/workbook.h"
+
+namespace xls {
+
+// Computes every formula of the workbook and stores its result in the cell.
+void recalc(Workbook &wb);
+// Evaluates one formula ("=..." or without "=") as if it stood on the sheet
+// with the given index; formulas it refers to are computed on the way.
+Value evaluate(Workbook &wb, int sheetIndex, const QString &formula);
+
+// The text a value gives in "&" (numbers in the general form, TRUE/FALSE).
+QString valueText(const Value &v);
+
+} // namespace xls

@@ -1,0 +1,313 @@
+// The export button "見積書変換" on a real estimate: its refusals, the save
+// dialog, the overwrite question, failures, the file written and read back,
+// the desktop opening it, the basis list, and LibreOffice's own figures.
+
+#include "kit/kit.h"
+#include "kit/xls_kit.h"
+#include "output/excel_form1.h"
+#include "platform/text.h"
+#include "platform/xlsxfile.h"
+#include "workspace/views_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+// Two work items with three lines, priced by the recalculation, and the
+// estimate sheet built from them.
+void estimate(TForm1 &f)
+{
+    vf::items(f, {"1.電灯設備", "2.動力設備"});
+    vf::lines(f, {
+        {.item = "1.電灯設備", .name = "照明器具A", .price = "12000", .unit = "台", .spec1 = "LED 40W", .C = "104", .qty = "3"},
+        {.item = "1.電灯設備", .name = "電線", .price = "85", .unit = "m", .spec1 = "1.60", .spec2 = "2-1",
+         .C = "140", .O = "02", .qty = "120"},
+        {.item = "2.動力設備", .name = "動力盤", .price = "250000", .unit = "面", .C = "120", .qty = "1", .itemRow = 2},
+    });
+    f.StringGrid7->setCell(13, 1, "95");   // labour submission rate of item 1
+    vf::current(f, "1.電灯設備", 1);
+    f.Edit22->setText(q("新築/工事"));
+    f.Edit60->setText(q("電気設備"));
+    for (int r = 1; r <= 3; ++r)
+        f.StringGrid8->setCell(1, r, q(" ■"));
+    f.Button16->click();
+}
+
+QString readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString();
+}
+
+TEST(ExcelExport, RefusesWithoutItemLinesOrASheet)
+{
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    const int beeps = app.script.beeps;
+    vf::current(f, "", 0);
+    app.script.answer("項目を入力してください！");
+    f.Button81->click();
+    vf::current(f, "1.電灯設備", 1);
+    const QString name = f.StringGrid1->cell(7, 1);
+    f.StringGrid1->setCell(7, 1, " ");
+    app.script.answer("データーを入力してください！");
+    f.Button81->click();
+    f.StringGrid1->setCell(7, 1, name);
+    f.sheetFailed = true;
+    app.script.answer("見積書の作成が途中で止まっています。");
+    f.Button81->click();
+    EXPECT_EQ(app.script.beeps, beeps + 3);
+    EXPECT_FALSE(f.Panel72->visible());
+    EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+}
+
+TEST(ExcelExport, CancelledSaveLeavesNothing)
+{
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    ASSERT_EQ(f.Button81->caption(), q("見積書出力"));
+    f.SaveDialog1->defaultExt = "kas";
+    f.Panel80->hide();
+    app.script.onSave("");
+    f.Button81->click();
+    EXPECT_EQ(f.SaveDialog1->fileName, q("新築_工事電気設備"));   // a safe proposed name
+    EXPECT_EQ(f.SaveDialog1->filter, q("xlsx|*.xlsx"));
+    EXPECT_EQ(f.SaveDialog1->defaultExt, q("kas"));
+    EXPECT_FALSE(f.Panel72->visible());
+    EXPECT_TRUE(f.Panel80->visible());
+    EXPECT_EQ(f.ProgressBar1->position(), 0);
+    EXPECT_EQ(f.ProgressBar1->max(), 45);
+    EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+    EXPECT_TRUE(app.script.errors.isEmpty());
+}
+
+TEST(ExcelExport, SavedWorkbookReadsBackAndOpens)
+{
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    const QString dir = kit::tempDir();
+    app.script.onSave(dir + "見積");
+    f.Button81->click();
+    const QString path = dir + "見積.xlsx";
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(app.script.documentsOpened, QStringList{path});
+    EXPECT_FALSE(f.Panel72->visible());
+
+    const xls::Workbook model = out::buildEstimateBook(out::estimateSnapshot(f));
+    const xls::Workbook file = xls::readXlsx(path);
+    kit::expectSameCells(model, file);
+    const xls::Sheet &cover = file.sheetAt(0);
+    EXPECT_EQ(cover.cell("J24").number, f.sougoukei);
+    EXPECT_EQ(cover.cell("B10").text, sheet::groupThousands(f.sougoukei) + (f.CheckBox14->checked() ? q(" (税込)") : QString()));
+    EXPECT_EQ(file.sheetAt(3).cell("C5").text, f.StringGrid8->cell(2, 3).prepend(q("    ■ ")));
+    EXPECT_EQ(file.sheetAt(2).pageSetup().rowBreaks.front(), 38);
+
+    // Overwriting asks first; No keeps the old file and opens nothing.
+    const QString before = readBytes(path);
+    f.Edit29->setText(q("別の客先"));
+    app.script.onSave(path);
+    app.script.answer("上書きしますか", ui::mbNo);
+    f.Button81->click();
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(app.script.documentsOpened.size(), 1);
+    app.script.onSave(path);
+    app.script.answer("上書きしますか", ui::mbYes);
+    f.Button81->click();
+    EXPECT_EQ(xls::readXlsx(path).sheetAt(0).cell("A5").text, q("別の客先 ") + f.ComboBox1->text());
+    EXPECT_EQ(app.script.documentsOpened.size(), 2);
+}
+
+TEST(ExcelExport, FailuresAreReportedWithThePath)
+{
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    const QString dir = kit::tempDir();
+    const QString missing = dir + "無い/見積.xlsx";
+    app.script.onSave(missing);
+    app.script.expectError("に書き込めません");
+    f.Button81->click();
+    EXPECT_TRUE(app.script.errors.value(0).contains(QDir::toNativeSeparators(missing)));
+    EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+    EXPECT_FALSE(f.Panel72->visible());
+
+    app.script.desktopOpens = false;
+    app.script.onSave(dir + "見積.xlsx");
+    app.script.answer("表計算ソフトで開けませんでした");
+    f.Button81->click();
+    EXPECT_TRUE(app.script.shown.last().endsWith(dir + "見積.xlsx"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "見積.xlsx"));
+}
+
+TEST(ExcelExport, BasisListFromTheLineView)
+{
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button11->click();   // back to a line view
+    ASSERT_EQ(f.Button81->caption(), q("積算根拠出力"));
+    f.Panel80->hide();
+    f.Button81->click();
+    ASSERT_EQ(app.script.documentsOpened.size(), 1);
+    const QString path = app.script.documentsOpened[0];
+    EXPECT_TRUE(QFileInfo(path).fileName().contains(
+        QRegularExpression(q("^積算根拠一覧表-20250707-\\d{6}\\.xlsx$"))));
+    const xls::Workbook file = xls::readXlsx(path);
+    kit::expectSameCells(out::buildBasisList(out::basisSnapshot(f)), file);
+    const xls::Sheet &s = file.sheetAt(0);
+    EXPECT_EQ(s.name(), q("積算根拠一覧表"));
+    // The lines in the grid's order, each with its item's labour rate.
+    for (int r = 1; r <= f.st1count; ++r) {
+        EXPECT_EQ(s.cell(r, 6).text, f.StringGrid1->cell(7, r));
+        const double labour = txt::cellReal(f.StringGrid1->cell(24, r));
+        const double rate = txt::cellReal(f.StringGrid7->cell(13, txt::toInt(f.StringGrid1->cell(44, r))));
+        EXPECT_EQ(s.cell(r, 24).number, rate);
+        EXPECT_DOUBLE_EQ(s.cell(r, 25).result.number, labour * (rate / 100));
+    }
+    EXPECT_FALSE(f.Panel80->visible());
+    EXPECT_FALSE(f.Panel72->visible());
+    EXPECT_EQ(f.ProgressBar1->max(), f.st1count);
+    QFile::remove(path);
+}
+
+// ---- LibreOffice ------------------------------------------------------------------
+
+QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << cell;
+            cell.clear();
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+        } else {
+            cell += c;
+        }
+        any = true;
+    }
+    if (any && (!cell.isEmpty() || !row.isEmpty())) {
+        row << cell;
+        rows << row;
+    }
+    return rows;
+}
+
+// Converts every sheet of each file to CSV with LibreOffice headless, which
+// recalculates every formula on load (a profile of this test says so).
+// Returns the folder of the CSV files, "<file>-<sheet>.csv".
+QString officeCsv(const QStringList &files, const QString &soffice)
+{
+    const QString dir = kit::tempDir();
+    QDir().mkpath(dir + "profile/user");
+    QFile reg(dir + "profile/user/registrymodifications.xcu");
+    if (!reg.open(QIODevice::WriteOnly))
+        return {};
+    reg.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)");
+    reg.close();
+    QProcess p;
+    QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(dir + "profile").toString(), "--headless",
+                     "--norestore", "--convert-to",
+                     // UTF-8, values (not as shown), every sheet to its own file.
+                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false,false,false,-1",
+                     "--outdir", dir + "csv"};
+    p.start(soffice, args + files);
+    p.waitForFinished(180000);
+    return dir + "csv";
+}
+
+TEST(ExcelExport, LibreOfficeShowsTheStoredFigures)
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    const QString dir = kit::tempDir();
+    app.script.onSave(dir + "estimate");
+    f.Button81->click();
+    f.Button11->click();
+    f.Button81->click();
+    ASSERT_EQ(app.script.documentsOpened.size(), 2);
+    const QString basis = dir + "basis.xlsx";
+    ASSERT_TRUE(QFile::rename(app.script.documentsOpened[1], basis));
+    // A probe whose stored result is wrong shows that LibreOffice recalculates.
+    xls::Workbook probe;
+    probe.addSheet("p").setFormula("A1", "=1+1");
+    probe.sheetAt(0).at(0, 0).result = xls::Value::num(5);
+    xls::writeXlsx(probe, dir + "probe.xlsx");
+
+    const QString csv = officeCsv({dir + "estimate.xlsx", basis, dir + "probe.xlsx"}, soffice);
+    auto read = [&](const QString &name) {
+        QFile file(csv + "/" + name + ".csv");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return parseCsv(QString::fromUtf8(file.readAll()));
+    };
+    ASSERT_EQ(read("probe-p").value(0).value(0), "2");
+
+    struct Book { QString file; xls::Workbook model; };
+    Book books[] = {{"estimate", xls::readXlsx(dir + "estimate.xlsx")}, {"basis", xls::readXlsx(basis)}};
+    int numbers = 0;
+    for (const Book &b : books)
+        for (int i = 0; i < b.model.sheetCount(); ++i) {
+            const xls::Sheet &s = b.model.sheetAt(i);
+            const QList<QStringList> rows = read(b.file + "-" + s.name());
+            for (int r = 0; r < s.rowCount(); ++r)
+                for (int c = 0; c < s.colCount(r); ++c) {
+                    const xls::Value v = s.cell(r, c).value();
+                    const QString shown = rows.value(r).value(c);
+                    const std::string at = s.name().toStdString() + "!" + xls::refName(r, c).toStdString();
+                    if (v.kind == xls::Value::Number) {
+                        ++numbers;
+                        const auto got = txt::parseReal(shown);
+                        ASSERT_TRUE(got.has_value()) << at << " shows " << shown.toStdString();
+                        EXPECT_NEAR(*got, v.number, 1e-9 * std::max(1.0, std::abs(v.number))) << at;
+                    } else if (v.kind == xls::Value::String) {
+                        EXPECT_EQ(shown, v.text) << at;
+                    }
+                }
+        }
+    EXPECT_GT(numbers, 50);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "platform/formula.h"
+#include "platform/text.h"
+#include "platform/workbook.h"
+#include "platform/xlsxfile.h"
+
+#include "kit/xls_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+TEST(WorkbookModel, Addresses)
+{
+    struct { const char *a1; int row, col; } cases[] = {
+        {"A1", 0, 0}, {"B40", 39, 1}, {"$B$40", 39, 1}, {"Z1", 0, 25}, {"AA3", 2, 26},
+        {"AO12", 11, 40}, {"XFD1048576", 1048575, 16383}, {"a1", 0, 0},
+        {"A0", -1, -1}, {"1A", -1, -1}, {"A", -1, -1}, {"XFE1", -1, -1}, {"A1048577", -1, -1}, {"", -1, -1},
+    };
+    for (const auto &c : cases) {
+        const xls::CellRef r = xls::parseRef(q(c.a1));
+        EXPECT_EQ(r.row, c.row) << c.a1;
+        EXPECT_EQ(r.col, c.col) << c.a1;
+        if (c.row >= 0 && c.a1[0] != 'a' && c.a1[0] != '$')
+            EXPECT_EQ(xls::refName(c.row, c.col), q(c.a1));
+    }
+}
+
+TEST(WorkbookModel, ValuesKeepTheirFormatAndTypes)
+{
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("鏡"));
+    s.range("B2:C3").setFontSize(16).setBold().setNumberFormat(q("#,###"));
+    struct { const char *text; xls::CellType type; } numeric[] = {
+        {"120000", xls::CellType::Number}, {"-3", xls::CellType::Number}, {"2.5", xls::CellType::Number},
+        {"1.60", xls::CellType::Number},  {"2-1", xls::CellType::String}, {"1E5", xls::CellType::String},
+        {"1,000", xls::CellType::String}, {"", xls::CellType::Blank},     {" ", xls::CellType::Blank},
+        {"+5", xls::CellType::String},    {".5", xls::CellType::Number},  {"5.", xls::CellType::String},
+    };
+    for (const auto &c : numeric) {
+        s.setNumericText("B2", q(c.text));
+        EXPECT_EQ(s.cell("B2").type, c.type) << c.text;
+        EXPECT_EQ(s.format(1, 1).fontSize, 16) << c.text;
+        EXPECT_EQ(s.format(1, 1).numberFormat, q("#,###"));
+    }
+    s.setNumericText("B2", q("1.60"));
+    EXPECT_EQ(s.cell("B2").number, 1.6);
+    s.setString("C2", q("1.60"));   // a specification keeps its text
+    EXPECT_EQ(s.cell("C2").type, xls::CellType::String);
+    EXPECT_EQ(s.cell("C2").text, q("1.60"));
+    EXPECT_TRUE(s.format(2, 2).bold);
+    EXPECT_FALSE(s.format(3, 2).bold);   // outside the block
+    // The four cells of the block share one format.
+    for (const char *a1 : {"B2", "C2", "B3", "C3"})
+        EXPECT_EQ(s.cell(q(a1)).fmt, s.cell("B3").fmt) << a1;
+}
+
+TEST(WorkbookModel, BordersApplyToEveryCellOfTheBlock)
+{
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("内訳書"));
+    s.range("B2", "H37").setBorder(xls::EdgeTop, xls::LineContinuous, xls::WeightHairline);
+    s.range("B2:H2").setBorder(xls::EdgeTop);
+    EXPECT_EQ(s.format(1, 1).top, (xls::Border{xls::LineContinuous, xls::WeightThin}));
+    EXPECT_EQ(s.format(36, 7).top, (xls::Border{xls::LineContinuous, xls::WeightHairline}));
+    EXPECT_FALSE(s.format(36, 7).bottom.present());
+    EXPECT_FALSE(s.format(37, 7).top.present());
+}
+
+TEST(WorkbookModel, MergesReplaceTheBlocksTheyOverlap)
+{
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("鏡"));
+    s.range("A14:B14").merge();
+    s.range("A14:F14").merge();
+    s.range("J17:J19").merge();
+    s.range("B3:C5").mergeAcross();
+    s.range("D1").merge();   // one cell: no merge
+    const std::vector<xls::Merge> expected = {
+        {13, 0, 13, 5}, {16, 9, 18, 9}, {2, 1, 2, 2}, {3, 1, 3, 2}, {4, 1, 4, 2}};
+    EXPECT_EQ(s.merges(), expected);
+    ASSERT_NE(s.mergeAt(13, 3), nullptr);
+    EXPECT_EQ(s.mergeAt(13, 3)->c2, 5);
+    EXPECT_EQ(s.mergeAt(13, 6), nullptr);
+}
+
+TEST(WorkbookModel, ColumnsRowsAndOutOfRange)
+{
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("積算根拠一覧表"));
+    s.setColumnWidth(2, 0);
+    s.setColumnWidth(0, 12);
+    EXPECT_TRUE(s.columnHidden(2));
+    EXPECT_FALSE(s.columnHidden(0));
+    EXPECT_EQ(s.columnWidth(1), -1);
+    s.setRowHeight(36, 21.75);
+    EXPECT_EQ(s.rowHeight(36), 21.75);
+    EXPECT_EQ(s.rowHeight(35), -1);
+    EXPECT_THROW(s.setNumber(xls::kMaxRows, 0, 1), std::out_of_range);
+    EXPECT_THROW(s.setString(q("A0"), q("x")), std::invalid_argument);
+    EXPECT_EQ(s.cell(5000, 3).type, xls::CellType::Blank);   // reading never creates
+    EXPECT_EQ(s.rowCount(), 0);
+}
+
+// ---- the file -------------------------------------------------------------------
+
+// A workbook with every kind of cell and format, written and read back.
+TEST(XlsxFile, ReadBackEqualsTheModel)
+{
+    QTemporaryDir dir;
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("総括表"));
+    s.setNumber("B2", 1234567);
+    s.setString("B3", q("工事名　＝ \"引用\" <&>"));
+    s.setNumericText("B4", q("2.5"));
+    s.setFormula("B5", q("=B2*2"));
+    s.setFormula("B6", q("=\"計\"&B4"));
+    s.setFormula("B7", q("=B2/0"));
+    s.range("B2:D2").setFontName(q("ＭＳ 明朝")).setFontSize(16).setBold().setUnderline(xls::Underline::Single);
+    s.range("B3").setHAlign(xls::HJustify).setVAlign(xls::VCenter).setShrink().setWrap();
+    s.range("B4").setNumberFormat(q("<#,###>")).setFontColor(0xFF0000).setInteriorColor(0xFFFF00);
+    s.range("B5").setNumberFormat(q("#,##0"));
+    s.range("B2:G9").setBorder(xls::EdgeTop, xls::LineContinuous, xls::WeightHairline);
+    s.range("B9:G9").setBorder(xls::EdgeBottom).setBorder(xls::EdgeLeft, xls::LineDouble, xls::WeightThick);
+    s.range("C3").setOrientation(90);
+    s.range("B10:F10").merge();
+    s.range("J17:J19").merge();
+    s.setColumnWidth(0, 1);
+    s.setColumnWidth(1, 38.56);
+    s.setColumnWidth(3, 0);
+    s.setRowHeight(0, 57.6);
+    s.setRowHeight(9, 21.75);
+    xls::PageSetup &p = s.pageSetup();
+    p.orientation = xls::PageSetup::Portrait;
+    p.paper = 9;
+    p.marginLeft = p.marginRight = p.marginTop = p.marginBottom = 0;
+    p.centerHorizontally = p.centerVertically = true;
+    p.printArea = q("A1:H38");
+    p.rowBreaks = {37, 75};
+    p.colBreaks = {9};
+    wb.addSheet(q("Sheet2")).setFormula("A1", q("=総括表!B2+1"));
+    xls::recalc(wb);
+    const QString path = dir.filePath(q("見積.xlsx"));
+    xls::writeXlsx(wb, path);
+
+    const xls::Workbook back = xls::readXlsx(path);
+    kit::expectSameCells(wb, back);
+    const xls::Sheet &b = back.sheetAt(0);
+    EXPECT_TRUE(back.format(b.cell("B3").fmt).wrap);
+    EXPECT_EQ(b.cell("B7").result, xls::Value::error(q("#DIV/0!")));
+    EXPECT_EQ(back.sheetAt(1).cell("A1").result, xls::Value::num(1234568));
+    EXPECT_TRUE(b.columnHidden(3));
+    EXPECT_EQ(b.rowHeight(0), 57.6);
+    EXPECT_EQ(b.rowHeight(9), 21.75);
+    const xls::PageSetup &bp = b.pageSetup();
+    EXPECT_EQ(bp.orientation, xls::PageSetup::Portrait);
+    EXPECT_EQ(bp.paper, 9);
+    EXPECT_EQ(bp.marginTop, 0);
+    EXPECT_EQ(bp.marginLeft, 0);
+    EXPECT_TRUE(bp.centerHorizontally && bp.centerVertically);
+    EXPECT_EQ(bp.fitWide, 0);   // no fit-to-page scaling
+    EXPECT_EQ(bp.printArea, q("A1:H38"));
+    EXPECT_EQ(bp.rowBreaks, (std::vector<int>{37, 75}));
+    EXPECT_EQ(bp.colBreaks, (std::vector<int>{9}));
+}
+
+TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    xls::Workbook wb;
+    wb.addSheet(q("鏡")).setNumber("A1", 1);
+    const QString missing = dir.filePath(q("なし/見積.xlsx"));
+    try {
+        xls::writeXlsx(wb, missing);
+        FAIL() << "no error";
+    } catch (const txt::FileError &e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), q("ファイル ") + missing + q(" に書き込めません。"));
+    }
+    // A sheet name the format refuses fails the write; the file there stays whole.
+    const QString path = dir.filePath(q("old.xlsx"));
+    xls::writeXlsx(wb, path);
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    xls::Workbook bad;
+    bad.addSheet(q("a/b"));
+    EXPECT_THROW(xls::writeXlsx(bad, path), txt::FileError);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_THROW(xls::readXlsx(dir.filePath(q("none.xlsx"))), txt::FileError);
+}
+
+} // namespace
+
