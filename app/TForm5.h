@@ -1,6 +1,6 @@
 #pragma once
 // Window TForm5 ("印刷フォーム"). Controls: app/form5/controls.def; handlers are
-// declared in app/form5/handlers.inc and defined in output/.
+// declared in app/form5/handlers.inc and defined in output/printoptions_form5.cpp.
 
 #include "app/design.h"
 

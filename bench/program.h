@@ -5,6 +5,7 @@
 // one in-process program for all benchmarks of a run.
 #include "app/program.h"
 #include "platform/form.h"
+#include "platform/printer.h"
 #include "platform/services.h"
 #include "platform/system.h"
 
@@ -43,6 +44,7 @@ public:
         return ui::mrCancel;
     }
     ui::MenuItem *popup(ui::PopupMenu &, int, int) override { return nullptr; }
+    std::unique_ptr<prn::Printer> choosePrinter() override { return nullptr; }
     void showError(const QString &t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
     void clipboardClear() override {}
     void clipboardSetText(const QString &) override {}

@@ -1,5 +1,6 @@
 #include "platform/services.h"
 #include "platform/form.h"
+#include "platform/printer.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -139,6 +142,14 @@ public:
             at += f->client()->mapToGlobal(QPoint(0, 0)) - QPoint(f->left(), f->top());
         QAction *a = m.exec(at);
         return a ? map.value(a) : nullptr;
+    }
+
+    std::unique_ptr<prn::Printer> choosePrinter() override {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog dlg(printer.get(), parentWindow());
+        dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+        if (dlg.exec() != QDialog::Accepted) return nullptr;
+        return std::make_unique<prn::Printer>(std::move(printer));
     }
 
     void showError(const QString &text) override {

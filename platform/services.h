@@ -10,6 +10,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+namespace prn {
+class Printer;
+}
 
 namespace ui {
 
@@ -45,6 +50,9 @@ public:
     virtual int showModal(Form &form) = 0;
     // Shows a popup menu at a screen point; returns the chosen item or nullptr.
     virtual MenuItem *popup(PopupMenu &menu, int x, int y) = 0;
+    // The print dialog: the printer the user chose (a printer or a PDF file),
+    // or nullptr when cancelled. The caller sets the page up.
+    virtual std::unique_ptr<prn::Printer> choosePrinter() = 0;
     // The standard message of an error that ended a handler.
     virtual void showError(const QString &text) = 0;
 

@@ -457,6 +457,32 @@ QString formatFloat(const QString &pattern, double v)
     return applyPattern(parsePattern(pattern), v);
 }
 
+namespace {
+
+QString padLeft(const QString &s, int width) {
+    return s.size() >= width ? s : QString(width - s.size(), QChar(' ')) + s;
+}
+
+// The fixed text with `decimals` decimals, or the grouped whole number when
+// that text ends in "00".
+QString fixedOrGrouped(double v, int width, const char *fixed) {
+    const QString f = padLeft(formatFloat(QString::fromLatin1(fixed), v), width);
+    if (f.endsWith(QStringLiteral("00"))) return padLeft(formatFloat(QStringLiteral("#,##0"), v), width);
+    return f;
+}
+
+} // namespace
+
+QString FormatAmount(double v) { return fixedOrGrouped(v, 13, "0.00"); }
+QString FormatCount(double v) { return fixedOrGrouped(v, 13, "0"); }
+QString FormatQuantity(double v) {
+    if (padLeft(formatFloat(QStringLiteral("0.00"), v), 13).endsWith(QStringLiteral("00")))
+        return padLeft(formatFloat(QStringLiteral("#,##0"), v), 13);
+    return padLeft(formatFloat(QStringLiteral("0.0"), v), 13);
+}
+QString invoiceAmountText(double v) { return FormatAmount(v); }
+QString invoiceTaxText(double v) { return fixedOrGrouped(v, 10, "0.00"); }
+
 QString formatHash2(double v)
 {
     static const Pattern pat = parsePattern(QStringLiteral("#,###.##"));

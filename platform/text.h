@@ -59,6 +59,22 @@ QString formatHash0(double v);
 // value's 15 significant digits; a value that rounds to 0 shows as 0, unsigned.
 QString formatFloat(const QString &pattern, double v);
 
+// ---- print formats -----------------------------------------------------------
+// Fixed-width number texts of the printed pages, filled on the left with
+// half-width blanks (a longer number is printed whole). Decimals round half
+// away from zero, like formatFloat.
+// "%13.2f" text; when it ends in "00", the "%13.0n" text (thousands separators).
+QString FormatAmount(double v);
+// "%13.0f" text; when it ends in "00", the "%13.0n" text.
+QString FormatCount(double v);
+// A whole quantity (its "%13.2f" text ends in "00") as the "%13.0n" text,
+// otherwise the "%13.1f" text.
+QString FormatQuantity(double v);
+// The invoice panel's texts: the amount is FormatAmount; the tax the same
+// rule at width 10 ("%10.2f", or "%10.0n" when that ends in "00").
+QString invoiceAmountText(double v);
+QString invoiceTaxText(double v);
+
 // ---- rounding -------------------------------------------------------------
 double roundHalfEven(double v);      // std::nearbyint in the default mode
 double roundHalfAway(double v);      // trunc(v + 0.5) / trunc(v - 0.5), literally

@@ -1,5 +1,6 @@
 #include "kit/kit.h"
 #include "app/program.h"
+#include "platform/printer.h"
 #include "platform/system.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ void Script::onSave(const QString &path) { saves_.push_back(path); }
 void Script::onFolder(const QString &path) { folders_.push_back(path); }
 void Script::onPopup(const QString &name) { popups_.push_back(name); }
 void Script::expectError(const QString &fragment) { errorsExpected_.push_back(fragment); }
+void Script::onPrint(const QString &pdfPath, int dpi) { prints_.push_back({pdfPath, dpi}); }
 
 void Script::verifyDone() {
     for (auto &a : answers_) ADD_FAILURE() << "expected dialog never shown: " << a.fragment.toStdString();
@@ -36,7 +38,8 @@ void Script::verifyDone() {
     for (auto &p : folders_) ADD_FAILURE() << "expected folder dialog never shown: " << p.toStdString();
     for (auto &p : popups_) ADD_FAILURE() << "expected popup never shown: " << p.toStdString();
     for (auto &p : errorsExpected_) ADD_FAILURE() << "expected error never shown: " << p.toStdString();
-    answers_.clear(); modals_.clear(); opens_.clear(); saves_.clear(); folders_.clear(); popups_.clear(); errorsExpected_.clear();
+    for (auto &p : prints_) ADD_FAILURE() << "expected print dialog never shown: " << p.first.toStdString();
+    answers_.clear(); modals_.clear(); opens_.clear(); saves_.clear(); folders_.clear(); popups_.clear(); errorsExpected_.clear(); prints_.clear();
 }
 
 int Script::takeAnswer(const QString &text, int fallback) {
@@ -127,6 +130,18 @@ ui::MenuItem *Script::popup(ui::PopupMenu &menu, int, int) {
         }
     if (!name.isEmpty()) ADD_FAILURE() << "no menu item " << name.toStdString();
     return nullptr;
+}
+
+std::unique_ptr<prn::Printer> Script::choosePrinter() {
+    ++printDialogs;
+    if (prints_.empty()) {
+        ADD_FAILURE() << "unexpected print dialog";
+        return nullptr;
+    }
+    auto [path, dpi] = prints_.front();
+    prints_.pop_front();
+    if (path.isEmpty()) return nullptr;
+    return prn::Printer::pdfFile(path, dpi);
 }
 
 void Script::showError(const QString &text) {

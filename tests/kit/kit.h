@@ -43,6 +43,9 @@ public:
     void onFolder(const QString &path);
     // The next popup menu returns the item of that name ("" = none chosen).
     void onPopup(const QString &itemName);
+    // The next print dialog chooses a PDF file at that resolution; an empty
+    // path cancels the dialog.
+    void onPrint(const QString &pdfPath, int dpi = 1200);
     // The next error message containing `fragment`.
     void expectError(const QString &fragment);
     // Fails the test for every expectation not met; called by ~App.
@@ -59,6 +62,7 @@ public:
     QStringList modalsShown;    // class names
     QStringList dialogFolders;  // the folder each open / save dialog opened in
     int waits = 0;
+    int printDialogs = 0;
     QStringList documentsOpened; // paths given to the desktop to open
     bool desktopOpens = true;    // what openDocument answers
 
@@ -76,6 +80,7 @@ public:
     bool selectFolder(const QString &title, QString &dir) override;
     int showModal(ui::Form &form) override;
     ui::MenuItem *popup(ui::PopupMenu &menu, int x, int y) override;
+    std::unique_ptr<prn::Printer> choosePrinter() override;
     void showError(const QString &text) override;
     void clipboardClear() override { clipboard.clear(); clipboardImage = QImage(); }
     void clipboardSetText(const QString &t) override { clipboard = t; }
@@ -96,6 +101,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<Modal> modals_;
     std::deque<QString> opens_, saves_, folders_, popups_, errorsExpected_;
+    std::deque<std::pair<QString, int>> prints_;
 };
 
 struct Options {

@@ -1,0 +1,37 @@
+#include "output/printjob.h"
+#include "output/printoptions.h"
+#include "platform/text.h"
+
+namespace out {
+
+int Controls::whole(const QString &name) const { return int(txt::toInt(text(name))); }
+
+QString documentTitle(const PrintInput &in) { return in.c.text("Edit22") + in.c.text("Edit60"); }
+
+PrintOutput buildDocument(const PrintInput &in) {
+    PrintOutput out;
+    draw::Drawing &d = out.drawing;
+    const bool cover = in.c.on("TForm5.CheckBox1");
+    const bool summary = in.c.on("TForm5.CheckBox2");
+    const bool breakdown = in.c.on("TForm5.CheckBox3");
+    const bool conditions = in.c.on("TForm5.CheckBox4") && markedConditions(in.conditions) > 0;
+    d.face(draw::kMincho);
+    d.brushClear();
+    try {
+        if (cover) coverPage(d, in, out);
+        if (summary) summaryPages(d, in, cover);
+        if (breakdown) {
+            if (cover || summary) d.newPage();
+            breakdownPages(d, in);
+        }
+        if (conditions) {
+            if (cover || summary || breakdown) d.newPage();
+            conditionsPages(d, in);
+        }
+    } catch (const std::exception &) {
+        out.failed = true;
+    }
+    return out;
+}
+
+} // namespace out

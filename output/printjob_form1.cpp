@@ -1,0 +1,91 @@
+// "印刷" (TForm1::Button79Click): the print job. It redraws the seal
+// preview's name, copies the NET text, asks the print options form for the
+// document and its parts and the print dialog for the printer, forces A4
+// portrait and prints the chosen parts from the sheet as it stands (the sheet
+// is never rebuilt here). A sheet whose last build failed is refused.
+
+#include "output/printjob_form1.h"
+
+#include "app/forms.h"
+#include "platform/printer.h"
+#include "platform/services.h"
+
+namespace {
+
+const QString kFailed = QStringLiteral("情報不足で印刷出来ませんでした。");
+
+void snapshot(const ui::Form &form, const QString &prefix, out::Controls &c) {
+    for (const ui::Control *ctl : form.controls()) {
+        if (dynamic_cast<const ui::StringGrid *>(ctl)) continue;
+        const QString name = prefix + ctl->name();
+        c.texts.insert(name, ctl->text());
+        if (auto *b = dynamic_cast<const ui::CheckBox *>(ctl); b && b->checked()) c.ticked.insert(name);
+        if (auto *r = dynamic_cast<const ui::RadioButton *>(ctl); r && r->checked()) c.ticked.insert(name);
+    }
+}
+
+void warnFailed() { ui::svc().messageDlg(kFailed, ui::DlgType::Warning, {ui::mbYes}); }
+
+} // namespace
+
+namespace out {
+
+PrintInput printInput(const TForm1 &f) {
+    PrintInput in;
+    in.mode = f.patan;
+    snapshot(f, QString(), in.c);
+    if (Form5) snapshot(*Form5, QStringLiteral("TForm5."), in.c);
+    if (Form7) snapshot(*Form7, QStringLiteral("TForm7."), in.c);
+    in.sheet = f.StringGrid6->rows();
+    in.irow1 = f.irow1;
+    in.irow2 = f.irow2;
+    in.pagisu = f.pagisu;
+    in.sougoukei = f.sougoukei;
+    in.syouhizeigaku = f.syouhizeigaku;
+    in.conditions = f.StringGrid8->rows();
+    return in;
+}
+
+} // namespace out
+
+void TForm1::Button79Click() {
+    Button155->click();
+    Button125->click();
+    if (st1count == 0) return;
+    if (sheetFailed) {
+        ui::svc().beep();
+        ui::svc().messageDlg(QStringLiteral("見積書の作成が途中で止まっています。見積書を作り直してから印刷してください。"),
+                             ui::DlgType::Warning, {ui::mbYes});
+        return;
+    }
+    patan = 0;
+    Form5->showModal();
+    if (Form5->tag == 0 || patan == 0) {
+        ui::svc().beep();
+        return;
+    }
+    std::unique_ptr<draw::Canvas> canvas;
+    try {
+        std::unique_ptr<prn::Printer> printer = ui::svc().choosePrinter();
+        if (!printer) return;
+        printer->setA4Portrait();
+        canvas = printer->canvas();
+        const out::PrintInput in = out::printInput(*this);
+        const out::PrintOutput doc = out::buildDocument(in);
+        if (!canvas->beginDocument(out::documentTitle(in))) {
+            warnFailed();
+            return;
+        }
+        canvas->run(doc.drawing);
+        canvas->endDocument();
+        if (doc.netDrawn) net_st = doc.netText;
+        if (doc.failed) {
+            warnFailed();
+            return;
+        }
+        patan = 0;
+    } catch (const std::exception &) {
+        if (canvas) canvas->endDocument();
+        warnFailed();
+    }
+}

@@ -1,0 +1,110 @@
+// The print options form "印刷フォーム": the bar of the two print buttons and
+// the option ticks, and the invoice panel with its amount, tax and rounding.
+// The print job reads the ticks and the invoice texts after it closes; the
+// form reports the document in Form1->patan and its own tag.
+
+#include "app/forms.h"
+#include "output/printoptions.h"
+#include "platform/text.h"
+#include "workspace/registration.h"
+
+void TForm5::FormCreate() {
+    position = ui::Position::MainFormCenter;
+    GroupBox1->setBounds(3, 3, GroupBox1->width(), GroupBox1->height());
+    FormResize();
+}
+
+void TForm5::FormResize() {
+    if (GroupBox1->visible()) {
+        if (clientWidth() != 650 || clientHeight() != 217) setClientSize(650, 217);
+    } else if (clientWidth() != 660 || clientHeight() != 48) {
+        setClientSize(660, 48);
+    }
+}
+
+void TForm5::FormActivate() {
+    CheckBox4->setChecked(out::markedConditions(Form1->StringGrid8->rows()) > 0);
+    // Selecting the other rounding runs the recalculation, as its click does.
+    if (Form1->seikyu5 == 0) RadioButton1->setChecked(true);
+    else if (Form1->seikyu5 == 1) RadioButton2->setChecked(true);
+    Panel7->show();
+    Panel6->show();
+    FormResize();
+}
+
+void TForm5::Button1Click() {
+    Form1->patan = 1;
+    tag = 1;
+    close();
+}
+
+void TForm5::Button2Click() {
+    Edit1->show();
+    Edit7->hide();
+    GroupBox1->show();
+    GroupBox1->bringToFront();
+    Panel7->hide();
+    Panel6->hide();
+    FormResize();
+    const QDate today = ui::svc().today();
+    Edit3->setText(registration::eraYear(today.year()));
+    Edit4->setText(QString::number(today.month()));
+    Edit5->setText(QString::number(today.day()));
+    const double a = out::invoiceRound(txt::cellReal(Form1->Edit55->text()), RadioButton2->checked() ? 1 : 0);
+    Edit7->setText(txt::realToStr(a));
+    Edit1->setText(txt::invoiceAmountText(a));
+    Button5->click();
+    Edit2->setText(Form1->Edit29->text());
+    CheckBox1->setChecked(true);
+}
+
+void TForm5::Button3Click() {
+    GroupBox1->hide();
+    Form1->Edit55->setText(Edit7->text());
+    Form1->patan = 2;
+    tag = 1;
+    close();
+}
+
+void TForm5::Button4Click() {
+    Form1->patan = 0;
+    GroupBox1->hide();
+    close();
+}
+
+void TForm5::Button5Click() {
+    Edit1->show();
+    Edit7->hide();
+    const int rounding = RadioButton2->checked() ? 1 : 0;
+    // An amount box left empty counts as 0.
+    const double typed = txt::cellReal(Edit7->text());
+    Form1->seikyu5 = int8_t(rounding);
+    Edit1->setText(txt::invoiceAmountText(out::invoiceRound(typed, rounding)));
+    Label9->setCaption(QStringLiteral("※消費税率 ") + Form1->Edit51->text() + QStringLiteral(" ％"));
+    const out::InvoiceFigures f = out::invoiceFigures(typed, double(txt::toInt(Form1->Edit51->text())), rounding);
+    Edit8->setText(txt::realToStr(f.tax));
+    Edit6->setText(txt::invoiceTaxText(f.tax));
+    Edit9->setText(txt::invoiceAmountText(f.total));
+}
+
+void TForm5::Edit1Click() {
+    Edit1->hide();
+    Edit7->show();
+    Edit7->setFocus();
+}
+
+void TForm5::Edit7KeyPress(QChar &key) {
+    Edit1->setText(Edit7->text());
+    if (key == QChar(13)) {
+        Button5->click();
+        Edit1->show();
+        Edit7->hide();
+        key = QChar();
+    }
+}
+
+void TForm5::CheckBox6Click() {
+    if (!CheckBox6->checked()) return;
+    Form7->Button2->click();
+    Form7->showModal();
+}

@@ -1,0 +1,315 @@
+// The summary pages ("大項目") and the breakdown pages ("内訳") of the sheet:
+// 35-row tables with their headings, frame and foot line. Texts of number
+// columns are padded on the left to a fixed width, so they right-align in a
+// face whose half-width characters share one width.
+
+#include "output/printjob.h"
+#include "platform/text.h"
+#include "sheet/rows.h"
+
+#include <cmath>
+
+namespace out {
+
+namespace {
+
+QString cell(const PrintInput &in, int col, int row) { return sheet::cellAt(in.sheet, col, row); }
+bool blank(const QString &s) { return txt::isBlank(s); }
+int bytes(const QString &s) { return txt::cp932Length(s); }
+int slotY(int s) { return 665 + 171 * (s - 1); }
+
+// The 36 rules and the outer frame of a page table.
+void tableRules(draw::Drawing &d) {
+    d.penWidth(5);
+    d.rect(220, 450, 4620, 6606);
+    d.penWidth(0);
+    for (int i = 1; i <= 36; ++i) d.line(220, 450 + 171 * i, 4620, 450 + 171 * i);
+}
+
+// The headings: the page's own first columns, then the number columns.
+void headings(draw::Drawing &d, std::initializer_list<std::pair<int, QString>> first) {
+    d.size(B - 1);
+    for (const auto &[x, t] : first) d.text(x, 498, t);
+    d.text(2583, 498, QStringLiteral("数量"));
+    d.text(2808, 498, QStringLiteral("単位"));
+    d.text(3134, 498, QStringLiteral("単  価"));
+    d.text(3698, 498, QStringLiteral("金　額"));
+    d.text(4228, 498, QStringLiteral("備　考"));
+}
+
+// The vertical rules of the number columns; the first one's place differs
+// by a little between the two kinds of page.
+void columnRules(draw::Drawing &d, int quantityX) {
+    for (int x : {quantityX, 2792, 2995, 3550, 4100}) d.line(x, 450, x, 6606);
+}
+
+void footLine(draw::Drawing &d, const PrintInput &in, const QString &label) {
+    d.size(B - 2);
+    if (in.c.on("CheckBox9")) {
+        d.style(draw::Bold);
+        d.text(1900, 6626, in.c.text("Edit2"));
+    }
+    d.style(draw::Plain);
+    d.text(4080, 6626, label);
+}
+
+// ---- summary ------------------------------------------------------------------
+
+void summaryRow(draw::Drawing &d, const PrintInput &in, int r, int y) {
+    const bool noAmounts = in.c.on("TForm5.CheckBox5");
+    const QString remark = cell(in, sheet::Remark, r);
+    if (!blank(remark) && remark != sheet::kManualValue) {
+        d.size(B - 1);
+        const int n = int(remark.size());
+        d.text(4140, y, (n <= 7 ? QString(16 - 2 * n, QChar(' ')) : QString()) + remark);
+    }
+    const QString amount = cell(in, sheet::SubmAmount, r);
+    if (!blank(amount) && !noAmounts) {
+        d.size(B - 1);
+        d.text(3530, y, txt::FormatAmount(txt::toReal(amount)));
+    }
+    const QString qty = cell(in, sheet::Qty, r);
+    const QString price = cell(in, sheet::SubmUnitPrice, r);
+    if (!blank(price) && qty != QStringLiteral("1") && !noAmounts) {
+        d.size(B - 1);
+        d.text(2870, y, txt::FormatAmount(txt::toReal(price)));
+    }
+    const QString unit = cell(in, sheet::Unit, r);
+    d.size(B - 1);
+    d.text(bytes(unit) < 4 ? 2850 : 2810, y, unit);
+    if (!blank(qty)) {
+        const bool small = bytes(qty) > 4;
+        d.size(small ? B - 2 : B - 1);
+        d.text(small ? 2290 : 2227, y, txt::FormatCount(txt::toReal(qty)));
+    }
+    const QString name = cell(in, sheet::Name, r);
+    const int L = bytes(name);
+    d.size(L > 71 ? B - 5 : L > 70 ? B - 4 : L > 54 ? B - 3 : L > 49 ? B - 2 : B - 1);
+    d.text(255, y, name);
+    if (name == sheet::kGrandTotal) {
+        d.text(480, y + 171, QStringLiteral("  ") + cell(in, sheet::Spec, r - 1));
+        if (in.c.on("CheckBox20") && in.c.on("RadioButton4"))
+            d.text(280, y - 342, QStringLiteral("　") + cell(in, sheet::Spec, r - 2));
+    }
+}
+
+// ---- breakdown ----------------------------------------------------------------
+
+bool hiddenRow(const PrintInput &in, int r) {
+    if (in.c.on("CheckBox18")) return false;
+    return cell(in, sheet::SubmRate, r) == QStringLiteral("0") ||
+           (cell(in, sheet::SubmAmount, r) == QStringLiteral("0") && blank(cell(in, sheet::Remark, r)));
+}
+
+bool remarkOnlyRow(const PrintInput &in, int r) {
+    return !hiddenRow(in, r) && cell(in, sheet::SubmAmount, r) == QStringLiteral("0") &&
+           !blank(cell(in, sheet::Remark, r));
+}
+
+bool titleRow(const PrintInput &in, int r) {
+    return !blank(cell(in, sheet::Link, r)) && blank(cell(in, sheet::Qty, r)) && blank(cell(in, sheet::Unit, r));
+}
+
+bool blankSpecText(const QString &s) {
+    static const QStringList blanks{"", " ", "  ", "   ", "　", "　　", "　　　"};
+    return blanks.contains(s);
+}
+
+// The vertical shift of a one-line text at its size.
+int lift(int size) {
+    if (size == B - 2) return 8;
+    if (size == B - 3) return 10;
+    if (size == B - 4) return 20;
+    return 0;
+}
+
+// One line at the size, or two at B - 2: the first 14 characters and the rest.
+void fitted(draw::Drawing &d, int x, int y, const QString &s, int size, bool wrap) {
+    if (wrap) {
+        d.size(B - 2);
+        d.text(x, y - 40, s.left(14));
+        d.text(x, y + 40, s.mid(14));
+    } else {
+        d.size(size);
+        d.text(x, y + lift(size), s);
+    }
+}
+
+// A money cell: at B - 1, or B - 2 and moved when it has 10 bytes or more;
+// nothing when its text is 0.
+void money(draw::Drawing &d, const QString &v, int x, int y, int smallX, int smallDy) {
+    const QString t = txt::FormatAmount(txt::toReal(v));
+    if (t.trimmed() == QStringLiteral("0")) return;
+    if (bytes(v) >= 10) {
+        d.size(B - 2);
+        d.text(smallX, y + smallDy, t);
+    } else {
+        d.size(B - 1);
+        d.text(x, y, t);
+    }
+}
+
+void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
+    const Controls &c = in.c;
+    const bool noAmounts = c.on("TForm5.CheckBox5");
+    const bool shrink = c.on("CheckBox23");
+    const bool remarkOnly = remarkOnlyRow(in, r);
+    const bool title = titleRow(in, r);
+    const QString amount = cell(in, sheet::SubmAmount, r);
+    const QString remark = cell(in, sheet::Remark, r);
+    const QString qty = cell(in, sheet::Qty, r);
+    const QString unit = cell(in, sheet::Unit, r);
+    // 1. Amount.
+    if (!remarkOnly && !blank(amount) && !noAmounts) money(d, amount, 3530, y, 3580, 3);
+    // 2. Remark: before the amount's right rule, or in 備考 with composite prices.
+    if (!blank(remark)) {
+        d.size(B - 2);
+        if (c.on("CheckBox8")) {
+            d.text(4140, y, remark);
+        } else {
+            const int n = int(remark.size());
+            d.text(3240, y, (n <= 10 ? QString(11 - n, QChar(0x3000)) : QString()) + remark);
+        }
+    }
+    // 3. Unit price.
+    const QString price = cell(in, sheet::SubmUnitPrice, r);
+    if (!remarkOnly && !blank(price) && !noAmounts && qty != QStringLiteral("1")) money(d, price, 2980, y, 3030, 0);
+    // 4. Unit.
+    d.size(B - 1);
+    d.text(bytes(unit) < 4 ? 2850 : 2810, y, unit);
+    // 5. Quantity.
+    if (!blank(qty)) {
+        const bool small = bytes(qty) > 4;
+        d.size(small ? B - 2 : B - 1);
+        d.text(small ? 2284 : 2220, y, txt::FormatQuantity(txt::toReal(qty)));
+    }
+    // 6. Specification.
+    const QString spec = title ? QString() : cell(in, sheet::Spec, r);
+    {
+        const int L = bytes(spec);
+        int size = B - 1;
+        bool wrap = false;
+        if (shrink) {
+            if (L >= 27 && L <= 32) size = B - 3;
+            else if (L >= 33) size = B - 4;
+        } else if (L >= 29) {
+            wrap = true;
+        } else if (L == 28) {
+            size = B - 2;
+        }
+        d.face(draw::kMincho);
+        if (!title) fitted(d, 1405, y, spec, size, wrap);
+        else d.size(size);
+    }
+    const bool blankSpec = blankSpecText(spec);
+    // 7. The divider between name and specification.
+    d.line(1383, y - 45, 1383, y + 126);
+    // 8. Name.
+    QString name = cell(in, sheet::Name, r);
+    int size = B - 1;
+    bool wrap = false;
+    if (title) {
+        name += cell(in, sheet::Spec, r);
+        const int L = bytes(name);
+        size = L > 71 ? B - 7 : L > 70 ? B - 6 : L > 56 ? B - 5 : B - 1;
+    } else {
+        const int L = bytes(name);
+        if (shrink) {
+            if (L >= 24 && L <= 26) size = B - 2;
+            else if (L >= 27 && L <= 32) size = B - 3;
+            else if (L >= 33) size = B - 4;
+        } else if (!blankSpec) {
+            if (L == 28) size = B - 2;
+            else if (L >= 27) wrap = true;
+        }
+        if (blank(qty) && blank(unit) && blank(amount)) wrap = false;
+    }
+    if (s == 1 && (blank(amount) || blank(cell(in, sheet::Spec, r)))) {
+        size = B - 1;
+        wrap = false;
+    }
+    if (blankSpec) d.brushSolid(draw::White);
+    fitted(d, 255, y, name, size, wrap);
+    if (blankSpec) d.brushClear();
+}
+
+} // namespace
+
+void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
+    const int n = std::max(1, (in.irow1 + 34) / 35);
+    int cursor = 1;
+    for (int j = 1; j <= n; ++j) {
+        if (j > 1 || afterCover) d.newPage();
+        for (int s = 1; s <= 35; ++s) {
+            if (cursor > in.irow1) break;
+            summaryRow(d, in, cursor++, slotY(s));
+        }
+        headings(d, {{708, QStringLiteral("工 事 区 分／工 事 名 称")}});
+        tableRules(d);
+        columnRules(d, 2546);
+        footLine(d, in, QStringLiteral("大項目 - %1 / %2").arg(j).arg(n));
+    }
+}
+
+std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
+    const bool perItem = in.c.on("CheckBox6");
+    int counted;
+    if (perItem) {
+        counted = in.pagisu;
+    } else {
+        const int m = in.irow2 - in.irow1 + 1;
+        counted = std::max(1, int(txt::roundHalfEven(m / 34.0 + 0.5)));
+    }
+    auto name = [&](int r) { return cell(in, sheet::Name, r); };
+    auto amount = [&](int r) { return cell(in, sheet::SubmAmount, r); };
+    std::vector<BreakdownPage> pages;
+    int c = in.irow1;
+    for (int j = 1; j <= counted || c < in.irow2; ++j) {
+        BreakdownPage p;
+        for (int s = 1; s <= 35; ++s) {
+            if (j > 1 && s == 1) {
+                if (blank(name(c + 1)) && blank(name(c + 2))) {
+                    c += 2;
+                    continue;
+                }
+                if (blank(name(c + 1)) && blank(amount(c + 1))) {
+                    c += 1;
+                    continue;
+                }
+            }
+            if (s == 35 && !blank(name(c + 1)) && blank(amount(c + 1))) continue;
+            if (perItem) {
+                if (p.ended) continue;
+                if (name(c) == sheet::kItemTotal) {
+                    c += 2;
+                    p.ended = true;
+                    p.tailStart = slotY(s) - 60;
+                    continue;
+                }
+            }
+            ++c;
+            if (!hiddenRow(in, c)) p.rows[s] = c;
+        }
+        pages.push_back(p);
+    }
+    return pages;
+}
+
+void breakdownPages(draw::Drawing &d, const PrintInput &in) {
+    const std::vector<BreakdownPage> pages = breakdownLayout(in);
+    const int n = int(pages.size());
+    for (int j = 1; j <= n; ++j) {
+        const BreakdownPage &p = pages[size_t(j - 1)];
+        for (int s = 1; s <= 35; ++s)
+            if (p.rows[s]) breakdownRow(d, in, p.rows[s], s, slotY(s));
+        headings(d, {{628, QStringLiteral("品　　名")}, {1793, QStringLiteral("規　　格")}});
+        tableRules(d);
+        d.line(1383, 450, 1383, 621);
+        if (p.ended) d.line(1383, p.tailStart, 1383, 6606);
+        columnRules(d, 2548);
+        footLine(d, in, QStringLiteral("内訳 - %1 / %2").arg(j).arg(n));
+        if (j < n) d.newPage();
+    }
+}
+
+} // namespace out

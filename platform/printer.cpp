@@ -1,0 +1,139 @@
+#include "platform/printer.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+namespace prn {
+
+namespace {
+
+QFont fontOf(const draw::State &st) {
+    QFont f(st.face);
+    f.setPointSize(std::max(1, st.size));
+    f.setBold(st.style & draw::Bold);
+    f.setItalic(st.style & draw::Italic);
+    f.setUnderline(st.style & draw::Underline);
+    f.setStrikeOut(st.style & draw::StrikeOut);
+    f.setKerning(false);
+    return f;
+}
+
+QColor colorOf(int rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+
+// Draws on a paint device through one painter. A printer starts a page with
+// newPage(); a picture has one page.
+class PainterCanvas : public draw::Canvas {
+public:
+    PainterCanvas(QPaintDevice *device, QPrinter *printer, double sx, double sy)
+        : Canvas(sx, sy), device_(device), printer_(printer) {}
+    ~PainterCanvas() override {
+        if (painter_.isActive()) painter_.end();
+    }
+
+protected:
+    bool doBegin(const QString &title) override {
+        if (printer_) printer_->setDocName(title);
+        if (!painter_.begin(device_)) return false;
+        painter_.setRenderHint(QPainter::Antialiasing, printer_ == nullptr);
+        painter_.setRenderHint(QPainter::TextAntialiasing, true);
+        return true;
+    }
+    void doEnd() override { painter_.end(); }
+    void doNewPage() override {
+        if (printer_) printer_->newPage();
+    }
+    void doText(QPoint p, const QString &s) override {
+        const QFont f = fontOf(state());
+        painter_.setFont(f);
+        QFontMetrics fm(painter_.font(), device_);
+        if (state().brushSolid)
+            painter_.fillRect(QRect(p, QSize(fm.horizontalAdvance(s), fm.height())), colorOf(state().brushColor));
+        painter_.setPen(colorOf(state().fontColor));
+        painter_.drawText(QPoint(p.x(), p.y() + fm.ascent()), s);
+    }
+    void doLine(QPoint a, QPoint b) override {
+        usePen();
+        painter_.drawLine(a, b);
+    }
+    void doRect(QPoint a, QPoint b) override {
+        usePen();
+        useBrush();
+        painter_.drawRect(QRectF(QPointF(a), QPointF(b)));
+    }
+    void doEllipse(QPoint a, QPoint b) override {
+        usePen();
+        useBrush();
+        painter_.drawEllipse(QRectF(QPointF(a), QPointF(b)));
+    }
+
+private:
+    void usePen() {
+        QPen pen(colorOf(state().penColor));
+        pen.setWidth(state().penWidth);   // 0: the thinnest line of the device
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter_.setPen(pen);
+    }
+    void useBrush() {
+        if (state().brushSolid) painter_.setBrush(colorOf(state().brushColor));
+        else painter_.setBrush(Qt::NoBrush);
+    }
+    QPaintDevice *device_;
+    QPrinter *printer_;
+    QPainter painter_;
+};
+
+} // namespace
+
+Printer::Printer(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+Printer::~Printer() = default;
+
+std::unique_ptr<Printer> Printer::pdfFile(const QString &path, int dpi) {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(path);
+    p->setResolution(dpi);
+    return std::make_unique<Printer>(std::move(p));
+}
+
+void Printer::setA4Portrait() {
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageOrientation(QPageLayout::Portrait);
+    // A file has no unprintable edge: the printable area is the whole sheet.
+    if (printer_->outputFormat() == QPrinter::PdfFormat) printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+int Printer::dpiX() const { return printer_->logicalDpiX(); }
+int Printer::dpiY() const { return printer_->logicalDpiY(); }
+QString Printer::name() const { return printer_->printerName(); }
+QString Printer::outputFile() const { return printer_->outputFileName(); }
+
+std::unique_ptr<draw::Canvas> Printer::canvas() {
+    return std::make_unique<PainterCanvas>(printer_.get(), printer_.get(), dpiX() / 600.0, dpiY() / 600.0);
+}
+
+void paint(QImage &picture, const draw::Drawing &d) {
+    picture.setDotsPerMeterX(3780);
+    picture.setDotsPerMeterY(3780);
+    PainterCanvas c(&picture, nullptr, 1.0, 1.0);
+    if (!c.beginDocument(QString())) return;
+    c.run(d);
+    c.endDocument();
+}
+
+QSize textBox(const QString &face, int points, const QString &text) {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    QFont f(face);
+    f.setPointSize(std::max(1, points));
+    QFontMetrics fm(f, &probe);
+    return QSize(fm.horizontalAdvance(text), fm.height());
+}
+
+} // namespace prn

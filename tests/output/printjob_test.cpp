@@ -1,0 +1,161 @@
+// The print job through "印刷": a small estimate printed into a PDF through
+// the real printer path and read back, the refusals, the cancelled dialogs
+// and the failure message; and the face whose half-width characters share
+// one width.
+
+#include "kit/kit.h"
+#include "platform/printer.h"
+#include "platform/text.h"
+#include "sheet/rows.h"
+#include "workspace/views_fixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+// IPA fonts share the glyphs of "～" and "〜", "￥" and "¥": the text read
+// back may hold either.
+QString sameGlyphs(QString s) { return s.replace(QChar(0xFF5E), QChar(0x301C)).replace(QChar(0xFFE5), QChar(0x00A5)); }
+
+QString pdfText(const QString &pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000)) return QString();
+    return sameGlyphs(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+// The small estimate: one work item, two lines, the sheet built.
+void smallEstimate(TForm1 &f) {
+    vf::items(f, {"1.電灯設備"});
+    vf::lines(f, {{.item = "1.電灯設備", .name = "照明器具", .price = "2500", .unit = "台", .spec1 = "LED", .qty = "4"},
+                  {.item = "1.電灯設備", .name = "スイッチ", .price = "300", .C = "102", .qty = "2"}});
+    vf::current(f, "1.電灯設備", 1);
+    f.Button16->click();
+    f.Edit22->setText("テスト工事");
+    f.Edit29->setText("山田商事");
+    for (int r = 1; r < f.StringGrid8->rowCount(); ++r) f.StringGrid8->setCell(1, r, " ");
+    f.StringGrid8->setCell(1, 1, " ■");
+    f.StringGrid8->setCell(2, 1, "工期は御打合せによる");
+}
+
+void chooseEstimate(kit::App &app) {
+    app.script.onModal("TForm5", [](ui::Form &) {
+        Form5->Button1->click();
+        return 0;
+    });
+}
+
+} // namespace
+
+TEST(PrintJob, EstimateIntoAPdf) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    smallEstimate(f);
+    ASSERT_FALSE(f.sheetFailed);
+    ASSERT_GT(f.sougoukei, 0);
+    const QString pdf = kit::tempDir() + "/estimate.pdf";
+    chooseEstimate(app);
+    app.script.onPrint(pdf, 1200);
+    f.Button79->click();
+    EXPECT_EQ(f.patan, 0);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count('\f'), 4) << text.toStdString();   // cover, summary, breakdown, conditions
+    QStringList want{"御 見 積 書", "山田商事", "テスト工事", sheet::groupThousands(f.sougoukei), "照明器具", "スイッチ",
+                     "大項目 - 1 / 1", "内訳 - 1 / 1", "条件書 - 1 / 1", "■ 工期は御打合せによる"};
+    if (f.CheckBox14->checked()) want << sheet::groupThousands(f.syouhizeigaku);
+    for (const QString &w : want) EXPECT_TRUE(text.contains(sameGlyphs(w))) << w.toStdString() << "\n" << text.toStdString();
+    // The table amount, its yen sign before the padded figure.
+    const QString amount = sameGlyphs("￥") + "\\s+" + QRegularExpression::escape(txt::FormatAmount(f.sougoukei).trimmed());
+    EXPECT_TRUE(text.contains(QRegularExpression(amount))) << amount.toStdString();
+    // The NET text went to the clipboard first.
+    EXPECT_TRUE(app.script.clipboard.startsWith("NET \\"));
+}
+
+TEST(PrintJob, RefusalsAndCancelledDialogs) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    // No lines: nothing at all.
+    f.Button79->click();
+    EXPECT_TRUE(app.script.modalsShown.isEmpty());
+
+    smallEstimate(f);
+    // A sheet whose build failed is refused with a message.
+    f.sheetFailed = true;
+    const int beeps = app.script.beeps;
+    app.script.answer("見積書の作成が途中で止まっています");
+    f.Button79->click();
+    EXPECT_EQ(app.script.beeps, beeps + 1);
+    EXPECT_TRUE(app.script.modalsShown.isEmpty());
+    // A failing build marks the sheet: a rounding step that is no number.
+    f.sheetFailed = false;
+    f.ComboBox37->setText("x");
+    app.script.answer("見積書を作成できません。");
+    f.Button16->click();
+    EXPECT_TRUE(f.sheetFailed);
+    f.ComboBox37->setText("24");
+    f.Button16->click();
+    EXPECT_FALSE(f.sheetFailed);
+
+    // The options form cancelled: a beep, no print dialog.
+    app.script.onModal("TForm5", [](ui::Form &) {
+        Form5->Button4->click();
+        return 0;
+    });
+    const int beforeCancel = app.script.beeps;
+    f.Button79->click();
+    EXPECT_EQ(app.script.beeps, beforeCancel + 1);
+    EXPECT_EQ(app.script.printDialogs, 0);
+    // The print dialog cancelled: nothing printed, no message.
+    chooseEstimate(app);
+    app.script.onPrint("");
+    f.Button79->click();
+    EXPECT_EQ(app.script.printDialogs, 1);
+    EXPECT_EQ(f.patan, 1);
+}
+
+TEST(PrintJob, AnErrorEndsTheDocumentWithTheMessage) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    smallEstimate(f);
+    const QString before = f.StringGrid6->cell(sheet::SubmAmount, 1);
+    // The client's font size box left empty: the cover stops there, what came
+    // before is printed.
+    f.ComboBox48->setText("");
+    const QString pdf = kit::tempDir() + "/part.pdf";
+    chooseEstimate(app);
+    app.script.onPrint(pdf, 600);
+    app.script.answer("情報不足で印刷出来ませんでした。", ui::mbYes);
+    f.Button79->click();
+    EXPECT_EQ(f.patan, 1);
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count('\f'), 1);
+    EXPECT_TRUE(text.contains("御 見 積 書"));
+    EXPECT_FALSE(text.contains("山田商事"));
+    EXPECT_EQ(f.StringGrid6->cell(sheet::SubmAmount, 1), before);
+
+    // A printer that cannot start the document: the same message, no file.
+    f.ComboBox48->setText("14");
+    const QString nowhere = kit::tempDir() + "/no/such/folder/x.pdf";
+    chooseEstimate(app);
+    app.script.onPrint(nowhere, 600);
+    app.script.answer("情報不足で印刷出来ませんでした。", ui::mbYes);
+    f.Button79->click();
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST(PrintJob, MinchoHalfWidthCharactersShareOneWidth) {
+    kit::App app;
+    const QString a = txt::FormatAmount(1234567), b = txt::FormatAmount(1234.5);
+    ASSERT_EQ(a.size(), b.size());
+    for (int points : {9, 10, 11, 12}) {
+        const QSize wa = prn::textBox("ＭＳ 明朝", points, a), wb = prn::textBox("ＭＳ 明朝", points, b);
+        EXPECT_EQ(wa.width(), wb.width()) << points;
+    }
+    // Full width is twice the half width.
+    for (int points : {9, 12})
+        EXPECT_EQ(prn::textBox("ＭＳ 明朝", points, "漢").width(), 2 * prn::textBox("ＭＳ 明朝", points, "1").width());
+}

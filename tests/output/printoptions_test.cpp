@@ -1,0 +1,139 @@
+// The print options form: the conditions tick at activation, the invoice
+// panel with its amount, tax and both roundings, the typed amount, and the
+// NET option.
+
+#include "kit/kit.h"
+#include "output/printoptions.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+TEST(PrintOptions, InvoiceFiguresWithBothRoundings) {
+    struct Case { double typed, rate; int rounding; double amount, tax, total; };
+    const Case cases[] = {
+        {123456, 10, 0, 123456, 12345, 135801},
+        {123456, 10, 1, 123456, 12346, 135802},
+        {1234.5, 10, 1, 1234, 123, 1357},      // halves to even: 1234.5 -> 1234, 123.45 -> 123
+        {1234.5, 10, 0, 1234, 123, 1357},
+        {2.5, 8, 1, 2, 0, 2},
+        {0, 10, 0, 0, 0, 0},
+        {-1000.7, 10, 0, -1000, -100, -1100},
+    };
+    for (const Case &c : cases) {
+        const out::InvoiceFigures f = out::invoiceFigures(c.typed, c.rate, c.rounding);
+        EXPECT_EQ(f.amount, c.amount) << c.typed << " " << c.rounding;
+        EXPECT_EQ(f.tax, c.tax) << c.typed << " " << c.rounding;
+        EXPECT_EQ(f.total, c.total) << c.typed << " " << c.rounding;
+    }
+}
+
+TEST(PrintOptions, InvoicePanel) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    TForm5 &p = *Form5;
+    f.Edit51->setText("10");
+    f.Edit55->setText("123456");
+    f.Edit29->setText("山田商事");
+    f.seikyu5 = 0;
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        EXPECT_EQ(p.clientWidth(), 660);
+        EXPECT_EQ(p.clientHeight(), 48);
+        p.CheckBox1->setChecked(false);
+        p.Button2->click();
+        EXPECT_TRUE(p.GroupBox1->visible());
+        EXPECT_FALSE(p.Panel7->visible());
+        EXPECT_EQ(p.clientWidth(), 650);
+        EXPECT_EQ(p.clientHeight(), 217);
+        EXPECT_EQ(p.Edit3->text(), "7");   // 2025-07-07
+        EXPECT_EQ(p.Edit4->text(), "7");
+        EXPECT_EQ(p.Edit5->text(), "7");
+        EXPECT_EQ(p.Edit2->text(), "山田商事");
+        EXPECT_TRUE(p.CheckBox1->checked());
+        EXPECT_EQ(p.Edit1->text(), "      123,456");
+        EXPECT_EQ(p.Edit6->text(), "    12,345");
+        EXPECT_EQ(p.Edit8->text(), "12345");
+        EXPECT_EQ(p.Edit9->text(), "      135,801");
+        EXPECT_EQ(p.Label9->caption(), "※消費税率 10 ％");
+        p.RadioButton2->click();
+        EXPECT_EQ(f.seikyu5, 1);
+        EXPECT_EQ(p.Edit6->text(), "    12,346");
+        EXPECT_EQ(p.Edit9->text(), "      135,802");
+        // Typing the amount: the shown text runs one key behind; Enter recalculates.
+        p.Edit1Click();
+        EXPECT_TRUE(p.Edit7->visible());
+        EXPECT_FALSE(p.Edit1->visible());
+        p.Edit7->setText("");
+        p.Edit7->typeText("1234.5");
+        EXPECT_EQ(p.Edit1->text(), "1234.");
+        p.Edit7->typeChar(QChar(13));
+        EXPECT_EQ(p.Edit7->text(), "1234.5");
+        EXPECT_EQ(p.Edit1->text(), "        1,234");   // half to even
+        EXPECT_TRUE(p.Edit1->visible());
+        EXPECT_FALSE(p.Edit7->visible());
+        p.RadioButton1->click();
+        EXPECT_EQ(f.seikyu5, 0);
+        EXPECT_EQ(p.Edit1->text(), "        1,234");
+        p.Button3->click();
+        return 0;
+    });
+    p.showModal();
+    EXPECT_EQ(f.patan, 2);
+    EXPECT_EQ(p.tag, 1);
+    EXPECT_EQ(f.Edit55->text(), "1234.5");   // the typed text, not the rounded amount
+    EXPECT_FALSE(p.GroupBox1->visible());
+
+    // An empty invoice amount opens the panel at 0; a tax rate that is no
+    // whole number stops the recalculation with the conversion error.
+    f.Edit55->setText("");
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        EXPECT_TRUE(p.Panel7->visible());   // each activation shows both buttons again
+        EXPECT_EQ(p.clientHeight(), 48);
+        p.Button2->click();
+        EXPECT_EQ(p.Edit1->text(), "            0");
+        EXPECT_EQ(p.Edit6->text(), "         0");
+        EXPECT_EQ(p.Edit9->text(), "            0");
+        f.Edit51->setText("8.5");
+        app.script.expectError("8.5");
+        ui::dispatch([&] { p.Button5->click(); });
+        p.Button4->click();
+        return 0;
+    });
+    p.showModal();
+    EXPECT_EQ(f.patan, 0);
+    EXPECT_EQ(p.tag, 1);   // kept from the earlier print
+}
+
+TEST(PrintOptions, ActivationTicksConditionsAndRounding) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    TForm5 &p = *Form5;
+    for (int r = 1; r < f.StringGrid8->rowCount(); ++r) f.StringGrid8->setCell(1, r, " ");
+    f.seikyu5 = 1;
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        EXPECT_FALSE(p.CheckBox4->checked());
+        EXPECT_TRUE(p.RadioButton2->checked());
+        p.Button1->click();
+        return 0;
+    });
+    p.showModal();
+    EXPECT_EQ(f.patan, 1);
+    EXPECT_EQ(p.tag, 1);
+
+    f.StringGrid8->setCell(1, 12, " ■");
+    f.seikyu5 = 0;
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        EXPECT_TRUE(p.CheckBox4->checked());
+        EXPECT_TRUE(p.RadioButton1->checked());
+        // Ticking "ＮＥＴ印刷" opens the NET amount form with the amount; unticking opens nothing.
+        f.sougoukei = 1234567;
+        f.Edit56->setText("100");
+        app.script.onModal("TForm7", [](ui::Form &) { return ui::mrOk; });
+        p.CheckBox6->setChecked(true);
+        EXPECT_EQ(Form7->Edit1->text(), "1,230,000");
+        p.CheckBox6->setChecked(false);
+        p.Button4->click();
+        return 0;
+    });
+    p.showModal();
+    EXPECT_EQ(app.script.modalsShown, (QStringList{"TForm5", "TForm5", "TForm7"}));
+}
