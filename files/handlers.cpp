@@ -151,25 +151,24 @@ void TForm1::Button1Click() {
     const QString path = OpenDialog1->fileName;
     // Read and check the whole file first: a file that cannot be read or is
     // damaged leaves the open estimate as it is.
-    const kas::Estimate est = files::readEstimateFile(path);
+    kas::Estimate est = files::readEstimateFile(path);
 
     Button12->click();
     OpenDialog1->tag = 1;
     Finally endOpen{[this] { OpenDialog1->tag = 0; }};
     Filename = path;
     if (auto *sep = findAs<ui::CheckBox>(QStringLiteral("CheckBox17")); sep && sep->checked()) sep->setChecked(false);
-    files::loadEstimate(*this, est);
+    files::loadEstimate(*this, std::move(est));
     Button16->click();
     ux6 = 1;
     uy6 = 1;
 }
 
 void TForm1::Button78Click() {
-    const kas::Estimate est = files::readEstimateFile(Filename);
-    files::loadEstimate(*this, est);
+    files::loadEstimate(*this, files::readEstimateFile(Filename));
 }
 
-void files::loadEstimate(TForm1 &f, const kas::Estimate &est) {
+void files::loadEstimate(TForm1 &f, kas::Estimate est) {
     ui::StringGrid &g1 = *f.StringGrid1;
     // The lines of the previous estimate go first.
     f.st1count = 0;
@@ -233,7 +232,7 @@ void files::loadEstimate(TForm1 &f, const kas::Estimate &est) {
         auto &rows = g1.rows();
         const int cols = g1.colCount();
         for (int i = 0; i < count; ++i) {
-            QStringList row = est.lines[size_t(i)];
+            QStringList row = std::move(est.lines[size_t(i)]);   // the grid keeps the only copy
             while (row.size() < cols) row << QString();
             while (row.size() > cols) row.removeLast();
             rows[size_t(i + 1)] = std::move(row);

@@ -35,7 +35,7 @@ kas::Estimate readEstimateFile(const QString &path);
 kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QString &path);
 
 // The load of an estimate that was read and checked, in its fixed order.
-void loadEstimate(TForm1 &f, const kas::Estimate &est);
+void loadEstimate(TForm1 &f, kas::Estimate est);
 // The application of a settings file that was read and checked.
 void applySettings(TForm1 &f, const kxt::Settings &s);
 // Collects `count` lines, checks the rates and the characters, writes them and

@@ -120,12 +120,14 @@ void Form::setBounds(int l, int t, int w, int h) {
 
 QRect Form::shownRect() const { return placeOnScreen(QRect(left_, top_, width_, height_), svc().screenSize()); }
 
+// Screens and bars sized to the window's outer size hang over the client
+// area by the frame: that is no reason to scroll.
 QSize Form::scrollExtent() const {
     int w = clientWidth(), h = clientHeight();
     for (const Control *c : order_) {
         if (c->parent() || !c->visible() || !c->widget() || c->width() <= 0 || c->height() <= 0) continue;
-        if (c->left() >= 0) w = std::max(w, c->left() + c->width());
-        if (c->top() >= 0) h = std::max(h, c->top() + c->height());
+        if (c->left() >= 0) w = std::max(w, c->left() + c->width() - kFrameWidth);
+        if (c->top() >= 0) h = std::max(h, c->top() + c->height() - kFrameHeight);
     }
     return {std::max(1, w), std::max(1, h)};
 }

@@ -91,7 +91,7 @@ struct XlsxPatch::Impl {
     bool load(pugi::xml_document &doc, const std::string &name) {
         QByteArray *b = entry(name);
         return b && doc.load_buffer(b->constData(), size_t(b->size()),
-                                    pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+                                    pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     }
     static QByteArray text(const pugi::xml_document &doc) {
         std::ostringstream out;
@@ -335,14 +335,17 @@ void XlsxPatch::saveAs(const QString &path) const {
     }
     if (calc.attribute("fullCalcOnLoad")) calc.attribute("fullCalcOnLoad") = 1;
     else calc.append_attribute("fullCalcOnLoad") = 1;
+    bool typesChanged = false, relsChanged = false;
     for (pugi::xml_node o : d->contentTypes.child("Types").children("Override"))
         if (std::string(o.attribute("PartName").value()) == "/xl/calcChain.xml") {
             d->contentTypes.child("Types").remove_child(o);
+            typesChanged = true;
             break;
         }
     for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship"))
         if (std::string(rel.attribute("Type").value()).find("/calcChain") != std::string::npos) {
             d->workbookRels.child("Relationships").remove_child(rel);
+            relsChanged = true;
             break;
         }
 
@@ -355,8 +358,8 @@ void XlsxPatch::saveAs(const QString &path) const {
             return (data.startsWith("<?xml") ? decl : QByteArray()) + Impl::text(doc);
         };
         if (name == "xl/workbook.xml") bytes = xml(d->workbook);
-        else if (name == "xl/_rels/workbook.xml.rels") bytes = xml(d->workbookRels);
-        else if (name == "[Content_Types].xml") bytes = xml(d->contentTypes);
+        else if (name == "xl/_rels/workbook.xml.rels" && relsChanged) bytes = xml(d->workbookRels);
+        else if (name == "[Content_Types].xml" && typesChanged) bytes = xml(d->contentTypes);
         else if (name == "xl/styles.xml" && d->stylesChanged) bytes = xml(d->styles);
         else if (auto it = d->sheets.find(name); it != d->sheets.end()) bytes = xml(*it->second);
         out.emplace_back(name, bytes);

@@ -41,8 +41,8 @@ void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
     const int cols = g.colCount();
     for (auto &r : rows)
         if (r.size() != cols) r.resize(cols);
+    g.rows() = rows;   // before the row count: no empty rows made only to be replaced
     g.setRowCount(int(rows.size()));
-    g.rows() = rows;
     g.cellsChanged();
 }
 

@@ -50,14 +50,14 @@ void setH(ui::Control *c, int v) { if (c) c->setHeight(v); }
 // The right edge of what a screen shows, leaving out its backdrop (the child
 // at its top left corner that the layout sizes to it): a screen is never made narrower than that, so that on a
 // narrow window its controls stay reachable by scrolling.
-int contentRight(const ui::Form &f, const ui::Control *screen) {
+int contentRight(const ui::Form &f, const ui::Control *screen, int margin, const ui::Control *besides = nullptr) {
     int right = 0;
     for (const ui::Control *c : f.controls()) {
-        if (c->parent() != screen || !c->visible() || !c->widget()) continue;
+        if (c->parent() != screen || c == besides || !c->visible() || !c->widget()) continue;
         if (c->left() == 0 && c->top() == 0) continue;
         right = std::max(right, c->left() + c->width());
     }
-    return right > 0 ? right + 8 : 0;
+    return right > 0 ? right + margin : 0;
 }
 
 void applyRowHeight(ui::StringGrid *g, const QString &text) {
@@ -80,6 +80,9 @@ void TForm1::FormResize() {
     Panel1->setWidth(w);
     if (w >= 1380) Image6->setLeft(Panel1->left() + Panel1->width() - 119);
     else Image6->setLeft(w + 500);
+    // The picture put outside a narrow window stays outside it.
+    // The bars span the outer width; their ends reach past the client area by the frame.
+    if (int right = contentRight(*this, Panel1, 8 + ui::kFrameWidth, Image6); right > w) Panel1->setWidth(right);
     if (w >= 1680) {
         Label118->show();
         Label118->setCaption(startup::creditLong());
@@ -92,7 +95,7 @@ void TForm1::FormResize() {
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel14, Panel23, Panel67})
         c->setBounds(c->left(), c->top(), w, h);
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel23, Panel67})
-        if (int right = contentRight(*this, c); right > w) c->setWidth(right);
+        if (int right = contentRight(*this, c, 8); right > w) c->setWidth(right);
     for (ui::Control *back : std::initializer_list<ui::Control *>{SBack9, SBack14, SBack23, SBack67, SBack1})
         back->setBounds(0, 0, back->parent()->width(), back->parent()->height());
     Memo3->setWidth(w);
@@ -129,6 +132,7 @@ void TForm1::FormResize() {
     }
     Panel34->setWidth(cw - StringGrid6->left() - 5);
     Panel35->setWidth(cw - StringGrid6->left() - 5);
+    if (int right = contentRight(*this, Panel34, 8 + ui::kFrameWidth); right > Panel34->width()) Panel34->setWidth(right);
     Panel35->setTop(ch - Panel34->height() - 2);
     setW(n("Panel36"), Panel35->width());
     setW(n("Panel37"), Panel35->width());

@@ -103,7 +103,10 @@ void sortCodeOrder(Rows &rows, int count) {
     for (int i = 0; i < count; ++i) {
         QStringList &l = rows[i + 1];
         l = std::move(e[idx[i]].line);
-        if (l.size() > No) l[No] = QString::number(i + 1);
+        if (l.size() > No) {
+            const QString no = QString::number(i + 1);
+            if (l.at(No) != no) l[No] = no;   // an unchanged line keeps its storage
+        }
         if (l.size() > Unit && l[Unit].startsWith(QLatin1Char(' '))) l[Unit].remove(0, 1);
     }
 }
@@ -120,7 +123,10 @@ void sortInputOrder(Rows &rows, int count) {
     for (const auto &p : k) sorted.push_back(std::move(rows[p.second]));
     for (int i = 0; i < count; ++i) {
         rows[i + 1] = std::move(sorted[i]);
-        if (rows[i + 1].size() > InputNo) rows[i + 1][InputNo] = QString::number(i + 1);
+        if (rows[i + 1].size() > InputNo) {
+            const QString no = QString::number(i + 1);
+            if (rows[i + 1].at(InputNo) != no) rows[i + 1][InputNo] = no;   // an unchanged line keeps its storage
+        }
     }
 }
 

@@ -140,8 +140,8 @@ TEST(Design, EnterFromTheLabourFactorFocusesRegisterAndTheNextEnterRegisters) {
 
 // The part of the client area a control can show in: inside every parent
 // and the window's client area.
-QRect visibleArea(const ui::Form &f, const ui::Control *c) {
-    QRect area(0, 0, f.clientWidth(), f.clientHeight());
+QRect visibleArea(const ui::Form &f, const ui::Control *c, bool scrolled = false) {
+    QRect area(QPoint(0, 0), scrolled ? f.scrollExtent() : QSize(f.clientWidth(), f.clientHeight()));
     for (const ui::Control *p = c->parent(); p; p = p->parent()) area &= QRect(inClient(p), QSize(p->width(), p->height()));
     return area;
 }
@@ -214,6 +214,18 @@ TEST(Design, FixedRowsOfEveryGridRead) {
 }
 
 TEST(Design, WindowsStayOnSmallScreens) {
+    {
+        kit::App app;   // on a screen that holds the design nothing scrolls
+        EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
+        Form1->Button14->click();
+        EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
+        Form1->Button14->click();
+        entrytest::workItems({"電灯設備工事"});
+        entrytest::currentItem(1);
+        Form1->Button13->click();   // the material menu
+        EXPECT_TRUE(Form1->Panel9->visible());
+        EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
+    }
     for (QSize screen : {QSize(1024, 768), QSize(1366, 768)}) {
         SCOPED_TRACE(screen.width());
         kit::App app({.screen = screen});
@@ -232,6 +244,17 @@ TEST(Design, WindowsStayOnSmallScreens) {
             EXPECT_TRUE(QRect(QPoint(0, 0), extent).contains(r)) << name;
             for (ui::Control *p = close->parent(); p; p = p->parent())
                 EXPECT_TRUE(parentRect(*Form1, p).contains(rectIn(p)) || !p->parent()) << name << " in " << p->name().toStdString();
+        }
+        // Every control of the main window can be scrolled to.
+        for (bool registration : {true, false}) {
+            if (!registration) Form1->Button14->click();
+            for (ui::Control *c : shownControls(*Form1)) {
+                if (dynamic_cast<ui::Panel *>(c)) continue;
+                const QRect r(inClient(c), QSize(c->width(), c->height())), area = visibleArea(*Form1, c, true);
+                EXPECT_TRUE(area.contains(r)) << c->name().toStdString() << " at " << r.x() << "," << r.y() << " "
+                                              << r.width() << "x" << r.height() << " outside " << area.x() << ","
+                                              << area.y() << " " << area.width() << "x" << area.height();
+            }
         }
         // A secondary window centred on the wider main window still lies on the screen.
         Form4->centerOn(*Form1);

@@ -1,6 +1,7 @@
 // The figures of the estimate sheet in the cost summary: automatic cost rows,
 // man-days, the thousand-yen total and the expense rows of the summary.
 
+#include "costsummary/costsheet.h"
 #include "costsummary/sheetfigures.h"
 #include "platform/text.h"
 
@@ -117,4 +118,19 @@ TEST(SheetFigures, WithoutLabourOrUnitPriceTheCellsStayQuiet) {
     in.sheet.push_back(row("159", "03", "01", "01", "", "雑材消耗品費", "1", "12a"));
     in.irow2 = 6;
     EXPECT_THROW(addSheetFigures(in, fig), txt::ConvertError);
+}
+
+TEST(SheetFigures, TheWholeBuildStepsOnceForEveryStepOfTheRun) {
+    CostSheetIn in;
+    in.sheet = sample();
+    CostLine l;
+    l.c = QStringLiteral("101");
+    l.o = QStringLiteral("01");
+    l.estimated = QStringLiteral("100");
+    in.lines = {l, l};
+    int steps = 0;
+    const CostSheetOut out = costSummary(in, [&] { ++steps; });
+    EXPECT_EQ(steps, 264 + 3 * 2 + in.sheet.irow2);
+    EXPECT_EQ(out.wb.sheetAt(0).cell(QStringLiteral("C7")).value().number, 200);
+    EXPECT_TRUE(out.unmatchedCodes.isEmpty());
 }

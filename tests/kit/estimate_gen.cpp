@@ -99,7 +99,7 @@ QStringList estimateFile(const EstimateShape &shape) {
     const QStringList source = txt::readLines(shape.headerFile);
     std::vector<QStringList> header;
     for (int k = 0; k < kas::FirstItemLine; ++k) header.push_back(kas::cellsOf(source.value(k)));
-    const int itemRows = int(items.size()) + 2;
+    const int itemRows = std::min(int(items.size()) + 2, kas::MaxItems);
     setHeader(header, {}, kas::Rule::TreeCount, QString::number(items.size()));
     setHeader(header, {}, kas::Rule::ItemRows, QString::number(itemRows));
     setHeader(header, QStringLiteral("CheckBox20"), {}, QStringLiteral("1"));   // social-insurance line

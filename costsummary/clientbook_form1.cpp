@@ -1,0 +1,128 @@
+// "原価集計表に書込(霧丘用)" (TForm1::Button138Click): fills the client cost
+// workbook "見積原価集計表" of the program folder from the A/B summary table
+// and saves it under the name the user confirms. The client's file is
+// changed in place, cell by cell, and never written itself.
+
+#include "app/forms.h"
+
+#include "costsummary/clientbook.h"
+#include "costsummary/costsheet.h"
+#include "files/records.h"
+#include "output/excel.h"
+#include "platform/formula.h"
+#include "platform/services.h"
+#include "platform/text.h"
+#include "platform/xlsxfile.h"
+#include "platform/xlsxpatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kTemplate = QStringLiteral("見積原価集計表");
+
+// The value a formula cell holds once the workbook is recalculated, or the
+// formula itself when it cannot be computed here.
+void copyValue(xl::XlsxPatch &book, const QString &to, const QString &from, const QString &scratch) {
+    book.saveAs(scratch);
+    xls::Workbook wb = xls::readXlsx(scratch);
+    QFile::remove(scratch);
+    xls::recalc(wb);
+    const xls::Sheet *s = wb.sheet(cost::kCostSheet);
+    const xls::Value v = s ? s->cell(from).value() : xls::Value::error(QStringLiteral("#REF!"));
+    if (v.kind == xls::Value::Number) book.setNumber(to, v.number);
+    else if (v.kind == xls::Value::String) book.setText(to, v.text);
+    else if (v.kind == xls::Value::Empty) book.clear(to);
+    else book.setFormula(to, QLatin1Char('=') + from);
+}
+
+void apply(xl::XlsxPatch &book, const std::vector<cost::CellChange> &changes, const QString &scratch) {
+    for (const cost::CellChange &c : changes) {
+        switch (c.kind) {
+        case cost::CellChange::Clear: book.clear(c.ref); break;
+        case cost::CellChange::Number: book.setNumber(c.ref, c.number); break;
+        case cost::CellChange::Text: book.setText(c.ref, c.text); break;
+        case cost::CellChange::Formula: book.setFormula(c.ref, c.text); break;
+        case cost::CellChange::Fill: book.setFill(c.ref, c.rgb); break;
+        case cost::CellChange::Copy: copyValue(book, c.ref, c.text, scratch); break;
+        }
+    }
+}
+
+} // namespace
+
+void TForm1::Button138Click() {
+    cost::ClientIn in;
+    in.table = StringGrid9->rows();
+    in.counts.a1 = a1;
+    in.counts.a2 = a2;
+    in.counts.b1 = b1;
+    in.counts.c1 = c1;
+    in.counts.d1 = d1;
+    in.counts.e1 = e1;
+    in.counts.f1 = f1;
+    in.counts.g1 = g1;
+    in.counts.h1 = h1;
+    for (size_t i = 0; i < 9; ++i) in.counts.fit[i] = c[i];
+    in.estimateNo = Edit28->text();
+    in.project1 = Edit22->text();
+    in.project2 = Edit60->text();
+    in.client = Edit29->text();
+    in.era = Label56->caption();
+    in.year = Edit25->text();
+    in.month = Edit26->text();
+    in.day = Edit27->text();
+    in.netRate = Edit56->text();
+    in.sougoukei = sougoukei;
+    const cost::ClientPlan plan = cost::clientPlan(in);
+
+    const QString templatePath = strFilePath + kTemplate;
+    std::unique_ptr<xl::XlsxPatch> book;
+    try {
+        book = std::make_unique<xl::XlsxPatch>(templatePath);
+        book->selectSheet(cost::kCostSheet);
+    } catch (const txt::FileError &) {
+        ProgressBar1->setPosition(0);
+        ui::svc().beep();
+        ui::svc().showMessage(QStringLiteral("原価集計表のひな形「") + QDir::toNativeSeparators(templatePath) +
+                              QStringLiteral("」が見つからないか、読めないブックです。何も書き込んでいません。"));
+        return;
+    }
+    const QString scratch = costWorkbookPath();
+    apply(*book, plan.changes, scratch);
+    if (!plan.incomplete.isEmpty())
+        ui::svc().messageDlg(QStringLiteral("行数が入りきらないため、次の欄は書き込んでいません。\n") +
+                                 plan.incomplete.join(QStringLiteral("、")),
+                             ui::DlgType::Warning, {ui::mbYes});
+
+    SaveDialog1->fileName = files::proposedName(cost::clientFileName(Edit22->text(), Edit60->text()));
+    SaveDialog1->filter = QStringLiteral("xlsx|*.xlsx");
+    if (!SaveDialog1->execute()) {
+        // Not saved: the filled workbook is shown as it stands.
+        ProgressBar1->setPosition(0);
+        book->saveAs(scratch);
+        openWorkbook(scratch);
+        return;
+    }
+    const QString path = out::workbookPath(SaveDialog1->fileName);
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(templatePath).absoluteFilePath() ||
+        QFileInfo(path).canonicalFilePath() == QFileInfo(templatePath).canonicalFilePath()) {
+        ProgressBar1->setPosition(0);
+        ui::svc().beep();
+        ui::svc().showMessage(QStringLiteral("ひな形「") + kTemplate +
+                              QStringLiteral("」には保存できません。別の名前を指定してください。"));
+        return;
+    }
+    if (QFileInfo::exists(path) &&
+        ui::svc().messageDlg(QDir::toNativeSeparators(path) + QStringLiteral(" は既に存在します。\n上書きしますか？"),
+                             ui::DlgType::Confirmation, {ui::mbYes, ui::mbNo}) != ui::mbYes) {
+        ProgressBar1->setPosition(0);
+        return;
+    }
+    book->saveAs(path);
+    ProgressBar1->setPosition(0);
+    ui::svc().showMessage(QStringLiteral("自分でも必ず確認してください。"));
+    openWorkbook(path);
+}

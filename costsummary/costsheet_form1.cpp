@@ -1,0 +1,160 @@
+// "原価検討" (TForm1::Button94Click): the cost review. By default it builds
+// the cost summary workbook "原価集計表" of the estimate and opens it in the
+// desktop's spreadsheet program; in client cost-sheet mode it condenses the
+// estimate sheet into the A/B summary table and fills the client's own cost
+// workbook. "原価集計表EXCELの新規作製" (Button173Click) creates the blank
+// cost summary workbook and closes the main window.
+
+#include "app/forms.h"
+
+#include "costsummary/costsheet.h"
+#include "platform/formula.h"
+#include "platform/services.h"
+#include "platform/xlsxfile.h"
+#include "workspace/startup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+cost::Header header(const TForm1 &f) {
+    cost::Header h;
+    h.estimateNo = f.Edit28->text();
+    h.client = f.Edit29->text();
+    h.project1 = f.Edit22->text();
+    h.project2 = f.Edit60->text();
+    h.era = f.Label56->caption();
+    h.year = f.Edit25->text();
+    h.month = f.Edit26->text();
+    h.day = f.Edit27->text();
+    return h;
+}
+
+cost::CostSheetIn snapshot(const TForm1 &f) {
+    cost::CostSheetIn in;
+    in.header = header(f);
+    const auto &g = *f.StringGrid1;
+    for (int r = 1; r <= f.st1count; ++r) {
+        cost::CostLine l;
+        l.c = g.cell(2, r);
+        l.o = g.cell(3, r);
+        l.d = g.cell(4, r);
+        l.e = g.cell(5, r);
+        l.name = g.cell(7, r);
+        l.labour = g.cell(24, r);
+        l.accessory = g.cell(25, r);
+        l.mounting = g.cell(26, r);
+        l.painting = g.cell(27, r);
+        l.ceiling = g.cell(28, r);
+        l.estimated = g.cell(29, r);
+        l.compressed = g.cell(30, r);
+        l.submitted = g.cell(32, r);
+        l.consumables = g.cell(33, r);
+        in.lines.push_back(l);
+    }
+    in.sheet.sheet = f.StringGrid6->rows();
+    in.sheet.irow1 = f.irow1;
+    in.sheet.irow2 = f.irow2;
+    in.sheet.roumutanka = f.roumutanka;
+    in.sheet.sougoukei = f.sougoukei;
+    in.sheet.extraNames = {f.Edit32->text(), f.Edit33->text(), f.Edit34->text(), f.Edit35->text()};
+    return in;
+}
+
+} // namespace
+
+QString TForm1::costWorkbookPath() const {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = QDir::tempPath() + QStringLiteral("/原価集計表-") + stamp;
+    QString path = base + QStringLiteral(".xlsx");
+    for (int i = 2; QFile::exists(path); ++i) path = base + QStringLiteral("-%1.xlsx").arg(i);
+    return path;
+}
+
+bool TForm1::openWorkbook(const QString &path) {
+    if (ui::svc().openDocument(path)) return true;
+    ui::svc().showMessage(QStringLiteral("ブックを開けませんでした。保存先: ") + QDir::toNativeSeparators(path));
+    return false;
+}
+
+void TForm1::Button94Click() {
+    if (sheetFailed) {
+        ui::svc().beep();
+        ui::svc().showMessage(QStringLiteral("見積書が正しく作成されていないため、原価検討できません。"
+                                             "見積書を作り直してください。"));
+        return;
+    }
+    if (startup::clientCostSheetMode(strFilePath)) {
+        ProgressBar1->setMax(3);
+        Panel72->show();
+        ProgressBar1->setPosition(0);
+        try {
+            Button137->click();
+            ProgressBar1->setPosition(1);
+            Button142->click();
+            ProgressBar1->setPosition(2);
+            Button138->click();
+            ProgressBar1->setPosition(3);
+        } catch (...) {
+            Panel72->hide();
+            ProgressBar1->setPosition(0);
+            throw;
+        }
+        Panel72->hide();
+        return;
+    }
+
+    // The automatic cost rows of the sheet, which the review reads, are built
+    // only while composite unit prices are off.
+    const bool buttonWasEnabled = Button94->enabled();
+    bool switchedOff = false;
+    auto compositeOnAgain = [&] {
+        if (!switchedOff) return;
+        switchedOff = false;
+        CheckBox8->setChecked(true);
+        Button12->click();
+        Button16->click();
+    };
+    try {
+        if (CheckBox8->checked()) {
+            CheckBox8->setChecked(false);
+            switchedOff = true;
+            Button12->click();
+            Button16->click();
+        }
+        ProgressBar1->setMax(irow2 + 3 * st1count + 265);
+        ProgressBar1->setPosition(0);
+        Panel72->show();
+        Button94->setEnabled(false);
+        // The bar is redrawn every 50 steps, so that a large estimate is not slowed down by it.
+        int position = 0;
+        cost::CostSheetOut out = cost::costSummary(snapshot(*this), [&] {
+            if (++position % 50 == 0) ProgressBar1->setPosition(position);
+        });
+        const QString path = costWorkbookPath();
+        xls::writeXlsx(out.wb, path);
+        Panel80->show();
+        Panel72->hide();
+        Button94->setEnabled(true);
+        ProgressBar1->setPosition(0);
+        compositeOnAgain();
+        openWorkbook(path);
+    } catch (...) {
+        // A failed run leaves the estimate, its sheet and the window as they were.
+        Panel72->hide();
+        ProgressBar1->setPosition(0);
+        Button94->setEnabled(buttonWasEnabled);
+        compositeOnAgain();
+        throw;
+    }
+}
+
+void TForm1::Button173Click() {
+    const QString path = costWorkbookPath();
+    xls::Workbook wb = cost::blankCostSummary(header(*this));
+    xls::writeXlsx(wb, path);
+    if (!openWorkbook(path)) return;
+    close();
+}
