@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace est { struct Change; }
 
@@ -66,6 +67,10 @@ public:
     int16_t ux3 = 0, uy3 = 0, px3 = 0, py3 = 0, nx3 = 0, ny3 = 0, ux3b = 0, uy3b = 0;
     int32_t ux8 = 0, uy8 = 0;
     QStringList args;              // the command line (without the program)
+    // What the last recalculation left priced, so that repricing one cell
+    // skips the lines it cannot change (workspace/recalc_form1.cpp).
+    struct RecalcCache;
+    std::shared_ptr<RecalcCache> recalcCache;
 
     // ---- handlers, by subsystem -------------------------------------------
 #include "app/form1/handlers_ws_startup.inc"

@@ -1,6 +1,5 @@
 #include "catalog/estimate_line.h"
 
-#include "platform/grid.h"
 #include "platform/text.h"
 
 namespace line {
@@ -43,12 +42,6 @@ QStringList itemViewHeaders()
     h[ItemRow] = all[ItemRow];
     h[InputNo] = all[InputNo];
     return h;
-}
-
-void writeHeaders(ui::StringGrid &grid, const QStringList &h)
-{
-    for (int c = 0; c < h.size(); ++c)
-        grid.setCell(c, 0, h[c]);
 }
 
 bool shownInWholeView(int col)
@@ -118,20 +111,10 @@ QString lineKey(const QStringList &cells)
     return joinColumns([&](int c) { return cells.value(c); }, kKeyColumns, int(std::size(kKeyColumns)));
 }
 
-QString lineKey(const ui::StringGrid &grid, int row)
-{
-    return joinColumns([&](int c) { return grid.cell(c, row); }, kKeyColumns, int(std::size(kKeyColumns)));
-}
-
 bool likeLines(const QStringList &a, const QStringList &b)
 {
     return lineKey(a) == lineKey(b) && sameCell(a.value(Name), b.value(Name)) &&
            sameCell(a.value(Spec1), b.value(Spec1)) && sameCell(a.value(Spec2), b.value(Spec2));
-}
-
-bool likeLines(const ui::StringGrid &ga, int ra, const ui::StringGrid &gb, int rb)
-{
-    return likeLines(ga.rowCells(ra), gb.rowCells(rb));
 }
 
 QString materialKey(const QStringList &cells)

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace ui { class StringGrid; }
 
 namespace line {
 
@@ -75,8 +74,6 @@ QStringList loadedHeaders();
 // Row 0 of StringGrid5 (per-item view): columns 0..33, 44, 45 as above,
 // "雑材消耗品率" in 41, the rest empty.
 QStringList itemViewHeaders();
-// Writes one of the above into row 0 of a grid.
-void writeHeaders(ui::StringGrid &grid, const QStringList &headers);
 
 // Columns shown (others width 0) in the whole view and in the per-item view.
 bool shownInWholeView(int col);   // 0, 7..33, 41..43, 45
@@ -133,11 +130,9 @@ inline constexpr int kKeyColumns[] = {C, O, D, E, Serial, Name, Spec1, Spec2, Co
 // LineKey: those columns joined without separator; an empty cell and a single
 // blank are the same (a picked line carries " " where a reloaded one has "").
 QString lineKey(const QStringList &cells);
-QString lineKey(const ui::StringGrid &grid, int row);
 // Like lines: equal LineKeys and, one by one, equal names, specifications 1
 // and specifications 2 (blank = empty).
 bool likeLines(const QStringList &a, const QStringList &b);
-bool likeLines(const ui::StringGrid &ga, int ra, const ui::StringGrid &gb, int rb);
 
 // Material key of the duplicate-price check: columns C, O, D, name, spec 1,
 // spec 2, construction class, kind, labour factor joined (blank = empty).

@@ -85,11 +85,7 @@ void renumber(Rows &rows, const RowRange &range, int dStart, int eStart) {
 std::optional<qint64> factorValue(double v, double f, double step) {
     double c = txt::roundHalfEven(v * f);
     if (!(c > 0) || !(step > 0)) return std::nullopt;
-    // The remainder of c by the step, in (0, step].
-    double r = std::fmod(c, step);
-    if (r <= 0) r = step;
-    double result = r >= step / 2 ? c + (step - r) : c - r;
-    return txt::roundHalfEvenInt(result);
+    return txt::roundHalfEvenInt(txt::stepRound(c, step));
 }
 
 } // namespace catalog

@@ -296,6 +296,7 @@ void formulaCells(xls::Sheet &s, const std::vector<FormulaCell> &cells) {
 void lines(xls::Sheet &s) {
     using namespace xls;
     s.range(QStringLiteral("A1:AQ59")).setBorder(EdgeLeft).setBorder(EdgeTop);
+    s.range(QStringLiteral("Y2")).setBorder(EdgeDiagonalDown);
     s.range(QStringLiteral("A1:A59")).setBorder(EdgeLeft);
     s.range(QStringLiteral("AQ1:AQ59")).setBorder(EdgeRight);
     s.range(QStringLiteral("A59:AQ59")).setBorder(EdgeBottom);

@@ -4,6 +4,7 @@
 #include "workspace/pricing.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace files::kas {
 
@@ -420,8 +421,12 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
             for (int col = 8; col <= 15; ++col) {
                 const QString v = row[col];
                 if (txt::isBlank(v)) continue;
-                if (!txt::parseReal(v.trimmed()) || (col == 9 && !pricing::readsAsNumber(v)))
+                const auto rate = txt::parseReal(v.trimmed());
+                if (!rate || (col == 9 && !pricing::readsAsNumber(v)))
                     return numberError(line, col, v, false, QStringLiteral("工事項目 %1行目の率").arg(r));
+                if (!(std::fabs(*rate) < 1e15))
+                    return ParseError{line, col, QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: 工事項目 %4行目の率)")
+                                                     .arg(v).arg(line + 1).arg(col + 1).arg(r)};
             }
         }
         e.items.push_back(std::move(row));
@@ -442,9 +447,13 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
             if (isBlank1(s)) s.clear();
         // Every cell that the recalculation reads as a number must be one.
         const int bad = pricing::unreadableCell(cells);
-        if (bad >= 0)
-            return numberError(k, bad, cells[bad], bad == 2 || bad == 44,
-                               placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows));
+        if (bad >= 0) {
+            const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
+            if (bad != 2 && bad != 44 && pricing::readsAsNumber(cells[bad]))
+                return ParseError{k, bad, QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: %4)")
+                                              .arg(cells[bad]).arg(k + 1).arg(bad + 1).arg(place)};
+            return numberError(k, bad, cells[bad], bad == 2 || bad == 44, place);
+        }
         e.lines.push_back(std::move(cells));
     }
     // An estimate is saved with at least one line.

@@ -370,6 +370,12 @@ QStringList StringGrid::rowCells(int row) const {
     return data_[row];
 }
 
+void StringGrid::writeLeading(int row, const QStringList &cells)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        setCell(c, row, cells[c]);
+}
+
 void StringGrid::setRowCells(int row, const QStringList &cells) {
     if (row < 0 || row >= rows_) return;
     for (int c = 0; c < cols_; ++c) data_[row][c] = c < cells.size() ? cells[c] : QString();

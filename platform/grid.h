@@ -45,6 +45,8 @@ public:
     // Whole rows and columns.
     QStringList rowCells(int row) const;
     void setRowCells(int row, const QStringList &cells);   // missing cells ""
+    // Writes cells 0..n-1 of a row; the cells after them keep their text.
+    void writeLeading(int row, const QStringList &cells);
     QStringList colCells(int col) const;
     void clearRow(int row);
     void moveRow(int from, int to);   // as the class library's grid does

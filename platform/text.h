@@ -62,6 +62,23 @@ double roundHalfAway(double v);      // trunc(v + 0.5) / trunc(v - 0.5), literal
 double truncate(double v);           // toward zero
 qint64 roundHalfEvenInt(double v);  // throws ConvertError when it does not fit
 
+// Step rounding of x to the step s (s > 0, else ConvertError). The remainder
+// r starts at x and loses s while it is greater than s, so 0 < r <= s for a
+// positive x and r = s for an exact multiple; x itself when x <= s.
+double stepRemainder(double x, double s);
+// The nearest multiple of s, halves going up: x - r when r < s / 2, else
+// x + s - r. Callers apply their own rule for amounts below the step.
+double stepRound(double x, double s);
+
+// ---- plain decimals and thousands grouping -----------------------------------
+// The general form with any exponent written out: 1E-5 gives "0.00001".
+QString plainText(double v);
+// "," between groups of three integer digits: 1234567 gives "1,234,567",
+// 1234.5 gives "1,234.5", -123456 gives "-123,456"; never an exponent.
+QString groupThousands(double v);
+// The same for a number's text (ConvertError when it is not a number).
+QString groupThousands(const QString &number);
+
 // Text typed or pasted into a field: control characters (U+0000..U+001F,
 // U+007F..U+009F) left out, except the line breaks of a field that holds
 // lines (keepLineBreaks).

@@ -12,6 +12,7 @@ Border &Format::border(Edge e)
     case EdgeLeft: return left;
     case EdgeRight: return right;
     case EdgeTop: return top;
+    case EdgeDiagonalDown: return diagonalDown;
     default: return bottom;
     }
 }
@@ -27,7 +28,7 @@ size_t qHash(const Format &f, size_t seed)
                       | int(f.underline) << 4;
     auto edge = [](const Border &b) { return b.style * 8 + b.weight; };
     return qHashMulti(seed, f.fontName, f.fontSize, flags, f.fontColor, f.hAlign * 16 + f.vAlign,
-                      f.orientation, edge(f.left), edge(f.right), edge(f.top), edge(f.bottom),
+                      f.orientation, edge(f.left), edge(f.right), edge(f.top), edge(f.bottom), edge(f.diagonalDown),
                       f.numberFormat, f.interiorColor);
 }
 

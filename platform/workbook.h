@@ -41,8 +41,9 @@ enum HAlign : int { HGeneral = 1, HLeft = 2, HCenter = 3, HRight = 4, HFill = 5,
                     HJustify = 6, HCenterAcross = 7, HDistributed = 8 };
 enum VAlign : int { VTop = 1, VCenter = 2, VBottom = 3, VJustify = 4, VDistributed = 5 };
 
-// Border edges of a cell (Excel's border index 1 to 4).
-enum Edge : int { EdgeLeft = 1, EdgeRight = 2, EdgeTop = 3, EdgeBottom = 4 };
+// Border edges of a cell (Excel's border index 1 to 4) and the diagonal from
+// the top left to the bottom right corner (index 5).
+enum Edge : int { EdgeLeft = 1, EdgeRight = 2, EdgeTop = 3, EdgeBottom = 4, EdgeDiagonalDown = 5 };
 // Excel's line styles and weights.
 enum LineStyle : int { LineNone = -4142, LineContinuous = 1, LineDash = -4115,
                        LineDashDot = 4, LineDashDotDot = 5, LineDot = -4118,
@@ -72,6 +73,7 @@ struct Format {
     bool wrap = false;
     bool shrink = false;
     Border left, right, top, bottom;
+    Border diagonalDown;
     QString numberFormat;        // "" = General
     int interiorColor = -1;      // 0xRRGGBB, -1 none
 

@@ -104,6 +104,10 @@ public:
             format_set_top(x, lxwBorder(f.top));
         if (f.bottom.present())
             format_set_bottom(x, lxwBorder(f.bottom));
+        if (f.diagonalDown.present()) {
+            format_set_diag_type(x, LXW_DIAGONAL_BORDER_DOWN);
+            format_set_diag_border(x, lxwBorder(f.diagonalDown));
+        }
         if (!f.numberFormat.isEmpty())
             format_set_num_format(x, f.numberFormat.toUtf8().constData());
         if (f.interiorColor >= 0) {
@@ -424,6 +428,8 @@ private:
                 f.right = readBorder(borders[border].child("right"));
                 f.top = readBorder(borders[border].child("top"));
                 f.bottom = readBorder(borders[border].child("bottom"));
+                if (borders[border].attribute("diagonalDown").as_bool())
+                    f.diagonalDown = readBorder(borders[border].child("diagonal"));
             }
             const int nf = xf.attribute("numFmtId").as_int();
             f.numberFormat = numFmts.contains(nf) ? numFmts.value(nf) : builtinNumberFormat(nf);

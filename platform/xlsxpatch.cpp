@@ -353,10 +353,8 @@ void XlsxPatch::saveAs(const QString &path) const {
     for (const auto &[name, data] : d->entries) {
         if (name == "xl/calcChain.xml") continue;
         QByteArray bytes = data;
-        const QByteArray decl = data.left(data.indexOf("?>") + 2);
-        auto xml = [&](const pugi::xml_document &doc) {
-            return (data.startsWith("<?xml") ? decl : QByteArray()) + Impl::text(doc);
-        };
+        const QByteArray decl = data.startsWith("<?xml") ? data.left(data.indexOf("?>") + 2) : QByteArray();
+        auto xml = [&decl](const pugi::xml_document &doc) { return decl + Impl::text(doc); };
         if (name == "xl/workbook.xml") bytes = xml(d->workbook);
         else if (name == "xl/_rels/workbook.xml.rels" && relsChanged) bytes = xml(d->workbookRels);
         else if (name == "[Content_Types].xml" && typesChanged) bytes = xml(d->contentTypes);

@@ -8,6 +8,8 @@
 // Readers find rows by their cells, never by fixed numbers below the summary
 // item rows: sections by column 0 starting with "A", totals by their labels.
 
+#include "platform/text.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -91,17 +93,9 @@ int findRow(const Rows &rows, int col, const QString &text);
 // Amount text of the sheet: shortest general form, 15 significant digits,
 // no separators (txt::realToStr).
 QString amountText(double v);
-// Remainder of x over the step s (s > 0): x itself when x <= s, else the
-// part above the last whole multiple below x, s for an exact multiple
-// (0 < r <= s for x > 0).
-double stepRemainder(double x, double s);
-// Nearest multiple of s, halves going up: x - r when r < s/2, else x + s - r.
-double stepRound(double x, double s);
-// Text of a number with "," between groups of three integer digits:
-// 1234567 -> "1,234,567", 1234.5 -> "1,234.5", -123456 -> "-123,456".
-// Plain decimal (never an exponent), no trailing zeros.
-QString groupThousands(double v);
-// The same for a number's text (throws txt::ConvertError when not a number).
-QString groupThousands(const QString &number);
+// Step rounding and thousands grouping of the sheet: platform's own.
+using txt::stepRemainder;
+using txt::stepRound;
+using txt::groupThousands;
 
 } // namespace sheet

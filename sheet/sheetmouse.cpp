@@ -65,17 +65,17 @@ Paint paintCell(const QStringList &sheetRow, int col, int row, int treeCount, bo
     const QString s = at(sheetRow, col);
     if (row == 0) {
         p.text = s;
-        p.foreground = Qt::white;
+        p.foreground = kWhite;
         p.align = 2;
         return p;
     }
     const bool summaryItem = row >= 1 && row <= treeCount;
     const bool subLevel = summaryItem && at(sheetRow, 2) != QStringLiteral("1");
 
-    if (col >= 0 && col <= 6) p.foreground = Qt::red;
-    else if (col >= 15 && col <= 17) p.foreground = showCompressed ? kSheetBlue : QColor(Qt::white);
+    if (col >= 0 && col <= 6) p.foreground = kRed;
+    else if (col >= 15 && col <= 17) p.foreground = showCompressed ? kSheetBlue : kWhite;
     else if (col == 21 || col == 23) p.foreground = kSheetBlue;
-    else if (col == 20 && subLevel) p.foreground = QColor(192, 192, 192);
+    else if (col == 20 && subLevel) p.foreground = kSilver;
 
     switch (col) {
     case 0: case 2: case 3: case 4: case 5: case 13:

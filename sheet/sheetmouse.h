@@ -4,7 +4,6 @@
 // batch rate edit, and how a cell is painted. Plain functions over the
 // grids' row stores; the handlers in sheetmouse_form1.cpp call them.
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -42,10 +41,13 @@ int markerTop(int y, int gridTop, int gridHeight, int defaultRowHeight, int mark
 // One painted cell.
 struct Paint {
     QString text;
-    QColor foreground;   // invalid: the grid's own font colour
+    int foreground = -1; // 0xRRGGBB; -1: the grid's own font colour
     int align = 0;       // 0 left, 1 right, 2 centre
 };
-const QColor kSheetBlue(15, 84, 227);
+inline constexpr int kSheetBlue = 0x0F54E3;
+inline constexpr int kWhite = 0xFFFFFF;
+inline constexpr int kRed = 0xFF0000;
+inline constexpr int kSilver = 0xC0C0C0;
 
 // How cell (col, row) of the sheet is painted; treeCount: the summary item
 // rows 1..treeCount; showCompressed: RadioButton5.

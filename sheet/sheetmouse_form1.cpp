@@ -129,7 +129,7 @@ void TForm1::StringGrid6DrawCell(int col, int row, ui::CellState, ui::CellLook &
     const QStringList &cells = row >= 0 && row < int(rows.size()) ? rows[size_t(row)] : empty;
     const sheetmouse::Paint p = sheetmouse::paintCell(cells, col, row, tree_count, RadioButton5->checked());
     look.text = p.text;
-    if (p.foreground.isValid()) look.foreground = p.foreground;
+    if (p.foreground >= 0) look.foreground = QColor(QRgb(p.foreground));
     look.align = p.align;
     if (row > 0) look.background = QColor(Qt::white);
 }

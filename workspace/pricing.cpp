@@ -3,6 +3,7 @@
 #include "catalog/estimate_line.h"
 #include "platform/text.h"
 
+#include <QHash>
 #include <cmath>
 #include <algorithm>
 #include <charconv>
@@ -308,8 +309,10 @@ int unreadableCell(const QStringList &cells)
     } catch (const txt::ConvertError &) {
         return C;
     }
+    // A number of 1e15 or more is beyond the 15 digits of a cell; products of
+    // such numbers overflow into cells that no longer read as numbers.
     for (const int c : kNumbers)
-        if (!readsAsNumber(at(c)))
+        if (!readsAsNumber(at(c)) || (!blank(at(c)) && !(std::fabs(toNumber(at(c))) < 1e15)))
             return c;
     try {
         if (!blank(at(ItemRow)))
@@ -324,12 +327,7 @@ double stepRound(double su, double d)
 {
     if (!(d > 0) || su < d)
         return su;
-    // The remainder in (0, d]: an exact multiple leaves d.
-    double r = std::fmod(su, d);
-    if (r == 0)
-        r = d;
-    const double adj = r < d / 2 ? -r : d - r;
-    return txt::roundHalfEven(su + adj);
+    return txt::roundHalfEven(txt::stepRound(su, d));
 }
 
 bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items)
@@ -471,6 +469,98 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
         w.num(SubmRate, SU / P * 100);
     }
     return w.finish();
+}
+
+namespace {
+
+// One sequence of a group: its lines in order, their price numbers, and
+// for each place the next place with another price.
+struct Run {
+    std::vector<int> line, price, next;
+    void add(int l, int p) { line.push_back(l); price.push_back(p); }
+    void link()
+    {
+        const int m = int(line.size());
+        next.assign(size_t(m), m);
+        for (int q = m - 2; q >= 0; --q)
+            next[size_t(q)] = price[size_t(q + 1)] != price[size_t(q)] ? q + 1 : next[size_t(q + 1)];
+    }
+    // Calls out(line) for each line from place q on whose price is not p.
+    template <class Out> void others(int q, int p, Out out) const
+    {
+        const int m = int(line.size());
+        while (q < m) {
+            if (price[size_t(q)] == p) {
+                q = next[size_t(q)];
+                continue;
+            }
+            out(line[size_t(q)]);
+            ++q;
+        }
+    }
+};
+
+} // namespace
+
+// The lines are grouped by material key, and a
+// line meets the other prices of its group by skipping whole runs of its own
+// price: the cost grows with the lines and the conflicts, not with the pairs.
+std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
+{
+    const int n = int(lines.size());
+    auto exempt = [&](int a) {
+        const QString &c = lines[size_t(a)].at(line::C);
+        return line::isLabour(c) || line::isEarthwork(c);
+    };
+    auto lump = [&](int a) { return lines[size_t(a)].at(line::Unit) == line::kLumpSum; };
+
+    struct Group {
+        Run all, priced;   // every line; the lines that are not lump sums
+    };
+    std::vector<Group> groups;
+    QHash<QString, int> groupOf, priceOf;
+    auto number = [](QHash<QString, int> &numbers, const QString &text) {
+        auto it = numbers.constFind(text);
+        if (it == numbers.cend())
+            it = numbers.insert(text, int(numbers.size()));
+        return *it;
+    };
+    // place: in the group's `all`; pricedAfter: the first place in `priced` after the line
+    const size_t count = static_cast<size_t>(n);
+    std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
+    for (int k = 0; k < n; ++k) {
+        if (exempt(k))
+            continue;
+        const int g = number(groupOf, line::materialKey(lines[size_t(k)]));
+        if (g == int(groups.size()))
+            groups.emplace_back();
+        price[size_t(k)] = number(priceOf, line::normalizedCell(lines[size_t(k)].at(line::Price)));
+        Group &gr = groups[size_t(g)];
+        group[size_t(k)] = g;
+        place[size_t(k)] = int(gr.all.line.size());
+        pricedAfter[size_t(k)] = int(gr.priced.line.size());
+        gr.all.add(k, price[size_t(k)]);
+        if (!lump(k))
+            gr.priced.add(k, price[size_t(k)]);
+    }
+    for (Group &g : groups) {
+        g.all.link();
+        g.priced.link();
+    }
+
+    std::vector<PriceConflict> out;
+    for (int a = 0; a < n; ++a) {
+        if (group[size_t(a)] < 0)
+            continue;
+        const Group &g = groups[size_t(group[size_t(a)])];
+        auto conflict = [&](int b) { out.push_back({a + 1, b + 1}); };
+        // A lump sum meets only the lines that are not.
+        if (lump(a))
+            g.priced.others(pricedAfter[size_t(a)], price[size_t(a)], conflict);
+        else
+            g.all.others(place[size_t(a)] + 1, price[size_t(a)], conflict);
+    }
+    return out;
 }
 
 } // namespace pricing

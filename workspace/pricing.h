@@ -63,8 +63,9 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
 // "nan", "inf" or values out of range).
 bool readsAsNumber(const QString &cell);
 // The first column of a line (46 cells) that the pricing would read as a
-// number (or the code and the work item's row as whole numbers) and cannot;
-// -1 when the pricing can read every one of them.
+// number (or the code and the work item's row as whole numbers) and cannot,
+// or whose number is 1e15 or more in size; -1 when the pricing can read and
+// price every one of them.
 int unreadableCell(const QStringList &cells);
 
 // Pure helpers of the rule, exposed for tests.
@@ -74,5 +75,15 @@ double stepRound(double su, double step);
 // The shortest general form of txt::realToStr written into out (40 chars);
 // returns the length, or -1 for 0, NaN and infinities.
 int generalForm(double v, char *out);
+
+// ---- the duplicate-price check --------------------------------------------
+// Two lines i < j (1-based line numbers) of the same material (line::materialKey)
+// whose unit prices differ, in the order of a scan over all pairs. Lump-sum
+// pairs (both "式") and labour and earthwork lines are exempt.
+struct PriceConflict {
+    int i, j;
+};
+// `lines`: lines 1..n of the estimate, each with all its columns.
+std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines);
 
 } // namespace pricing

@@ -3,11 +3,10 @@
 // of one work item): the code-order and input-order sorts, row deletion, the
 // count, the keys that find like lines, the clipboard text of a range and the
 // look of a painted cell. Plain functions over the grid's row store; the
-// handlers in views.cpp and gridedit.cpp call them.
+// handlers in views_form1.cpp and gridedit_form1.cpp call them.
 
 #include "catalog/estimate_line.h"
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -71,7 +70,7 @@ bool isLumpSum(const QStringList &line);
 struct Look {
     QString text;
     int align = 0;          // 0 left, 1 right, 2 centre
-    QColor color;           // invalid: the grid's font colour
+    int color = -1;         // 0xRRGGBB; -1: the grid's font colour
 };
 // inputOrder: the whole view shown in input order.
 Look cellLook(int col, int row, const QString &cell, bool inputOrder);

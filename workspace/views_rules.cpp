@@ -197,9 +197,9 @@ Look cellLook(int col, int row, const QString &cell, bool inputOrder) {
         k.align = 2;
         return k;
     }
-    if (col == 0) k.color = QColor(0, 0, 255);
-    else if ((col >= 1 && col <= 6) || (col >= 23 && col <= 34) || col == 45) k.color = QColor(255, 0, 0);
-    else if (inputOrder) k.color = QColor(38, 151, 32);
+    if (col == 0) k.color = 0x0000FF;
+    else if ((col >= 1 && col <= 6) || (col >= 23 && col <= 34) || col == 45) k.color = 0xFF0000;
+    else if (inputOrder) k.color = 0x269720;
 
     if (col == 0 || (col >= 2 && col <= 5) || col == 9 || col == 11 || col == 13 || col == 14 || col == 45)
         k.align = 2;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -168,4 +169,31 @@ TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
     EXPECT_EQ(shown("W53"), txt::realToStr(cost::netThousands(f.sougoukei, f.Edit56->text())));
     EXPECT_FALSE(shown("AA51").isEmpty());
     EXPECT_EQ(shown("W52"), shown("AA51"));
+}
+
+TEST(ClientRoute, CancelShowsTheFilledBookAndAnExistingFileIsAskedFor) {
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    app.script.onSave(QString());
+    f.Button94->click();
+    ASSERT_EQ(app.script.documentsOpened.size(), 1);
+    EXPECT_TRUE(QFileInfo(app.script.documentsOpened[0]).fileName().startsWith(QStringLiteral("原価集計表-")));
+    QFile::remove(app.script.documentsOpened[0]);
+
+    // An existing file is replaced only after a yes; the ending is added.
+    const QString dir = kit::tempDir();
+    QFile old(dir + "old.xlsx");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    app.script.onSave(dir + "old");
+    app.script.answer("上書きしますか", ui::mbNo);
+    f.Button94->click();
+    EXPECT_EQ(app.script.documentsOpened.size(), 1);
+    QFile kept(dir + "old.xlsx");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
 }

@@ -225,6 +225,8 @@ TEST(CostReview, TheFrameAsTheFileHoldsIt) {
     EXPECT_EQ(s.format(1, 1).left.weight, xls::WeightHairline);     // B2
     EXPECT_EQ(s.format(19, 34).left.style, xls::LineNone);           // AI20: inside the remarks box
     EXPECT_EQ(s.format(58, 10).bottom.style, xls::LineContinuous);   // K59
+    EXPECT_EQ(s.format(1, 24).diagonalDown.style, xls::LineContinuous);   // Y2
+    EXPECT_FALSE(s.format(1, 25).diagonalDown.present());
     const xls::PageSetup &p = s.pageSetup();
     EXPECT_EQ(p.printArea, "A1:AQ59");
     EXPECT_EQ(p.orientation, xls::PageSetup::Landscape);

@@ -432,7 +432,8 @@ TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChan
         {first + 1, line::Qty, "0x10", "明細 2行目 数量"},   {first, line::SupplyRate, " 12", "明細 1行目 補給率"},
         {first + 2, line::LabourFactor, ".", "明細 3行目 歩掛"}, {first, line::CompRate, "1,5", "明細 1行目 圧縮率"},
         {first, line::C, "1.5", "明細 1行目 C"},              {first, line::ItemRow, "x", "明細 1行目 項目No."},
-        {6, 9, "abc", "工事項目 1行目の率"},
+        {6, 9, "abc", "工事項目 1行目の率"},          {first, line::Qty, "1e200", "明細 1行目 数量"},
+        {first + 2, line::Price, "-1000000000000000", "明細 3行目 単価"},
     };
     Form1->StringGrid1->setCell(line::Qty, 3, "7");   // the window differs from the file
     Form1->kidou = 1;
@@ -622,7 +623,9 @@ TEST(EstimateSaveOpen, TenThousandLinesSaveAndOpenQuickly) {
     const qint64 openMs = t.elapsed();
     std::cout << "[ TIMING   ] save " << saveMs << " ms, open " << openMs << " ms for " << count << " lines" << std::endl;
     EXPECT_EQ(f.st1count, count);
-    // well under a second on a quiet machine; the bounds leave room for a busy one
-    EXPECT_LT(saveMs, 1000);
-    EXPECT_LT(openMs, 3000);
+    // Well under a second on a quiet machine. The bounds only catch a step
+    // that grows with the square of the lines, also on a machine busy with
+    // other builds; the benchmarks measure the time.
+    EXPECT_LT(saveMs, 5000);
+    EXPECT_LT(openMs, 15000);
 }

@@ -34,28 +34,56 @@ QString officeCsv(const QStringList &files) {
     return dir + "csv";
 }
 
+namespace {
+
+// Cells of CSV text; a quoted cell may hold commas, quotes and line ends.
+QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << cell;
+            cell.clear();
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+        } else {
+            cell += c;
+        }
+        any = true;
+    }
+    if (any && (!cell.isEmpty() || !row.isEmpty())) {
+        row << cell;
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
 QList<QStringList> readCsv(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    QList<QStringList> rows;
-    for (const QString &l : QString::fromUtf8(file.readAll()).split('\n')) {
-        QStringList cells;
-        QString cell;
-        bool quoted = false;
-        for (int i = 0; i < l.size(); ++i) {
-            const QChar ch = l[i];
-            if (quoted) {
-                if (ch == '"' && i + 1 < l.size() && l[i + 1] == '"') cell += '"', ++i;
-                else if (ch == '"') quoted = false;
-                else cell += ch;
-            } else if (ch == '"') quoted = true;
-            else if (ch == ',') cells << cell, cell.clear();
-            else if (ch != '\r') cell += ch;
-        }
-        cells << cell;
-        rows << cells;
-    }
-    return rows;
+    return parseCsv(QString::fromUtf8(file.readAll()));
 }
 
 } // namespace kit

@@ -3,6 +3,7 @@
 // the desktop opening it, the basis list, and LibreOffice's own figures.
 
 #include "kit/kit.h"
+#include "kit/office.h"
 #include "kit/xls_kit.h"
 #include "output/excel_form1.h"
 #include "platform/text.h"
@@ -186,79 +187,9 @@ TEST(ExcelExport, BasisListFromTheLineView)
 
 // ---- LibreOffice ------------------------------------------------------------------
 
-QList<QStringList> parseCsv(const QString &text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false, any = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << cell;
-            cell.clear();
-        } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            row << cell;
-            rows << row;
-            row.clear();
-            cell.clear();
-        } else {
-            cell += c;
-        }
-        any = true;
-    }
-    if (any && (!cell.isEmpty() || !row.isEmpty())) {
-        row << cell;
-        rows << row;
-    }
-    return rows;
-}
-
-// Converts every sheet of each file to CSV with LibreOffice headless, which
-// recalculates every formula on load (a profile of this test says so).
-// Returns the folder of the CSV files, "<file>-<sheet>.csv".
-QString officeCsv(const QStringList &files, const QString &soffice)
-{
-    const QString dir = kit::tempDir();
-    QDir().mkpath(dir + "profile/user");
-    QFile reg(dir + "profile/user/registrymodifications.xcu");
-    if (!reg.open(QIODevice::WriteOnly))
-        return {};
-    reg.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)");
-    reg.close();
-    QProcess p;
-    QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(dir + "profile").toString(), "--headless",
-                     "--norestore", "--convert-to",
-                     // UTF-8, values (not as shown), every sheet to its own file.
-                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false,false,false,-1",
-                     "--outdir", dir + "csv"};
-    p.start(soffice, args + files);
-    p.waitForFinished(180000);
-    return dir + "csv";
-}
-
 TEST(ExcelExport, LibreOfficeShowsTheStoredFigures)
 {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
+    if (!kit::hasOffice())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     kit::App app;
     TForm1 &f = *Form1;
@@ -277,11 +208,10 @@ TEST(ExcelExport, LibreOfficeShowsTheStoredFigures)
     probe.sheetAt(0).at(0, 0).result = xls::Value::num(5);
     xls::writeXlsx(probe, dir + "probe.xlsx");
 
-    const QString csv = officeCsv({dir + "estimate.xlsx", basis, dir + "probe.xlsx"}, soffice);
+    const QString csv = kit::officeCsv({dir + "estimate.xlsx", basis, dir + "probe.xlsx"});
     auto read = [&](const QString &name) {
-        QFile file(csv + "/" + name + ".csv");
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        return parseCsv(QString::fromUtf8(file.readAll()));
+        EXPECT_TRUE(QFile::exists(csv + "/" + name + ".csv")) << name.toStdString();
+        return kit::readCsv(csv + "/" + name + ".csv");
     };
     ASSERT_EQ(read("probe-p").value(0).value(0), "2");
 

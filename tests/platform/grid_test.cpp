@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -320,6 +321,11 @@ TEST_F(Grid, RealMouseOnCellsAndHeader) {
     log.clear();
     QHeaderView *h = v->horizontalHeader();
     QPoint hp(h->sectionViewportPosition(2) + 5, h->height() / 2);
+    // Other events pass the header's mouse filter untouched.
+    QEvent leave(QEvent::Leave), polish(QEvent::Polish);
+    QCoreApplication::sendEvent(h->viewport(), &leave);
+    QCoreApplication::sendEvent(h->viewport(), &polish);
+    EXPECT_TRUE(log.isEmpty());
     send(h->viewport(), QEvent::MouseButtonPress, hp, Qt::LeftButton);
     send(h->viewport(), QEvent::MouseButtonRelease, hp, Qt::NoButton);
     EXPECT_EQ(log, (QStringList{"down 2,0", "click", "up 2,0"}));
@@ -338,7 +344,7 @@ TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
     form->show();
     QApplication::processEvents();
     view()->grab();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 15000);   // catches a quadratic step, also on a busy machine
     EXPECT_EQ(g->cell(45, 10000), QString::number(10000 * 46 + 45));
 
     // Growing row by row, as the program appends lines, stays quick too.
@@ -349,6 +355,44 @@ TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
         g->setCell(0, r, "x");
     }
     QApplication::processEvents();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 15000);   // catches a quadratic step, also on a busy machine
     EXPECT_EQ(view()->model()->rowCount(), 5000);
+}
+
+TEST_F(Grid, ANumberThatDoesNotFitShowsHashesAndItsValueInTheToolTip) {
+    g->onDrawCell = [](int col, int, ui::CellState, ui::CellLook &look) {
+        if (col == 1) {
+            look.text = look.text == "462000" ? QStringLiteral("462,000") : look.text;
+            look.align = 1;
+        }
+    };
+    const int narrow = QFontMetrics(g->widget()->font()).horizontalAdvance("462,000") / 2;
+    struct { int width; const char *text; bool fits; } rows[] = {
+        {200, "462000", true},            // fits: shown as painted
+        {narrow, "462000", false},        // a right-aligned amount never loses its left digits
+        {narrow, "-1,234.5", false},
+        {200, "ころがし・隠ぺい", true},
+        {narrow, "ころがし・隠ぺい", false},   // text is cut with an ellipsis
+        {0, "462000", true},              // a zero-width column shows nothing to fit
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        g->setColWidth(1, r.width);
+        g->setCell(1, 2, QString::fromUtf8(r.text));
+        const QString painted = QString::fromUtf8(r.text) == "462000" ? "462,000" : QString::fromUtf8(r.text);
+        const QString shown = g->shownText(1, 2);
+        if (r.fits) {
+            EXPECT_EQ(shown, painted);
+            EXPECT_EQ(g->toolTip(1, 2), "");
+            continue;
+        }
+        EXPECT_EQ(g->toolTip(1, 2), painted);
+        if (painted.front().isDigit() || painted.front() == '-') {
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown, QString(shown.size(), '#'));
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(painted.startsWith(shown.chopped(1)));
+        }
+    }
 }

@@ -153,11 +153,11 @@ TEST(SheetMouse, CellPainting) {
 
     auto p = sheetmouse::paintCell(summary2, 20, 2, 3, true);
     EXPECT_EQ(p.text, "<12,345.5>");
-    EXPECT_EQ(p.foreground, QColor(192, 192, 192));
+    EXPECT_EQ(p.foreground, 0xC0C0C0);
     EXPECT_EQ(p.align, 1);
     p = sheetmouse::paintCell(summary1, 20, 1, 3, true);
     EXPECT_EQ(p.text, "12,345.5");
-    EXPECT_FALSE(p.foreground.isValid());
+    EXPECT_EQ(p.foreground, -1);
     EXPECT_EQ(sheetmouse::paintCell(summary2, 20, 20, 3, true).text, "12,345.5");   // not a summary row
 
     EXPECT_EQ(sheetmouse::paintCell(line, 11, 20, 3, true).text, "");
@@ -165,16 +165,16 @@ TEST(SheetMouse, CellPainting) {
     p = sheetmouse::paintCell(line, 16, 20, 3, true);
     EXPECT_EQ(p.text, "1,234,567.46");
     EXPECT_EQ(p.foreground, sheetmouse::kSheetBlue);
-    EXPECT_EQ(sheetmouse::paintCell(line, 16, 20, 3, false).foreground, QColor(Qt::white));
+    EXPECT_EQ(sheetmouse::paintCell(line, 16, 20, 3, false).foreground, 0xFFFFFF);
     p = sheetmouse::paintCell(line, 0, 20, 3, true);
-    EXPECT_EQ(p.foreground, QColor(Qt::red));
+    EXPECT_EQ(p.foreground, 0xFF0000);
     EXPECT_EQ(p.align, 2);
     p = sheetmouse::paintCell(line, 23, 20, 3, true);
     EXPECT_EQ(p.text, "1.A");
     EXPECT_EQ(p.foreground, sheetmouse::kSheetBlue);
     EXPECT_EQ(p.align, 0);
     p = sheetmouse::paintCell(summary1, 7, 0, 3, true);
-    EXPECT_EQ(p.foreground, QColor(Qt::white));
+    EXPECT_EQ(p.foreground, 0xFFFFFF);
     EXPECT_EQ(p.align, 2);
 
     // The handler hands the look to the grid.

@@ -8,7 +8,8 @@
 // recalculated and the estimate sheet is built.
 //   - a file the check refuses shows one error and leaves the window as it was;
 //   - a file the check accepts opens without an error escaping the open, with
-//     every line in the line grid; saved again, it passes the check again.
+//     every line in the line grid (but those the whole view drops for want of
+//     a number or a work item); saved again, it passes the check again.
 // Any other outcome, a crash or a sanitizer report stops the run.
 // Built and run by tests/files/fuzz/run.sh (make fuzz).
 #include "app/forms.h"
@@ -19,6 +20,7 @@
 #include "platform/quiet_services.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "workspace/views.h"
 
 #include <QApplication>
 #include <QDir>
@@ -162,7 +164,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const auto &est = std::get<files::kas::Estimate>(parsed);
     if (!quiet->errors.isEmpty()) fail("an accepted file failed to open", quiet->errors.join(u'\n'));
-    if (Form1->st1count != int(est.lines.size())) fail("lines lost in the open");
+    // Every line of the file is in the line grid, but those without a number
+    // or a work item, which the whole view drops as no lines.
+    views::Rows counted{QStringList()};
+    counted.insert(counted.end(), est.lines.begin(), est.lines.end());
+    if (Form1->st1count != views::countLines(counted)) fail("lines lost in the open");
     if (Form1->kidou != 0) fail("the open left the unsaved mark");
 
     // What a save writes (with "?" for what CP932 cannot hold) opens again.

@@ -29,7 +29,7 @@ void TForm4::FormCreate() {
     setBounds(left(), top(), w, 620);
     onResize = std::move(resize);
     for (int c = 0; c < stock::ColumnCount; ++c) StringGrid1->setColWidth(c, stock::columnWidth(c));
-    line::writeHeaders(*StringGrid1, stock::captions());
+    StringGrid1->writeLeading(0, stock::captions());
     if (Form1) Label18->setCaption(Form1->Label18->caption());
 }
 
@@ -83,7 +83,7 @@ void TForm4::Button4Click() {
     ComboBox1->setText(stock::kAllItems);
     Button5->click();
     Button6->click();
-    line::writeHeaders(*StringGrid1, stock::captions());
+    StringGrid1->writeLeading(0, stock::captions());
 }
 
 void TForm4::Button5Click() {

@@ -295,12 +295,12 @@ void TForm1::StringGrid1DrawCell(int col, int row, ui::CellState, ui::CellLook &
     const views::Look k = views::cellLook(col, row, look.text, inputOrder);
     look.text = k.text;
     look.align = k.align;
-    if (k.color.isValid()) look.foreground = k.color;
+    if (k.color >= 0) look.foreground = QColor(QRgb(k.color));
 }
 
 void TForm1::StringGrid5DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {
     const views::Look k = views::cellLook(col, row, look.text, false);
     look.text = k.text;
     look.align = k.align;
-    if (k.color.isValid()) look.foreground = k.color;
+    if (k.color >= 0) look.foreground = QColor(QRgb(k.color));
 }

@@ -9,22 +9,6 @@
 
 using namespace sheet;
 
-TEST(SheetNumbers, StepRoundingTakesTheRemainderDirectly) {
-    struct Case { double x, step, remainder, rounded; };
-    const Case cases[] = {
-        {1250, 1000, 250, 1000}, {1500, 1000, 500, 2000}, {450, 100, 50, 500}, {1000, 1000, 1000, 1000},
-        {60, 100, 60, 100},      {1234567, 10000, 4567, 1230000}, {1234500, 1000, 500, 1235000},
-        {0, 100, 0, 0},          {1e12 + 49, 100, 49, 1e12},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.x);
-        EXPECT_EQ(stepRemainder(c.x, c.step), c.remainder);
-        EXPECT_EQ(stepRound(c.x, c.step), c.rounded);
-    }
-    EXPECT_THROW(stepRemainder(100, 0), txt::ConvertError);
-    EXPECT_THROW(stepRemainder(100, -5), txt::ConvertError);
-}
-
 TEST(SheetNumbers, CostRowAndOverheadRounding) {
     // Painting, ceiling opening, labour: half-even below 100, steps 100/500/1000 above.
     EXPECT_EQ(roundCostRow(1250), 1000);
@@ -43,18 +27,6 @@ TEST(SheetNumbers, CostRowAndOverheadRounding) {
     EXPECT_EQ(autoRoundingStep(45000), 10000);
     EXPECT_EQ(autoRoundingStep(999), 500);
     EXPECT_EQ(autoRoundingStep(80), 100);
-}
-
-TEST(SheetNumbers, GroupThousands) {
-    EXPECT_EQ(groupThousands(1234567), "1,234,567");
-    EXPECT_EQ(groupThousands(1234.5), "1,234.5");
-    EXPECT_EQ(groupThousands(-123456), "-123,456");
-    EXPECT_EQ(groupThousands(999), "999");
-    EXPECT_EQ(groupThousands(0), "0");
-    EXPECT_EQ(groupThousands(1e15), "1,000,000,000,000,000");
-    EXPECT_EQ(groupThousands(0.00005), "0.00005");
-    EXPECT_EQ(groupThousands(QString("1000000.25")), "1,000,000.25");
-    EXPECT_THROW(groupThousands(QString("abc")), txt::ConvertError);
 }
 
 namespace {

@@ -194,7 +194,7 @@ void TForm1::FormCreate() {
         auto *g = StringGrid1;
         g->setLeft(94);
         lineGridWidths(g, true);
-        line::writeHeaders(*g, line::headers());
+        g->writeLeading(0, line::headers());
         g->setCurrent(39, 0);
     });
 
@@ -250,7 +250,7 @@ void TForm1::FormCreate() {
         g->setLeft(94);
         g->setCurrent(1, 1);
         lineGridWidths(g, false);
-        line::writeHeaders(*g, line::itemViewHeaders());
+        g->writeLeading(0, line::itemViewHeaders());
     });
 
     // 21. The estimate sheet grid.

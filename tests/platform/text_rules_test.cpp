@@ -1,5 +1,4 @@
 #include "platform/text.h"
-#include "kit/kit.h"
 
 #include <gtest/gtest.h>
 
@@ -371,146 +370,6 @@ TEST(TextFiles, SplitLines)
     }
 }
 
-class TextFileIo : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    QString path(const char *name) const { return dir.filePath(q(name)); }
-    static QByteArray bytes(const QString &p)
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void put(const QString &p, const QByteArray &b)
-    {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b);
-    }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
-};
-
-TEST_F(TextFileIo, WritesCp932WithCrLfAndReadsBack)
-{
-    const QString p = path("ｺｰﾄﾞ.DATA");
-    const QStringList lines = cells({"①,\"a b\"", "", "髙"});
-    txt::writeLines(p, lines);
-    EXPECT_EQ(bytes(p), QByteArray("\x87\x40,\"a b\"\r\n\r\n\xFB\xFC\r\n"));
-    EXPECT_TRUE(txt::fileExists(p));
-    EXPECT_EQ(txt::readLines(p), lines);
-
-    txt::writeLines(p, cells({"new"}));   // replaces, does not append
-    EXPECT_EQ(bytes(p), QByteArray("new\r\n"));
-    EXPECT_EQ(entries(), QStringList{q("ｺｰﾄﾞ.DATA")});
-}
-
-TEST_F(TextFileIo, MissingFile)
-{
-    const QString p = path("none.kas");
-    EXPECT_FALSE(txt::fileExists(p));
-    EXPECT_EQ(errorText([&] { txt::readLines(p); }), ("ファイル " + p + " を開けません。").toStdString());
-    EXPECT_FALSE(txt::fileExists(dir.path()));   // a folder is not a file
-}
-
-TEST_F(TextFileIo, UnencodableLineLeavesOldFile)
-{
-    const QString p = path("a.kas");
-    put(p, "old\r\n");
-    const std::string msg = errorText([&] {
-        txt::writeLines(p, cells({"ok", "𠮷"}), q("見積ファイル"));
-    });
-    EXPECT_NE(msg.find("見積ファイル 2"), std::string::npos) << msg;
-    EXPECT_NE(msg.find("𠮷"), std::string::npos) << msg;
-    EXPECT_EQ(bytes(p), QByteArray("old\r\n"));
-    EXPECT_EQ(entries(), QStringList{q("a.kas")});
-}
-
-TEST_F(TextFileIo, TargetIsAFolder)
-{
-    // It and what it holds must survive.
-    const QString target = path("busy");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(q("busy")));
-    put(target + q("/keep.txt"), "keep");
-    EXPECT_EQ(errorText([&] { txt::writeLines(target, cells({"x"})); }),
-              ("ファイル " + target + " に書き込めません。").toStdString());
-    EXPECT_EQ(bytes(target + q("/keep.txt")), QByteArray("keep"));
-    EXPECT_EQ(entries(), QStringList{q("busy")});   // no temporary file left behind
-}
-
-TEST_F(TextFileIo, ReadOnlyFolderLeavesOldFile)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    const QString ro = path("ro");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(q("ro")));
-    put(ro + q("/a.kas"), "old\r\n");
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_THROW(txt::writeLines(ro + q("/a.kas"), cells({"new"})), txt::FileError);
-    EXPECT_EQ(bytes(ro + q("/a.kas")), QByteArray("old\r\n"));
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo)
-{
-    // Files may not grow past 1 KiB in the child: a small file (which a
-    // buffered write would only meet when flushed) and a large one.
-    const QString p = path("a.kas");
-    put(p, "old\r\n");
-    for (const int count : {60, 3000}) {
-        SCOPED_TRACE(count);
-        QStringList lines;
-        for (int k = 0; k < count; ++k)
-            lines << q("照明器具,LED,\"10\",台,15000");
-        const int code = kit::inChildWithFileLimit(1024, [&] {
-            try {
-                txt::writeLines(p, lines);
-            } catch (const txt::FileError &e) {
-                const QString msg = QString::fromUtf8(e.what());
-                return msg.contains(p) && msg.contains(q("ファイルが大きすぎます")) ? 0 : 2;
-            }
-            return 1;   // reported as written
-        });
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(bytes(p), QByteArray("old\r\n"));
-        EXPECT_EQ(entries(), QStringList{q("a.kas")});   // no temporary file left behind
-    }
-}
-
-TEST_F(TextFileIo, LeftoversOfAKilledSaveGoAtTheNextSave)
-{
-    const QString p = path("b.kas");
-    put(path("a.kas.~Ab12Cd"), "whole\r\n");      // a save killed before its rename
-    put(path("c.kxt.~000000"), "whole\r\n");
-    for (const char *keep : {"a.kas.backup", "a.kas.~Ab12C", "a.kas~Ab12Cd", "a.kas.Ab12Cd"})
-        put(path(keep), "mine");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(q("d.kas.~Ab12Cd")));
-    txt::writeLines(p, cells({"new"}));
-    QStringList want = {q("a.kas.Ab12Cd"), q("a.kas.backup"), q("a.kas.~Ab12C"), q("a.kas~Ab12Cd"), q("b.kas"), q("d.kas.~Ab12Cd")};
-    QStringList got = entries();
-    std::sort(want.begin(), want.end());
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, want);
-}
-
-TEST_F(TextFileIo, NulAndLineBreaksInsideALineAreLeftOut)
-{
-    const QString p = path("c.kxt");
-    txt::writeLines(p, {QString::fromUtf16(u"a\0b", 3), q("c\r\nd"), q("e\tf")});
-    EXPECT_EQ(bytes(p), QByteArray("ab\r\ncd\r\ne\tf\r\n"));
-}
-
-TEST_F(TextFileIo, ReplacedFileKeepsItsPermissions)
-{
-    const QString p = path("a.kas");
-    put(p, "old\r\n");
-    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-    txt::writeLines(p, cells({"new"}));
-    const auto perms = QFile::permissions(p);
-    EXPECT_TRUE(perms & QFileDevice::ReadGroup);
-    EXPECT_FALSE(perms & (QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
-}
-
-// ---- collation ----------------------------------------------------------------
-
 TEST(TextCollation, JapaneseOrderCaseInsensitive)
 {
     auto sign = [](int r) { return (r > 0) - (r < 0); };
@@ -538,3 +397,32 @@ TEST(TextCollation, JapaneseOrderCaseInsensitive)
 }
 
 } // namespace
+
+// Step rounding, shared by the pricing, the sheet and the catalogue tools.
+TEST(Numbers, StepRoundingTakesTheRemainderDirectly) {
+    struct Case { double x, step, remainder, rounded; };
+    const Case cases[] = {
+        {1250, 1000, 250, 1000}, {1500, 1000, 500, 2000}, {450, 100, 50, 500}, {1000, 1000, 1000, 1000},
+        {60, 100, 60, 100},      {1234567, 10000, 4567, 1230000}, {1234500, 1000, 500, 1235000},
+        {0, 100, 0, 0},          {1e12 + 49, 100, 49, 1e12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(txt::stepRemainder(c.x, c.step), c.remainder);
+        EXPECT_EQ(txt::stepRound(c.x, c.step), c.rounded);
+    }
+    EXPECT_THROW(txt::stepRemainder(100, 0), txt::ConvertError);
+    EXPECT_THROW(txt::stepRemainder(100, -5), txt::ConvertError);
+}
+
+TEST(Numbers, GroupThousands) {
+    EXPECT_EQ(txt::groupThousands(1234567), "1,234,567");
+    EXPECT_EQ(txt::groupThousands(1234.5), "1,234.5");
+    EXPECT_EQ(txt::groupThousands(-123456), "-123,456");
+    EXPECT_EQ(txt::groupThousands(999), "999");
+    EXPECT_EQ(txt::groupThousands(0), "0");
+    EXPECT_EQ(txt::groupThousands(1e15), "1,000,000,000,000,000");
+    EXPECT_EQ(txt::groupThousands(0.00005), "0.00005");
+    EXPECT_EQ(txt::groupThousands(QString("1000000.25")), "1,000,000.25");
+    EXPECT_THROW(txt::groupThousands(QString("abc")), txt::ConvertError);
+}

@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace recalc {
 
 // What a pass reads from outside the lines. Two passes with equal inputs
 // price an unchanged line identically.
 struct Inputs {
-    const void *grid = nullptr;
     int st1count = 0;
     int treeCount = 0;
     pricing::Settings settings;
@@ -24,7 +23,7 @@ struct Inputs {
 
     bool operator==(const Inputs &o) const
     {
-        return grid == o.grid && st1count == o.st1count && treeCount == o.treeCount &&
+        return st1count == o.st1count && treeCount == o.treeCount &&
                settings.roumutanka == o.settings.roumutanka && settings.zatuzaihi == o.settings.zatuzaihi &&
                settings.Curitu == o.settings.Curitu && settings.curituText == o.settings.curituText &&
                settings.fractionalQuantity == o.settings.fractionalQuantity &&
@@ -32,17 +31,22 @@ struct Inputs {
     }
 };
 
-// Lines known to stand at the result of a pass. A line is skipped by the
-// single-cell repricing only when its row still shares its storage with the
-// copy taken after it was last priced (any write to it detaches it) and that
+} // namespace recalc
+
+// Lines known to stand at the result of a pass, kept by the main window. A
+// line is skipped by the single-cell repricing only when its row still shares
+// its storage with the copy taken after it was last priced (any write to it detaches it) and that
 // pricing changed nothing (so a further pass would change nothing either).
-struct Settled {
+struct TForm1::RecalcCache {
     bool valid = false;
-    Inputs inputs;
+    recalc::Inputs inputs;
     std::vector<QStringList> copy;   // index = row
     std::vector<char> settled;
 };
-Settled settledLines;
+
+namespace {
+
+using recalc::Inputs;
 
 bool sameStorage(const QStringList &a, const QStringList &b)
 {
@@ -53,7 +57,6 @@ bool sameStorage(const QStringList &a, const QStringList &b)
 Inputs currentInputs(TForm1 &f)
 {
     Inputs in;
-    in.grid = f.StringGrid1;
     in.st1count = f.st1count;
     in.treeCount = f.tree_count;
     in.settings.roumutanka = f.roumutanka;
@@ -80,7 +83,9 @@ void pricingPass(TForm1 &f, bool reuse)
     if (last < 1)
         return;
 
-    Settled &cache = settledLines;
+    if (!f.recalcCache)
+        f.recalcCache = std::make_shared<TForm1::RecalcCache>();
+    TForm1::RecalcCache &cache = *f.recalcCache;
     const bool skip = reuse && cache.valid && cache.inputs == before;
     if (!skip) {
         cache.copy.assign(size_t(last) + 1, QStringList());
@@ -136,100 +141,6 @@ void TForm1::Button51Click()
 
 namespace {
 
-struct PriceConflict {
-    int i, j;
-};
-
-// One sequence of a group: its lines in order, their price numbers, and
-// for each place the next place with another price.
-struct Run {
-    std::vector<int> line, price, next;
-    void add(int l, int p) { line.push_back(l); price.push_back(p); }
-    void link()
-    {
-        const int m = int(line.size());
-        next.assign(size_t(m), m);
-        for (int q = m - 2; q >= 0; --q)
-            next[size_t(q)] = price[size_t(q + 1)] != price[size_t(q)] ? q + 1 : next[size_t(q + 1)];
-    }
-    // Calls out(line) for each line from place q on whose price is not p.
-    template <class Out> void others(int q, int p, Out out) const
-    {
-        const int m = int(line.size());
-        while (q < m) {
-            if (price[size_t(q)] == p) {
-                q = next[size_t(q)];
-                continue;
-            }
-            out(line[size_t(q)]);
-            ++q;
-        }
-    }
-};
-
-// Pairs i < j of the same material with different unit prices, in the order
-// of a scan over all pairs. Lump-sum pairs (both "式") and labour and
-// earthwork lines are exempt. The lines are grouped by material key, and a
-// line meets the other prices of its group by skipping whole runs of its own
-// price: the cost grows with the lines and the conflicts, not with the pairs.
-std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
-{
-    const int n = int(lines.size());
-    auto exempt = [&](int a) {
-        const QString &c = lines[size_t(a)].at(line::C);
-        return line::isLabour(c) || line::isEarthwork(c);
-    };
-    auto lump = [&](int a) { return lines[size_t(a)].at(line::Unit) == line::kLumpSum; };
-
-    struct Group {
-        Run all, priced;   // every line; the lines that are not lump sums
-    };
-    std::vector<Group> groups;
-    QHash<QString, int> groupOf, priceOf;
-    auto number = [](QHash<QString, int> &numbers, const QString &text) {
-        auto it = numbers.constFind(text);
-        if (it == numbers.cend())
-            it = numbers.insert(text, int(numbers.size()));
-        return *it;
-    };
-    // place: in the group's `all`; pricedAfter: the first place in `priced` after the line
-    const size_t count = static_cast<size_t>(n);
-    std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
-    for (int k = 0; k < n; ++k) {
-        if (exempt(k))
-            continue;
-        const int g = number(groupOf, line::materialKey(lines[size_t(k)]));
-        if (g == int(groups.size()))
-            groups.emplace_back();
-        price[size_t(k)] = number(priceOf, line::normalizedCell(lines[size_t(k)].at(line::Price)));
-        Group &gr = groups[size_t(g)];
-        group[size_t(k)] = g;
-        place[size_t(k)] = int(gr.all.line.size());
-        pricedAfter[size_t(k)] = int(gr.priced.line.size());
-        gr.all.add(k, price[size_t(k)]);
-        if (!lump(k))
-            gr.priced.add(k, price[size_t(k)]);
-    }
-    for (Group &g : groups) {
-        g.all.link();
-        g.priced.link();
-    }
-
-    std::vector<PriceConflict> out;
-    for (int a = 0; a < n; ++a) {
-        if (group[size_t(a)] < 0)
-            continue;
-        const Group &g = groups[size_t(group[size_t(a)])];
-        auto conflict = [&](int b) { out.push_back({a + 1, b + 1}); };
-        // A lump sum meets only the lines that are not.
-        if (lump(a))
-            g.priced.others(pricedAfter[size_t(a)], price[size_t(a)], conflict);
-        else
-            g.all.others(place[size_t(a)] + 1, price[size_t(a)], conflict);
-    }
-    return out;
-}
-
 std::vector<QStringList> lineSnapshot(TForm1 &f)
 {
     std::vector<QStringList> lines;
@@ -247,7 +158,7 @@ std::vector<QStringList> lineSnapshot(TForm1 &f)
 
 void TForm1::Button112Click()
 {
-    if (priceConflicts(lineSnapshot(*this)).empty())
+    if (pricing::priceConflicts(lineSnapshot(*this)).empty())
         return;
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.
@@ -256,7 +167,7 @@ void TForm1::Button112Click()
     Button12->setCaption(QStringLiteral("コード順"));
 
     const std::vector<QStringList> lines = lineSnapshot(*this);
-    for (const PriceConflict &c : priceConflicts(lines)) {
+    for (const pricing::PriceConflict &c : pricing::priceConflicts(lines)) {
         const QStringList &lj = lines[size_t(c.j - 1)];
         const QString text = QStringLiteral("※同名の材料で単価違いがありました。※修正はしますが確認はお願いします。") +
                              QString::number(c.i) + QStringLiteral("行目と") + QString::number(c.j) +
