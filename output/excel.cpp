@@ -556,14 +556,23 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
     for (int c = 0; c < kBasisColumns; ++c)
         if (kBasis[c].width >= 0)
             s.setColumnWidth(c, kBasis[c].width);
+    // Every cell: size 10, shrink to fit, and the separator format of the
+    // "1,000" example where the column has it; one shared format a column.
+    std::vector<int> columnFormat;
+    for (const BasisColumn &col : kBasis) {
+        Format f;
+        f.fontSize = 10;
+        f.shrink = true;
+        if (col.thousands)
+            f.numberFormat = kThousands;
+        columnFormat.push_back(wb.intern(f));
+    }
     for (int k = 0; k < int(in.lines.size()); ++k) {
         const QStringList &line = in.lines[size_t(k)];
         const int x = k;   // 0-based row of sheet row k + 1
-        s.range(x, 0, x, kBasisColumns - 1).setFontSize(10).setShrink();
         for (int c = 0; c < kBasisColumns; ++c) {
             const BasisColumn &col = kBasis[c];
-            if (col.thousands)
-                s.range(x, c, x, c).setNumberFormat(kThousands);
+            s.at(x, c).fmt = columnFormat[size_t(c)];
             switch (col.kind) {
             case Kind::None: break;
             case Kind::Text: s.setString(x, c, line.value(col.source)); break;
