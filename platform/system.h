@@ -22,8 +22,8 @@ void setProgramFolder(const QString &folder);
 QString shippedData();
 // Copies every shipped file that the folder lacks; existing files stay.
 void fillFromShipped(const QString &folder);
-// The executable's full path (the program folder's stand-in for the Parts
-// that read it).
+// The executable's full path (kept in the main window's strFileName; the
+// program folder itself is the per-user folder above).
 QString executablePath();
 // The material data folder for a setting: only an existing absolute folder
 // is used; empty, a relative name, a Windows path or anything that is no
