@@ -171,6 +171,11 @@ static void copyTree(const QString &from, const QString &to) {
 
 App::App(const Options &o) {
     if (Form1) ADD_FAILURE() << "a kit::App is already running: one at a time";
+    // The program's temporary files (workbooks opened for the user) go to a
+    // folder of this test process, so tests that run side by side never meet
+    // in one file of the same second.
+    static QTemporaryDir processTemp;
+    if (processTemp.isValid()) qputenv("TMPDIR", QFile::encodeName(processTemp.path()));
     dir_ = std::make_unique<QTemporaryDir>();
     folder_ = dir_->path() + "/";
     copyTree(o.folder.isEmpty() ? sys::shippedData() : o.folder, dir_->path());
