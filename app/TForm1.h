@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace est { struct Change; }
+namespace est {
+struct Change;
+}
 
 class TForm1 : public ui::Form {
 public:
@@ -23,50 +25,50 @@ public:
 #undef C
 
     // ---- state shared by the subsystems -----------------------------------
-    int32_t st1count = 0;          // estimate lines in StringGrid1 rows 1..st1count
-    int32_t tree_count = 0;        // work items in StringGrid7 rows 1..tree_count
-    int32_t nodrow = 0;            // StringGrid7 row of the current work item
-    QString koumokumei;            // numbered name of the current work item
-    int8_t kidou = 0;              // 1 = lines changed since the last save or load
-    int8_t buttonsw = 0;           // 0 per-item lines, 1 all lines, 2 estimate sheet
-    int32_t ply6 = 0;              // top row of the scroll buttons
-    double roumutanka = 0;         // labour unit price (yen)
-    double zatuzaihi = 0;          // consumables rate (%)
-    double genbazatupiritu = 0;    // site-expense rate (%)
-    double syokeihiritu = 0;       // overhead rate (%)
-    double Curitu = 0;             // copper-base factor
-    std::array<double, 4> sonota{0, 0, 0, 0};   // factors of the four extra expense rows (%)
-    int32_t irow1 = 0, irow2 = 0;  // last summary row, last breakdown row of the sheet
-    int32_t pagisu = 0;            // breakdown pages
-    double sougoukei = 0;          // grand total
-    double syouhizeigaku = 0;      // consumption tax
-    bool sheetFailed = false;      // the last sheet build stopped on a bad setting or value;
-                                   // printing and the workbooks refuse such a sheet
-    QString net_st;                // NET presentation text
-    int32_t patan = 0;             // print mode: 0 none, 1 estimate, 2 invoice
-    int8_t seikyu5 = 0;            // invoice rounding: 0 truncate, 1 round
-    double verj = 0;               // format number of the loaded estimate file
-    QString sverj;                 // "- Ver" + version
-    QString FormName;              // the designed caption
-    double ver = 0;                // Windows version major.minor; 0 unreadable
-    QString strFileName;           // the executable's full path
-    QString strFilePath;           // program folder, ending with "/"
-    QString strFilePath2;          // material data folder
-    QString Filename;              // scratch path of the file operation at hand
-    QString Filename2;             // path of the current button set file
-    int32_t FileNo = 0;            // material button last clicked (1..20)
-    QString gengou;                // era name
-    std::array<QString, 300> koumoku;   // numbered names before the last renumbering
-    QVariant rafu1, rafu2;         // row and column of the cell entered through the keypad
-    int32_t olduy5 = 0;            // StringGrid5 row of a line waiting to be moved
-    int32_t md3 = 0;               // edit state of the material list
+    int32_t st1count = 0;                     // estimate lines in StringGrid1 rows 1..st1count
+    int32_t tree_count = 0;                   // work items in StringGrid7 rows 1..tree_count
+    int32_t nodrow = 0;                       // StringGrid7 row of the current work item
+    QString koumokumei;                       // numbered name of the current work item
+    int8_t kidou = 0;                         // 1 = lines changed since the last save or load
+    int8_t buttonsw = 0;                      // 0 per-item lines, 1 all lines, 2 estimate sheet
+    int32_t ply6 = 0;                         // top row of the scroll buttons
+    double roumutanka = 0;                    // labour unit price (yen)
+    double zatuzaihi = 0;                     // consumables rate (%)
+    double genbazatupiritu = 0;               // site-expense rate (%)
+    double syokeihiritu = 0;                  // overhead rate (%)
+    double Curitu = 0;                        // copper-base factor
+    std::array<double, 4> sonota{0, 0, 0, 0}; // factors of the four extra expense rows (%)
+    int32_t irow1 = 0, irow2 = 0;             // last summary row, last breakdown row of the sheet
+    int32_t pagisu = 0;                       // breakdown pages
+    double sougoukei = 0;                     // grand total
+    double syouhizeigaku = 0;                 // consumption tax
+    bool sheetFailed = false;                 // the last sheet build stopped on a bad setting or value;
+                                              // printing and the workbooks refuse such a sheet
+    QString net_st;                           // NET presentation text
+    int32_t patan = 0;                        // print mode: 0 none, 1 estimate, 2 invoice
+    int8_t seikyu5 = 0;                       // invoice rounding: 0 truncate, 1 round
+    double verj = 0;                          // format number of the loaded estimate file
+    QString sverj;                            // "- Ver" + version
+    QString FormName;                         // the designed caption
+    double ver = 0;                           // Windows version major.minor; 0 unreadable
+    QString strFileName;                      // the executable's full path
+    QString strFilePath;                      // program folder, ending with "/"
+    QString strFilePath2;                     // material data folder
+    QString Filename;                         // scratch path of the file operation at hand
+    QString Filename2;                        // path of the current button set file
+    int32_t FileNo = 0;                       // material button last clicked (1..20)
+    QString gengou;                           // era name
+    std::array<QString, 300> koumoku;         // numbered names before the last renumbering
+    QVariant rafu1, rafu2;                    // row and column of the cell entered through the keypad
+    int32_t olduy5 = 0;                       // StringGrid5 row of a line waiting to be moved
+    int32_t md3 = 0;                          // edit state of the material list
     int16_t nx1 = 0, ny1 = 0, ux1 = 0, uy1 = 0, ux1b = 0, uy1b = 0;
     int16_t nx5 = 0, ny5 = 0, ux5 = 0, uy5 = 0, ux5b = 0, uy5b = 0;
     int16_t nx6 = 0, ny6 = 0, ux6 = 0, uy6 = 0, ux6b = 0, uy6b = 0, sx6 = 0, sy6 = 0;
     int16_t ux2 = 0, uy2 = 0;
     int16_t ux3 = 0, uy3 = 0, px3 = 0, py3 = 0, nx3 = 0, ny3 = 0, ux3b = 0, uy3b = 0;
     int32_t ux8 = 0, uy8 = 0;
-    QStringList args;              // the command line (without the program)
+    QStringList args; // the command line (without the program)
     // What the last recalculation left priced, so that repricing one cell
     // skips the lines it cannot change (workspace/recalc_form1.cpp).
     struct RecalcCache;

@@ -21,7 +21,7 @@
 #include "platform/form.h"
 
 #define DECLARE_CONTROL(Kind, Name, Parent, L, T, W, H, Caption, Flags) ui::Kind *Name = nullptr;
-#define CREATE_CONTROL(Kind, Name, Parent, L, T, W, H, Caption, Flags) \
+#define CREATE_CONTROL(Kind, Name, Parent, L, T, W, H, Caption, Flags)                                                 \
     Name = make<ui::Kind>(#Name, #Parent, L, T, W, H, Caption, Flags);
 
 #define BIND_ON(Ctl, Event) Ctl->on##Event = [this] { Ctl##Event(); };
@@ -31,7 +31,8 @@
 #define BIND_ON_MOUSEDOWN(Ctl, H) Ctl->onMouseDown = [this](ui::MouseButton b, int s, int x, int y) { H(b, s, x, y); };
 #define BIND_ON_MOUSEUP(Ctl, H) Ctl->onMouseUp = [this](ui::MouseButton b, int s, int x, int y) { H(b, s, x, y); };
 #define BIND_ON_MOUSEMOVE(Ctl, H) Ctl->onMouseMove = [this](int s, int x, int y) { H(s, x, y); };
-#define BIND_ON_DRAW(Ctl, H) Ctl->onDrawCell = [this](int c, int r, ui::CellState st, ui::CellLook &l) { H(c, r, st, l); };
+#define BIND_ON_DRAW(Ctl, H)                                                                                           \
+    Ctl->onDrawCell = [this](int c, int r, ui::CellState st, ui::CellLook &l) { H(c, r, st, l); };
 
 // In a .cpp that binds a window's events:
 //   #include "app/bind_begin.h"

@@ -18,15 +18,23 @@ void createWindows(const QStringList &args) {
 }
 
 void destroyWindows() {
-    delete Form7; Form7 = nullptr;
-    delete Form6; Form6 = nullptr;
-    delete dentakukun; dentakukun = nullptr;
-    delete Form5; Form5 = nullptr;
-    delete Form4; Form4 = nullptr;
-    delete Form3; Form3 = nullptr;
-    delete Form2; Form2 = nullptr;
+    delete Form7;
+    Form7 = nullptr;
+    delete Form6;
+    Form6 = nullptr;
+    delete dentakukun;
+    dentakukun = nullptr;
+    delete Form5;
+    Form5 = nullptr;
+    delete Form4;
+    Form4 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
     ui::setMainForm(nullptr);
-    delete Form1; Form1 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
 }
 
 } // namespace program

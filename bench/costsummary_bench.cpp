@@ -16,8 +16,8 @@ constexpr int kLines = 10000;
 
 cost::CostSheetIn bigReview() {
     cost::CostSheetIn in;
-    in.header = {QStringLiteral("123"), QStringLiteral("客先"), QStringLiteral("新築"), QStringLiteral("工事"),
-                 QStringLiteral("令和"), QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("7")};
+    in.header = {QStringLiteral("123"),  QStringLiteral("客先"), QStringLiteral("新築"), QStringLiteral("工事"),
+                 QStringLiteral("令和"), QStringLiteral("7"),    QStringLiteral("7"),    QStringLiteral("7")};
     // Every family of category codes, labour and expense lines among them.
     const char *codes[][4] = {{"101", "01", "01", "01"}, {"107", "03", "01", "01"}, {"120", "01", "01", "01"},
                               {"131", "01", "01", "01"}, {"140", "02", "01", "01"}, {"146", "02", "01", "01"},

@@ -16,19 +16,21 @@ constexpr int kLines = 10000;
 
 // The estimate sheet as the build leaves it: 300 summary rows and totals,
 // then a section per item (heading, lines, labour row, total, two empty rows).
-out::EstimateBookInput bigEstimate()
-{
+out::EstimateBookInput bigEstimate() {
     out::EstimateBookInput in;
     sheet::Rows &s = in.sheet;
     auto row = [&](int r) -> QStringList & {
-        if (r >= int(s.size()))
-            s.resize(size_t(r) + 1, QStringList(24));
+        if (r >= int(s.size())) s.resize(size_t(r) + 1, QStringList(24));
         return s[size_t(r)];
     };
     for (int i = 1; i <= kItems; ++i) {
         QStringList &x = row(i);
-        x[1] = "1"; x[2] = i % 3 ? "2" : "1"; x[7] = QStringLiteral("%1.項目").arg(i);
-        x[11] = "1"; x[13] = QStringLiteral("式"); x[20] = QString::number(i * 33000);
+        x[1] = "1";
+        x[2] = i % 3 ? "2" : "1";
+        x[7] = QStringLiteral("%1.項目").arg(i);
+        x[11] = "1";
+        x[13] = QStringLiteral("式");
+        x[20] = QString::number(i * 33000);
     }
     int r = kItems + 1;
     row(r)[7] = sheet::kDirectCost;
@@ -48,14 +50,24 @@ out::EstimateBookInput bigEstimate()
         const int n = kLines / kItems + (i <= kLines % kItems ? 1 : 0);
         for (int k = 0; k < n; ++k, ++line) {
             QStringList &x = row(r++);
-            x[1] = QString::number(line + 1); x[2] = "104"; x[7] = QStringLiteral("照明器具 %1 形").arg(line);
+            x[1] = QString::number(line + 1);
+            x[2] = "104";
+            x[7] = QStringLiteral("照明器具 %1 形").arg(line);
             x[8] = line % 7 ? "LED 40W" : QStringLiteral("埋込形ダウンライト 高効率 調光対応形");
-            x[11] = QString::number(1 + line % 9); x[13] = QStringLiteral("台"); x[18] = "80";
-            x[19] = "12000"; x[20] = QString::number(12000 * (1 + line % 9));
+            x[11] = QString::number(1 + line % 9);
+            x[13] = QStringLiteral("台");
+            x[18] = "80";
+            x[19] = "12000";
+            x[20] = QString::number(12000 * (1 + line % 9));
         }
         QStringList &lab = row(r++);
-        lab[1] = QString::number(i); lab[2] = "301"; lab[7] = sheet::kDefaultLabourName;
-        lab[11] = "1"; lab[13] = QStringLiteral("式"); lab[18] = "100"; lab[20] = "50000";
+        lab[1] = QString::number(i);
+        lab[2] = "301";
+        lab[7] = sheet::kDefaultLabourName;
+        lab[11] = "1";
+        lab[13] = QStringLiteral("式");
+        lab[18] = "100";
+        lab[20] = "50000";
         row(r)[7] = sheet::kItemTotal;
         row(r)[20] = "1000000";
         in.irow2 = r;
@@ -68,33 +80,36 @@ out::EstimateBookInput bigEstimate()
     return in;
 }
 
-out::BasisListInput bigLines()
-{
+out::BasisListInput bigLines() {
     out::BasisListInput in;
     QStringList head(46);
-    for (int c = 0; c < 46; ++c)
-        head[c] = QStringLiteral("列%1").arg(c);
+    for (int c = 0; c < 46; ++c) head[c] = QStringLiteral("列%1").arg(c);
     in.lines.push_back(head);
     for (int k = 1; k <= kLines; ++k) {
         QStringList l(46);
         l[1] = QStringLiteral("%1.項目").arg(k % kItems + 1);
-        l[2] = "104"; l[3] = "01"; l[4] = "01"; l[5] = "01"; l[6] = "0000";
-        l[7] = QStringLiteral("照明器具"); l[8] = "LED"; l[10] = "3"; l[11] = QStringLiteral("台"); l[12] = "12000";
-        for (int c = 13; c <= 33; ++c)
-            l[c] = QString::number(c * 10 + k % 7);
+        l[2] = "104";
+        l[3] = "01";
+        l[4] = "01";
+        l[5] = "01";
+        l[6] = "0000";
+        l[7] = QStringLiteral("照明器具");
+        l[8] = "LED";
+        l[10] = "3";
+        l[11] = QStringLiteral("台");
+        l[12] = "12000";
+        for (int c = 13; c <= 33; ++c) l[c] = QString::number(c * 10 + k % 7);
         l[14] = QStringLiteral("通常品");
         l[44] = QString::number(k % kItems + 1);
         in.lines.push_back(l);
     }
     in.items.assign(kItems + 1, QStringList(21));
     for (int i = 1; i <= kItems; ++i)
-        for (int c = 8; c <= 15; ++c)
-            in.items[size_t(i)][c] = "95";
+        for (int c = 8; c <= 15; ++c) in.items[size_t(i)][c] = "95";
     return in;
 }
 
-void EstimateWorkbook(benchmark::State &state)
-{
+void EstimateWorkbook(benchmark::State &state) {
     const out::EstimateBookInput in = bigEstimate();
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -104,8 +119,7 @@ void EstimateWorkbook(benchmark::State &state)
 }
 BENCHMARK(EstimateWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BasisList(benchmark::State &state)
-{
+void BasisList(benchmark::State &state) {
     const out::BasisListInput in = bigLines();
     QTemporaryDir dir;
     for (auto _ : state) {

@@ -15,19 +15,51 @@ struct Big {
     std::vector<QStringList> items = std::vector<QStringList>(30, QStringList(QList<QString>(21)));
     std::vector<QStringList> lines;
     Big(int count) {
-        items[1] = QStringList{"1", "1.電灯設備工事", "", "", "", "1.電灯設備工事", QString::number(count), "電灯設備工事",
-                               "100", "100", "100", "100", "100", "100", "100", "100", "1", "1.電灯設備工事", "1", "1", "式"};
+        items[1] = QStringList{"1",
+                               "1.電灯設備工事",
+                               "",
+                               "",
+                               "",
+                               "1.電灯設備工事",
+                               QString::number(count),
+                               "電灯設備工事",
+                               "100",
+                               "100",
+                               "100",
+                               "100",
+                               "100",
+                               "100",
+                               "100",
+                               "100",
+                               "1",
+                               "1.電灯設備工事",
+                               "1",
+                               "1",
+                               "式"};
         lines.resize(size_t(count) + 1, QStringList(QList<QString>(46)));
         for (int i = 1; i <= count; ++i) {
             QStringList &r = lines[size_t(i)];
             r[0] = QString::number(i);
             r[1] = "1.電灯設備工事";
-            r[2] = "140"; r[3] = "01"; r[4] = "01"; r[5] = "01"; r[6] = "0000";
+            r[2] = "140";
+            r[3] = "01";
+            r[4] = "01";
+            r[5] = "01";
+            r[6] = "0000";
             r[7] = "ＶＶＦケーブル " + QString::number(i);
-            r[8] = "2.0-3C"; r[10] = "50"; r[11] = "m"; r[12] = "150"; r[14] = "通常品"; r[15] = "0.03";
-            r[16] = "110"; r[21] = "100"; r[22] = "100";
+            r[8] = "2.0-3C";
+            r[10] = "50";
+            r[11] = "m";
+            r[12] = "150";
+            r[14] = "通常品";
+            r[15] = "0.03";
+            r[16] = "110";
+            r[21] = "100";
+            r[22] = "100";
             for (int c = 23; c <= 33; ++c) r[c] = "1234.5";
-            r[40] = "1"; r[44] = "1"; r[45] = QString::number(i);
+            r[40] = "1";
+            r[44] = "1";
+            r[45] = QString::number(i);
         }
     }
     files::kas::Snapshot snapshot() const {

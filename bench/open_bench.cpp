@@ -24,7 +24,8 @@ struct Program {
         QString &p = files[lines];
         if (p.isEmpty()) {
             p = dir.path() + QStringLiteral("/e%1.kas").arg(lines);
-            gen::writeEstimate(p, {.lines = lines, .items = 300,
+            gen::writeEstimate(p, {.lines = lines,
+                                   .items = 300,
                                    .headerFile = QStringLiteral(SEKISAN_TEST_FIXTURES "/files/windows.kas")});
         }
         return p;

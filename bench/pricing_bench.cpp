@@ -13,8 +13,7 @@
 namespace {
 
 // The program with a 10,000-line estimate of varied lines in 20 work items.
-TForm1 &program10000()
-{
+TForm1 &program10000() {
     bench::startProgram();
     TForm1 &f = *Form1;
     const int items = 20;
@@ -22,8 +21,7 @@ TForm1 &program10000()
     for (int r = 1; r <= items; ++r) {
         f.StringGrid7->setCell(0, r, "1");
         f.StringGrid7->setCell(5, r, QString::number(r) + ".item");
-        for (int c = 8; c <= 15; ++c)
-            f.StringGrid7->setCell(c, r, "100");
+        for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100");
         f.StringGrid7->setCell(18, r, QString::number(r));
     }
     f.tree_count = items;
@@ -68,19 +66,16 @@ TForm1 &program10000()
 }
 
 // Every line priced again, nothing to change (the common call after an edit).
-void BM_Recalc10000(benchmark::State &state)
-{
+void BM_Recalc10000(benchmark::State &state) {
     TForm1 &f = program10000();
-    for (auto _ : state)
-        f.Button75->click();
+    for (auto _ : state) f.Button75->click();
     state.SetItemsProcessed(state.iterations() * f.st1count);
 }
 BENCHMARK(BM_Recalc10000)->Unit(benchmark::kMillisecond);
 
 // Every line priced again after the labour unit price changed (every labour
 // cell is rewritten).
-void BM_Recalc10000NewLabourPrice(benchmark::State &state)
-{
+void BM_Recalc10000NewLabourPrice(benchmark::State &state) {
     TForm1 &f = program10000();
     int k = 0;
     for (auto _ : state) {
@@ -93,8 +88,7 @@ BENCHMARK(BM_Recalc10000NewLabourPrice)->Unit(benchmark::kMillisecond);
 
 // 1,000 single-cell writes through Button51 into the 10,000-line estimate
 // (quantities, prices and rates of random lines).
-void BM_SingleCellWrites1000(benchmark::State &state)
-{
+void BM_SingleCellWrites1000(benchmark::State &state) {
     TForm1 &f = program10000();
     std::mt19937 rng(11);
     const int cols[] = {line::Qty, line::Price, line::SubmRate, line::CompRate};

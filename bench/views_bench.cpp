@@ -14,10 +14,20 @@ views::Rows bigEstimate(int count) {
         const int k = (i * 7919) % count;
         r[0] = QString::number(i);
         r[1] = i % 2 ? "1.電灯設備工事" : "2.動力設備工事";
-        r[2] = QString::number(140 + k % 7); r[3] = "01"; r[4] = "01"; r[5] = "01"; r[6] = "0000";
+        r[2] = QString::number(140 + k % 7);
+        r[3] = "01";
+        r[4] = "01";
+        r[5] = "01";
+        r[6] = "0000";
         r[7] = "ＶＶＦケーブル " + QString::number(k);
-        r[8] = "2.0-3C"; r[10] = "50"; r[11] = " m"; r[12] = "150"; r[14] = "通常品"; r[15] = "0.03";
-        r[44] = "1"; r[45] = QString::number(count + 1 - i);
+        r[8] = "2.0-3C";
+        r[10] = "50";
+        r[11] = " m";
+        r[12] = "150";
+        r[14] = "通常品";
+        r[15] = "0.03";
+        r[44] = "1";
+        r[45] = QString::number(count + 1 - i);
     }
     return rows;
 }

@@ -42,34 +42,82 @@ void Calculator::syori(QChar key) {
     }
     switch (st) {
     case 0:
-        if (isDigit) { n.value1 = d; n.display = d; n.st = 1; }
-        else if (key == u'.') { n.value1 = QStringLiteral("0."); n.display = format(n.value1); n.st = 2; }
+        if (isDigit) {
+            n.value1 = d;
+            n.display = d;
+            n.st = 1;
+        } else if (key == u'.') {
+            n.value1 = QStringLiteral("0.");
+            n.display = format(n.value1);
+            n.st = 2;
+        }
         break;
     case 1:
     case 2:
-        if (isDigit) { n.value1 += d; n.display = format(n.value1); }
-        else if (key == u'.' && st == 1) { n.value1 += d; n.display = n.value1; n.st = 2; }
-        else if (key == u'p') n.st = 3;
-        else if (key == u'C') { n.display = QStringLiteral("0"); n.st = 0; }
+        if (isDigit) {
+            n.value1 += d;
+            n.display = format(n.value1);
+        } else if (key == u'.' && st == 1) {
+            n.value1 += d;
+            n.display = n.value1;
+            n.st = 2;
+        } else if (key == u'p') n.st = 3;
+        else if (key == u'C') {
+            n.display = QStringLiteral("0");
+            n.st = 0;
+        }
         break;
     case 3:
-        if (isDigit) { n.value2 = d; n.display = format(n.value2); n.st = 4; }
-        else if (key == u'.') { n.value2 = QStringLiteral("0."); n.display = n.value2; n.st = 5; }
-        else if (key == u'C') { n.display = QStringLiteral("0"); n.st = 0; }
+        if (isDigit) {
+            n.value2 = d;
+            n.display = format(n.value2);
+            n.st = 4;
+        } else if (key == u'.') {
+            n.value2 = QStringLiteral("0.");
+            n.display = n.value2;
+            n.st = 5;
+        } else if (key == u'C') {
+            n.display = QStringLiteral("0");
+            n.st = 0;
+        }
         break;
     case 4:
     case 5:
-        if (isDigit) { n.value2 += d; n.display = format(n.value2); }
-        else if (key == u'.' && st == 4) { n.value2 += d; n.display = n.value2; n.st = 5; }
-        else if (key == u'p') { n.value1 = compute(value1, ch1, value2); n.display = format(n.value1); n.st = 3; }
-        else if (key == u'=') { n.value1 = compute(value1, ch2, value2); n.display = format(n.value1); n.st = 6; }
-        else if (key == u'C') { n.display = QStringLiteral("0"); n.value2.clear(); n.st = 3; }
+        if (isDigit) {
+            n.value2 += d;
+            n.display = format(n.value2);
+        } else if (key == u'.' && st == 4) {
+            n.value2 += d;
+            n.display = n.value2;
+            n.st = 5;
+        } else if (key == u'p') {
+            n.value1 = compute(value1, ch1, value2);
+            n.display = format(n.value1);
+            n.st = 3;
+        } else if (key == u'=') {
+            n.value1 = compute(value1, ch2, value2);
+            n.display = format(n.value1);
+            n.st = 6;
+        } else if (key == u'C') {
+            n.display = QStringLiteral("0");
+            n.value2.clear();
+            n.st = 3;
+        }
         break;
     case 6:
-        if (isDigit) { n.value1 = d; n.display = format(n.value1); n.st = 1; }
-        else if (key == u'.') { n.value1 = QStringLiteral("0."); n.display = n.value1; n.st = 2; }
-        else if (key == u'p') n.st = 3;
-        else if (key == u'C') { n.display = QStringLiteral("0"); n.st = 0; }
+        if (isDigit) {
+            n.value1 = d;
+            n.display = format(n.value1);
+            n.st = 1;
+        } else if (key == u'.') {
+            n.value1 = QStringLiteral("0.");
+            n.display = n.value1;
+            n.st = 2;
+        } else if (key == u'p') n.st = 3;
+        else if (key == u'C') {
+            n.display = QStringLiteral("0");
+            n.st = 0;
+        }
         break;
     default: break;
     }

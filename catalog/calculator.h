@@ -16,8 +16,8 @@ public:
     QString value1, value2;
     int st = 0;
     int ch1 = 0, ch2 = 0;
-    QString display = QStringLiteral("0");   // the number shown
-    QString op;                              // the operator label: "＋" ... or "Ｃ"
+    QString display = QStringLiteral("0"); // the number shown
+    QString op;                            // the operator label: "＋" ... or "Ｃ"
 
     // The state machine: a digit, '.', 'p' (operator, in ch2), '=', 'C' (clear
     // entry) or 'A' (all clear). A computation on a text that is no number,
@@ -27,13 +27,13 @@ public:
     // The keys as the window has them.
     void digit(QChar d) { press(d); }
     void point() { press(u'.'); }
-    void operatorKey(int op);           // 1..4
+    void operatorKey(int op); // 1..4
     void equals() { press(u'='); }
-    void clearEntry();                  // then the display is blank and the label "Ｃ"
+    void clearEntry(); // then the display is blank and the label "Ｃ"
     void allClear() { press(u'A'); }
-    void plusMinus();                   // states 1 and 4 only
-    void percent();                     // value2 := value1 x value2 x 0.01
-    void labour(double unitPrice);      // value2 := value1 x labour unit price
+    void plusMinus();              // states 1 and 4 only
+    void percent();                // value2 := value1 x value2 x 0.01
+    void labour(double unitPrice); // value2 := value1 x labour unit price
     void taxIncluded(const QString &rate);
     void taxExcluded(const QString &rate);
     // Paste: the digit "0", then display and value1 take the text (value1
@@ -46,7 +46,7 @@ public:
     static QString format(const QString &number);
 
 private:
-    void press(QChar key);   // blanks the label, then the machine
+    void press(QChar key); // blanks the label, then the machine
 };
 
 // The error of a division by zero.

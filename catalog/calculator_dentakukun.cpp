@@ -16,7 +16,8 @@ QString taxRateFile() {
 }
 } // namespace
 
-template <class F> void Tdentakukun::run(F step) {
+template <class F>
+void Tdentakukun::run(F step) {
     calc::Calculator c;
     c.value1 = value1;
     c.value2 = value2;
@@ -26,11 +27,16 @@ template <class F> void Tdentakukun::run(F step) {
     c.display = Label197->caption();
     c.op = Label199->caption();
     struct Commit {
-        Tdentakukun *f; calc::Calculator &c;
+        Tdentakukun *f;
+        calc::Calculator &c;
         // Written back also when the step throws: the machine keeps what it had
         // before the key, and an operator key has taken its operator already.
         ~Commit() {
-            f->value1 = c.value1; f->value2 = c.value2; f->st = c.st; f->ch1 = c.ch1; f->ch2 = c.ch2;
+            f->value1 = c.value1;
+            f->value2 = c.value2;
+            f->st = c.st;
+            f->ch1 = c.ch1;
+            f->ch2 = c.ch2;
             f->Label197->setCaption(c.display);
             f->Label199->setCaption(c.op);
         }
@@ -61,7 +67,8 @@ void Tdentakukun::readTaxRate() {
         // Said once only: the calculator is activated again on every return to it.
         if (!taxFileWarned_) {
             taxFileWarned_ = true;
-            ui::svc().showMessage(problem + QStringLiteral("\n税率 ") + Edit22->text() + QStringLiteral(" % のまま計算します。"));
+            ui::svc().showMessage(problem + QStringLiteral("\n税率 ") + Edit22->text() +
+                                  QStringLiteral(" % のまま計算します。"));
         }
         return;
     }
@@ -129,12 +136,24 @@ void Tdentakukun::Button70Click(ui::Button *digit) {
     run([d](calc::Calculator &c) { c.digit(d); });
 }
 
-void Tdentakukun::Button108Click() { run([](calc::Calculator &c) { c.point(); }); }
-void Tdentakukun::Button109Click(int op) { run([op](calc::Calculator &c) { c.operatorKey(op); }); }
-void Tdentakukun::Button114Click() { run([](calc::Calculator &c) { c.equals(); }); }
-void Tdentakukun::Button113Click() { run([](calc::Calculator &c) { c.clearEntry(); }); }
-void Tdentakukun::Button115Click() { run([](calc::Calculator &c) { c.allClear(); }); }
-void Tdentakukun::Button106Click() { run([](calc::Calculator &c) { c.plusMinus(); }); }
+void Tdentakukun::Button108Click() {
+    run([](calc::Calculator &c) { c.point(); });
+}
+void Tdentakukun::Button109Click(int op) {
+    run([op](calc::Calculator &c) { c.operatorKey(op); });
+}
+void Tdentakukun::Button114Click() {
+    run([](calc::Calculator &c) { c.equals(); });
+}
+void Tdentakukun::Button113Click() {
+    run([](calc::Calculator &c) { c.clearEntry(); });
+}
+void Tdentakukun::Button115Click() {
+    run([](calc::Calculator &c) { c.allClear(); });
+}
+void Tdentakukun::Button106Click() {
+    run([](calc::Calculator &c) { c.plusMinus(); });
+}
 
 void Tdentakukun::Button73Click() {
     if (Button73->caption() == QStringLiteral("工数")) {

@@ -45,13 +45,14 @@ void TForm1::Button161Click() {
         Edit62->setText(before);
         Form6->ComboBox1->setText(before);
         ui::svc().beep();
-        ui::svc().messageDlg(QStringLiteral("銅ベースには 0 より大きい値を入力してください。銅ベース掛率は変更しません。"),
-                             ui::DlgType::Warning, {ui::mbOK});
+        ui::svc().messageDlg(
+            QStringLiteral("銅ベースには 0 より大きい値を入力してください。銅ベース掛率は変更しません。"),
+            ui::DlgType::Warning, {ui::mbOK});
         return;
     }
     Curitu = copper::factor(*base);
     Label171->setCaption(copper::factorText(Curitu));
-    if (Panel23->visible()) return;   // closing the settings panel recalculates
+    if (Panel23->visible()) return; // closing the settings panel recalculates
     if (Label18->caption().isEmpty()) return;
     Button75->click();
     Button16->click();

@@ -43,7 +43,7 @@ ui::Control *TForm2::activeFieldControl() const {
     case 32: return Edit32;
     case 33: return Edit33;
     case 35: return Edit35;
-    default: return nullptr;   // 22, 23 and anything else take no key
+    default: return nullptr; // 22, 23 and anything else take no key
     }
 }
 
@@ -265,7 +265,7 @@ void TForm2::Edit7KeyPress(QChar &key) {
 void TForm2::Edit9KeyPress(QChar &key) {
     if (!isEnter(key)) return;
     key = QChar();
-    if (Edit9->text().isEmpty()) return;   // Enter in an empty quantity stays there
+    if (Edit9->text().isEmpty()) return; // Enter in an empty quantity stays there
     t_no = 10;
     highlight(Panel7);
     ComboBox6->setFocus();

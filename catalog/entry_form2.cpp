@@ -16,8 +16,8 @@ void TForm2::FormCreate() {
     Panel43->setBounds(ComboBox5->left(), ComboBox5->top(), ComboBox5->width(), ComboBox5->height());
     Panel42->setBounds(Edit7->left(), Edit7->top(), Edit7->width(), Edit7->height());
     Panel36->setBounds(GroupBox1->left(), GroupBox1->top(), GroupBox1->width(), Panel36->height());
-    for (ui::Edit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit9, Edit11, Edit13, Edit14, Edit15, Edit16, Edit18,
-                        Edit19, Edit20, Edit26, Edit27, Edit28, Edit29, Edit31, Edit32, Edit33, Edit35}) {
+    for (ui::Edit *e : {Edit1,  Edit2,  Edit3,  Edit4,  Edit5,  Edit9,  Edit11, Edit13, Edit14, Edit15, Edit16,
+                        Edit18, Edit19, Edit20, Edit26, Edit27, Edit28, Edit29, Edit31, Edit32, Edit33, Edit35}) {
         e->setRightAligned(true);
         e->setNumbersOnly(true);
     }
@@ -29,9 +29,7 @@ void TForm2::FormCreate() {
     FormResize();
 }
 
-void TForm2::FormResize() {
-    setClientSize(Panel31->width() + 15, GroupBox1->top() + GroupBox1->height() + 8);
-}
+void TForm2::FormResize() { setClientSize(Panel31->width() + 15, GroupBox1->top() + GroupBox1->height() + 8); }
 
 // ---- helpers ------------------------------------------------------------
 
@@ -101,7 +99,8 @@ void TForm2::setKind(const QString &kind) {
 // and factor lose their warning colour; Cancel leaves it.
 void TForm2::resetFields(bool cancel) {
     for (ui::Control *c : std::initializer_list<ui::Control *>{Edit1, Edit2, Edit3, Edit4, Edit5, ComboBox5, Edit7,
-             Edit8, Edit9, ComboBox6, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16, Edit17, Edit18})
+                                                               Edit8, Edit9, ComboBox6, Edit11, Edit12, Edit13, Edit14,
+                                                               Edit15, Edit16, Edit17, Edit18})
         c->setText(QString());
     Edit6->setText(QString());
     dropOldValue();
@@ -136,11 +135,20 @@ void TForm2::FormActivate() {
     CheckBox1->setChecked(false);
 
     // The field to start in, by the clicked column.
-    struct Focus { ui::Control *field; bool empty; int active; ui::Panel *light; };
+    struct Focus {
+        ui::Control *field;
+        bool empty;
+        int active;
+        ui::Panel *light;
+    };
     const int code = int(txt::parseInt(Edit24->text()).value_or(0));
     Focus f{nullptr, false, -1, nullptr};
     switch (code) {
-    case 2: case 3: case 4: case 5: case 6: {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
         ui::Edit *e[] = {Edit1, Edit2, Edit3, Edit4, Edit5};
         f = {e[code - 2], true, code - 1, nullptr};
         break;
@@ -155,14 +163,24 @@ void TForm2::FormActivate() {
     case 14: f = {Edit23, true, 23, nullptr}; break;
     case 15: f = {Edit12, true, 12, Panel9}; break;
     case 16: f = {Edit18, true, 18, nullptr}; break;
-    case 17: case 18: case 19: case 20: {
+    case 17:
+    case 18:
+    case 19:
+    case 20: {
         ui::Edit *e[] = {Edit13, Edit14, Edit15, Edit16};
         f = {e[code - 17], true, 13 + code - 17, nullptr};
         break;
     }
     case 21: f = {Edit19, true, 19, nullptr}; break;
     case 22: f = {Edit20, true, 20, nullptr}; break;
-    case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: {
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42: {
         ui::Edit *e[] = {Edit31, Edit26, Edit32, Edit27, Edit33, Edit28, Edit29, Edit35};
         const int n[] = {31, 26, 32, 27, 33, 28, 29, 35};
         f = {e[code - 35], true, n[code - 35], nullptr};
@@ -243,7 +261,7 @@ void TForm2::Button24Click() {
     const int row = Form1 ? Form1->nodrow : 0;
     Edit5->setText(line::serialFor(row, Form1 ? Form1->StringGrid7->cell(16, row) : QString()));
     for (ui::Control *c : std::initializer_list<ui::Control *>{Edit7, Edit8, Edit9, ComboBox6, Edit11, Edit12, Edit13,
-             Edit14, Edit15, Edit16, Edit17, Edit18})
+                                                               Edit14, Edit15, Edit16, Edit17, Edit18})
         c->setText(QString());
     Edit6->setText(QString());
     annotationLayout();

@@ -27,15 +27,18 @@ Earthwork earthwork(const QString &width, const QString &depth, const QString &l
 }
 
 QStringList earthworkWidths() {
-    return {"0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1", "1.5", "1.6", "1.7", "1.8", "1.9",
-            "2.0", "2.5", "3.0", "3.5", "4.0"};
+    return {"0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1",   "1.5",
+            "1.6", "1.7", "1.8", "1.9", "2.0", "2.5", "3.0", "3.5", "4.0"};
 }
 
 QStringList earthworkDepths() {
     QStringList l;
     for (int i = 3; i <= 9; ++i) l << QStringLiteral("0.%1").arg(i);
     for (int i = 10; i <= 20; ++i) l << QStringLiteral("%1.%2").arg(i / 10).arg(i % 10);
-    l << "2.5" << "3.0" << "4.0" << "5.0";
+    l << "2.5"
+      << "3.0"
+      << "4.0"
+      << "5.0";
     return l;
 }
 
@@ -43,7 +46,8 @@ QStringList earthworkLengths() {
     QStringList l;
     for (int i = 1; i <= 100; ++i) l << QString::number(i);
     for (int i = 105; i <= 200; i += 5) l << QString::number(i);
-    l << "250" << "300";
+    l << "250"
+      << "300";
     return l;
 }
 
@@ -54,7 +58,10 @@ QStringList earthworkUnitCosts() {
 }
 
 Suggestions nameSuggestions(const QString &c, const QString &o) {
-    static const struct { const char *c; QStringList more; } byCode[] = {
+    static const struct {
+        const char *c;
+        QStringList more;
+    } byCode[] = {
         {"101", {"キュービクル", "高圧受電盤", "高圧電灯配電盤", "高圧動力配電盤"}},
         {"102", {"分　電　盤", "ホーム分電盤", "テナント盤", "開閉器盤"}},
         {"103", {"動　力　盤", "動力制御盤", "警　報　盤", "操　作　盤"}},

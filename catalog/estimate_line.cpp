@@ -4,16 +4,15 @@
 
 namespace line {
 
-QStringList headers()
-{
+QStringList headers() {
     QStringList h(ColumnCount);
-    const char *const texts[] = {
-        "No.", "工事項目", "C", "O", "D", "E", "-", "品名", "規格１", "規格２",
-        "数量", "単位", "単価", "施工区分", "品種区分", "歩掛", "補給率", "付属率", "取付材率", "塗装費",
-        "天井歩掛", "圧縮率", "提出率", "補正数量", "労務費", "付属品費", "取付材費", "積算塗装費", "天井開口費", "積算金額",
-        "圧縮金額", "提出単価", "提出金額", "雑材消耗品費"};
-    for (int c = 0; c <= Consumables; ++c)
-        h[c] = QString::fromUtf8(texts[c]);
+    const char *const texts[] = {"No.",      "工事項目", "C",        "O",           "D",          "E",
+                                 "-",        "品名",     "規格１",   "規格２",      "数量",       "単位",
+                                 "単価",     "施工区分", "品種区分", "歩掛",        "補給率",     "付属率",
+                                 "取付材率", "塗装費",   "天井歩掛", "圧縮率",      "提出率",     "補正数量",
+                                 "労務費",   "付属品費", "取付材費", "積算塗装費",  "天井開口費", "積算金額",
+                                 "圧縮金額", "提出単価", "提出金額", "雑材消耗品費"};
+    for (int c = 0; c <= Consumables; ++c) h[c] = QString::fromUtf8(texts[c]);
     h[ItemCode] = QStringLiteral("項目固有番号");
     h[BaseComp] = QStringLiteral("基圧縮");
     h[BaseSubm] = QStringLiteral("基提出");
@@ -23,8 +22,7 @@ QStringList headers()
     return h;
 }
 
-QStringList loadedHeaders()
-{
+QStringList loadedHeaders() {
     QStringList h = headers();
     h[BaseComp] = QStringLiteral("基圧縮率");
     h[BaseSubm] = QStringLiteral("基提出率");
@@ -32,95 +30,72 @@ QStringList loadedHeaders()
     return h;
 }
 
-QStringList itemViewHeaders()
-{
+QStringList itemViewHeaders() {
     const QStringList all = headers();
     QStringList h(ColumnCount);
-    for (int c = 0; c <= Consumables; ++c)
-        h[c] = all[c];
+    for (int c = 0; c <= Consumables; ++c) h[c] = all[c];
     h[BaseComp] = QStringLiteral("雑材消耗品率");
     h[ItemRow] = all[ItemRow];
     h[InputNo] = all[InputNo];
     return h;
 }
 
-bool shownInWholeView(int col)
-{
+bool shownInWholeView(int col) {
     return col == No || (col >= Name && col <= Consumables) || (col >= BaseComp && col <= CopperFactor) ||
            col == InputNo;
 }
 
-bool shownInItemView(int col)
-{
-    return (col >= Name && col <= Consumables) || col == InputNo;
-}
+bool shownInItemView(int col) { return (col >= Name && col <= Consumables) || col == InputNo; }
 
-QStringList kinds()
-{
-    return {kNormal, kRelocation, kRemoval, kConnectionOnly, kRemoveReinstall,
+QStringList kinds() {
+    return {kNormal,       kRelocation,     kRemoval,  kConnectionOnly, kRemoveReinstall,
             kBuildingWork, kClientSupplied, kSeparate, kAnnotation};
 }
 
-bool isEmptyCell(const QString &s)
-{
-    return txt::isBlank(s);
-}
+bool isEmptyCell(const QString &s) { return txt::isBlank(s); }
 
-int codeNumber(const QString &c)
-{
-    if (isEmptyCell(c))
-        return 0;
+int codeNumber(const QString &c) {
+    if (isEmptyCell(c)) return 0;
     const qint64 v = txt::toInt(c);
     if (v > 2147483647 || v < -2147483647 - 1)
         throw txt::ConvertError(QStringLiteral("'%1' は有効な整数値ではありません。").arg(c).toStdString());
     return int(v);
 }
 
-QString serialFor(int itemRow, const QString &counter)
-{
+QString serialFor(int itemRow, const QString &counter) {
     QString s = QString::number(itemRow) + normalizedCell(counter);
-    if (s.size() < 4)
-        s = QString(4 - s.size(), u'0') + s;
+    if (s.size() < 4) s = QString(4 - s.size(), u'0') + s;
     return s;
 }
 
 namespace {
 
 template <class Cells>
-QString joinColumns(const Cells &cellAt, const int *cols, int n)
-{
+QString joinColumns(const Cells &cellAt, const int *cols, int n) {
     QString k;
     k.reserve(64);
     for (int i = 0; i < n; ++i) {
         const QString c = cellAt(cols[i]);
-        if (!isEmptyCell(c))
-            k += c;
+        if (!isEmptyCell(c)) k += c;
     }
     return k;
 }
 
-bool sameCell(const QString &a, const QString &b)
-{
-    return normalizedCell(a) == normalizedCell(b);
-}
+bool sameCell(const QString &a, const QString &b) { return normalizedCell(a) == normalizedCell(b); }
 
 } // namespace
 
-QString lineKey(const QStringList &cells)
-{
+QString lineKey(const QStringList &cells) {
     return joinColumns([&](int c) { return cells.value(c); }, kKeyColumns, int(std::size(kKeyColumns)));
 }
 
-bool likeLines(const QStringList &a, const QStringList &b)
-{
+bool likeLines(const QStringList &a, const QStringList &b) {
     return lineKey(a) == lineKey(b) && sameCell(a.value(Name), b.value(Name)) &&
            sameCell(a.value(Spec1), b.value(Spec1)) && sameCell(a.value(Spec2), b.value(Spec2));
 }
 
-QString materialKey(const QStringList &cells)
-{
-    return joinColumns([&](int c) { return cells.value(c); }, kMaterialKeyColumns,
-                       int(std::size(kMaterialKeyColumns)));
+QString materialKey(const QStringList &cells) {
+    return joinColumns([&](int c) { return cells.value(c); }, kMaterialKeyColumns, int(std::size(kMaterialKeyColumns)));
 }
 
 } // namespace line

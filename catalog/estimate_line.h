@@ -55,12 +55,12 @@ enum Col : int {
     Submitted = 32,     // "提出金額"
     Consumables = 33,   // "雑材消耗品費" (codes 140..159 only)
     // 34..39 unused by line rows
-    ItemCode = 40,      // "項目固有番号" unique code of the work item (WorkItem col 18)
-    BaseComp = 41,      // "基圧縮"     base compression rate of a copper line
-    BaseSubm = 42,      // "基提出"     base submission rate of a copper line
-    CopperFactor = 43,  // "銅ベース掛率" copper-base factor applied
-    ItemRow = 44,       // "項目No."    row of the work item in StringGrid7
-    InputNo = 45,       // "入力No."    input order
+    ItemCode = 40,     // "項目固有番号" unique code of the work item (WorkItem col 18)
+    BaseComp = 41,     // "基圧縮"     base compression rate of a copper line
+    BaseSubm = 42,     // "基提出"     base submission rate of a copper line
+    CopperFactor = 43, // "銅ベース掛率" copper-base factor applied
+    ItemRow = 44,      // "項目No."    row of the work item in StringGrid7
+    InputNo = 45,      // "入力No."    input order
 };
 constexpr int ColumnCount = 46;
 
@@ -76,26 +76,26 @@ QStringList loadedHeaders();
 QStringList itemViewHeaders();
 
 // Columns shown (others width 0) in the whole view and in the per-item view.
-bool shownInWholeView(int col);   // 0, 7..33, 41..43, 45
-bool shownInItemView(int col);    // 7..33, 45
+bool shownInWholeView(int col); // 0, 7..33, 41..43, 45
+bool shownInItemView(int col);  // 7..33, 45
 
 // ---- kinds (column 14) ---------------------------------------------------------
-inline const QString kNormal = QStringLiteral("通常品");          // the only kind with a material amount
+inline const QString kNormal = QStringLiteral("通常品"); // the only kind with a material amount
 inline const QString kRelocation = QStringLiteral("移設");
-inline const QString kRemoval = QStringLiteral("撤去");           // price 0, labour x 0.2
+inline const QString kRemoval = QStringLiteral("撤去"); // price 0, labour x 0.2
 inline const QString kConnectionOnly = QStringLiteral("結線のみ");
 inline const QString kRemoveReinstall = QStringLiteral("撤去再取付"); // price 0, labour x 1.6
 inline const QString kBuildingWork = QStringLiteral("建築工事");
 inline const QString kClientSupplied = QStringLiteral("御支給品");
 inline const QString kSeparate = QStringLiteral("別途");
-inline const QString kAnnotation = QStringLiteral("注釈行");       // free text in column 7
+inline const QString kAnnotation = QStringLiteral("注釈行"); // free text in column 7
 // All kinds, in the order of the line entry form's buttons.
 QStringList kinds();
 
 // ---- special texts ---------------------------------------------------------------
-inline const QString kCatalogSerial = QStringLiteral("0000");      // column 6 of a catalogue material
+inline const QString kCatalogSerial = QStringLiteral("0000");        // column 6 of a catalogue material
 inline const QString kUnregisteredName = QStringLiteral("未登録品"); // column 7 offered by the catalogue
-inline const QString kLumpSum = QStringLiteral("式");               // column 11
+inline const QString kLumpSum = QStringLiteral("式");                // column 11
 
 // "" or " " (only blanks): empty.
 bool isEmptyCell(const QString &s);
@@ -109,8 +109,8 @@ int codeNumber(const QString &c);
 inline const QString kCopperCode = QStringLiteral("146");
 inline const QString kLabourCode = QStringLiteral("301");
 inline const QString kEarthworkCode = QStringLiteral("302");
-inline bool isAMaterial(int code) { return code < 140; }                  // devices, equipment
-inline bool isBMaterial(int code) { return code >= 140 && code <= 159; }  // conduit, cable: consumables
+inline bool isAMaterial(int code) { return code < 140; }                 // devices, equipment
+inline bool isBMaterial(int code) { return code >= 140 && code <= 159; } // conduit, cable: consumables
 // Single codes are compared as text.
 inline bool isCopper(const QString &c) { return c == kCopperCode; }
 inline bool isLabour(const QString &c) { return c == kLabourCode; }

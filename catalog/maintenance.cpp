@@ -22,7 +22,7 @@ bool insertMaterial(Rows &rows, int at) {
     QStringList added;
     for (int i = 0; i < kMaterialCols; ++i) added << QString();
     rows.push_back(added);
-    const int last = count;   // the new last row
+    const int last = count; // the new last row
     for (QStringList &r : rows) padRow(r);
     for (int r = last - 1; r >= at; --r)
         for (int c = mcName; c < kMaterialCols; ++c) rows[r + 1][c] = rows[r][c];
@@ -62,9 +62,7 @@ void undoRewrite(Rows &rows, const RowRange &range, int col) {
     }
 }
 
-QString twoDigits(int n) {
-    return n >= 0 && n <= 9 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
-}
+QString twoDigits(int n) { return n >= 0 && n <= 9 ? QStringLiteral("0") + QString::number(n) : QString::number(n); }
 
 void renumber(Rows &rows, const RowRange &range, int dStart, int eStart) {
     int e = eStart - 1;

@@ -6,7 +6,7 @@ namespace catalog {
 
 const QStringList &materialHeaders() {
     static const QStringList h = {
-        "C", "O", "D", "E", "品名", "規格１", "規格２", "単位 ", "単価 ", "施工区分",
+        "C",    "O",      "D",      "E",        "品名",   "規格１",   "規格２", "単位 ",  "単価 ", "施工区分",
         "歩掛", "補給率", "付属率", "取付材率", "塗装費", "天井歩掛", "圧縮率", "提出率", "予備",
     };
     return h;
@@ -17,8 +17,7 @@ QString unregisteredName() { return QStringLiteral("未登録品"); }
 Rows readMaterialList(const QString &path) {
     Rows rows = readRows(path, kMaterialCols);
     rows.insert(rows.begin(), materialHeaders());
-    if (rows.size() > 1 && !rows[1][mcC].isEmpty() && txt::isBlank(rows[1][mcName]))
-        rows.erase(rows.begin() + 1);
+    if (rows.size() > 1 && !rows[1][mcC].isEmpty() && txt::isBlank(rows[1][mcName])) rows.erase(rows.begin() + 1);
     return rows;
 }
 
@@ -35,20 +34,25 @@ QStringList materialListLines(const Rows &rows) {
 
 MaterialCellLook materialCellLook(int col, int row, const QString &cell) {
     MaterialCellLook look{0, cell};
-    if (row == 0) { look.align = 2; return look; }
-    switch (col) {
-    case mcUnit: case mcCompress: case mcSubmit:
+    if (row == 0) {
         look.align = 2;
-        break;
-    case mcPrice: case mcPainting:
+        return look;
+    }
+    switch (col) {
+    case mcUnit:
+    case mcCompress:
+    case mcSubmit: look.align = 2; break;
+    case mcPrice:
+    case mcPainting:
         look.align = 1;
         look.text = txt::formatHash2(cell);
         break;
-    case mcFactor: case mcSupply: case mcAccessory: case mcMounting: case mcCeiling:
-        look.align = 1;
-        break;
-    default:
-        break;
+    case mcFactor:
+    case mcSupply:
+    case mcAccessory:
+    case mcMounting:
+    case mcCeiling: look.align = 1; break;
+    default: break;
     }
     return look;
 }
@@ -59,8 +63,8 @@ int propagatePrice(Rows &rows, int ref) {
     int changed = 0;
     for (size_t r = 1; r < rows.size(); ++r) {
         QStringList &row = rows[r];
-        if (row.value(mcSpec1) == refRow.value(mcSpec1) && row.value(mcSpec2) == refRow.value(mcSpec2)
-            && row.value(mcUnit) == refRow.value(mcUnit) && row.value(mcClass) != QStringLiteral("撤去")) {
+        if (row.value(mcSpec1) == refRow.value(mcSpec1) && row.value(mcSpec2) == refRow.value(mcSpec2) &&
+            row.value(mcUnit) == refRow.value(mcUnit) && row.value(mcClass) != QStringLiteral("撤去")) {
             row[mcPrice] = refRow.value(mcPrice);
             ++changed;
         }
@@ -72,8 +76,7 @@ QString copyText(const Rows &rows, int left, int top, int right, int bottom) {
     QString out;
     for (int r = top; r <= bottom; ++r) {
         QStringList fields;
-        for (int c = left; c <= right; ++c)
-            fields << (r >= 0 && r < int(rows.size()) ? rows[r].value(c) : QString());
+        for (int c = left; c <= right; ++c) fields << (r >= 0 && r < int(rows.size()) ? rows[r].value(c) : QString());
         out += fields.join('\t') + QStringLiteral("\r\n");
     }
     return out;
@@ -83,7 +86,10 @@ void pasteText(Rows &rows, const QString &text, int col, int row, int colCount) 
     const QStringList lines = txt::splitLines(text);
     int r = row;
     for (const QString &line : lines) {
-        if (r < 0) { ++r; continue; }
+        if (r < 0) {
+            ++r;
+            continue;
+        }
         while (r >= int(rows.size())) {
             QStringList empty;
             for (int i = 0; i < colCount; ++i) empty << QString();

@@ -12,9 +12,25 @@ namespace catalog {
 constexpr int kMaterialCols = 19;
 // Columns of a material row.
 enum MaterialCol : int {
-    mcC = 0, mcO = 1, mcD = 2, mcE = 3, mcName = 4, mcSpec1 = 5, mcSpec2 = 6, mcUnit = 7,
-    mcPrice = 8, mcClass = 9, mcFactor = 10, mcSupply = 11, mcAccessory = 12, mcMounting = 13,
-    mcPainting = 14, mcCeiling = 15, mcCompress = 16, mcSubmit = 17, mcSpare = 18,
+    mcC = 0,
+    mcO = 1,
+    mcD = 2,
+    mcE = 3,
+    mcName = 4,
+    mcSpec1 = 5,
+    mcSpec2 = 6,
+    mcUnit = 7,
+    mcPrice = 8,
+    mcClass = 9,
+    mcFactor = 10,
+    mcSupply = 11,
+    mcAccessory = 12,
+    mcMounting = 13,
+    mcPainting = 14,
+    mcCeiling = 15,
+    mcCompress = 16,
+    mcSubmit = 17,
+    mcSpare = 18,
 };
 
 // The header texts of row 0.
@@ -29,7 +45,10 @@ Rows readMaterialList(const QString &path);
 QStringList materialListLines(const Rows &rows);
 
 // How a cell of the list is shown: 0 left, 1 right, 2 centre, and its text.
-struct MaterialCellLook { int align = 0; QString text; };
+struct MaterialCellLook {
+    int align = 0;
+    QString text;
+};
 MaterialCellLook materialCellLook(int col, int row, const QString &cell);
 
 // Enter on a price: every data row with the same 規格１, 規格２ and

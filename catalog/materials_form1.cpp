@@ -35,9 +35,7 @@ void setFormField(const char *name, const QString &text) {
     c->setText(text);
 }
 
-QString halfAwayText(double v) {
-    return txt::realToStr(txt::roundHalfAway(v));
-}
+QString halfAwayText(double v) { return txt::realToStr(txt::roundHalfAway(v)); }
 
 } // namespace
 
@@ -135,9 +133,9 @@ void TForm1::StringGrid3MouseUp(ui::MouseButton button, int, int x, int y) {
     RadioButton1->setChecked(true);
     if (button == ui::MouseButton::Right) {
         const bool on = materialSettingsMode();
-        for (ui::Control *item : {static_cast<ui::Control *>(N10), static_cast<ui::Control *>(N47),
-                                  static_cast<ui::Control *>(N11), static_cast<ui::Control *>(N19),
-                                  static_cast<ui::Control *>(N20)})
+        for (ui::Control *item :
+             {static_cast<ui::Control *>(N10), static_cast<ui::Control *>(N47), static_cast<ui::Control *>(N11),
+              static_cast<ui::Control *>(N19), static_cast<ui::Control *>(N20)})
             item->setEnabled(on);
         N9->setEnabled(true);
         N8->setEnabled(true);
@@ -159,13 +157,15 @@ void TForm1::N10Click() {
 
 void TForm1::N47Click() {
     if (!Panel14->visible() || !StringGrid3->visible()) return;
-    ui::svc().clipboardSetText(catalog::copyText(listRows(StringGrid3), 0, 0, catalog::mcSubmit, StringGrid3->rowCount() - 1));
+    ui::svc().clipboardSetText(
+        catalog::copyText(listRows(StringGrid3), 0, 0, catalog::mcSubmit, StringGrid3->rowCount() - 1));
 }
 
 void TForm1::N11Click() {
     if (!Panel14->visible() || !StringGrid3->visible()) return;
     catalog::Rows rows = listRows(StringGrid3);
-    catalog::pasteText(rows, ui::svc().clipboardText(), StringGrid3->col(), StringGrid3->row(), StringGrid3->colCount());
+    catalog::pasteText(rows, ui::svc().clipboardText(), StringGrid3->col(), StringGrid3->row(),
+                       StringGrid3->colCount());
     putListRows(StringGrid3, rows);
 }
 
@@ -180,12 +180,30 @@ int scrolled(int ply, int step, int rowCount, bool lowBound) {
 }
 } // namespace
 
-void TForm1::Button62Click() { ply6 = scrolled(ply6, -5, StringGrid3->rowCount(), true); StringGrid3->setTopRow(ply6); }
-void TForm1::Button64Click() { ply6 = scrolled(ply6, -1, StringGrid3->rowCount(), true); StringGrid3->setTopRow(ply6); }
-void TForm1::Button66Click() { ply6 = scrolled(ply6, -10, StringGrid3->rowCount(), true); StringGrid3->setTopRow(ply6); }
-void TForm1::Button67Click() { ply6 = scrolled(ply6, 10, StringGrid3->rowCount(), false); StringGrid3->setTopRow(ply6); }
-void TForm1::Button68Click() { ply6 = scrolled(ply6, 5, StringGrid3->rowCount(), false); StringGrid3->setTopRow(ply6); }
-void TForm1::Button69Click() { ply6 = scrolled(ply6, 1, StringGrid3->rowCount(), false); StringGrid3->setTopRow(ply6); }
+void TForm1::Button62Click() {
+    ply6 = scrolled(ply6, -5, StringGrid3->rowCount(), true);
+    StringGrid3->setTopRow(ply6);
+}
+void TForm1::Button64Click() {
+    ply6 = scrolled(ply6, -1, StringGrid3->rowCount(), true);
+    StringGrid3->setTopRow(ply6);
+}
+void TForm1::Button66Click() {
+    ply6 = scrolled(ply6, -10, StringGrid3->rowCount(), true);
+    StringGrid3->setTopRow(ply6);
+}
+void TForm1::Button67Click() {
+    ply6 = scrolled(ply6, 10, StringGrid3->rowCount(), false);
+    StringGrid3->setTopRow(ply6);
+}
+void TForm1::Button68Click() {
+    ply6 = scrolled(ply6, 5, StringGrid3->rowCount(), false);
+    StringGrid3->setTopRow(ply6);
+}
+void TForm1::Button69Click() {
+    ply6 = scrolled(ply6, 1, StringGrid3->rowCount(), false);
+    StringGrid3->setTopRow(ply6);
+}
 
 // ---- the pick -------------------------------------------------------------------------
 
@@ -228,8 +246,7 @@ void TForm1::pickMaterial(int R) {
     const double submit = txt::toReal(g->cell(mcSubmit, R).trimmed());
 
     QString serial = QStringLiteral("0000");
-    if (g->cell(mcName, R) == unregisteredName())
-        serial = unregisteredSerial(nodrow, StringGrid7->cell(16, nodrow));
+    if (g->cell(mcName, R) == unregisteredName()) serial = unregisteredSerial(nodrow, StringGrid7->cell(16, nodrow));
     setFormField("Edit21", QString::number(st1count + 1));
     setFormField("Edit1", g->cell(mcC, R));
     setFormField("Edit2", g->cell(mcO, R));

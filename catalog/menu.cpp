@@ -17,19 +17,26 @@ QString fallbackStem(const QString &code) {
 }
 
 std::optional<QString> builtinFirstButton(const QString &code) {
-    struct Entry { const char *code; const char *caption; };
+    struct Entry {
+        const char *code;
+        const char *caption;
+    };
     static const Entry table[] = {
-        {"101", "キュービクル"}, {"102", "分電盤"}, {"103", "動力盤"}, {"106", "発電機"},
-        {"108", "端子盤"}, {"110", "バッテリー"}, {"111", "特高設備"}, {"112", "監視盤"},
-        {"114", "防爆機器"}, {"115", "電磁弁類"}, {"116", "その他"}, {"117", "その他"},
-        {"118", "その他"}, {"119", "その他"}, {"121", "電気時計"}, {"123", "インターホン"},
-        {"125", "電話設備"}, {"126", "表示設備"}, {"127", "警報設備"}, {"129", "弱電設備"},
-        {"130", "搬送設備"}, {"131", "舞台照明"}, {"132", "視聴覚設備"}, {"133", "ナースコール"},
-        {"134", "その他"}, {"135", "その他"}, {"136", "その他"}, {"137", "その他"},
-        {"138", "その他"}, {"139", "その他"}, {"141", "配管付属品"}, {"145", "フロアダクト"},
-        {"150", "鋼材"}, {"151", "-防爆材料"}, {"152", "導圧管類"}, {"153", "銅管類"},
-        {"154", "ステンレスパイプ"}, {"155", "バルブ継手"}, {"156", "その他材料"}, {"157", "その他材料"},
-        {"158", "仮設材料"}, {"301", "労務費"}, {"302", "土工費"},
+        {"101", "キュービクル"},     {"102", "分電盤"},       {"103", "動力盤"},
+        {"106", "発電機"},           {"108", "端子盤"},       {"110", "バッテリー"},
+        {"111", "特高設備"},         {"112", "監視盤"},       {"114", "防爆機器"},
+        {"115", "電磁弁類"},         {"116", "その他"},       {"117", "その他"},
+        {"118", "その他"},           {"119", "その他"},       {"121", "電気時計"},
+        {"123", "インターホン"},     {"125", "電話設備"},     {"126", "表示設備"},
+        {"127", "警報設備"},         {"129", "弱電設備"},     {"130", "搬送設備"},
+        {"131", "舞台照明"},         {"132", "視聴覚設備"},   {"133", "ナースコール"},
+        {"134", "その他"},           {"135", "その他"},       {"136", "その他"},
+        {"137", "その他"},           {"138", "その他"},       {"139", "その他"},
+        {"141", "配管付属品"},       {"145", "フロアダクト"}, {"150", "鋼材"},
+        {"151", "-防爆材料"},        {"152", "導圧管類"},     {"153", "銅管類"},
+        {"154", "ステンレスパイプ"}, {"155", "バルブ継手"},   {"156", "その他材料"},
+        {"157", "その他材料"},       {"158", "仮設材料"},     {"301", "労務費"},
+        {"302", "土工費"},
     };
     for (const Entry &e : table)
         if (code == QLatin1String(e.code)) return QString::fromUtf8(e.caption);
@@ -44,14 +51,15 @@ int menuCodeColumn(int col) {
 namespace {
 
 txt::FileError outside(const QString &name, const QString &folder) {
-    return txt::FileError(QStringLiteral("ファイル名 %1 はフォルダ %2 の外を指しているため使えません。").arg(name, folder).toStdString());
+    return txt::FileError(
+        QStringLiteral("ファイル名 %1 はフォルダ %2 の外を指しているため使えません。").arg(name, folder).toStdString());
 }
 
 // Whether `path` lies inside `folder` once links are followed, as far as the
 // path exists.
 bool staysInside(const QString &folder, const QString &path) {
     const QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty()) return true;   // no folder: nothing can be reached through it
+    if (root.isEmpty()) return true; // no folder: nothing can be reached through it
     QString existing = path;
     while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
         const int slash = existing.lastIndexOf(u'/');

@@ -39,9 +39,7 @@ catalog::Rows takeRows(const ui::StringGrid *g) {
 
 } // namespace
 
-QString TForm1::materialFolder() const {
-    return sys::materialFolder(strFilePath2);
-}
+QString TForm1::materialFolder() const { return sys::materialFolder(strFilePath2); }
 
 bool TForm1::materialSettingsMode() const { return Button42->caption() == QStringLiteral("設定保存"); }
 bool TForm1::unregisteredItemMode() const { return Button101->caption() == QStringLiteral("キャンセル"); }
@@ -65,9 +63,7 @@ void TForm1::Button19Click() {
     CheckBox15->setChecked(false);
 }
 
-void TForm1::CheckBox15Click() {
-    Button19->setVisible(CheckBox15->checked());
-}
+void TForm1::CheckBox15Click() { Button19->setVisible(CheckBox15->checked()); }
 
 // ---- opening and closing the two screens ------------------------------------------
 
@@ -113,9 +109,7 @@ void TForm1::Button18Click() {
     Button13->setFocus();
 }
 
-void TForm1::Button20Click() {
-    Panel14->hide();
-}
+void TForm1::Button20Click() { Panel14->hide(); }
 
 void TForm1::Button43Click() {
     Panel9->hide();
@@ -154,10 +148,14 @@ void TForm1::StringGrid2MouseDown(ui::MouseButton, int shift, int x, int y) {
 
 void TForm1::StringGrid2DrawCell(int col, int, ui::CellState, ui::CellLook &look) {
     switch (col) {
-    case 0: case 1: look.foreground = QColor(0, 0, 128); break;
-    case 2: case 3: look.foreground = QColor(0, 64, 0); break;
-    case 4: case 5: look.foreground = QColor(75, 66, 251); break;
-    case 6: case 7: look.foreground = QColor(128, 0, 128); break;
+    case 0:
+    case 1: look.foreground = QColor(0, 0, 128); break;
+    case 2:
+    case 3: look.foreground = QColor(0, 64, 0); break;
+    case 4:
+    case 5: look.foreground = QColor(75, 66, 251); break;
+    case 6:
+    case 7: look.foreground = QColor(128, 0, 128); break;
     default: break;
     }
     look.align = 0;
@@ -165,9 +163,7 @@ void TForm1::StringGrid2DrawCell(int col, int, ui::CellState, ui::CellLook &look
 
 // ---- button sets ----------------------------------------------------------------------
 
-void TForm1::Button45Click() {
-    loadButtonSetAt(ux2, uy2);
-}
+void TForm1::Button45Click() { loadButtonSetAt(ux2, uy2); }
 
 void TForm1::loadButtonSetAt(int col, int row) {
     // One guarded unit: an error ends it silently, what was done stays.
@@ -187,8 +183,7 @@ void TForm1::loadButtonSetAt(int col, int row) {
         putRows(StringGrid4, catalog::loadButtonSet(Filename2, code));
         showMaterialButtons();
         Button21Click(Button21);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
 }
 
 void TForm1::showMaterialButtons() {
@@ -230,6 +225,4 @@ void TForm1::Button41Click() {
     StringGrid3->setTopRow(uy3 == 0 ? 1 : uy3);
 }
 
-void TForm1::StringGrid4SelectCell() {
-    StringGrid4->setEditing(true);
-}
+void TForm1::StringGrid4SelectCell() { StringGrid4->setEditing(true); }

@@ -30,7 +30,12 @@ void infoBox(const QString &text) {
 }
 
 // Work item columns written in rates mode, by the cost row's name.
-struct RateTarget { ui::Edit *comp; int compCol; ui::Edit *subm; int submCol; };
+struct RateTarget {
+    ui::Edit *comp;
+    int compCol;
+    ui::Edit *subm;
+    int submCol;
+};
 
 } // namespace
 
@@ -81,7 +86,7 @@ void TForm2::Button14Click() {
     const bool annotation = Edit23->text() == line::kAnnotation;
     const bool sheetShown = m.StringGrid6->visible();
     const bool decimals = Form1->CheckBox7->checked();
-    std::optional<int> likeRow;   // the like line of the same work item
+    std::optional<int> likeRow; // the like line of the same work item
 
     QStringList form(line::ColumnCount);
     form[line::C] = Edit1->text();
@@ -134,11 +139,10 @@ void TForm2::Button14Click() {
         }
 
         bool ok = numberOk(Edit9->text(), false) && numberOk(Edit11->text(), true) &&
-                  (Edit12->text().isEmpty() || numberOk(Edit12->text(), false)) &&
-                  numberOk(Edit18->text(), true) && numberOk(Edit13->text(), true) &&
-                  numberOk(Edit14->text(), true) && numberOk(Edit15->text(), true) &&
-                  numberOk(Edit16->text(), true) && numberOk(Edit19->text(), true) &&
-                  numberOk(Edit20->text(), true) && txt::parseInt(Edit1->text()).has_value();
+                  (Edit12->text().isEmpty() || numberOk(Edit12->text(), false)) && numberOk(Edit18->text(), true) &&
+                  numberOk(Edit13->text(), true) && numberOk(Edit14->text(), true) && numberOk(Edit15->text(), true) &&
+                  numberOk(Edit16->text(), true) && numberOk(Edit19->text(), true) && numberOk(Edit20->text(), true) &&
+                  txt::parseInt(Edit1->text()).has_value();
         if (ok && mayMerge) {
             for (int r = 1; r <= m.st1count; ++r) {
                 if (g1.cell(line::Item, r) != Edit22->text()) continue;
@@ -147,8 +151,8 @@ void TForm2::Button14Click() {
                 break;
             }
             if (likeRow)
-                ok = txt::parseInt(Edit9->text()).has_value() &&
-                     txt::parseInt(g1.cell(line::Qty, *likeRow)).has_value();
+                ok =
+                    txt::parseInt(Edit9->text()).has_value() && txt::parseInt(g1.cell(line::Qty, *likeRow)).has_value();
         }
         if (!ok) {
             infoBox(QStringLiteral("整数に変換できません"));
@@ -214,7 +218,8 @@ void TForm2::Button14Click() {
     if (target >= g1.rowCount()) g1.setRowCount(target + 1);
 
     if (newLine) g1.setCell(line::No, target, QString::number(target));
-    g1.setCell(line::InputNo, target, Edit30->text() == QStringLiteral("0") ? g1.cell(line::No, target) : Edit30->text());
+    g1.setCell(line::InputNo, target,
+               Edit30->text() == QStringLiteral("0") ? g1.cell(line::No, target) : Edit30->text());
     m.kidou = 1;
     g1.setCell(line::Item, target, Edit22->text());
     QString itemCode;

@@ -32,11 +32,12 @@ qint64 wholeQuantity(const QString &s) { return txt::isBlank(s) ? 0 : txt::toInt
 
 QStringList captions() {
     QStringList h(ColumnCount);
-    const char *const texts[] = {
-        "No.", "  適用", "C", "O", "D", "E", "-", "品名", "規格１", "規格２",
-        "数量", "単位", "単価", "施工区分", "品種区分", "歩掛", "補給率", "付属率", "取付材費", "塗装費",
-        "天井歩掛", "圧縮率", "提出率", "補正数量", "労務費", "付属品費", "取付材費", "積算塗装費", "天井開口費", "積算金額",
-        "圧縮金額", "提出単価", "提出金額", "雑材消耗品費"};
+    const char *const texts[] = {"No.",      "  適用",   "C",        "O",           "D",          "E",
+                                 "-",        "品名",     "規格１",   "規格２",      "数量",       "単位",
+                                 "単価",     "施工区分", "品種区分", "歩掛",        "補給率",     "付属率",
+                                 "取付材費", "塗装費",   "天井歩掛", "圧縮率",      "提出率",     "補正数量",
+                                 "労務費",   "付属品費", "取付材費", "積算塗装費",  "天井開口費", "積算金額",
+                                 "圧縮金額", "提出単価", "提出金額", "雑材消耗品費"};
     for (int c = 0; c <= line::Consumables; ++c) h[c] = QString::fromUtf8(texts[c]);
     h[line::ItemRow] = QStringLiteral("項目No.");
     h[line::InputNo] = QStringLiteral("No.");
@@ -72,7 +73,7 @@ Rows readStockFile(const QStringList &textLines) {
     // Header C cell 8: the number of work-item lines after the separator.
     const QString n8 = textLines.size() > kas::LineC ? kas::cellsOf(textLines[kas::LineC]).at(8) : QString();
     const qint64 n = txt::isBlank(n8) ? kas::DefaultItemRows : txt::toInt(n8);
-    const qint64 skip = n + kas::FirstItemLine;   // header lines, separator, work-item lines
+    const qint64 skip = n + kas::FirstItemLine; // header lines, separator, work-item lines
 
     Rows rows;
     rows.push_back(padded(textLines.isEmpty() ? QStringList() : kas::cellsOf(textLines[0]), ColumnCount));
@@ -146,7 +147,8 @@ Registered registerLines(const Target &t, const Rows &marked) {
             for (int j = 1; j <= out.count; ++j) {
                 const QStringList &lj = lines[size_t(j)];
                 if (keyA(lj) != ka) continue;
-                if (norm(lj, line::Name) != norm(s, line::Name) || norm(lj, line::Spec1) != norm(s, line::Spec1)) continue;
+                if (norm(lj, line::Name) != norm(s, line::Name) || norm(lj, line::Spec1) != norm(s, line::Spec1))
+                    continue;
                 if (lj[line::Item] != t.item) continue;
                 like = j;
                 break;
@@ -160,7 +162,7 @@ Registered registerLines(const Target &t, const Rows &marked) {
         if (size_t(target) >= lines.size()) lines.resize(size_t(target) + 1, QStringList(line::ColumnCount));
         QStringList &row = lines[size_t(target)];
         if (!like) {
-            row = QStringList(line::ColumnCount);   // a new line starts clean
+            row = QStringList(line::ColumnCount); // a new line starts clean
             row[line::No] = QString::number(target);
             row[line::InputNo] = QString::number(target);
         }

@@ -27,7 +27,7 @@ enum Col : int {
     FilterList = 48,
 };
 constexpr int ColumnCount = 49;
-constexpr int ShownColumns = 47;   // the shown grid carries columns 0..46
+constexpr int ShownColumns = 47; // the shown grid carries columns 0..46
 
 inline const QString kMark = QStringLiteral("    ■");
 inline const QString kRegistered = QStringLiteral(" ");
@@ -45,13 +45,14 @@ int columnWidth(int col);
 // ---- keys of the register ------------------------------------------------------
 // Key A (merge into a line of the current item): columns C, O, D, E, unit
 // price, construction class, kind, labour factor joined without separator.
-inline constexpr int kKeyAColumns[] = {line::C, line::O, line::D, line::E, line::Price,
-                                       line::ConstClass, line::Kind, line::LabourFactor};
+inline constexpr int kKeyAColumns[] = {line::C,     line::O,          line::D,    line::E,
+                                       line::Price, line::ConstClass, line::Kind, line::LabourFactor};
 // Key B (a like line elsewhere keeps the stock line's serial): columns C, O,
 // D, E, name, spec 1, spec 2, unit, unit price, construction class, kind,
 // labour factor joined without separator.
-inline constexpr int kKeyBColumns[] = {line::C, line::O, line::D, line::E, line::Name, line::Spec1, line::Spec2,
-                                       line::Unit, line::Price, line::ConstClass, line::Kind, line::LabourFactor};
+inline constexpr int kKeyBColumns[] = {line::C,     line::O,          line::D,     line::E,
+                                       line::Name,  line::Spec1,      line::Spec2, line::Unit,
+                                       line::Price, line::ConstClass, line::Kind,  line::LabourFactor};
 // Both treat an empty cell and a single blank alike.
 QString keyA(const QStringList &cells);
 QString keyB(const QStringList &cells);
@@ -80,12 +81,12 @@ Rows shownRows(const Rows &source, const QString &filter);
 // ---- register ---------------------------------------------------------------------------
 // What the register reads of the main window.
 struct Target {
-    Rows lines;          // StringGrid1 rows (index = row); rows 1..count are the lines
-    int count = 0;       // st1count
-    QString item;        // numbered name of the current work item (koumokumei)
-    int itemRow = 0;     // its row in StringGrid7 (nodrow)
-    QString itemCode;    // its unique code (WorkItem column 18)
-    QString counter;     // its unregistered-item counter (WorkItem column 16)
+    Rows lines;       // StringGrid1 rows (index = row); rows 1..count are the lines
+    int count = 0;    // st1count
+    QString item;     // numbered name of the current work item (koumokumei)
+    int itemRow = 0;  // its row in StringGrid7 (nodrow)
+    QString itemCode; // its unique code (WorkItem column 18)
+    QString counter;  // its unregistered-item counter (WorkItem column 16)
 };
 
 // Index (into `marked`) of the first stock line that is no annotation and has
@@ -93,12 +94,12 @@ struct Target {
 std::optional<int> firstWithoutQuantity(const Rows &marked);
 
 struct Registered {
-    Rows lines;          // the new StringGrid1 rows 0..count (+ possibly stale rows after)
-    int count = 0;       // the new st1count
-    QString counter;     // the new counter text
+    Rows lines;      // the new StringGrid1 rows 0..count (+ possibly stale rows after)
+    int count = 0;   // the new st1count
+    QString counter; // the new counter text
     bool counterChanged = false;
-    int added = 0;       // lines appended
-    int merged = 0;      // lines whose quantity took a stock line's
+    int added = 0;  // lines appended
+    int merged = 0; // lines whose quantity took a stock line's
 };
 
 // Registers the marked stock lines (in order) into the current work item:

@@ -75,7 +75,7 @@ void TForm4::Button4Click() {
     CheckBox6->setChecked(true);
     StringGrid2->setRowCount(m.st1count + 2);
     StringGrid1->setRowCount(m.st1count + 2);
-    m.Button47->click();   // the open estimate is put in code order first
+    m.Button47->click(); // the open estimate is put in code order first
     for (int r = 1; r <= m.st1count; ++r)
         StringGrid2->setRowCells(r, stock::fromEstimateLine(m.StringGrid1->rowCells(r)));
     StringGrid2->setRowCells(m.st1count + 1, QStringList());
@@ -201,7 +201,7 @@ void TForm4::Button2Click() {
     t.itemRow = m.nodrow;
     t.itemCode = g7.cell(WorkItem::Code, m.nodrow);
     t.counter = g7.cell(WorkItem::UnregisteredNo, m.nodrow);
-    const stock::Registered done = stock::registerLines(t, marked);   // throws before anything changed
+    const stock::Registered done = stock::registerLines(t, marked); // throws before anything changed
 
     if (!marked.empty()) {
         if (g1.rowCount() < done.count + 2) g1.setRowCount(done.count + 2);

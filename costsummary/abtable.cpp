@@ -42,7 +42,7 @@ QString groupName(const BuildIn &in, int code1, const QStringList &row) {
         static const std::vector<std::pair<const char *, const char *>> names = {
             {"10701", "照明器具1"}, {"10702", "照明器具2"}, {"10703", "照明器具3"},
             {"10704", "照明器具4"}, {"10705", "照明器具5"}, {"10706", "照明器具6"},
-            {"10707", "非常照明"}, {"10708", "誘導灯"}, {"10710", "換気扇"}};
+            {"10707", "非常照明"},  {"10708", "誘導灯"},    {"10710", "換気扇"}};
         for (const auto &[k, v] : names)
             if (c12 == QLatin1String(k)) return u(v);
         return u("照明器具");
@@ -56,10 +56,10 @@ QString groupName(const BuildIn &in, int code1, const QStringList &row) {
     case 146: {
         if (c123 == QLatin1String("1461207")) return u("電話ｹｰﾌﾞﾙ");
         static const std::vector<std::pair<const char *, const char *>> names = {
-            {"14601", "電線"}, {"14602", "VVFｹｰﾌﾞﾙ"}, {"14603", "CV・CVT"}, {"14604", "CVVｹｰﾌﾞﾙ"},
-            {"14605", "高圧ｹｰﾌﾞﾙ"}, {"14606", "VCTｹｰﾌﾞﾙ"}, {"14607", "耐火ｹｰﾌﾞﾙ"}, {"14609", "AEｹｰﾌﾞﾙ"},
-            {"14610", "耐熱ｹｰﾌﾞﾙ"}, {"14611", "同軸ｹｰﾌﾞﾙ"}, {"14612", "光・LANｹｰﾌﾞﾙ"},
-            {"14613", "計装用ｹｰﾌﾞﾙ"}, {"14615", "ﾏｲｸｹｰﾌﾞﾙ"}};
+            {"14601", "電線"},      {"14602", "VVFｹｰﾌﾞﾙ"},  {"14603", "CV・CVT"},      {"14604", "CVVｹｰﾌﾞﾙ"},
+            {"14605", "高圧ｹｰﾌﾞﾙ"}, {"14606", "VCTｹｰﾌﾞﾙ"},  {"14607", "耐火ｹｰﾌﾞﾙ"},    {"14609", "AEｹｰﾌﾞﾙ"},
+            {"14610", "耐熱ｹｰﾌﾞﾙ"}, {"14611", "同軸ｹｰﾌﾞﾙ"}, {"14612", "光・LANｹｰﾌﾞﾙ"}, {"14613", "計装用ｹｰﾌﾞﾙ"},
+            {"14615", "ﾏｲｸｹｰﾌﾞﾙ"}};
         for (const auto &[k, v] : names)
             if (c12 == QLatin1String(k)) return u(v);
         return u("弱電ｹｰﾌﾞﾙ");
@@ -70,7 +70,10 @@ QString groupName(const BuildIn &in, int code1, const QStringList &row) {
         if (own == u("同上支持材")) return u("支 持 材");
         if (own == u("雑材消耗品費")) return u("雑材消耗品");
         return menu(4, 19);
-    case 200: case 201: case 210: case 211: return in.labourName;
+    case 200:
+    case 201:
+    case 210:
+    case 211: return in.labourName;
     case 302: return u("土工費");
     default: break;
     }
@@ -148,7 +151,10 @@ Rows build(const BuildIn &in, Counts &counts) {
         const QString name = cellAt(sh, 7, r);
         if (c.isEmpty() && o.isEmpty()) {
             // Expense rows, by name.
-            struct Take { QString name; const char *kind, *c1, *c2; };
+            struct Take {
+                QString name;
+                const char *kind, *c1, *c2;
+            };
             std::vector<Take> takes;
             const char *extraCode2[4] = {"01", "02", "03", "04"};
             for (size_t i = 0; i < 4; ++i)

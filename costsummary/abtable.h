@@ -14,12 +14,25 @@ namespace ab {
 
 // Columns of the table (24 in all; row 0 holds headers, totals and counts).
 enum Col : int {
-    Kind = 0, RunNo = 1, ItemName = 2, GroupName = 3, Code1 = 4, Code2 = 5, Code3 = 6, Code4 = 7,
-    Key3 = 8, Key4 = 9, Estimated = 10, EstimatedTotal = 11, Compressed = 12, CompressedTotal = 13,
-    Submitted = 14, SubmittedTotal = 15,
+    Kind = 0,
+    RunNo = 1,
+    ItemName = 2,
+    GroupName = 3,
+    Code1 = 4,
+    Code2 = 5,
+    Code3 = 6,
+    Code4 = 7,
+    Key3 = 8,
+    Key4 = 9,
+    Estimated = 10,
+    EstimatedTotal = 11,
+    Compressed = 12,
+    CompressedTotal = 13,
+    Submitted = 14,
+    SubmittedTotal = 15,
 };
 constexpr int ColumnCount = 24;
-using Rows = std::vector<QStringList>;     // rows[0] is the header row
+using Rows = std::vector<QStringList>; // rows[0] is the header row
 
 // The category counters of the main window (a1 .. h1), the running number
 // counter k and the nine fit flags c.
@@ -30,9 +43,9 @@ struct Counts {
 };
 
 struct BuildIn {
-    std::vector<QStringList> sheet;         // StringGrid6, rows 1.. read
-    std::array<QString, 4> extraNames;      // Edit32..Edit35
-    QString labourName;                     // Edit52
+    std::vector<QStringList> sheet;    // StringGrid6, rows 1.. read
+    std::array<QString, 4> extraNames; // Edit32..Edit35
+    QString labourName;                // Edit52
     // Entry names of the material menu (StringGrid2) by column 0, 2, 4 and row 0..19.
     std::array<std::array<QString, 20>, 3> menu;
 };

@@ -40,8 +40,8 @@ void TForm1::Button137Click() {
     StringGrid9->setColCount(ab::ColumnCount);
     // Nothing of an earlier build survives, also when this one stops on a bad cell.
     storeTable(*StringGrid9, ab::Rows(2, QStringList(ab::ColumnCount)));
-    const int widths[][2] = {{0, 40}, {1, 50}, {2, 150}, {3, 150}, {4, 50}, {5, 50}, {6, 50}, {7, 50},
-                             {10, 60}, {11, 90}, {12, 70}, {13, 90}, {14, 70}, {15, 90}};
+    const int widths[][2] = {{0, 40}, {1, 50},  {2, 150}, {3, 150}, {4, 50},  {5, 50},  {6, 50},
+                             {7, 50}, {10, 60}, {11, 90}, {12, 70}, {13, 90}, {14, 70}, {15, 90}};
     for (const auto &w : widths) StringGrid9->setColWidth(w[0], w[1]);
 
     ab::BuildIn in;

@@ -52,8 +52,8 @@ std::vector<CostRowRule> makeRules() {
     t.push_back(left("104", 11, 6));
     t.push_back(left("105", 13, 6));
     t.push_back(left("106", 15, 6));
-    t.push_back(left("107", 30, 7));                    // any other second part
-    for (int i = 1; i <= 12; ++i)                        // lighting fixtures A..L
+    t.push_back(left("107", 30, 7)); // any other second part
+    for (int i = 1; i <= 12; ++i)    // lighting fixtures A..L
         t.push_back(withSecond(left("107", 17 + i, 0), twoDigits(i, i)));
     t.push_back(left("108", 10, 6));
     t.push_back(left("109", 14, 7));
@@ -89,7 +89,7 @@ std::vector<CostRowRule> makeRules() {
     t.push_back(right("143", 21));
     t.push_back(right("144", 24));
     t.push_back(right("145", 20));
-    t.push_back(right("146", 43));                        // general entry
+    t.push_back(right("146", 43)); // general entry
     t.push_back(withSecond(right("146", 38, 0, 39), parts({"01"})));
     t.push_back(withSecond(right("146", 40, 42, 41), parts({"02"})));
     t.push_back(withSecond(right("146", 43, 45, 44), parts({"03", "04", "05", "06"})));
@@ -98,7 +98,7 @@ std::vector<CostRowRule> makeRules() {
     t.push_back(right("147", 52));
     t.push_back(right("148", 9));
     t.push_back(withSecond(right("148", 8), parts({"02"})));
-    t.push_back(right("149", 34));                        // general entry
+    t.push_back(right("149", 34)); // general entry
     t.push_back(withSecond(right("149", 35), parts({"01"})));
     t.push_back(withSecond(right("149", 36), parts({"02"})));
     t.push_back(withSecond(right("149", 55), parts({"04"})));
@@ -138,9 +138,7 @@ std::vector<CostRowRule> makeRules() {
     return t;
 }
 
-bool holds(const QStringList &allowed, const QString &part) {
-    return allowed.isEmpty() || allowed.contains(part);
-}
+bool holds(const QStringList &allowed, const QString &part) { return allowed.isEmpty() || allowed.contains(part); }
 
 // Reads a cell back, adds a grid figure, rounds to whole yen (halves to even).
 qint64 added(const Figures &fig, const QString &cell, const QString &gridText) {
@@ -155,8 +153,8 @@ qint64 accumulate(Figures &fig, const QString &cell, const QString &gridText, bo
 }
 
 bool hasAmount(const CostLine &l) {
-    for (const QString *s : {&l.labour, &l.accessory, &l.mounting, &l.painting, &l.ceiling,
-                             &l.estimated, &l.compressed, &l.submitted, &l.consumables})
+    for (const QString *s : {&l.labour, &l.accessory, &l.mounting, &l.painting, &l.ceiling, &l.estimated, &l.compressed,
+                             &l.submitted, &l.consumables})
         if (txt::cellReal(*s) != 0) return true;
     return false;
 }
@@ -171,8 +169,7 @@ const std::vector<CostRowRule> &costRowRules() {
 Route route(const QString &c, const QString &o, const QString &d, const QString &e) {
     Route r;
     for (const CostRowRule &rule : costRowRules()) {
-        if (rule.code != c || !holds(rule.second, o) || !holds(rule.third, d) || !holds(rule.fourth, e))
-            continue;
+        if (rule.code != c || !holds(rule.second, o) || !holds(rule.third, d) || !holds(rule.fourth, e)) continue;
         r.matched = true;
         r.block = rule.block;
         r.row = rule.row;
@@ -192,10 +189,11 @@ QStringList targetCells(Block b, int row) {
     return {addr("W", row), addr("AA", row), addr("AD", row)};
 }
 
-AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig,
-                          const std::function<void()> &step) {
+AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig, const std::function<void()> &step) {
     AggregateResult res;
-    auto advance = [&] { if (step) step(); };
+    auto advance = [&] {
+        if (step) step();
+    };
     for (const CostLine &l : lines) {
         advance();
         Route r = route(l.c, l.o, l.d, l.e);

@@ -20,15 +20,15 @@ namespace cost {
 enum class Block { Left, Right, Expense };
 
 struct CostRowRule {
-    QString code;               // category code "C", compared as a whole text
-    QStringList second;         // "O" must be one of these (empty: any)
-    QStringList third;          // "D" must be one of these (empty: any)
-    QStringList fourth;         // "E" must be one of these (empty: any)
+    QString code;       // category code "C", compared as a whole text
+    QStringList second; // "O" must be one of these (empty: any)
+    QStringList third;  // "D" must be one of these (empty: any)
+    QStringList fourth; // "E" must be one of these (empty: any)
     Block block = Block::Right;
-    int row = 0;                // target row; 0: the next other-expense row (code 301)
-    int mountingRow = 0;        // 0: unchanged
-    int accessoryRow = 0;       // 0: unchanged
-    bool nameInV = false;       // the line's name replaces the label in column V
+    int row = 0;          // target row; 0: the next other-expense row (code 301)
+    int mountingRow = 0;  // 0: unchanged
+    int accessoryRow = 0; // 0: unchanged
+    bool nameInV = false; // the line's name replaces the label in column V
 };
 
 // The category table in the order its tests run.
@@ -37,11 +37,11 @@ const std::vector<CostRowRule> &costRowRules();
 // Where one line goes.
 struct Route {
     Block block = Block::Right;
-    int row = 58;               // 0: the next other-expense row
+    int row = 58; // 0: the next other-expense row
     int mountingRow = 56;
     int accessoryRow = 56;
     bool nameInV = false;
-    bool matched = false;       // false: no rule held (the default row 58)
+    bool matched = false; // false: no rule held (the default row 58)
 };
 Route route(const QString &c, const QString &o, const QString &d, const QString &e);
 
@@ -50,17 +50,17 @@ QStringList targetCells(Block b, int row);
 
 // The columns of an estimate line that the sums read (texts as the grid holds them).
 struct CostLine {
-    QString c, o, d, e;         // code parts, columns 2..5
-    QString name;               // column 7
-    QString labour;             // 24
-    QString accessory;          // 25
-    QString mounting;           // 26
-    QString painting;           // 27
-    QString ceiling;            // 28
-    QString estimated;          // 29
-    QString compressed;         // 30
-    QString submitted;          // 32
-    QString consumables;        // 33
+    QString c, o, d, e;  // code parts, columns 2..5
+    QString name;        // column 7
+    QString labour;      // 24
+    QString accessory;   // 25
+    QString mounting;    // 26
+    QString painting;    // 27
+    QString ceiling;     // 28
+    QString estimated;   // 29
+    QString compressed;  // 30
+    QString submitted;   // 32
+    QString consumables; // 33
 };
 
 struct AggregateResult {
@@ -75,7 +75,6 @@ struct AggregateResult {
 // cell back, adds the line's figure and rounds the sum to whole yen (halves
 // to even). A cost cell that is not a number throws txt::ConvertError.
 // `step` is called three times a line (the progress of the run).
-AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig,
-                          const std::function<void()> &step = {});
+AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig, const std::function<void()> &step = {});
 
 } // namespace cost

@@ -11,10 +11,10 @@ namespace cost {
 
 struct CategoryRow {
     int row;
-    const char *a;      // left name; nullptr: not written
-    const char *b;      // left code
-    const char *l;      // right name
-    const char *m;      // right code
+    const char *a; // left name; nullptr: not written
+    const char *b; // left code
+    const char *l; // right name
+    const char *m; // right code
 };
 
 // Rows 6..59 in ascending order (UTF-8 texts).

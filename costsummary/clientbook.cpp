@@ -50,8 +50,8 @@ ClientPlan clientPlan(const ClientIn &in) {
         p.clear(QString::fromLatin1(r));
     p.text(QStringLiteral("M1"), in.estimateNo);
     p.text(QStringLiteral("M2"), in.project1 + in.project2);
-    p.text(QStringLiteral("U1"), in.era + in.year + QStringLiteral("年") + in.month + QStringLiteral("月") + in.day +
-                                     QStringLiteral("日"));
+    p.text(QStringLiteral("U1"),
+           in.era + in.year + QStringLiteral("年") + in.month + QStringLiteral("月") + in.day + QStringLiteral("日"));
     p.number(QStringLiteral("W53"), net);
 
     const auto &fit = in.counts.fit;
@@ -150,15 +150,16 @@ ClientPlan clientPlan(const ClientIn &in) {
     else p.formula(QStringLiteral("T60"), cables);
     for (const char *c : {"C", "E", "G", "I"}) {
         const QString col = QString::fromLatin1(c);
-        p.formula(col + QStringLiteral("60"), QStringLiteral("=SUM(") + col + QStringLiteral("59+") + col + QStringLiteral("37)"));
+        p.formula(col + QStringLiteral("60"),
+                  QStringLiteral("=SUM(") + col + QStringLiteral("59+") + col + QStringLiteral("37)"));
     }
     p.copy(QStringLiteral("W52"), QStringLiteral("AA51"));
     p.clear(QStringLiteral("AR27"));
 
     ClientPlan plan;
     plan.changes = std::move(p.out);
-    const char *blocks[9] = {"機器 (A1)", "装置 (A2)", "材料 (B)", "労務・経費", "400番台",
-                             "現場雑費", "諸経費", "社会保険料相当額", "その他経費"};
+    const char *blocks[9] = {"機器 (A1)", "装置 (A2)", "材料 (B)",         "労務・経費", "400番台",
+                             "現場雑費",  "諸経費",    "社会保険料相当額", "その他経費"};
     for (size_t f = 0; f < 9; ++f)
         if (!fit[f]) plan.incomplete << QString::fromUtf8(blocks[f]);
     return plan;

@@ -17,25 +17,25 @@ struct CellChange {
     // before it are made (a copy, not a reference).
     enum Kind { Clear, Number, Text, Formula, Fill, Copy };
     Kind kind;
-    QString ref;        // cell or range
+    QString ref; // cell or range
     double number = 0;
-    QString text;       // Text: a literal string; Formula: "=..."
-    unsigned rgb = 0;   // Fill
+    QString text;     // Text: a literal string; Formula: "=..."
+    unsigned rgb = 0; // Fill
 };
 
 struct ClientIn {
-    ab::Rows table;                 // StringGrid9 after the merge
-    ab::Counts counts;              // a1 .. h1 and the fit flags
-    QString estimateNo;             // Edit28
-    QString project1, project2;     // Edit22, Edit60
-    QString client;                 // Edit29
-    QString era, year, month, day;  // Label56, Edit25, Edit26, Edit27
-    QString netRate;                // Edit56
+    ab::Rows table;                // StringGrid9 after the merge
+    ab::Counts counts;             // a1 .. h1 and the fit flags
+    QString estimateNo;            // Edit28
+    QString project1, project2;    // Edit22, Edit60
+    QString client;                // Edit29
+    QString era, year, month, day; // Label56, Edit25, Edit26, Edit27
+    QString netRate;               // Edit56
     double sougoukei = 0;
 };
 
 struct ClientPlan {
-    std::vector<CellChange> changes;    // in the order they are made
+    std::vector<CellChange> changes; // in the order they are made
     // Blocks that took none of their rows because there were more than fit.
     QStringList incomplete;
 };

@@ -22,9 +22,9 @@ QString n(int r) { return QString::number(r); }
 // One label: text and format of a cell or a merged range.
 struct Label {
     const char *range;
-    const char *text;       // nullptr: nothing written
+    const char *text; // nullptr: nothing written
     double size = 0;
-    int align = 0;          // 0: not set
+    int align = 0; // 0: not set
     bool wrap = false;
     bool shrink = false;
     bool merge = false;
@@ -35,8 +35,7 @@ public:
     explicit Writer(xls::Sheet &s) : s(s) {}
     xls::Sheet &s;
 
-    void label(const QString &range, const QString *text, double size, int align, bool wrap, bool shrink,
-               bool merge) {
+    void label(const QString &range, const QString *text, double size, int align, bool wrap, bool shrink, bool merge) {
         xls::Range r = s.range(range);
         if (merge) r.merge();
         if (size > 0) r.setFontSize(size);
@@ -59,10 +58,10 @@ public:
 };
 
 // The column widths of the cost summary sheet, A to AQ.
-const double kWidths[43] = {10, 4, 11, 4.5, 11, 4.5, 11, 4.5, 11, 4, 4,          // A..K
-                            10, 4, 11, 4.5, 11, 4.5, 11, 4.5, 11, 8,             // L..U
-                            10, 1.5, 7.5, 4, 1, 9, 4, 1, 9, 2.5, 2.5, 9,         // V..AG
-                            2.5, 2.5, 5.5, 1, 5, 3, 3, 3.5, 3, 6};               // AH..AQ
+const double kWidths[43] = {10,  4,   11,  4.5, 11, 4.5, 11, 4.5, 11, 4,   4,      // A..K
+                            10,  4,   11,  4.5, 11, 4.5, 11, 4.5, 11, 8,           // L..U
+                            10,  1.5, 7.5, 4,   1,  9,   4,  1,   9,  2.5, 2.5, 9, // V..AG
+                            2.5, 2.5, 5.5, 1,   5,  3,   3,  3.5, 3,  6};          // AH..AQ
 
 const QString kHeadEstimated = QStringLiteral("積算金額") + blanks(18) + QStringLiteral("[円]");
 const QString kHeadSubmitted = QStringLiteral("提出時金額") + blanks(16) + QStringLiteral("[円]");
@@ -130,7 +129,8 @@ void header(Writer &w, const Header &h, bool blankForm) {
 void gridAndHeadings(Writer &w) {
     w.mergeRows("J", "K", 5, 59);
     for (int r = 5; r <= 54; ++r)
-        for (const auto &[a, b] : {std::pair{"W", "X"}, std::pair{"Y", "Z"}, std::pair{"AB", "AC"}, std::pair{"AE", "AF"}})
+        for (const auto &[a, b] :
+             {std::pair{"W", "X"}, std::pair{"Y", "Z"}, std::pair{"AB", "AC"}, std::pair{"AE", "AF"}})
             w.s.range(QString::fromLatin1(a) + n(r), QString::fromLatin1(b) + n(r)).merge();
     w.mergeRows("AH", "AI", 41, 51);
     w.mergeRows("AK", "AL", 6, 17);
@@ -139,8 +139,15 @@ void gridAndHeadings(Writer &w) {
 
     w.labels({{"AH5:AQ5", "労務費内訳", 0, 7, false, false, true}});
     for (const char *cols : {"ABCDEFGHIJ", "LMNOPQRSTU"}) {
-        const QString heads[10] = {QStringLiteral("品　　名"), QStringLiteral("コード"), kHeadEstimated, kHeadRate,
-                                   kHeadSubmitted, kHeadCompRate, kHeadOrder, kHeadCompRate, kHeadCompressed,
+        const QString heads[10] = {QStringLiteral("品　　名"),
+                                   QStringLiteral("コード"),
+                                   kHeadEstimated,
+                                   kHeadRate,
+                                   kHeadSubmitted,
+                                   kHeadCompRate,
+                                   kHeadOrder,
+                                   kHeadCompRate,
+                                   kHeadCompressed,
                                    QStringLiteral("メーカー名")};
         const double sizes[10] = {0, 0, 7, 6, 7, 6, 7, 6, 7, 9};
         for (int i = 0; i < 10; ++i)
@@ -198,19 +205,22 @@ void itemBlock(Writer &w) {
     w.labels({{"AH18:AQ18", "備　　　考", 0, 7, false, false, true}});
     const QString subtotal = QStringLiteral("小　　計");
     for (const char *c : {"A31", "A59", "L59"}) w.text(QString::fromLatin1(c), subtotal);
-    struct V { int row; const char *text; bool shrink; };
-    const V vs[] = {{10, "撤去処分費", false}, {11, "塗装費", false}, {12, "土工費", false},
-                    {13, "斫り工費", false}, {14, "天井開口費", true}, {15, "搬入据付費", true},
-                    {16, "高所作業車費", true}, {17, "リース費", true}, {18, "搬入据付費", true},
-                    {19, "建柱費", true}, {20, "運搬費", true}, {21, "耐圧試験費", true}, {22, "その他", true},
-                    {27, "小　　計", false}, {28, "項　　目", false}, {29, "施工費", false},
-                    {30, "施工経費", false}, {31, "小　　計", false}, {32, "項　　目", false},
-                    {33, "申請手続費", true}, {34, "試験調整費", true}, {35, "ＣＡＤ費用", true},
-                    {36, "現場管理費", true}, {37, "現場雑費", true}, {38, "諸経費", true},
-                    {40, "小　　計", false}, {41, "項　　目", true}, {42, "1.機器類", true},
-                    {43, "2.装置類", true}, {44, "3.一般材料", true}, {45, "4.ＪＶ工事", true},
-                    {46, "5.設計", true}, {47, "6.雑工事", true}, {48, "7.協力班工事", true},
-                    {49, "8.施工労務費", true}, {50, "9.現場管理費", true}, {51, "合計(原価)", true}};
+    struct V {
+        int row;
+        const char *text;
+        bool shrink;
+    };
+    const V vs[] = {
+        {10, "撤去処分費", false}, {11, "塗装費", false},      {12, "土工費", false},      {13, "斫り工費", false},
+        {14, "天井開口費", true},  {15, "搬入据付費", true},   {16, "高所作業車費", true}, {17, "リース費", true},
+        {18, "搬入据付費", true},  {19, "建柱費", true},       {20, "運搬費", true},       {21, "耐圧試験費", true},
+        {22, "その他", true},      {27, "小　　計", false},    {28, "項　　目", false},    {29, "施工費", false},
+        {30, "施工経費", false},   {31, "小　　計", false},    {32, "項　　目", false},    {33, "申請手続費", true},
+        {34, "試験調整費", true},  {35, "ＣＡＤ費用", true},   {36, "現場管理費", true},   {37, "現場雑費", true},
+        {38, "諸経費", true},      {40, "小　　計", false},    {41, "項　　目", true},     {42, "1.機器類", true},
+        {43, "2.装置類", true},    {44, "3.一般材料", true},   {45, "4.ＪＶ工事", true},   {46, "5.設計", true},
+        {47, "6.雑工事", true},    {48, "7.協力班工事", true}, {49, "8.施工労務費", true}, {50, "9.現場管理費", true},
+        {51, "合計(原価)", true}};
     for (const V &v : vs) {
         const QString t = QString::fromUtf8(v.text);
         w.label(QStringLiteral("V") + n(v.row), &t, 0, 0, false, v.shrink, false);
@@ -220,11 +230,11 @@ void itemBlock(Writer &w) {
     w.label(QStringLiteral("V52"), &submitted, 7, 7, true, false, false);
     w.label(QStringLiteral("V53:V54"), &decided, 7, 7, true, false, true);
     w.labels({{"V55:W55", "事業部長", 8, 7, true, false, true}, {"V56:W59", nullptr, 8, 7, false, false, true}});
-
 }
 
 void remarks(Writer &w) {
-    w.labels({{"AH41:AI41", "比率[％]", 7, 7, true, false, true}, {"AJ41:AQ41", "備　　　考", 0, 7, false, false, true}});
+    w.labels(
+        {{"AH41:AI41", "比率[％]", 7, 7, true, false, true}, {"AJ41:AQ41", "備　　　考", 0, 7, false, false, true}});
     const QString empty;
     for (int r = 42; r <= 52; ++r) w.label(QStringLiteral("AJ%1:AQ%1").arg(r), &empty, 8, 6, true, false, true);
 }
@@ -303,8 +313,8 @@ void lines(xls::Sheet &s) {
     auto hair = [&](Edge e, std::initializer_list<const char *> ranges) {
         for (const char *r : ranges) s.range(QString::fromLatin1(r)).setBorder(e, LineContinuous, WeightHairline);
     };
-    hair(EdgeLeft, {"B2:B59", "D5:J59", "B3:J4", "M2:M59", "O5:U59", "U1", "U3:U4", "Y1:Y51", "AA5:AA54",
-                    "AB5:AG51", "AD53:AD54", "AG53:AG54", "AH41:AH51"});
+    hair(EdgeLeft, {"B2:B59", "D5:J59", "B3:J4", "M2:M59", "O5:U59", "U1", "U3:U4", "Y1:Y51", "AA5:AA54", "AB5:AG51",
+                    "AD53:AD54", "AG53:AG54", "AH41:AH51"});
     hair(EdgeTop, {"B4", "S4:V4", "AD54:AG54", "AJ42:AQ51"});
     hair(EdgeLeft, {"AJ6:AQ17", "AH53:AQ54"});
     hair(EdgeTop, {"AJ7:AQ8", "AJ10:AQ11", "AJ13:AQ14", "AJ16:AQ17"});
@@ -347,7 +357,7 @@ void figure(xls::Sheet &s, const QString &cell, const Fig &f) {
     case Fig::Blank: s.setString(cell, QString()); break;
     case Fig::Int: s.setNumber(cell, double(f.i)); break;
     case Fig::Real: s.setNumber(cell, f.r); break;
-    case Fig::Text: s.setString(cell, f.text); break;   // a literal, whatever it begins with
+    case Fig::Text: s.setString(cell, f.text); break; // a literal, whatever it begins with
     }
 }
 
@@ -395,8 +405,9 @@ CostSheetOut costSummary(const CostSheetIn &in, const std::function<void()> &ste
     if (!agg.unmatchedCodes.isEmpty()) {
         QStringList codes;
         for (const QString &c : agg.unmatchedCodes) codes << (c.trimmed().isEmpty() ? QStringLiteral("(空白)") : c);
-        s.setString(QStringLiteral("AH19"), QStringLiteral("分類外のコード %1 は消耗雑材料 (159-3) に計上")
-                                                .arg(codes.join(QStringLiteral(", "))));
+        s.setString(
+            QStringLiteral("AH19"),
+            QStringLiteral("分類外のコード %1 は消耗雑材料 (159-3) に計上").arg(codes.join(QStringLiteral(", "))));
     }
     xls::recalc(out.wb);
     advance(1);
@@ -410,8 +421,8 @@ xls::Workbook blankCostSummary(const Header &h) {
     for (int c : {3, 5, 7, 14, 16, 18}) widths[c] = 4;
     widths[35] = 5;
     xls::Workbook wb;
-    xls::Sheet &s = newBook(wb, QStringLiteral("現場管理費内訳表(WEBｺﾋﾟｰ付)"), QStringLiteral("社会保険料相当額 内訳 "),
-                            widths);
+    xls::Sheet &s =
+        newBook(wb, QStringLiteral("現場管理費内訳表(WEBｺﾋﾟｰ付)"), QStringLiteral("社会保険料相当額 内訳 "), widths);
     s.setRowHeight(59, 18);
     xls::PageSetup &p = s.pageSetup();
     p.colBreaks = {44};
@@ -435,13 +446,13 @@ xls::Workbook clientTemplate() {
     for (const char *r : {"C6:I60", "N6:T60", "W6:AD40", "AG6:AG40", "W42:AG51", "W52:W53", "AK8:AQ8", "AK11:AQ11",
                           "AK14:AQ14", "AK17:AQ17"})
         s.range(QString::fromLatin1(r)).setNumberFormat(kThousands).setShrink();
-    for (const char *r : {"D6:D58", "F6:F58", "H6:H58", "O6:O58", "Q6:Q58", "S6:S58", "Y6:Y40", "AB6:AB40",
-                          "AE6:AE40", "AA52"})
+    for (const char *r :
+         {"D6:D58", "F6:F58", "H6:H58", "O6:O58", "Q6:Q58", "S6:S58", "Y6:Y40", "AB6:AB40", "AE6:AE40", "AA52"})
         s.range(QString::fromLatin1(r)).setNumberFormat(kPercent).setShrink();
     for (const char *r : {"AK7:AQ7", "AK10:AQ10", "AK13:AQ13", "AK16:AQ16"})
         s.range(QString::fromLatin1(r)).setNumberFormat(kTwoDecimals).setShrink();
-    for (const char *r : {"AM7:AM8", "AP7:AP8", "AM10:AM11", "AP10:AP11", "AM13:AM14", "AP13:AP14", "AM16:AM17",
-                          "AP16:AP17"})
+    for (const char *r :
+         {"AM7:AM8", "AP7:AP8", "AM10:AM11", "AP10:AP11", "AM13:AM14", "AP13:AP14", "AM16:AM17", "AP16:AP17"})
         s.range(QString::fromLatin1(r)).setNumberFormat(QStringLiteral("0"));
 
     // Subtotals of the A1 block (rows 6..36), the A2 block (38..58) and the B block (6..58).
@@ -453,8 +464,8 @@ xls::Workbook clientTemplate() {
         const QString col = QString::fromLatin1(c);
         s.setFormula(col + QStringLiteral("37"), QStringLiteral("=SUM(%1%2:%1%3)").arg(col, n(6), n(36)));
         s.setFormula(col + QStringLiteral("59"), QStringLiteral("=SUM(%1%2:%1%3)").arg(col, n(38), n(58)));
-        s.setFormula(col + QStringLiteral("60"), QStringLiteral("=SUM(") + col + QStringLiteral("59+") + col +
-                                                      QStringLiteral("37)"));
+        s.setFormula(col + QStringLiteral("60"),
+                     QStringLiteral("=SUM(") + col + QStringLiteral("59+") + col + QStringLiteral("37)"));
     }
     for (const char *c : {"N", "P", "R", "T"}) {
         const QString col = QString::fromLatin1(c);
@@ -462,8 +473,11 @@ xls::Workbook clientTemplate() {
     }
     // The expense block: labour rows 6..9, labour and expenses 10..26, construction
     // 29..30, the 400 block 33..35 and the expense rows 36..39.
-    const struct { int row; const char *text; } items[] = {
-        {29, "施工費"}, {30, "施工経費"}, {36, "現場管理費"}, {37, "現場雑費"}, {38, "諸経費"}, {39, "社会保険料相当額"}};
+    const struct {
+        int row;
+        const char *text;
+    } items[] = {{29, "施工費"},   {30, "施工経費"}, {36, "現場管理費"},
+                 {37, "現場雑費"}, {38, "諸経費"},   {39, "社会保険料相当額"}};
     for (const auto &i : items) w.text(QStringLiteral("V") + n(i.row), QString::fromUtf8(i.text));
     const int parts[3][3] = {{27, 6, 26}, {31, 29, 30}, {40, 33, 39}};
     for (const auto &p : parts)
@@ -490,9 +504,13 @@ xls::Workbook clientTemplate() {
     itemHeadings(w);
 
     // The totals in thousand yen and the profit figures.
-    const struct { int row; const char *text; const char *src[4]; } totals[] = {
-        {42, "1.機器類", {"C37", "E37", "G37", "I37"}}, {43, "2.装置類", {"C59", "E59", "G59", "I59"}},
-        {44, "3.一般材料", {"N59", "P59", "R59", "T59"}}, {48, "7.協力班工事", {"W27", "AA27", "AD27", "AG27"}},
+    const struct {
+        int row;
+        const char *text;
+        const char *src[4];
+    } totals[] = {
+        {42, "1.機器類", {"C37", "E37", "G37", "I37"}},        {43, "2.装置類", {"C59", "E59", "G59", "I59"}},
+        {44, "3.一般材料", {"N59", "P59", "R59", "T59"}},      {48, "7.協力班工事", {"W27", "AA27", "AD27", "AG27"}},
         {49, "8.施工労務費", {"W31", "AA31", "AD31", "AG31"}}, {50, "9.現場管理費", {"W40", "AA40", "AD40", "AG40"}}};
     const char *valueCols[4] = {"W", "AA", "AD", "AG"};
     w.text(QStringLiteral("V41"), QStringLiteral("項　　目"));

@@ -18,17 +18,17 @@ namespace cost {
 
 // The registration fields of the header.
 struct Header {
-    QString estimateNo;             // Edit28
-    QString client;                 // Edit29
-    QString project1, project2;     // Edit22, Edit60
-    QString era, year, month, day;  // Label56, Edit25, Edit26, Edit27
-    QString date() const;           // era + year + "年" + month + "月" + day + "日"
+    QString estimateNo;            // Edit28
+    QString client;                // Edit29
+    QString project1, project2;    // Edit22, Edit60
+    QString era, year, month, day; // Label56, Edit25, Edit26, Edit27
+    QString date() const;          // era + year + "年" + month + "月" + day + "日"
 };
 
 struct CostSheetIn {
     Header header;
-    std::vector<CostLine> lines;    // StringGrid1 rows 1..st1count
-    SheetFiguresIn sheet;           // StringGrid6 and the fields it needs
+    std::vector<CostLine> lines; // StringGrid1 rows 1..st1count
+    SheetFiguresIn sheet;        // StringGrid6 and the fields it needs
 };
 
 struct CostSheetOut {

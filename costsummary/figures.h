@@ -22,12 +22,12 @@ struct Fig {
     Kind kind = Blank;
     qint64 i = 0;
     double r = 0;
-    QString text;           // Text: always a literal string, never a formula
+    QString text; // Text: always a literal string, never a formula
     NumFmt fmt = NumFmt::None;
     bool shrink = false;
-    int fontSize = 0;       // 0: the cell keeps its size
+    int fontSize = 0; // 0: the cell keeps its size
 
-    double number() const;  // Blank 0; Text read as a cell number (throws)
+    double number() const; // Blank 0; Text read as a cell number (throws)
     QString valueText() const;
 };
 
@@ -49,7 +49,7 @@ public:
 
     // In the order of their first write.
     const std::vector<QString> &order() const { return order_; }
-    QStringList merges;     // ranges merged by the figures ("W53:W54")
+    QStringList merges; // ranges merged by the figures ("W53:W54")
 
 private:
     std::map<QString, Fig> cells_;
@@ -57,8 +57,6 @@ private:
 };
 
 // A1 name of a column letter and a row number ("C" + 7 = "C7").
-inline QString addr(const char *col, int row) {
-    return QString::fromLatin1(col) + QString::number(row);
-}
+inline QString addr(const char *col, int row) { return QString::fromLatin1(col) + QString::number(row); }
 
 } // namespace cost

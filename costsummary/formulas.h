@@ -11,21 +11,21 @@
 namespace cost {
 
 enum class CellStyle {
-    Rate,           // size 10, centred across, shrunk, "0%"
-    Subtotal,       // size 10, shrunk, thousands
-    LabourRate,     // shrunk, "0%"
-    Amount,         // size 11, thousands
-    BlockRate,      // size 11, centred across, shrunk, "0%"
-    ShareTotal,     // size 11, centred across, shrunk, no number format
-    ProfitRate,     // size 11, "0%"
-    Plain11,        // size 11
+    Rate,       // size 10, centred across, shrunk, "0%"
+    Subtotal,   // size 10, shrunk, thousands
+    LabourRate, // shrunk, "0%"
+    Amount,     // size 11, thousands
+    BlockRate,  // size 11, centred across, shrunk, "0%"
+    ShareTotal, // size 11, centred across, shrunk, no number format
+    ProfitRate, // size 11, "0%"
+    Plain11,    // size 11
 };
 
 struct FormulaCell {
-    QString cell;       // A1 address
-    QString formula;    // with the leading "="
+    QString cell;    // A1 address
+    QString formula; // with the leading "="
     CellStyle style;
-    QString merge;      // range merged before the cell is written ("" none)
+    QString merge; // range merged before the cell is written ("" none)
 };
 
 // Ratios and subtotals of the category rows, the expense block and the

@@ -10,8 +10,8 @@ namespace {
 using sheet::cellAt;
 
 struct Pair {
-    double compressed = 0;  // column 17, the amount at order
-    double submitted = 0;   // column 20
+    double compressed = 0; // column 17, the amount at order
+    double submitted = 0;  // column 20
     void add(const std::vector<QStringList> &rows, int row) {
         compressed += txt::cellReal(cellAt(rows, 17, row));
         submitted += txt::cellReal(cellAt(rows, 20, row));
@@ -29,14 +29,16 @@ void summaryFigure(Figures &fig, const QString &cell, const QString &text) {
 } // namespace
 
 void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function<void()> &step) {
-    auto advance = [&] { if (step) step(); };
+    auto advance = [&] {
+        if (step) step();
+    };
     const auto &rows = in.sheet;
 
     // 1. The automatic cost rows of the breakdown.
     Pair consumables, labour, painting, ceiling;
     for (int r = in.irow1 + 1; r <= in.irow2; ++r) {
-        const QString c = cellAt(rows, 2, r), o = cellAt(rows, 3, r), d = cellAt(rows, 4, r),
-                      e = cellAt(rows, 5, r), serial = cellAt(rows, 6, r);
+        const QString c = cellAt(rows, 2, r), o = cellAt(rows, 3, r), d = cellAt(rows, 4, r), e = cellAt(rows, 5, r),
+                      serial = cellAt(rows, 6, r);
         advance();
         if (c == QLatin1String("159") && o == QLatin1String("03")) consumables.add(rows, r);
         if (c == QLatin1String("301") && d == QLatin1String("01") && serial.isEmpty()) {
@@ -47,8 +49,7 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     }
 
     // 2. Consumables, together with what lines outside every category put on row 58.
-    fig.setInt(QStringLiteral("P58"),
-               txt::roundHalfEvenInt(fig.number(QStringLiteral("P58")) + consumables.submitted));
+    fig.setInt(QStringLiteral("P58"), txt::roundHalfEvenInt(fig.number(QStringLiteral("P58")) + consumables.submitted));
     fig.setInt(QStringLiteral("R58"),
                txt::roundHalfEvenInt(fig.number(QStringLiteral("R58")) + consumables.compressed));
     advance();

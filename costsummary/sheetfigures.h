@@ -16,12 +16,12 @@
 namespace cost {
 
 struct SheetFiguresIn {
-    std::vector<QStringList> sheet;     // StringGrid6, row 0 the headers
-    int irow1 = 0;                      // last summary row
-    int irow2 = 0;                      // last breakdown row
-    double roumutanka = 0;              // labour unit price (yen a man-day)
-    double sougoukei = 0;               // grand total (yen)
-    std::array<QString, 4> extraNames;  // Edit32..Edit35
+    std::vector<QStringList> sheet;    // StringGrid6, row 0 the headers
+    int irow1 = 0;                     // last summary row
+    int irow2 = 0;                     // last breakdown row
+    double roumutanka = 0;             // labour unit price (yen a man-day)
+    double sougoukei = 0;              // grand total (yen)
+    std::array<QString, 4> extraNames; // Edit32..Edit35
 };
 
 // Writes the sheet's figures into the cells the sums of the lines filled

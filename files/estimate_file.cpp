@@ -20,7 +20,8 @@ std::vector<HeaderCell> buildTable() {
                    Field field = Field::Zatuzaihi, int index = 0) {
         t.push_back({line, cell, QString::fromUtf8(control), rule, def, QString::fromUtf8(label), field, index});
     };
-    auto addRun = [&](int line, int firstCell, int firstNo, int count, const char *prefix, Rule rule, const char *label) {
+    auto addRun = [&](int line, int firstCell, int firstNo, int count, const char *prefix, Rule rule,
+                      const char *label) {
         for (int k = 0; k < count; ++k) {
             const QString name = QString::fromUtf8(prefix) + QString::number(firstNo + k);
             const QString lab = QString::fromUtf8(label) + QString::number(k + 1);
@@ -73,9 +74,24 @@ std::vector<HeaderCell> buildTable() {
     add(LineB, 24, "Edit24", Rule::TextBlankEmpty, {}, "諸経費(円)");
     for (int row = 0; row < 4; ++row) {
         const QString n = QString::number(row + 1);
-        t.push_back({LineB, 25 + row * 3, "Edit" + QString::number(32 + row), Rule::TextBlankEmpty, {}, "その他経費" + n + "の名称"});
-        t.push_back({LineB, 26 + row * 3, "Edit" + QString::number(36 + row), Rule::TextBlankEmpty, {}, "その他経費" + n + "(％)"});
-        t.push_back({LineB, 27 + row * 3, "Edit" + QString::number(40 + row), Rule::TextBlankEmpty, {}, "その他経費" + n + "(円)"});
+        t.push_back({LineB,
+                     25 + row * 3,
+                     "Edit" + QString::number(32 + row),
+                     Rule::TextBlankEmpty,
+                     {},
+                     "その他経費" + n + "の名称"});
+        t.push_back({LineB,
+                     26 + row * 3,
+                     "Edit" + QString::number(36 + row),
+                     Rule::TextBlankEmpty,
+                     {},
+                     "その他経費" + n + "(％)"});
+        t.push_back({LineB,
+                     27 + row * 3,
+                     "Edit" + QString::number(40 + row),
+                     Rule::TextBlankEmpty,
+                     {},
+                     "その他経費" + n + "(円)"});
     }
     add(LineB, 37, "CheckBox3", Rule::CheckStrict, {}, "現場雑費を表示しない");
     add(LineB, 38, "CheckBox4", Rule::CheckStrict, {}, "諸経費を表示しない");
@@ -144,7 +160,8 @@ QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QString conversionMessage(const QString &v, bool whole) {
     try {
-        if (whole) txt::toInt(v); else txt::toReal(v);
+        if (whole) txt::toInt(v);
+        else txt::toReal(v);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
@@ -153,7 +170,8 @@ QString conversionMessage(const QString &v, bool whole) {
 
 ParseError numberError(int line, int cell, const QString &v, bool whole, const QString &place) {
     return ParseError{line, cell,
-                      conversionMessage(v, whole) + QStringLiteral("\n(%1行目 %2番目: %3)").arg(line + 1).arg(cell + 1).arg(place)};
+                      conversionMessage(v, whole) +
+                          QStringLiteral("\n(%1行目 %2番目: %3)").arg(line + 1).arg(cell + 1).arg(place)};
 }
 
 } // namespace
@@ -184,10 +202,17 @@ static QString headerValue(const HeaderCell &h, const Snapshot &s) {
     switch (h.rule) {
     case Rule::Empty: return QString();
     case Rule::Title: return at(s.lines, 0, h.cell);
-    case Rule::Text: case Rule::TextBlankEmpty: case Rule::TextBlankWide: case Rule::TextMissBlank:
-    case Rule::TextBlank: case Rule::TextSeal: case Rule::RateReal: case Rule::RateInt: case Rule::Era:
-        return s.text(h.control);
-    case Rule::TextNone: case Rule::TextNoneZero: {
+    case Rule::Text:
+    case Rule::TextBlankEmpty:
+    case Rule::TextBlankWide:
+    case Rule::TextMissBlank:
+    case Rule::TextBlank:
+    case Rule::TextSeal:
+    case Rule::RateReal:
+    case Rule::RateInt:
+    case Rule::Era: return s.text(h.control);
+    case Rule::TextNone:
+    case Rule::TextNoneZero: {
         const QString v = s.text(h.control);
         return v.isEmpty() ? None : v;
     }
@@ -195,7 +220,8 @@ static QString headerValue(const HeaderCell &h, const Snapshot &s) {
         const QString v = s.text(h.control);
         return v.isEmpty() ? QStringLiteral("100") : v;
     }
-    case Rule::CheckStrict: case Rule::CheckClears: return flag(s.checked(h.control));
+    case Rule::CheckStrict:
+    case Rule::CheckClears: return flag(s.checked(h.control));
     case Rule::Radio34: return flag(s.checked(h.control));
     case Rule::TreeCount: return txt::intToStr(s.treeCount);
     case Rule::Sonota: return txt::realToStr(s.sonota[h.index]);
@@ -212,7 +238,11 @@ std::vector<QStringList> composeCells(const Snapshot &s) {
     const int n = s.itemRows, count = s.lineCount;
     std::vector<QStringList> rows;
     rows.reserve(size_t(FirstItemLine + n + count));
-    const QStringList empty46 = [] { QStringList l; for (int c = 0; c < Cells; ++c) l << QString(); return l; }();
+    const QStringList empty46 = [] {
+        QStringList l;
+        for (int c = 0; c < Cells; ++c) l << QString();
+        return l;
+    }();
     for (int k = 0; k < FirstItemLine; ++k) rows.push_back(empty46);
     for (const HeaderCell &h : headerCells()) rows[h.line][h.cell] = headerValue(h, s);
     for (int k = 0; k < Conditions; ++k) {
@@ -247,11 +277,12 @@ QStringList joinCells(const std::vector<QStringList> &rows) {
 
 static const QStringList &lineTitlesForPlaces() {
     static const QStringList t = {
-        "No.", "工事項目", "C", "O", "D", "E", "-", "品名", "規格１", "規格２", "数量", "単位", "単価", "施工区分",
-        "品種区分", "歩掛", "補給率", "付属率", "取付材率", "塗装費", "天井歩掛", "圧縮率", "提出率", "補正数量",
-        "労務費", "付属品費", "取付材費", "積算塗装費", "天井開口費", "積算金額", "圧縮金額", "提出単価", "提出金額",
-        "雑材消耗品費", "34列", "35列", "36列", "37列", "38列", "39列", "項目固有番号", "基圧縮率", "基提出率",
-        "43列", "項目No.", "入力No."};
+        "No.",          "工事項目",     "C",        "O",          "D",          "E",        "-",        "品名",
+        "規格１",       "規格２",       "数量",     "単位",       "単価",       "施工区分", "品種区分", "歩掛",
+        "補給率",       "付属率",       "取付材率", "塗装費",     "天井歩掛",   "圧縮率",   "提出率",   "補正数量",
+        "労務費",       "付属品費",     "取付材費", "積算塗装費", "天井開口費", "積算金額", "圧縮金額", "提出単価",
+        "提出金額",     "雑材消耗品費", "34列",     "35列",       "36列",       "37列",     "38列",     "39列",
+        "項目固有番号", "基圧縮率",     "基提出率", "43列",       "項目No.",    "入力No."};
     return t;
 }
 
@@ -265,7 +296,9 @@ QString placeOf(int row, int col, int itemRows) {
     if (row == LineSeparator) return QStringLiteral("区切り行");
     if (row < FirstItemLine + itemRows) return QStringLiteral("工事項目 %1行目").arg(row - LineSeparator);
     const QStringList &t = lineTitlesForPlaces();
-    return QStringLiteral("明細 %1行目 %2").arg(row - LineSeparator - itemRows).arg(col >= 0 && col < t.size() ? t[col] : QString());
+    return QStringLiteral("明細 %1行目 %2")
+        .arg(row - LineSeparator - itemRows)
+        .arg(col >= 0 && col < t.size() ? t[col] : QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -299,22 +332,26 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
         const QString v = cellsOfLine(h.line)[h.cell];
         auto &acts = e.actions;
         switch (h.rule) {
-        case Rule::Empty: case Rule::Title: break;
+        case Rule::Empty:
+        case Rule::Title: break;
         case Rule::Text: acts.push_back(Action::setText(h.control, v)); break;
         case Rule::TextBlankEmpty: acts.push_back(Action::setText(h.control, isBlank1(v) ? QString() : v)); break;
         case Rule::TextBlankWide:
             acts.push_back(Action::setText(h.control, isBlank1(v) || v == kWideBlank ? QString() : v));
             if (h.control == QLatin1String("Edit60")) acts.push_back(Action::marker(Action::Caption));
             break;
-        case Rule::TextMissBlank: case Rule::TextNet:
-            acts.push_back(Action::setText(h.control, v.isEmpty() || isBlank1(v) ? h.def : v)); break;
+        case Rule::TextMissBlank:
+        case Rule::TextNet: acts.push_back(Action::setText(h.control, v.isEmpty() || isBlank1(v) ? h.def : v)); break;
         case Rule::TextBlank: acts.push_back(Action::setText(h.control, isBlank1(v) ? h.def : v)); break;
         case Rule::TextNone:
-            acts.push_back(Action::setText(h.control, v == None ? QString() : isBlank1(v) ? h.def : v)); break;
+            acts.push_back(Action::setText(h.control, v == None ? QString() : isBlank1(v) ? h.def : v));
+            break;
         case Rule::TextNoneZero:
-            acts.push_back(Action::setText(h.control, v == None || isBlank1(v) ? h.def : v)); break;
+            acts.push_back(Action::setText(h.control, v == None || isBlank1(v) ? h.def : v));
+            break;
         case Rule::TextSeal:
-            acts.push_back(Action::setText(h.control, v.isEmpty() || v == u"0" || isBlank1(v) || v == kWideBlank ? h.def : v));
+            acts.push_back(
+                Action::setText(h.control, v.isEmpty() || v == u"0" || isBlank1(v) || v == kWideBlank ? h.def : v));
             break;
         case Rule::CheckStrict:
             if (v == u"1" || v == u"0") acts.push_back(Action::check(h.control, v == u"1"));
@@ -325,13 +362,15 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
             break;
         case Rule::Radio34:
             if (v == u"1") acts.push_back(Action::radio(QStringLiteral("RadioButton3")));
-            else if (v.isEmpty() || isBlank1(v) || v == u"0") acts.push_back(Action::radio(QStringLiteral("RadioButton4")));
+            else if (v.isEmpty() || isBlank1(v) || v == u"0")
+                acts.push_back(Action::radio(QStringLiteral("RadioButton4")));
             break;
         case Rule::Era:
             acts.push_back(Action::setText(QStringLiteral("Edit59"), v));
             acts.push_back(Action::setText(h.control, v.isEmpty() || isBlank1(v) || v == u"0" ? h.def : v));
             break;
-        case Rule::RateReal: case Rule::RateInt: {
+        case Rule::RateReal:
+        case Rule::RateInt: {
             const bool whole = h.rule == Rule::RateInt;
             if (v.isEmpty() || isBlank1(v)) {
                 // An estimate saved with the field left empty: the site-expense
@@ -343,27 +382,36 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
                 break;
             }
             std::optional<double> num;
-            if (whole) { if (auto i = txt::parseInt(v)) num = double(*i); }
-            else num = txt::parseReal(v);
+            if (whole) {
+                if (auto i = txt::parseInt(v)) num = double(*i);
+            } else num = txt::parseReal(v);
             if (!num) return numberError(h.line, h.cell, v, whole, h.label);
             acts.push_back(Action::setText(h.control, v));
             acts.push_back(Action::set(h.field, *num));
             break;
         }
-        case Rule::TreeCount: case Rule::ItemRows: {
+        case Rule::TreeCount:
+        case Rule::ItemRows: {
             QString s = v;
             if (h.rule == Rule::ItemRows && (s.isEmpty() || isBlank1(s))) s = h.def;
             const auto i = txt::parseInt(s);
             if (!i) return numberError(h.line, h.cell, s, true, h.label);
             if (*i < 0 || *i > MaxItems || s.startsWith(u'-'))
-                return ParseError{h.line, h.cell,
-                                  QStringLiteral("%1 (%2) が正しくありません。工事項目は %3 までです。\n(%4行目 %5番目)")
-                                      .arg(h.label, s).arg(MaxItems).arg(h.line + 1).arg(h.cell + 1)};
-            if (h.rule == Rule::TreeCount) e.treeCount = int(*i); else e.itemRows = int(*i);
+                return ParseError{
+                    h.line, h.cell,
+                    QStringLiteral("%1 (%2) が正しくありません。工事項目は %3 までです。\n(%4行目 %5番目)")
+                        .arg(h.label, s)
+                        .arg(MaxItems)
+                        .arg(h.line + 1)
+                        .arg(h.cell + 1)};
+            if (h.rule == Rule::TreeCount) e.treeCount = int(*i);
+            else e.itemRows = int(*i);
             acts.push_back(Action::set(h.field, double(*i)));
             break;
         }
-        case Rule::Sonota: case Rule::Verj: case Rule::Curitu: {
+        case Rule::Sonota:
+        case Rule::Verj:
+        case Rule::Curitu: {
             QString s = v;
             if (isBlank1(s)) s = h.rule == Rule::Verj ? QStringLiteral("0") : h.def;
             else if (h.rule == Rule::Curitu && s.isEmpty()) s = h.def;
@@ -386,7 +434,8 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
     if (e.treeCount > e.itemRows)
         return ParseError{LineA, 21,
                           QStringLiteral("工事項目の数 (%1) が工事項目の行数 (%2) を超えています。")
-                              .arg(e.treeCount).arg(e.itemRows)};
+                              .arg(e.treeCount)
+                              .arg(e.itemRows)};
 
     for (int k = 0; k < Conditions; ++k) e.conditions[k] = {marks[k], texts[k]};
 
@@ -403,20 +452,25 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
             const auto l = txt::parseInt(level);
             if (!l) return numberError(line, 0, level, true, QStringLiteral("工事項目 %1行目の階層").arg(r));
             if (*l < 1 || *l > 4)
-                return ParseError{line, 0, QStringLiteral("工事項目 %1行目の階層 (%2) が正しくありません。").arg(r).arg(level)};
+                return ParseError{line, 0,
+                                  QStringLiteral("工事項目 %1行目の階層 (%2) が正しくありません。").arg(r).arg(level)};
         }
         const QString count = row[6];
         if (!count.isEmpty() && !isBlank1(count)) {
             const auto n = txt::parseInt(count);
             if (!n) return numberError(line, 6, count, true, QStringLiteral("工事項目 %1行目の明細数").arg(r));
             if (*n < 0 || count.startsWith(u'-'))
-                return ParseError{line, 6, QStringLiteral("工事項目 %1行目の明細数 (%2) が正しくありません。").arg(r).arg(count)};
+                return ParseError{
+                    line, 6, QStringLiteral("工事項目 %1行目の明細数 (%2) が正しくありません。").arg(r).arg(count)};
         }
         if (r <= e.treeCount) {
             if (level.isEmpty() || isBlank1(level))
-                return ParseError{line, 0,
-                                  QStringLiteral("ファイルが途中で切れています。工事項目の数は %1 ですが、%2行目の工事項目がありません。")
-                                      .arg(e.treeCount).arg(r)};
+                return ParseError{
+                    line, 0,
+                    QStringLiteral(
+                        "ファイルが途中で切れています。工事項目の数は %1 ですが、%2行目の工事項目がありません。")
+                        .arg(e.treeCount)
+                        .arg(r)};
             // The rates of a work item, as the pricing and the sheet read them.
             for (int col = 8; col <= 15; ++col) {
                 const QString v = row[col];
@@ -425,17 +479,25 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
                 if (!rate || (col == 9 && !pricing::readsAsNumber(v)))
                     return numberError(line, col, v, false, QStringLiteral("工事項目 %1行目の率").arg(r));
                 if (!(std::fabs(*rate) < 1e15))
-                    return ParseError{line, col, QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: 工事項目 %4行目の率)")
-                                                     .arg(v).arg(line + 1).arg(col + 1).arg(r)};
+                    return ParseError{
+                        line, col,
+                        QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: 工事項目 %4行目の率)")
+                            .arg(v)
+                            .arg(line + 1)
+                            .arg(col + 1)
+                            .arg(r)};
             }
         }
         e.items.push_back(std::move(row));
     }
 
     if (textLines.size() < FirstItemLine + e.itemRows)
-        return ParseError{LineC, 8,
-                          QStringLiteral("ファイルが途中で切れています。工事項目の行数は %1 ですが、ファイルには %2 行しかありません。")
-                              .arg(e.itemRows).arg(std::max(0, int(textLines.size()) - FirstItemLine))};
+        return ParseError{
+            LineC, 8,
+            QStringLiteral(
+                "ファイルが途中で切れています。工事項目の行数は %1 ですが、ファイルには %2 行しかありません。")
+                .arg(e.itemRows)
+                .arg(std::max(0, int(textLines.size()) - FirstItemLine))};
 
     // Estimate lines: every later line that has a cell at all.
     const int first = FirstItemLine + e.itemRows;
@@ -450,8 +512,12 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
         if (bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
             if (bad != 2 && bad != 44 && pricing::readsAsNumber(cells[bad]))
-                return ParseError{k, bad, QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: %4)")
-                                              .arg(cells[bad]).arg(k + 1).arg(bad + 1).arg(place)};
+                return ParseError{k, bad,
+                                  QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: %4)")
+                                      .arg(cells[bad])
+                                      .arg(k + 1)
+                                      .arg(bad + 1)
+                                      .arg(place)};
             return numberError(k, bad, cells[bad], bad == 2 || bad == 44, place);
         }
         e.lines.push_back(std::move(cells));
@@ -464,10 +530,11 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
 }
 
 QStringList loadedLineTitles() {
-    QStringList t = {"No.", "工事項目", "C", "O", "D", "E", "-", "品名", "規格１", "規格２", "数量", "単位", "単価",
-                     "施工区分", "品種区分", "歩掛", "補給率", "付属率", "取付材率", "塗装費", "天井歩掛", "圧縮率",
-                     "提出率", "補正数量", "労務費", "付属品費", "取付材費", "積算塗装費", "天井開口費", "積算金額",
-                     "圧縮金額", "提出単価", "提出金額", "雑材消耗品費"};
+    QStringList t = {"No.",        "工事項目", "C",        "O",        "D",        "E",           "-",
+                     "品名",       "規格１",   "規格２",   "数量",     "単位",     "単価",        "施工区分",
+                     "品種区分",   "歩掛",     "補給率",   "付属率",   "取付材率", "塗装費",      "天井歩掛",
+                     "圧縮率",     "提出率",   "補正数量", "労務費",   "付属品費", "取付材費",    "積算塗装費",
+                     "天井開口費", "積算金額", "圧縮金額", "提出単価", "提出金額", "雑材消耗品費"};
     while (t.size() < Cells) t << QString();
     t[40] = QStringLiteral("項目固有番号");
     t[41] = QStringLiteral("基圧縮率");

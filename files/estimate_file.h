@@ -28,8 +28,9 @@ inline constexpr int ItemCells = 21;       // work-item columns
 inline constexpr int Conditions = 45;      // conditions 1 .. 45
 inline constexpr int MaxItems = 300;       // work items at most
 inline constexpr int DefaultItemRows = 29; // work-item lines of a file whose cell C8 is blank
-inline constexpr int LineA = 0, LineB = 1, LineMarks = 2, LineTexts = 3, LineC = 4, LineSeparator = 5, FirstItemLine = 6;
-inline const QString None = QStringLiteral("無し");   // an empty text that must survive
+inline constexpr int LineA = 0, LineB = 1, LineMarks = 2, LineTexts = 3, LineC = 4, LineSeparator = 5,
+                     FirstItemLine = 6;
+inline const QString None = QStringLiteral("無し"); // an empty text that must survive
 
 // How a header cell is written and read back. "blank" is " ", "missing" is "".
 enum class Rule {
@@ -60,14 +61,14 @@ enum class Rule {
 };
 
 struct HeaderCell {
-    int line;            // 0, 1 or 4
-    int cell;            // 0 .. 45
-    QString control;     // control name ("" for fields only)
+    int line;        // 0, 1 or 4
+    int cell;        // 0 .. 45
+    QString control; // control name ("" for fields only)
     Rule rule;
-    QString def;         // the default of the read rule
-    QString label;       // what the user calls it (messages)
-    Field field = Field::Zatuzaihi;   // for the rate, count and number rules
-    int index = 0;                    // sonota element
+    QString def;                    // the default of the read rule
+    QString label;                  // what the user calls it (messages)
+    Field field = Field::Zatuzaihi; // for the rate, count and number rules
+    int index = 0;                  // sonota element
 };
 
 // Every cell of headers A, B and C, line by line in cell order.
@@ -79,8 +80,8 @@ QStringList controlNames();
 
 // What the writer reads of the window.
 struct Snapshot {
-    std::function<QString(const QString &control)> text;     // "" for a missing control
-    std::function<bool(const QString &control)> checked;     // false for a missing control
+    std::function<QString(const QString &control)> text; // "" for a missing control
+    std::function<bool(const QString &control)> checked; // false for a missing control
     int treeCount = 0;
     std::array<double, 4> sonota{100, 100, 100, 100};
     int seikyu5 = 0;
@@ -88,11 +89,11 @@ struct Snapshot {
     double curitu = 1;
     bool copperManual = false;
     // Grid rows as the grids store them (row 0 = titles).
-    const std::vector<QStringList> *conditions = nullptr;   // StringGrid8, rows 1 .. 45, columns 1 and 2
-    const std::vector<QStringList> *items = nullptr;        // StringGrid7
-    int itemRows = 0;                                       // N: rows 1 .. N of StringGrid7
-    const std::vector<QStringList> *lines = nullptr;        // StringGrid1 (row 0: titles 44, 45)
-    int lineCount = 0;                                      // S: rows 1 .. S
+    const std::vector<QStringList> *conditions = nullptr; // StringGrid8, rows 1 .. 45, columns 1 and 2
+    const std::vector<QStringList> *items = nullptr;      // StringGrid7
+    int itemRows = 0;                                     // N: rows 1 .. N of StringGrid7
+    const std::vector<QStringList> *lines = nullptr;      // StringGrid1 (row 0: titles 44, 45)
+    int lineCount = 0;                                    // S: rows 1 .. S
 };
 
 // The S + N + 6 rows of cells of the file (46 cells each).
@@ -106,12 +107,12 @@ QString placeOf(int row, int col, int itemRows);
 // ---- reading ------------------------------------------------------------------
 
 struct Estimate {
-    std::vector<Action> actions;             // headers A, B, conditions marker, C, in order
-    std::array<std::array<QString, 2>, Conditions> conditions;   // mark, text of conditions 1 .. 45
-    int itemRows = DefaultItemRows;          // N
+    std::vector<Action> actions;                               // headers A, B, conditions marker, C, in order
+    std::array<std::array<QString, 2>, Conditions> conditions; // mark, text of conditions 1 .. 45
+    int itemRows = DefaultItemRows;                            // N
     int treeCount = 0;
-    std::vector<QStringList> items;          // N rows of 21 cells ("無し" made empty)
-    std::vector<QStringList> lines;          // S rows of 46 cells (" " made empty)
+    std::vector<QStringList> items; // N rows of 21 cells ("無し" made empty)
+    std::vector<QStringList> lines; // S rows of 46 cells (" " made empty)
 };
 
 // Reads the lines of a file (already decoded and split; `lastLineEnded` says

@@ -27,7 +27,8 @@ struct Finally {
     F f;
     ~Finally() { f(); }
 };
-template <class F> Finally(F) -> Finally<F>;
+template <class F>
+Finally(F) -> Finally<F>;
 
 } // namespace
 
@@ -65,16 +66,16 @@ void applyControl(ui::Form &form, const Action &a) {
     case Action::Radio:
         if (auto *r = form.findAs<ui::RadioButton>(a.control)) r->setChecked(true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QString(int row, int col)> &place) {
     const auto bad = firstUnencodable(rows);
     if (!bad) return true;
-    const QString text = QStringLiteral("%1 に保存できない文字%2があります。\n保存できない文字を「?」に置き換えて保存しますか？")
-                             .arg(place(bad->row, bad->col), bad->character);
+    const QString text =
+        QStringLiteral("%1 に保存できない文字%2があります。\n保存できない文字を「?」に置き換えて保存しますか？")
+            .arg(place(bad->row, bad->col), bad->character);
     if (ui::svc().messageDlg(text, ui::DlgType::Warning, {ui::mbYes, ui::mbNo}) != ui::mbYes) return false;
     for (QStringList &r : rows)
         for (QString &c : r) c = encodableText(c);
@@ -125,7 +126,8 @@ void TForm1::Button2Click() {
         ui::svc().beep();
         return;
     }
-    SaveDialog1->fileName = files::proposedName(files::controlText(*this, "Edit22") + files::controlText(*this, "Edit60"));
+    SaveDialog1->fileName =
+        files::proposedName(files::controlText(*this, "Edit22") + files::controlText(*this, "Edit60"));
     SaveDialog1->filter = QStringLiteral("kas|*.kas");
     if (!SaveDialog1->execute()) return;
     const QString path = files::withExtension(SaveDialog1->fileName, QStringLiteral("kas"));
@@ -136,15 +138,14 @@ void TForm1::Button2Click() {
     std::vector<QStringList> rows = kas::composeCells(snap);
     const int n = snap.itemRows;
     if (!files::confirmEncodable(rows, [n](int r, int c) { return kas::placeOf(r, c, n); })) return;
-    txt::writeLines(path, kas::joinCells(rows));   // atomic; a failure leaves the old file and kidou
+    txt::writeLines(path, kas::joinCells(rows)); // atomic; a failure leaves the old file and kidou
     ui::svc().playSound((strFilePath.isEmpty() ? sys::programFolder() : strFilePath) + kSound);
     kidou = 0;
 }
 
 void TForm1::Button1Click() {
-    if (kidou == 1 &&
-        ui::svc().messageDlg(QStringLiteral("作業中のデーターが消失します。開いてよろしいですか？"), ui::DlgType::Warning,
-                             {ui::mbYes, ui::mbNo}) != ui::mbYes)
+    if (kidou == 1 && ui::svc().messageDlg(QStringLiteral("作業中のデーターが消失します。開いてよろしいですか？"),
+                                           ui::DlgType::Warning, {ui::mbYes, ui::mbNo}) != ui::mbYes)
         return;
     if (!OpenDialog1->execute()) return;
     const QString path = OpenDialog1->fileName;
@@ -163,9 +164,7 @@ void TForm1::Button1Click() {
     uy6 = 1;
 }
 
-void TForm1::Button78Click() {
-    files::loadEstimate(*this, files::readEstimateFile(Filename));
-}
+void TForm1::Button78Click() { files::loadEstimate(*this, files::readEstimateFile(Filename)); }
 
 void files::loadEstimate(TForm1 &f, kas::Estimate est) {
     ui::StringGrid &g1 = *f.StringGrid1;
@@ -178,9 +177,9 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
 
     for (const Action &a : est.actions) {
         switch (a.kind) {
-        case Action::Text: case Action::Check: case Action::Radio:
-            files::applyControl(f, a);
-            break;
+        case Action::Text:
+        case Action::Check:
+        case Action::Radio: files::applyControl(f, a); break;
         case Action::SetField:
             switch (a.field) {
             case Field::Zatuzaihi: f.zatuzaihi = a.number; break;
@@ -209,7 +208,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
             break;
         case Action::Caption:
             f.setCaption(files::controlText(f, "Edit22") + files::controlText(f, "Edit60") + QStringLiteral(" / ") +
-                       f.FormName + (f.verj != 0 ? f.sverj : QString()));
+                         f.FormName + (f.verj != 0 ? f.sverj : QString()));
             break;
         }
     }
@@ -230,7 +229,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
         auto &rows = g1.rows();
         const int cols = g1.colCount();
         for (int i = 0; i < count; ++i) {
-            QStringList row = std::move(est.lines[size_t(i)]);   // the grid keeps the only copy
+            QStringList row = std::move(est.lines[size_t(i)]); // the grid keeps the only copy
             while (row.size() < cols) row << QString();
             while (row.size() > cols) row.removeLast();
             rows[size_t(i + 1)] = std::move(row);
@@ -262,7 +261,8 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
                   day = files::controlText(f, "Edit27"), number = files::controlText(f, "Edit28");
     QString date = files::controlText(f, "Label56") + year + QStringLiteral("年") + month + QStringLiteral("月") + day +
                    QStringLiteral("日");
-    if (!year.isEmpty() && !number.isEmpty() && !month.isEmpty() && !day.isEmpty()) date += QStringLiteral(" /  No.") + number;
+    if (!year.isEmpty() && !number.isEmpty() && !month.isEmpty() && !day.isEmpty())
+        date += QStringLiteral(" /  No.") + number;
     f.Label72->setCaption(date);
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
         n45->setCaption(QStringLiteral("「") + files::controlText(f, "Edit52") + QStringLiteral("」の集計を表示する"));
@@ -364,8 +364,9 @@ void TForm1::Button136Click() {
 }
 
 void TForm1::Button74Click() {
-    if (ui::svc().messageDlg(QStringLiteral("設定した内容を基準値として登録しますか？※今回だけ変更する場合は保存の必要はありません。"),
-                             ui::DlgType::Information, {ui::mbYes, ui::mbNo}) != ui::mbYes)
+    if (ui::svc().messageDlg(
+            QStringLiteral("設定した内容を基準値として登録しますか？※今回だけ変更する場合は保存の必要はありません。"),
+            ui::DlgType::Information, {ui::mbYes, ui::mbNo}) != ui::mbYes)
         return;
     strFilePath = sys::programFolder();
     ui::svc().playSound(strFilePath + kSound);

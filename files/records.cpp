@@ -18,11 +18,10 @@ QString proposedName(const QString &projectName, int maxBytes) {
     QString out;
     out.reserve(projectName.size());
     for (QChar c : projectName) {
-        if (isBidiControl(c.unicode())) continue;   // would show the name reversed
+        if (isBidiControl(c.unicode())) continue; // would show the name reversed
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c) || c.category() == QChar::Other_Control)
             out += u'_';
-        else
-            out += c;
+        else out += c;
     }
     // The file system holds names of maxBytes bytes (UTF-8); a longer name
     // is cut at a whole character.
@@ -39,7 +38,8 @@ QString proposedName(const QString &projectName, int maxBytes) {
         out.truncate(keep);
     }
     // No hidden file, no name of blanks, no trailing dot.
-    while (!out.isEmpty() && (out.front() == u' ' || out.front() == u'.' || out.front() == QChar(0x3000))) out.remove(0, 1);
+    while (!out.isEmpty() && (out.front() == u' ' || out.front() == u'.' || out.front() == QChar(0x3000)))
+        out.remove(0, 1);
     while (!out.isEmpty() && (out.back() == u' ' || out.back() == u'.' || out.back() == QChar(0x3000))) out.chop(1);
     return out;
 }
@@ -54,7 +54,8 @@ static QString describe(const QString &s, int idx) {
     const char16_t u = s.at(idx).unicode();
     if (QChar::isHighSurrogate(u) && idx + 1 < s.size() && QChar::isLowSurrogate(s.at(idx + 1).unicode())) {
         const char32_t cp = QChar::surrogateToUcs4(u, s.at(idx + 1).unicode());
-        return QStringLiteral("「%1」(U+%2)").arg(s.mid(idx, 2), QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'));
+        return QStringLiteral("「%1」(U+%2)")
+            .arg(s.mid(idx, 2), QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'));
     }
     const QString shown = QChar::isSurrogate(u) ? QString() : QString(QChar(u));
     return QStringLiteral("「%1」(U+%2)").arg(shown, QString::number(uint(u), 16).toUpper().rightJustified(4, u'0'));

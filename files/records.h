@@ -30,12 +30,12 @@ enum class Field {
 
 struct Action {
     enum Kind {
-        Text,        // control := text (edit, combo box or label; runs nothing)
-        Check,       // check box := flag (a new state runs its click)
-        Radio,       // radio button checked (runs its click, unchecks its partner)
-        SetField,    // field := number / text
-        Conditions,  // the conditions list is put back here
-        Caption,     // the window caption is renewed from the project name here
+        Text,       // control := text (edit, combo box or label; runs nothing)
+        Check,      // check box := flag (a new state runs its click)
+        Radio,      // radio button checked (runs its click, unchecks its partner)
+        SetField,   // field := number / text
+        Conditions, // the conditions list is put back here
+        Caption,    // the window caption is renewed from the project name here
     };
     Kind kind = Text;
     QString control;
@@ -45,18 +45,52 @@ struct Action {
     double number = 0;
     int index = 0;
 
-    static Action setText(const QString &c, const QString &t) { Action a; a.kind = Text; a.control = c; a.text = t; return a; }
-    static Action check(const QString &c, bool f) { Action a; a.kind = Check; a.control = c; a.flag = f; return a; }
-    static Action radio(const QString &c) { Action a; a.kind = Radio; a.control = c; return a; }
-    static Action set(Field f, double v, int index = 0) { Action a; a.kind = SetField; a.field = f; a.number = v; a.index = index; return a; }
-    static Action setStr(Field f, const QString &t) { Action a; a.kind = SetField; a.field = f; a.text = t; return a; }
-    static Action marker(Kind k) { Action a; a.kind = k; return a; }
+    static Action setText(const QString &c, const QString &t) {
+        Action a;
+        a.kind = Text;
+        a.control = c;
+        a.text = t;
+        return a;
+    }
+    static Action check(const QString &c, bool f) {
+        Action a;
+        a.kind = Check;
+        a.control = c;
+        a.flag = f;
+        return a;
+    }
+    static Action radio(const QString &c) {
+        Action a;
+        a.kind = Radio;
+        a.control = c;
+        return a;
+    }
+    static Action set(Field f, double v, int index = 0) {
+        Action a;
+        a.kind = SetField;
+        a.field = f;
+        a.number = v;
+        a.index = index;
+        return a;
+    }
+    static Action setStr(Field f, const QString &t) {
+        Action a;
+        a.kind = SetField;
+        a.field = f;
+        a.text = t;
+        return a;
+    }
+    static Action marker(Kind k) {
+        Action a;
+        a.kind = k;
+        return a;
+    }
 };
 
 // Where a file is wrong and why: `message` is what the user is shown.
 struct ParseError {
-    int line = -1;    // 0-based line of the file, -1 when not one line
-    int cell = -1;    // 0-based cell of the line, -1 when the whole line
+    int line = -1; // 0-based line of the file, -1 when not one line
+    int cell = -1; // 0-based cell of the line, -1 when the whole line
     QString message;
 };
 
@@ -78,8 +112,8 @@ QString proposedName(const QString &projectName, int maxBytes = 251);
 
 // The first character CP932 cannot hold in `rows` (cells), or nothing.
 struct BadChar {
-    int row = -1, col = -1;   // where in `rows`
-    QString character;        // the character, "「X」(U+XXXX)"
+    int row = -1, col = -1; // where in `rows`
+    QString character;      // the character, "「X」(U+XXXX)"
 };
 std::optional<BadChar> firstUnencodable(const std::vector<QStringList> &rows);
 // The same text with every character CP932 cannot hold replaced by "?".

@@ -17,21 +17,21 @@ inline constexpr int ReferenceLines = 119;
 inline const QString ReferenceFile = QStringLiteral("setutei.kxt");
 
 enum class Form {
-    Text,       // the control's text
-    Flag,       // "1" ticked / "0"; reading: "1" ticks, "0" unticks, else leaves it
-    Inverted,   // "0" ticked / "1"
-    Radio34,    // "1" RadioButton3 selected, else "0"
-    Reserved,   // written empty, ignored
+    Text,     // the control's text
+    Flag,     // "1" ticked / "0"; reading: "1" ticks, "0" unticks, else leaves it
+    Inverted, // "0" ticked / "1"
+    Radio34,  // "1" RadioButton3 selected, else "0"
+    Reserved, // written empty, ignored
 };
 
 struct SettingLine {
     int line;
     QString control;
     Form form;
-    QString def;          // the value an empty line reads as ("" = none)
-    bool blankToo;        // " " reads as `def` too
-    bool zeroToo;         // "0" reads as `def` too
-    QString label;        // what the user calls it
+    QString def;   // the value an empty line reads as ("" = none)
+    bool blankToo; // " " reads as `def` too
+    bool zeroToo;  // "0" reads as `def` too
+    QString label; // what the user calls it
 };
 
 // Lines 0 .. 118 in order.
@@ -57,11 +57,11 @@ struct Rates {
 Parsed<Rates> readRates(const QStringList &texts, int firstLine = -1);
 
 struct Settings {
-    std::vector<Action> actions;   // lines 0 .. count-1, in order
-    Rates rates;                   // from lines 16 .. 19
-    QString dataFolder;            // line 85
-    QString labourName;            // line 88 as applied
-    QString era;                   // line 106 as applied (reference values only)
+    std::vector<Action> actions; // lines 0 .. count-1, in order
+    Rates rates;                 // from lines 16 .. 19
+    QString dataFolder;          // line 85
+    QString labourName;          // line 88 as applied
+    QString era;                 // line 106 as applied (reference values only)
 };
 // Reads lines 0 .. count-1 of a file; rates that are not numbers are an error.
 Parsed<Settings> parse(const QStringList &fileLines, int count);

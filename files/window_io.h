@@ -12,7 +12,9 @@
 #include <vector>
 
 class TForm1;
-namespace ui { class Form; }
+namespace ui {
+class Form;
+}
 
 namespace files {
 

@@ -26,7 +26,7 @@ void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out) {
     const bool noCompany = c.on("CheckBox21");
     auto off = [&](int n) { return c.combo(n); };
     auto size = [&](int n) { return c.combo(n); };
-    int lastOffset = 0;   // the bank-account lines take the offset applied last
+    int lastOffset = 0; // the bank-account lines take the offset applied last
 
     // 1. Title.
     d.size(B + 10);
@@ -44,8 +44,8 @@ void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out) {
     const QString year = estimate ? c.text("Edit25") : c.text("TForm5.Edit3");
     const QString month = estimate ? c.text("Edit26") : c.text("TForm5.Edit4");
     const QString day = estimate ? c.text("Edit27") : c.text("TForm5.Edit5");
-    const QString date = c.text("Label56") + " " + year + QStringLiteral(" 年 ") + month + QStringLiteral(" 月 ") + day +
-                         QStringLiteral(" 日");
+    const QString date = c.text("Label56") + " " + year + QStringLiteral(" 年 ") + month + QStringLiteral(" 月 ") +
+                         day + QStringLiteral(" 日");
     const int bytes = txt::cp932Length(date);
     const int shift = bytes == 19 ? 35 : bytes == 21 ? -35 : bytes == 22 ? -70 : 0;
     d.text(3680 + shift, 1050, date);
@@ -85,19 +85,23 @@ void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out) {
             const QString total = sheet::groupThousands(in.sougoukei);
             const QString title = c.text("Edit31");
             if (noAmounts) d.text(220, 1940, title);
-            else d.text(220, 1940, title + " " + total + (taxShown ? QStringLiteral(" (税込)　 ") : QStringLiteral(" －　 ")));
+            else
+                d.text(220, 1940,
+                       title + " " + total + (taxShown ? QStringLiteral(" (税込)　 ") : QStringLiteral(" －　 ")));
             d.penWidth(8);
             d.line(220, 2080, 1800, 2080);
             if (taxShown) {
                 d.size(B - 1);
                 d.style(draw::Plain);
-                d.text(720, 2120, QStringLiteral("消費税額 ") + sheet::groupThousands(in.syouhizeigaku) + QStringLiteral("－　"));
+                d.text(720, 2120,
+                       QStringLiteral("消費税額 ") + sheet::groupThousands(in.syouhizeigaku) + QStringLiteral("－　"));
             }
         }
     } else {
         d.size(B + 1);
         d.style(draw::Bold);
-        if (!noAmounts) d.text(220, 1940, c.text("Edit31") + " " + c.text("TForm5.Edit9") + QStringLiteral("－ (税込) 　"));
+        if (!noAmounts)
+            d.text(220, 1940, c.text("Edit31") + " " + c.text("TForm5.Edit9") + QStringLiteral("－ (税込) 　"));
         d.penWidth(8);
         d.line(220, 2080, 1800, 2080);
         if (!noAmounts) {
@@ -176,7 +180,8 @@ void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out) {
     d.text(4184 + off(33), 2950, estimate ? c.text("Edit17") : QStringLiteral("請求担当"));
     // 13. Seal.
     if (c.on("CheckBox24"))
-        seal::paperSeal(d, {c.text("Edit61"), c.text("ComboBox47"), c.text("Label173"), c.text("Label174"), c.text("Label167")});
+        seal::paperSeal(
+            d, {c.text("Edit61"), c.text("ComboBox47"), c.text("Label173"), c.text("Label174"), c.text("Label167")});
     // 14. Staff boxes.
     d.penWidth(2);
     d.brushClear();
@@ -219,7 +224,8 @@ void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out) {
     for (int x : {700, 2220, 2520, 2820, 3940}) d.line(x, 3840, x, 6592);
     // 18. Table amount.
     if (!noAmounts)
-        d.text(3290, 4575, QStringLiteral("￥") + (estimate ? txt::FormatAmount(in.sougoukei) : c.text("TForm5.Edit1")));
+        d.text(3290, 4575,
+               QStringLiteral("￥") + (estimate ? txt::FormatAmount(in.sougoukei) : c.text("TForm5.Edit1")));
 }
 
 } // namespace out

@@ -12,30 +12,22 @@ using sheet::cellAt;
 
 namespace {
 
-void tick(const Progress &step)
-{
-    if (step)
-        step();
+void tick(const Progress &step) {
+    if (step) step();
 }
 
 // Zero margins and centring; no fit-to-page scaling, so the manual page
 // breaks lay the pages out at 100 %.
-void zeroMargins(PageSetup &p)
-{
-    p.marginTop = p.marginBottom = p.marginLeft = p.marginRight = 0;
-}
+void zeroMargins(PageSetup &p) { p.marginTop = p.marginBottom = p.marginLeft = p.marginRight = 0; }
 
-void centred(PageSetup &p)
-{
+void centred(PageSetup &p) {
     zeroMargins(p);
     p.centerHorizontally = p.centerVertically = true;
 }
 
-void widths(Sheet &s, std::initializer_list<double> list)
-{
+void widths(Sheet &s, std::initializer_list<double> list) {
     int c = 0;
-    for (double w : list)
-        s.setColumnWidth(c++, w);
+    for (double w : list) s.setColumnWidth(c++, w);
 }
 
 // Blank or a single blank, and the full-width blank the cover also treats as none.
@@ -43,10 +35,8 @@ bool noText(const QString &t) { return txt::isBlank(t) || t == u"　"; }
 
 // Fraction of the number a cell holds, 0 for an empty cell; throws
 // txt::ConvertError when the cell holds something else.
-double fraction(const QString &v)
-{
-    if (txt::isBlank(v))
-        return 0;
+double fraction(const QString &v) {
+    if (txt::isBlank(v)) return 0;
     const double x = txt::toReal(v);
     return x - std::trunc(x);
 }
@@ -60,21 +50,18 @@ const QString kThousands = QStringLiteral("#,##0");
 
 } // namespace
 
-int grandTotalRow(const sheet::Rows &rows)
-{
+int grandTotalRow(const sheet::Rows &rows) {
     int g = 0;
     for (int r = 1; r < int(rows.size()); ++r)
-        if (cellAt(rows, sheet::Name, r) == sheet::kGrandTotal)
-            g = r;
+        if (cellAt(rows, sheet::Name, r) == sheet::kGrandTotal) g = r;
     return g;
 }
 
 // ---- 鏡 -----------------------------------------------------------------------------
-void buildCover(Sheet &s, const EstimateBookInput &in, const Progress &step)
-{
+void buildCover(Sheet &s, const EstimateBookInput &in, const Progress &step) {
     PageSetup &p = s.pageSetup();
     centred(p);
-    p.colBreaks = {16};   // before column P
+    p.colBreaks = {16}; // before column P
     p.rowBreaks = {37};
 
     widths(s, {9.89, 1.89, 1.89, 9.89, 9.89, 5.22, 5.89, 5.89, 1.89, 9.89, 6.89, 1.89, 1.89, 6.89, 2});
@@ -88,11 +75,10 @@ void buildCover(Sheet &s, const EstimateBookInput &in, const Progress &step)
         s.setRowHeight(r, 22.8);
         tick(step);
     }
-    for (const char *block : {"A1:N1", "L2:N2", "K4:N4", "A7:F7", "A8:F8", "J9:N9", "B10:F10", "I11:N11",
-                              "A12:H12", "J12:N12", "B13:H13", "J13:N13", "A14:B14", "A14:F14", "A15:B15",
-                              "A15:F15", "J15:N15", "A16:F16", "K16:L16", "M16:N16", "A17:H17", "A18:H18",
-                              "B21:F21", "I21:L21", "M21:N21", "B24:F24", "J24:K24", "B25:F25", "J17:J19",
-                              "K17:L19", "M17:N19"})
+    for (const char *block : {"A1:N1",   "L2:N2",   "K4:N4",   "A7:F7",   "A8:F8",   "J9:N9",   "B10:F10", "I11:N11",
+                              "A12:H12", "J12:N12", "B13:H13", "J13:N13", "A14:B14", "A14:F14", "A15:B15", "A15:F15",
+                              "J15:N15", "A16:F16", "K16:L16", "M16:N16", "A17:H17", "A18:H18", "B21:F21", "I21:L21",
+                              "M21:N21", "B24:F24", "J24:K24", "B25:F25", "J17:J19", "K17:L19", "M17:N19"})
         s.range(QString::fromLatin1(block)).merge();
     s.range("A1:N25").setFontName(kMincho);
     tick(step);
@@ -103,30 +89,43 @@ void buildCover(Sheet &s, const EstimateBookInput &in, const Progress &step)
         s.setString(QString::fromLatin1(a1), text);
         return r;
     };
-    put("A1", QStringLiteral("　御　見　積　書　"), 22).setUnderline(Underline::Single).setHAlign(HCenterAcross).setVAlign(VBottom);
+    put("A1", QStringLiteral("　御　見　積　書　"), 22)
+        .setUnderline(Underline::Single)
+        .setHAlign(HCenterAcross)
+        .setVAlign(VBottom);
     put("L2", noText(in.estimateNo) ? QStringLiteral(" No.           ") : QStringLiteral("No.") + in.estimateNo, 11)
-        .setUnderline(Underline::Single).setVAlign(VBottom).setShrink();
-    put("K4", in.era + in.year + QStringLiteral("年 ") + in.month + QStringLiteral("月 ") + in.day + QStringLiteral("日"), 11)
-        .setHAlign(HRight).setVAlign(VBottom);
+        .setUnderline(Underline::Single)
+        .setVAlign(VBottom)
+        .setShrink();
+    put("K4",
+        in.era + in.year + QStringLiteral("年 ") + in.month + QStringLiteral("月 ") + in.day + QStringLiteral("日"), 11)
+        .setHAlign(HRight)
+        .setVAlign(VBottom);
     put("A5", in.client + u' ' + in.honorific, 16).setBold().setUnderline(Underline::Single);
     // The greeting over two lines of 22 characters; a longer greeting keeps
     // its rest on the second line, shrunk to the cell.
     const QString &g = in.greeting;
     put("A7", g.left(22), 10).setVAlign(VBottom);
     Range a8 = put("A8", g.size() > 22 ? g.mid(22) : QString(), 10).setVAlign(VBottom);
-    if (g.size() > 44)
-        a8.setShrink();
+    if (g.size() > 44) a8.setShrink();
     put("N7", in.company[0], 16).setBold().setHAlign(HRight);
     put("N8", in.company[1], 14).setHAlign(HRight);
     put("J9", in.company[2] + u' ' + in.company[3], 11).setHAlign(HRight);
     put("A10", in.amountCaption + u' ', 16).setBold().setHAlign(HRight);
     put("B10", sheet::groupThousands(in.sougoukei) + (in.taxShown ? QStringLiteral(" (税込)") : QString()), 16)
-        .setBold().setHAlign(HJustify);
+        .setBold()
+        .setHAlign(HJustify);
     s.range("A10:F10").setBorder(EdgeBottom);
     put("I11", in.address, 11).setHAlign(HRight).setShrink();
-    put("A12", QStringLiteral("工  事  名 　") + in.project1, 11).setUnderline(Underline::Single).setHAlign(HJustify).setVAlign(VBottom);
+    put("A12", QStringLiteral("工  事  名 　") + in.project1, 11)
+        .setUnderline(Underline::Single)
+        .setHAlign(HJustify)
+        .setVAlign(VBottom);
     put("B13", in.project2.isEmpty() ? QString() : u' ' + in.project2, 11)
-        .setUnderline(Underline::Single).setHAlign(HJustify).setVAlign(VBottom).setShrink();
+        .setUnderline(Underline::Single)
+        .setHAlign(HJustify)
+        .setVAlign(VBottom)
+        .setShrink();
     put("J12", QStringLiteral(" 電　話 ") + in.tel, 10).setHAlign(HRight);
     put("J13", QStringLiteral(" ＦＡＸ ") + in.fax, 10).setHAlign(HRight);
     tick(step);
@@ -135,13 +134,10 @@ void buildCover(Sheet &s, const EstimateBookInput &in, const Progress &step)
     const char *textLines[] = {"A14:G14", "A15:G15", "A16:G16", "A17:G17", "A18:G18"};
     for (int i = 0; i < 5; ++i) {
         QString text = in.texts[size_t(i)];
-        if (in.taxShown && i == 3)
-            text = QStringLiteral("その他の条件");
-        if (in.taxShown && i == 4)
-            text.clear();
+        if (in.taxShown && i == 3) text = QStringLiteral("その他の条件");
+        if (in.taxShown && i == 4) text.clear();
         Range r = put(textCells[i], text, 9).setHAlign(HJustify).setVAlign(VBottom);
-        if (i == 4)
-            r.setShrink();
+        if (i == 4) r.setShrink();
         s.range(QString::fromLatin1(textLines[i])).setBorder(EdgeBottom, LineContinuous, WeightHairline);
     }
 
@@ -169,10 +165,15 @@ void buildCover(Sheet &s, const EstimateBookInput &in, const Progress &step)
     hair("M17:M19", EdgeLeft);
     hair("N17:N19", EdgeRight);
 
-    for (auto [a1, text] : {std::pair{"A21", "No."}, {"B21", "件               名"}, {"G21", "数 量"},
-                            {"H21", "単 位"}, {"I21", "金          額"}, {"M21", "備   考"}})
+    for (auto [a1, text] : {std::pair{"A21", "No."},
+                            {"B21", "件               名"},
+                            {"G21", "数 量"},
+                            {"H21", "単 位"},
+                            {"I21", "金          額"},
+                            {"M21", "備   考"}})
         put(a1, QString::fromUtf8(text), 10).setHAlign(HCenter).setVAlign(VCenter);
-    for (auto [a1, text] : {std::pair{"B24", "内 訳 明 細 は 別 紙 の 通 り"}, {"G24", "１"}, {"H24", "式"}, {"I24", "￥"}})
+    for (auto [a1, text] :
+         {std::pair{"B24", "内 訳 明 細 は 別 紙 の 通 り"}, {"G24", "１"}, {"H24", "式"}, {"I24", "￥"}})
         put(a1, QString::fromUtf8(text), 11).setHAlign(HCenter).setVAlign(VCenter);
     s.range("J24").setNumberFormat(kThousands).setFontSize(11).setHAlign(HRight).setVAlign(VCenter);
     s.setNumber("J24", in.sougoukei);
@@ -192,8 +193,7 @@ void buildCover(Sheet &s, const EstimateBookInput &in, const Progress &step)
 namespace {
 
 // One ruled table of 36 rows (a heading row h and 35 rows), columns first..last.
-void ruledTable(Sheet &s, int h, int first, int last)
-{
+void ruledTable(Sheet &s, int h, int first, int last) {
     // h is 0-based here.
     s.range(h, first, h, last).setBorder(EdgeTop);
     s.range(h + 1, first, h + 35, last).setBorder(EdgeTop, LineContinuous, WeightHairline);
@@ -202,8 +202,7 @@ void ruledTable(Sheet &s, int h, int first, int last)
     s.range(h, last, h + 35, last).setBorder(EdgeRight);
 }
 
-void headings(Sheet &s, int h, int first, std::initializer_list<const char *> texts)
-{
+void headings(Sheet &s, int h, int first, std::initializer_list<const char *> texts) {
     int c = first;
     for (const char *t : texts) {
         s.range(h, c, h, c).setFontSize(10).setHAlign(HCenter).setVAlign(VCenter);
@@ -214,46 +213,41 @@ void headings(Sheet &s, int h, int first, std::initializer_list<const char *> te
 
 } // namespace
 
-int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step)
-{
+int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
     const sheet::Rows &rows = in.sheet;
     auto cell = [&](int col, int row) { return cellAt(rows, col, row); };
     centred(s.pageSetup());
-    s.pageSetup().colBreaks = {9};   // before column I
+    s.pageSetup().colBreaks = {9}; // before column I
     widths(s, {1, 38.56, 6.67, 4.22, 12, 12.22, 13, 1});
 
     const int g = grandTotalRow(rows);
     const int pages = std::max(1, (g + 33) / 34);
-    for (int k = 1; k < pages; ++k)
-        s.pageSetup().rowBreaks.push_back(38 * k + 1);
+    for (int k = 1; k < pages; ++k) s.pageSetup().rowBreaks.push_back(38 * k + 1);
     tick(step);
-    for (int r = 0; r < 38 * pages; ++r)
-        s.setRowHeight(r, 21.75);
+    for (int r = 0; r < 38 * pages; ++r) s.setRowHeight(r, 21.75);
     s.range(0, 1, 38 * pages - 1, 6).setFontName(kMincho);
     tick(step);
     for (int k = 1; k <= pages; ++k) {
-        const int h = 38 * k - 37;   // 0-based heading row (row 38k - 36)
+        const int h = 38 * k - 37; // 0-based heading row (row 38k - 36)
         headings(s, h, 1, {"工 事 区 分 ／ 工 種 名 称", "数量", "単位", "単価", "金額", "備考"});
         ruledTable(s, h, 1, 6);
     }
     tick(step);
 
-    std::vector<int> placed(size_t(g) + 1, -1);   // sheet row -> 0-based Excel row
+    std::vector<int> placed(size_t(g) + 1, -1); // sheet row -> 0-based Excel row
     for (int i = 1; i <= g; ++i) {
         const int j = i - 1;
-        const int x = 38 * (j / 34) + 2 + j % 34;   // 0-based: rows 3 .. 36 of each page
+        const int x = 38 * (j / 34) + 2 + j % 34; // 0-based: rows 3 .. 36 of each page
         placed[size_t(i)] = x;
         s.range(x, 1, x, 1).setShrink();
         s.setString(x, 1, cell(sheet::Name, i));
-        if (in.socialNote && i + 2 <= g && cell(sheet::Name, i + 2) == sheet::kGrandTotal
-            && !txt::isBlank(cell(sheet::Spec, i))) {
+        if (in.socialNote && i + 2 <= g && cell(sheet::Name, i + 2) == sheet::kGrandTotal &&
+            !txt::isBlank(cell(sheet::Spec, i))) {
             // The note goes on a row without a label: this one, or the row above
             // (the reserved row when the tax row stands here).
             int target = -1;
-            if (txt::isBlank(cell(sheet::Name, i)))
-                target = x;
-            else if (i > 1 && txt::isBlank(cell(sheet::Name, i - 1)))
-                target = placed[size_t(i - 1)];
+            if (txt::isBlank(cell(sheet::Name, i))) target = x;
+            else if (i > 1 && txt::isBlank(cell(sheet::Name, i - 1))) target = placed[size_t(i - 1)];
             if (target >= 0) {
                 s.range(target, 1, target, 1).setShrink().setFontSize(9).setHAlign(HCenter);
                 s.setString(target, 1, cell(sheet::Spec, i));
@@ -264,10 +258,8 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step)
             const QString v = cell(col, i);
             const double f = in.decimals ? fraction(v) : 0;
             Range r = s.range(x, xc, x, xc);
-            if (in.decimals)
-                r.setNumberFormat(kHash1);
-            if (f == 0)
-                r.setNumberFormat(kHash);
+            if (in.decimals) r.setNumberFormat(kHash1);
+            if (f == 0) r.setNumberFormat(kHash);
             s.setNumericText(x, xc, v);
             r.setShrink();
         };
@@ -281,16 +273,13 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step)
             const QString v = cell(sheet::SubmAmount, i);
             const double f = in.decimals ? fraction(v) : 0;
             Range r = s.range(x, 5, x, 5);
-            if (in.decimals)
-                r.setNumberFormat(kHash1);
-            if (f == 0)
-                r.setNumberFormat(kAngle);
+            if (in.decimals) r.setNumberFormat(kHash1);
+            if (f == 0) r.setNumberFormat(kAngle);
             r.setFontSize(8);
             const QString level = cell(sheet::C, i);
             if (level == u"1" || txt::isBlank(level)) {
                 r.setFontSize(10);
-                if (f == 0)
-                    r.setNumberFormat(kHash);
+                if (f == 0) r.setNumberFormat(kHash);
             }
             s.setNumericText(x, 5, v);
             r.setShrink();
@@ -306,8 +295,7 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step)
 }
 
 // ---- 内訳書 ---------------------------------------------------------------------------
-int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress &step)
-{
+int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress &step) {
     const sheet::Rows &rows = in.sheet;
     auto cell = [&](int col, int row) { return cellAt(rows, col, row); };
     auto blank = [&](int col, int row) { return txt::isBlank(cell(col, row)); };
@@ -356,31 +344,28 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
         s.setString(x, 4, cell(sheet::Unit, R));
         const bool remarkOnly = cell(sheet::SubmAmount, R) == u"0" && hasRemark;
         if (!remarkOnly) {
-            if (cell(sheet::Qty, R) != u"1")
-                number(x, 5, cell(sheet::SubmUnitPrice, R));
+            if (cell(sheet::Qty, R) != u"1") number(x, 5, cell(sheet::SubmUnitPrice, R));
             number(x, 6, cell(sheet::SubmAmount, R));
-            if (in.clientSupplied && hasRemark)
-                s.setString(x, 6, remark);
+            if (in.clientSupplied && hasRemark) s.setString(x, 6, remark);
         }
         s.range(x, 7, x, 7).setFontSize(10);
         if (hasRemark) {
             const int rc = in.composite ? 7 : 6;
             Range r = s.range(x, rc, x, rc);
-            if (!in.composite)
-                r.setHAlign(HRight);
+            if (!in.composite) r.setHAlign(HRight);
             s.setString(x, rc, remark);
             r.setShrink();
         }
     };
 
-    int sr = g + (in.taxShown ? 2 : 3) - 1;   // the sheet row before the first one exported
+    int sr = g + (in.taxShown ? 2 : 3) - 1; // the sheet row before the first one exported
     const int lastRow = std::max(in.irow2, 0);
     int pages = 0;
     // As many pages as the page count asks, and more while rows of the
     // breakdown are left: no row is dropped when the count is too small.
     for (int p = 1; p <= in.pagisu || sr < lastRow; ++p) {
         pages = p;
-        const int h = 37 * p - 36;   // 0-based heading row (row 37p - 35)
+        const int h = 37 * p - 36; // 0-based heading row (row 37p - 35)
         headings(s, h, 1, {"品　　名", "規　　格", "数量", "単位", "単価", "金額", "備考"});
         ruledTable(s, h, 1, 7);
         int x = h;
@@ -389,7 +374,7 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
             ++sr;
             int R = sr;
             if (line == 35 && !blank(sheet::Name, R) && blank(sheet::SubmAmount, R)) {
-                --sr;   // a heading or title moves to the next page
+                --sr; // a heading or title moves to the next page
                 break;
             }
             if (in.pagePerItem) {
@@ -402,45 +387,38 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
                     R = sr;
                 }
             }
-            while (R < int(rows.size()) && blank(sheet::Remark, R)
-                   && (cell(sheet::SubmRate, R) == u"0" || cell(sheet::SubmAmount, R) == u"0"))
+            while (R < int(rows.size()) && blank(sheet::Remark, R) &&
+                   (cell(sheet::SubmRate, R) == u"0" || cell(sheet::SubmAmount, R) == u"0"))
                 R = ++sr;
             writeLine(x, R);
         }
     }
-    for (int p = 1; p <= pages; ++p)
-        s.pageSetup().rowBreaks.push_back(37 * p + 1);
-    for (int r = 0; r < 74 * pages; ++r)
-        s.setRowHeight(r, 21.75);
-    if (pages > 0)
-        s.range(0, 1, 74 * pages - 1, 6).setFontName(kMincho);
+    for (int p = 1; p <= pages; ++p) s.pageSetup().rowBreaks.push_back(37 * p + 1);
+    for (int r = 0; r < 74 * pages; ++r) s.setRowHeight(r, 21.75);
+    if (pages > 0) s.range(0, 1, 74 * pages - 1, 6).setFontName(kMincho);
     tick(step);
     tick(step);
     return pages;
 }
 
 // ---- 条件書 ---------------------------------------------------------------------------
-void buildConditions(Sheet &s, const EstimateBookInput &in, const Progress &step)
-{
+void buildConditions(Sheet &s, const EstimateBookInput &in, const Progress &step) {
     const QString mark = QStringLiteral(" ■");
     QStringList marked;
     for (size_t r = 1; r < in.conditions.size(); ++r)
-        if (in.conditions[r].value(1) == mark)
-            marked << in.conditions[r].value(2);
+        if (in.conditions[r].value(1) == mark) marked << in.conditions[r].value(2);
     zeroMargins(s.pageSetup());
     widths(s, {3, 1.5, 85});
     // The first page holds 33 conditions; the second page and its frame come
     // whenever there are more.
     const int pages = marked.size() > 33 ? 2 : 1;
-    if (pages == 2)
-        s.pageSetup().rowBreaks = {38};
+    if (pages == 2) s.pageSetup().rowBreaks = {38};
     tick(step);
-    for (int r = 0; r < 70 * pages; ++r)
-        s.setRowHeight(r, 21.75);
+    for (int r = 0; r < 70 * pages; ++r) s.setRowHeight(r, 21.75);
     s.range(0, 1, 70 * pages - 1, 6).setFontName(kMincho);
     tick(step);
     for (int page = 0; page < pages; ++page) {
-        const int t = page == 0 ? 1 : 38;   // 0-based title row (rows 2 and 39)
+        const int t = page == 0 ? 1 : 38; // 0-based title row (rows 2 and 39)
         s.range(t, 2, t, 2).setFontSize(11).setHAlign(HJustify).setVAlign(VCenter);
         s.setString(t, 2, QStringLiteral("見積条件項目　／　") + in.project1 + in.project2);
         s.range(t, 1, t, 2).setBorder(EdgeTop, LineContinuous, WeightThin);
@@ -450,19 +428,17 @@ void buildConditions(Sheet &s, const EstimateBookInput &in, const Progress &step
         s.range(t, 2, t + 34, 2).setBorder(EdgeRight);
     }
     tick(step);
-    int row = 2;   // 1-based
+    int row = 2; // 1-based
     for (const QString &c : marked) {
         ++row;
-        if (row == 36)
-            row = 40;
+        if (row == 36) row = 40;
         s.range(row - 1, 2, row - 1, 2).setFontSize(10).setHAlign(HJustify).setVAlign(VCenter);
         s.setString(row - 1, 2, QStringLiteral("    ■ ") + c);
     }
     tick(step);
 }
 
-xls::Workbook buildEstimateBook(const EstimateBookInput &in, const Progress &step)
-{
+xls::Workbook buildEstimateBook(const EstimateBookInput &in, const Progress &step) {
     Workbook wb;
     Sheet &cover = wb.addSheet(QStringLiteral("鏡"));
     Sheet &summary = wb.addSheet(QStringLiteral("総括表"));
@@ -481,51 +457,54 @@ namespace {
 
 enum class Kind { Text, Number, Code, Rate, Formula, None };
 struct BasisColumn {
-    double width;      // -1 = the default width
+    double width; // -1 = the default width
     Kind kind;
-    int source;        // EstimateLine column; WorkItem column for a rate
-    bool thousands;    // the "1,000" example first
-    const char *heading = nullptr;   // rate and formula columns
-    const char *formula = nullptr;   // "=X%1*(Y%1/100)"
+    int source;                    // EstimateLine column; WorkItem column for a rate
+    bool thousands;                // the "1,000" example first
+    const char *heading = nullptr; // rate and formula columns
+    const char *formula = nullptr; // "=X%1*(Y%1/100)"
 };
 
 const BasisColumn kBasis[] = {
-    {12, Kind::Text, 1, false},                 // A 工事項目
-    {8, Kind::Code, 2, false},                  // B code as text
-    {0, Kind::None, 0, false}, {0, Kind::None, 0, false}, {0, Kind::None, 0, false}, {0, Kind::None, 0, false},
-    {16, Kind::Text, 7, false},                 // G 品名
-    {16, Kind::Text, 8, false},                 // H 規格１
-    {6, Kind::Text, 9, false},                  // I 規格２
-    {5, Kind::Number, 10, false},               // J 数量
-    {5, Kind::Text, 11, false},                 // K 単位
-    {8.63, Kind::Number, 12, true},             // L 単価
-    {6.5, Kind::Text, 13, false},               // M 施工区分
-    {6.5, Kind::Text, 14, false},               // N 品種区分
-    {4.63, Kind::Number, 15, false},            // O 歩掛
-    {5, Kind::Number, 16, false},               // P 補給率
-    {5, Kind::Number, 17, false},               // Q 付属率
-    {6.5, Kind::Number, 18, true},              // R 取付材率
-    {5, Kind::Number, 19, true},                // S 塗装費
-    {6.5, Kind::Number, 20, false},             // T 天井歩掛
-    {8, Kind::Number, 21, false},               // U 圧縮率
-    {8.5, Kind::Number, 22, false},             // V 提出率
-    {6.3, Kind::Number, 23, false},             // W 補正数量
-    {6.3, Kind::Number, 24, true},              // X 労務費
+    {12, Kind::Text, 1, false}, // A 工事項目
+    {8, Kind::Code, 2, false},  // B code as text
+    {0, Kind::None, 0, false},
+    {0, Kind::None, 0, false},
+    {0, Kind::None, 0, false},
+    {0, Kind::None, 0, false},
+    {16, Kind::Text, 7, false},      // G 品名
+    {16, Kind::Text, 8, false},      // H 規格１
+    {6, Kind::Text, 9, false},       // I 規格２
+    {5, Kind::Number, 10, false},    // J 数量
+    {5, Kind::Text, 11, false},      // K 単位
+    {8.63, Kind::Number, 12, true},  // L 単価
+    {6.5, Kind::Text, 13, false},    // M 施工区分
+    {6.5, Kind::Text, 14, false},    // N 品種区分
+    {4.63, Kind::Number, 15, false}, // O 歩掛
+    {5, Kind::Number, 16, false},    // P 補給率
+    {5, Kind::Number, 17, false},    // Q 付属率
+    {6.5, Kind::Number, 18, true},   // R 取付材率
+    {5, Kind::Number, 19, true},     // S 塗装費
+    {6.5, Kind::Number, 20, false},  // T 天井歩掛
+    {8, Kind::Number, 21, false},    // U 圧縮率
+    {8.5, Kind::Number, 22, false},  // V 提出率
+    {6.3, Kind::Number, 23, false},  // W 補正数量
+    {6.3, Kind::Number, 24, true},   // X 労務費
     {7.6, Kind::Rate, 13, false, "労務費提出率"},
     {8, Kind::Formula, 0, true, "提出労務費", "=X%1*(Y%1/100)"},
-    {8, Kind::Number, 25, true},                // AA 付属品費
-    {8, Kind::Number, 26, true},                // AB 取付材費
-    {10, Kind::Number, 27, true},               // AC 積算塗装費
+    {8, Kind::Number, 25, true},  // AA 付属品費
+    {8, Kind::Number, 26, true},  // AB 取付材費
+    {10, Kind::Number, 27, true}, // AC 積算塗装費
     {8.5, Kind::Rate, 9, false, "塗装費提出率"},
     {9, Kind::Formula, 0, true, "提出塗装費", "=AC%1*(AD%1/100)"},
-    {9, Kind::Number, 28, true},                // AF 天井開口費
+    {9, Kind::Number, 28, true}, // AF 天井開口費
     {9, Kind::Rate, 11, false, "天井開口費提出率"},
     {9, Kind::Formula, 0, true, "提出天井開口費", "=AF%1*(AG%1/100)"},
-    {9, Kind::Number, 29, true},                // AI 積算金額
-    {12, Kind::Number, 30, true},               // AJ 圧縮金額
-    {10.5, Kind::Number, 31, true},             // AK 提出単価
-    {-1, Kind::Number, 32, true},               // AL 提出金額
-    {-1, Kind::Number, 33, true},               // AM 雑材消耗品費
+    {9, Kind::Number, 29, true},    // AI 積算金額
+    {12, Kind::Number, 30, true},   // AJ 圧縮金額
+    {10.5, Kind::Number, 31, true}, // AK 提出単価
+    {-1, Kind::Number, 32, true},   // AL 提出金額
+    {-1, Kind::Number, 33, true},   // AM 雑材消耗品費
     {-1, Kind::Rate, 15, false, "雑材消耗品費提出率"},
     {-1, Kind::Formula, 0, true, "提出雑材消耗品費", "=AM%1*(AN%1/100)"},
 };
@@ -533,29 +512,23 @@ constexpr int kBasisColumns = int(std::size(kBasis));
 
 // The submission rate of the line's work item (EstimateLine column 44 names
 // the item's row); nothing when the row or the rate is empty or no number.
-std::optional<double> itemRate(const BasisListInput &in, const QStringList &line, int itemCol)
-{
+std::optional<double> itemRate(const BasisListInput &in, const QStringList &line, int itemCol) {
     const QString ref = line.value(44);
-    if (txt::isBlank(ref))
-        return std::nullopt;
+    if (txt::isBlank(ref)) return std::nullopt;
     const auto row = txt::parseInt(ref.trimmed());
-    if (!row || *row < 0 || *row >= qint64(in.items.size()))
-        return std::nullopt;
+    if (!row || *row < 0 || *row >= qint64(in.items.size())) return std::nullopt;
     const QString rate = in.items[size_t(*row)].value(itemCol);
-    if (txt::isBlank(rate))
-        return std::nullopt;
+    if (txt::isBlank(rate)) return std::nullopt;
     return txt::parseReal(rate.trimmed());
 }
 
 } // namespace
 
-xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(int)> &progress)
-{
+xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(int)> &progress) {
     Workbook wb;
     Sheet &s = wb.addSheet(QStringLiteral("積算根拠一覧表"));
     for (int c = 0; c < kBasisColumns; ++c)
-        if (kBasis[c].width >= 0)
-            s.setColumnWidth(c, kBasis[c].width);
+        if (kBasis[c].width >= 0) s.setColumnWidth(c, kBasis[c].width);
     // Every cell: size 10, shrink to fit, and the separator format of the
     // "1,000" example where the column has it; one shared format a column.
     std::vector<int> columnFormat;
@@ -563,13 +536,12 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
         Format f;
         f.fontSize = 10;
         f.shrink = true;
-        if (col.thousands)
-            f.numberFormat = kThousands;
+        if (col.thousands) f.numberFormat = kThousands;
         columnFormat.push_back(wb.intern(f));
     }
     for (int k = 0; k < int(in.lines.size()); ++k) {
         const QStringList &line = in.lines[size_t(k)];
-        const int x = k;   // 0-based row of sheet row k + 1
+        const int x = k; // 0-based row of sheet row k + 1
         for (int c = 0; c < kBasisColumns; ++c) {
             const BasisColumn &col = kBasis[c];
             s.at(x, c).fmt = columnFormat[size_t(c)];
@@ -577,45 +549,36 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
             case Kind::None: break;
             case Kind::Text: s.setString(x, c, line.value(col.source)); break;
             case Kind::Number:
-                if (k == 0)
-                    s.setString(x, c, line.value(col.source));
-                else
-                    s.setNumericText(x, c, line.value(col.source));
+                if (k == 0) s.setString(x, c, line.value(col.source));
+                else s.setNumericText(x, c, line.value(col.source));
                 break;
             case Kind::Code:
                 s.setString(x, c, line.value(2) + line.value(3) + line.value(4) + line.value(5) + line.value(6));
                 break;
             case Kind::Rate:
-                if (k == 0)
-                    s.setString(x, c, QString::fromUtf8(col.heading));
-                else if (const auto rate = itemRate(in, line, col.source))
-                    s.setNumber(x, c, *rate);
+                if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));
+                else if (const auto rate = itemRate(in, line, col.source)) s.setNumber(x, c, *rate);
                 break;
             case Kind::Formula:
-                if (k == 0)
-                    s.setString(x, c, QString::fromUtf8(col.heading));
-                else
-                    s.setFormula(x, c, QString::fromLatin1(col.formula).arg(x + 1));
+                if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));
+                else s.setFormula(x, c, QString::fromLatin1(col.formula).arg(x + 1));
                 break;
             }
         }
-        if (progress)
-            progress(k);
+        if (progress) progress(k);
     }
     recalc(wb);
     return wb;
 }
 
-QString workbookPath(const QString &chosen)
-{
-    if (chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        return chosen;
+QString workbookPath(const QString &chosen) {
+    if (chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) return chosen;
     return chosen + QStringLiteral(".xlsx");
 }
 
-QString basisListName(const QDateTime &now)
-{
-    return QStringLiteral("積算根拠一覧表-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".xlsx");
+QString basisListName(const QDateTime &now) {
+    return QStringLiteral("積算根拠一覧表-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           QStringLiteral(".xlsx");
 }
 
 } // namespace out

@@ -17,33 +17,33 @@ namespace out {
 
 // What the estimate workbook reads of the main window.
 struct EstimateBookInput {
-    sheet::Rows sheet;          // StringGrid6, row 0 = headers
+    sheet::Rows sheet; // StringGrid6, row 0 = headers
     int irow1 = 0, irow2 = 0, pagisu = 0;
     double sougoukei = 0;
-    std::vector<QStringList> conditions;   // StringGrid8, row 0 = headers
+    std::vector<QStringList> conditions; // StringGrid8, row 0 = headers
 
-    QString estimateNo;         // Edit28
-    QString client;             // Edit29
-    QString honorific;          // ComboBox1
-    QString era;                // Label56
-    QString year, month, day;   // Edit25, Edit26, Edit27
-    QString greeting;           // Edit30
-    std::array<QString, 4> company;   // Edit2 .. Edit5
-    QString amountCaption;      // Edit31
-    QString address;            // Edit6
-    QString project1, project2; // Edit22, Edit60
-    QString tel, fax;           // Edit7, Edit8
-    std::array<QString, 5> texts;     // Edit11 .. Edit15
-    QString staff1, staff2;     // Edit16, Edit17
+    QString estimateNo;             // Edit28
+    QString client;                 // Edit29
+    QString honorific;              // ComboBox1
+    QString era;                    // Label56
+    QString year, month, day;       // Edit25, Edit26, Edit27
+    QString greeting;               // Edit30
+    std::array<QString, 4> company; // Edit2 .. Edit5
+    QString amountCaption;          // Edit31
+    QString address;                // Edit6
+    QString project1, project2;     // Edit22, Edit60
+    QString tel, fax;               // Edit7, Edit8
+    std::array<QString, 5> texts;   // Edit11 .. Edit15
+    QString staff1, staff2;         // Edit16, Edit17
 
-    bool taxShown = false;      // CheckBox14 "・消費税を表示させる。"
-    bool noSpareStaff = false;  // CheckBox19 "・担当の予備枠は表示させない"
-    bool decimals = false;      // CheckBox7 "・数量を小数点まで表示して計算する"
-    bool socialNote = false;    // CheckBox20 and RadioButton4: the social-insurance note
-    bool pagePerItem = false;   // CheckBox6 "・項目毎に印刷ページを分ける"
-    bool composite = false;     // CheckBox8 "・複合単価で計算させる"
-    bool clientSupplied = false;// CheckBox18 "・労務費以外は御支給品で表示する"
-    bool noWrap = false;        // CheckBox23 "・品名や規格を折り返し印刷させない"
+    bool taxShown = false;       // CheckBox14 "・消費税を表示させる。"
+    bool noSpareStaff = false;   // CheckBox19 "・担当の予備枠は表示させない"
+    bool decimals = false;       // CheckBox7 "・数量を小数点まで表示して計算する"
+    bool socialNote = false;     // CheckBox20 and RadioButton4: the social-insurance note
+    bool pagePerItem = false;    // CheckBox6 "・項目毎に印刷ページを分ける"
+    bool composite = false;      // CheckBox8 "・複合単価で計算させる"
+    bool clientSupplied = false; // CheckBox18 "・労務費以外は御支給品で表示する"
+    bool noWrap = false;         // CheckBox23 "・品名や規格を折り返し印刷させない"
 };
 
 // Called at each step of the progress display.

@@ -15,20 +15,17 @@
 
 namespace {
 
-std::vector<QStringList> gridRows(const ui::StringGrid &g, int last)
-{
+std::vector<QStringList> gridRows(const ui::StringGrid &g, int last) {
     std::vector<QStringList> rows;
     const int n = std::min(last, g.rowCount() - 1);
     rows.reserve(size_t(std::max(0, n + 1)));
-    for (int r = 0; r <= n; ++r)
-        rows.push_back(g.rowCells(r));
+    for (int r = 0; r <= n; ++r) rows.push_back(g.rowCells(r));
     return rows;
 }
 
 } // namespace
 
-out::EstimateBookInput out::estimateSnapshot(const TForm1 &f)
-{
+out::EstimateBookInput out::estimateSnapshot(const TForm1 &f) {
     out::EstimateBookInput in;
     in.sheet = gridRows(*f.StringGrid6, f.StringGrid6->rowCount() - 1);
     in.irow1 = f.irow1;
@@ -65,8 +62,7 @@ out::EstimateBookInput out::estimateSnapshot(const TForm1 &f)
     return in;
 }
 
-out::BasisListInput out::basisSnapshot(const TForm1 &f)
-{
+out::BasisListInput out::basisSnapshot(const TForm1 &f) {
     out::BasisListInput in;
     in.lines = gridRows(*f.StringGrid1, std::max(0, f.st1count));
     in.items = gridRows(*f.StringGrid7, f.StringGrid7->rowCount() - 1);
@@ -77,8 +73,7 @@ namespace {
 
 // Saves the workbook and hands it to the desktop; a failed write is reported
 // with its path, a file the desktop cannot open is named to the user.
-void saveAndOpen(const xls::Workbook &wb, const QString &path)
-{
+void saveAndOpen(const xls::Workbook &wb, const QString &path) {
     try {
         xls::writeXlsx(wb, path);
     } catch (const txt::FileError &e) {
@@ -86,8 +81,8 @@ void saveAndOpen(const xls::Workbook &wb, const QString &path)
         return;
     }
     if (!ui::svc().openDocument(path))
-        ui::svc().showMessage(QStringLiteral("表計算ソフトで開けませんでした。ファイルは次の場所に保存しました。\n")
-                              + QDir::toNativeSeparators(path));
+        ui::svc().showMessage(QStringLiteral("表計算ソフトで開けませんでした。ファイルは次の場所に保存しました。\n") +
+                              QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -106,7 +101,8 @@ void TForm1::Button81Click() {
     const bool basisList = Button81->caption() == QStringLiteral("積算根拠出力");
     if (!basisList && sheetFailed) {
         ui::svc().beep();
-        ui::svc().showMessage(QStringLiteral("見積書の作成が途中で止まっています。見積書を作り直してから変換してください。"));
+        ui::svc().showMessage(
+            QStringLiteral("見積書の作成が途中で止まっています。見積書を作り直してから変換してください。"));
         return;
     }
 
@@ -140,11 +136,12 @@ void TForm1::Button81Click() {
             SaveDialog1->overwritePrompt = prompt;
             if (chosen) {
                 const QString path = out::workbookPath(SaveDialog1->fileName);
-                const bool replace = !QFileInfo::exists(path)
-                    || ui::svc().messageDlg(QDir::toNativeSeparators(path) + QStringLiteral(" は既に存在します。\n上書きしますか？"),
-                                            ui::DlgType::Confirmation, {ui::mbYes, ui::mbNo}) == ui::mbYes;
-                if (replace)
-                    saveAndOpen(wb, path);
+                const bool replace =
+                    !QFileInfo::exists(path) ||
+                    ui::svc().messageDlg(QDir::toNativeSeparators(path) +
+                                             QStringLiteral(" は既に存在します。\n上書きしますか？"),
+                                         ui::DlgType::Confirmation, {ui::mbYes, ui::mbNo}) == ui::mbYes;
+                if (replace) saveAndOpen(wb, path);
             }
             Panel80->show();
         }

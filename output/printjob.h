@@ -34,19 +34,19 @@ struct Controls {
 };
 
 struct PrintInput {
-    int mode = 1;                          // 1 estimate, 2 invoice
+    int mode = 1; // 1 estimate, 2 invoice
     Controls c;
-    std::vector<QStringList> sheet;        // the sheet's rows, row 0 the headers
+    std::vector<QStringList> sheet; // the sheet's rows, row 0 the headers
     int irow1 = 0, irow2 = 0, pagisu = 0;
     double sougoukei = 0, syouhizeigaku = 0;
-    std::vector<QStringList> conditions;   // the conditions list's rows
+    std::vector<QStringList> conditions; // the conditions list's rows
 };
 
 struct PrintOutput {
     draw::Drawing drawing;
-    bool failed = false;     // a drawing step stopped; what came before stays
-    bool netDrawn = false;   // the cover drew the NET line
-    QString netText;         // that line: "NET \" + amount + "-"
+    bool failed = false;   // a drawing step stopped; what came before stays
+    bool netDrawn = false; // the cover drew the NET line
+    QString netText;       // that line: "NET \" + amount + "-"
 };
 
 // The document title: the project name and its second line.
@@ -69,9 +69,9 @@ void conditionsPages(draw::Drawing &d, const PrintInput &in);
 // page (0: empty slot), and where a page ended after an item's total in the
 // page-per-item layout.
 struct BreakdownPage {
-    int rows[36] = {};       // rows[s], s = 1..35
+    int rows[36] = {}; // rows[s], s = 1..35
     bool ended = false;
-    int tailStart = 0;       // y from which the name divider runs on
+    int tailStart = 0; // y from which the name divider runs on
 };
 // The pages cover every row up to irow2: the counted pages (by the row
 // count, or the item page count in the page-per-item layout), and more while

@@ -54,8 +54,9 @@ void TForm1::Button79Click() {
     if (st1count == 0) return;
     if (sheetFailed) {
         ui::svc().beep();
-        ui::svc().messageDlg(QStringLiteral("見積書の作成が途中で止まっています。見積書を作り直してから印刷してください。"),
-                             ui::DlgType::Warning, {ui::mbYes});
+        ui::svc().messageDlg(
+            QStringLiteral("見積書の作成が途中で止まっています。見積書を作り直してから印刷してください。"),
+            ui::DlgType::Warning, {ui::mbYes});
         return;
     }
     patan = 0;

@@ -13,9 +13,9 @@ namespace out {
 double invoiceRound(double v, int rounding);
 
 struct InvoiceFigures {
-    double amount = 0;   // the typed amount, rounded
-    double tax = 0;      // typed amount x rate x 0.01, rounded
-    double total = 0;    // amount + tax, rounded again
+    double amount = 0; // the typed amount, rounded
+    double tax = 0;    // typed amount x rate x 0.01, rounded
+    double total = 0;  // amount + tax, rounded again
 };
 InvoiceFigures invoiceFigures(double typed, double taxRate, int rounding);
 

@@ -40,7 +40,7 @@ void Canvas::run(const Command &c) {
         state_.brushColor = c.value;
         break;
     case Command::Text:
-        if (!c.text.isEmpty()) doText(device(c.a), c.text);   // an empty text shows nothing
+        if (!c.text.isEmpty()) doText(device(c.a), c.text); // an empty text shows nothing
         break;
     case Command::MoveTo: pos_ = device(c.a); break;
     case Command::LineTo: {

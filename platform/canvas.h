@@ -38,13 +38,25 @@ struct Point {
 
 struct Command {
     enum Kind {
-        Text, MoveTo, LineTo, Rectangle, Ellipse, NewPage,
-        FontFace, FontSize, FontStyle, FontColor, PenWidth, PenColor, BrushClear, BrushSolid,
+        Text,
+        MoveTo,
+        LineTo,
+        Rectangle,
+        Ellipse,
+        NewPage,
+        FontFace,
+        FontSize,
+        FontStyle,
+        FontColor,
+        PenWidth,
+        PenColor,
+        BrushClear,
+        BrushSolid,
     };
     Kind kind = Text;
     Point a, b;
-    int value = 0;      // size, style, colour or width
-    QString text;       // text or face
+    int value = 0; // size, style, colour or width
+    QString text;  // text or face
 };
 
 // Builder of a command list: each call appends one command (line() two).
@@ -149,7 +161,7 @@ public:
     };
     std::vector<Drawn> drawn;
     QString title;
-    int pagesStarted = 0;   // new pages after the first
+    int pagesStarted = 0; // new pages after the first
     bool ended = false;
 
     // The texts drawn on a page (1-based), in drawing order.

@@ -41,7 +41,8 @@ int vkFromQt(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Escape: return VK_ESCAPE;
     case Qt::Key_Space: return VK_SPACE;
     case Qt::Key_PageUp: return VK_PRIOR;
@@ -81,7 +82,8 @@ MouseButton buttonFromQt(Qt::MouseButton b) {
 // tree views) raise their click from the mouse: press, click, release. A release
 // that ends a double-click raises no click.
 static bool clicksFromMouse(Control *c) {
-    return dynamic_cast<Label *>(c) || dynamic_cast<Edit *>(c) || dynamic_cast<Panel *>(c) || dynamic_cast<Image *>(c) || dynamic_cast<TreeView *>(c);
+    return dynamic_cast<Label *>(c) || dynamic_cast<Edit *>(c) || dynamic_cast<Panel *>(c) ||
+           dynamic_cast<Image *>(c) || dynamic_cast<TreeView *>(c);
 }
 
 // Labels, panels and images have no mouse handling of their own: the mouse
@@ -97,13 +99,16 @@ public:
         if (replaying_) return QObject::eventFilter(o, e);
         auto *w = qobject_cast<QWidget *>(o);
         switch (e->type()) {
-        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: case QEvent::KeyPress: case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
             // A disabled control gets no input (Qt drops it after the filters).
             if (w && !w->isEnabled()) return QObject::eventFilter(o, e);
             break;
-        default:
-            break;
+        default: break;
         }
         switch (e->type()) {
         case QEvent::FocusIn:
@@ -119,7 +124,9 @@ public:
             double_ = false;
             if (c_->onMouseDown) {
                 QPoint p = m->position().toPoint();
-                dispatch([&] { c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
+                dispatch([&] {
+                    c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y());
+                });
             }
             if (passiveMouse(c_) && o == c_->widget()) return true;
             break;
@@ -127,7 +134,8 @@ public:
         case QEvent::MouseButtonRelease: {
             auto *m = static_cast<QMouseEvent *>(e);
             QPoint p = m->position().toPoint();
-            if (m->button() == Qt::LeftButton && pressed_ && !double_ && clicksFromMouse(c_) && w && w->rect().contains(p)) {
+            if (m->button() == Qt::LeftButton && pressed_ && !double_ && clicksFromMouse(c_) && w &&
+                w->rect().contains(p)) {
                 if (auto *tv = dynamic_cast<TreeView *>(c_)) {
                     // Over a node: that node becomes the selected one; empty space keeps it.
                     auto *tw = qobject_cast<QTreeWidget *>(tv->widget());
@@ -146,7 +154,9 @@ public:
             // view handles the release through its own filter.
             bool own = o == c_->widget();
             if (own) o->event(e);
-            dispatch([&] { c_->onMouseUp(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y()); });
+            dispatch([&] {
+                c_->onMouseUp(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()), p.x(), p.y());
+            });
             if (own) return true;
             break;
         }
@@ -166,7 +176,10 @@ public:
             pressed_ = false;
             if (c_->onMouseDown) {
                 QPoint p = m->position().toPoint();
-                dispatch([&] { c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()) | ssDouble, p.x(), p.y()); });
+                dispatch([&] {
+                    c_->onMouseDown(buttonFromQt(m->button()), shiftFromQt(m->modifiers(), m->buttons()) | ssDouble,
+                                    p.x(), p.y());
+                });
             }
             if (m->button() == Qt::LeftButton && c_->onDblClick) dispatch(c_->onDblClick);
             if (passiveMouse(c_) && o == c_->widget()) return true;
@@ -216,11 +229,11 @@ public:
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(o, e);
     }
+
 private:
     Control *c_;
     bool pressed_ = false, double_ = false;
@@ -264,7 +277,10 @@ void Control::setParentWidget(QWidget *w) {
 }
 
 void Control::setBounds(int l, int t, int w, int h) {
-    left_ = l; top_ = t; width_ = w; height_ = h;
+    left_ = l;
+    top_ = t;
+    width_ = w;
+    height_ = h;
     if (widget_) widget_->setGeometry(l, t, std::max(0, w), std::max(0, h));
     if (!parent_ && form) form->contentsChanged();
 }
@@ -288,11 +304,26 @@ void Control::setEnabled(bool v) {
 
 void Control::setCaption(const QString &s) { caption_ = s; }
 
-void Control::setColor(const QColor &c) { color_ = c; applyColor(); }
-void Control::setFontColor(const QColor &c) { fontColor_ = c; applyColor(); }
-void Control::setFontSize(int pt) { fontSize_ = pt; applyFont(); }
-void Control::setFontBold(bool b) { bold_ = b; applyFont(); }
-void Control::setFontName(const QString &n) { fontName_ = n; applyFont(); }
+void Control::setColor(const QColor &c) {
+    color_ = c;
+    applyColor();
+}
+void Control::setFontColor(const QColor &c) {
+    fontColor_ = c;
+    applyColor();
+}
+void Control::setFontSize(int pt) {
+    fontSize_ = pt;
+    applyFont();
+}
+void Control::setFontBold(bool b) {
+    bold_ = b;
+    applyFont();
+}
+void Control::setFontName(const QString &n) {
+    fontName_ = n;
+    applyFont();
+}
 
 void Control::applyFont() {
     if (!widget_) return;
@@ -339,7 +370,10 @@ QColor Control::shownBackground() const {
 bool Control::ownsBackground() const { return color_.isValid(); }
 
 static double luminance(const QColor &c) {
-    auto lin = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto lin = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
 }
 
@@ -492,7 +526,8 @@ void Edit::setText(const QString &s) {
 
 void Edit::setRightAligned(bool b) {
     rightAligned_ = b;
-    static_cast<QLineEdit *>(widget_)->setAlignment(b ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+    static_cast<QLineEdit *>(widget_)->setAlignment(b ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                      : (Qt::AlignLeft | Qt::AlignVCenter));
 }
 
 bool Edit::readOnly() const { return static_cast<QLineEdit *>(widget_)->isReadOnly(); }
@@ -709,6 +744,7 @@ public:
     QString caption;
     bool showCaption = true;
     QColor background, foreground;
+
 protected:
     void paintEvent(QPaintEvent *e) override {
         if (background.isValid()) {
@@ -726,6 +762,7 @@ protected:
 class ColorGroupBox : public QGroupBox {
 public:
     QColor background, foreground;
+
 protected:
     void paintEvent(QPaintEvent *) override {
         QStylePainter p(this);
@@ -892,7 +929,10 @@ void ProgressBar::setPosition(int p) {
 // Image
 
 Image::Image(const QString &name) : Control(name, new QLabel) {}
-void Image::setPicture(const QImage &img) { image_ = img; update(); }
+void Image::setPicture(const QImage &img) {
+    image_ = img;
+    update();
+}
 void Image::clearPicture(const QColor &c) {
     if (image_.size() != QSize(std::max(1, width_), std::max(1, height_)))
         image_ = QImage(std::max(1, width_), std::max(1, height_), QImage::Format_RGB32);

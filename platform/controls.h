@@ -31,10 +31,25 @@ enum ShiftFlag : int { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight =
 // Key codes for key-down handlers (Windows virtual-key values, which the
 // handlers compare against).
 enum Key : int {
-    VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32,
-    VK_PRIOR = 33, VK_NEXT = 34, VK_END = 35, VK_HOME = 36,
-    VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46,
-    VK_F1 = 112, VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F5 = 116,
+    VK_BACK = 8,
+    VK_TAB = 9,
+    VK_RETURN = 13,
+    VK_ESCAPE = 27,
+    VK_SPACE = 32,
+    VK_PRIOR = 33,
+    VK_NEXT = 34,
+    VK_END = 35,
+    VK_HOME = 36,
+    VK_LEFT = 37,
+    VK_UP = 38,
+    VK_RIGHT = 39,
+    VK_DOWN = 40,
+    VK_DELETE = 46,
+    VK_F1 = 112,
+    VK_F2 = 113,
+    VK_F3 = 114,
+    VK_F4 = 115,
+    VK_F5 = 116,
 };
 
 // Contrast ratio of two colours (1 to 21, as for the legibility of text).
@@ -61,7 +76,7 @@ public:
     QWidget *widget() const { return widget_; }
 
     Control *parent() const { return parent_; }
-    void setParent(Control *p);          // nullptr: the form's client area
+    void setParent(Control *p); // nullptr: the form's client area
     void setParentWidget(QWidget *w);
 
     int left() const { return left_; }
@@ -162,9 +177,11 @@ public:
     bool autoSize = true;
     void setAutoSize(bool b);
     void setBounds(int l, int t, int w, int h) override;
+
 protected:
     void applyColor() override;
     void applyFont() override;
+
 private:
     void fitToText();
     int designedWidth_ = 0, designedHeight_ = 0;
@@ -197,7 +214,7 @@ public:
     void typeText(const QString &s);
     // Simulates a key that is no character (VK_DELETE ...): key down only.
     void pressKey(int key, int shift = 0);
-    void userChanged();   // raised by the widget when the user edits
+    void userChanged(); // raised by the widget when the user edits
 private:
     bool rightAligned_ = false, numbersOnly_ = false;
 };
@@ -209,7 +226,7 @@ public:
     // A new state runs the click handler; the same state runs nothing.
     void setChecked(bool b);
     void setCaption(const QString &s) override;
-    void click() override;   // as the user: toggles
+    void click() override; // as the user: toggles
 private:
     bool checked_ = false;
 };
@@ -221,8 +238,9 @@ public:
     // Checking runs its click and unchecks the partners without running theirs.
     void setChecked(bool b);
     void setCaption(const QString &s) override;
-    void click() override;   // as the user: checks
+    void click() override; // as the user: checks
     int group = 0;
+
 private:
     friend class Control;
     void setState(bool b);
@@ -241,14 +259,15 @@ public:
     void addItem(const QString &s);
     void clearItems();
     int itemIndex() const;
-    void setItemIndex(int i);      // sets the text to that item; runs nothing
-    bool dropDownList = false;     // a closed list: text only from the items
+    void setItemIndex(int i);  // sets the text to that item; runs nothing
+    bool dropDownList = false; // a closed list: text only from the items
     Handler onChange, onSelect;
     // Simulates the user picking an entry: text, change, click/select.
     void pick(int index);
     void typeText(const QString &s);
     void userChanged();
     void userPicked(int index);
+
 private:
     QStringList items_;
 };
@@ -258,8 +277,10 @@ public:
     explicit Panel(const QString &name, bool groupBox = false);
     void setCaption(const QString &s) override;
     bool showCaption = true;
+
 protected:
     void applyColor() override;
+
 private:
     bool groupBox_;
 };
@@ -270,9 +291,9 @@ public:
     QStringList tabs() const;
     void setTabs(const QStringList &tabs);
     int tabIndex() const;
-    void setTabIndex(int i);       // runs nothing
+    void setTabIndex(int i); // runs nothing
     Handler onChange;
-    void userSelect(int i);        // as the user: index, change
+    void userSelect(int i); // as the user: index, change
 };
 
 class ListBox : public Control {
@@ -286,7 +307,7 @@ public:
     QString item(int i) const;
     int itemIndex() const;
     void setItemIndex(int i);
-    void userSelect(int i);        // as the user: index, click
+    void userSelect(int i); // as the user: index, click
 };
 
 class Memo : public Control {
@@ -307,6 +328,7 @@ public:
     void setMax(int m);
     int position() const { return pos_; }
     void setPosition(int p);
+
 private:
     int max_ = 100, pos_ = 0;
 };
@@ -319,8 +341,9 @@ public:
     const QImage &picture() const { return image_; }
     void setPicture(const QImage &img);
     void clearPicture(const QColor &c = Qt::white);
-    void update();   // shows the drawn picture
+    void update(); // shows the drawn picture
     bool stretch = false;
+
 private:
     QImage image_;
 };
@@ -336,6 +359,7 @@ public:
     // command runs; the command runs afterwards from the event loop.
     void popup(int x, int y);
     Handler onPopup;
+
 private:
     std::vector<MenuItem *> items_;
 };
@@ -365,6 +389,7 @@ public:
     QString kind() const;
     // The folder the dialog opens in; set by execute() before it asks.
     QString startFolder;
+
 private:
     bool save_;
 };
@@ -379,11 +404,12 @@ public:
     int level() const;
     int absoluteIndex() const;
     const std::vector<TreeNode *> &children() const { return children_; }
-    int index() const;   // among its siblings
+    int index() const; // among its siblings
     bool expanded() const;
     void expand(bool recursive = false);
     void setSelected();
     QTreeWidgetItem *item() const { return item_; }
+
 private:
     friend class TreeView;
     TreeView *tree_ = nullptr;
@@ -397,11 +423,11 @@ public:
     explicit TreeView(const QString &name);
     ~TreeView() override;
     void clear();
-    TreeNode *addTop(const QString &text);            // a top node at the end
-    TreeNode *addChild(TreeNode *parent, const QString &text);   // last child
+    TreeNode *addTop(const QString &text);                     // a top node at the end
+    TreeNode *addChild(TreeNode *parent, const QString &text); // last child
     void fullExpand();
     int count() const;
-    TreeNode *node(int absoluteIndex) const;          // depth-first; nullptr outside
+    TreeNode *node(int absoluteIndex) const; // depth-first; nullptr outside
     TreeNode *selected() const { return selected_; }
     void setSelected(TreeNode *n);
     std::vector<TreeNode *> allNodes() const;
@@ -409,6 +435,7 @@ public:
     // As the user: select the node (or none) and raise mouse down, click, mouse up.
     void userClick(TreeNode *n, MouseButton b = MouseButton::Left);
     void nodeFromItem(QTreeWidgetItem *it);
+
 private:
     friend class TreeNode;
     void collect(TreeNode *n, std::vector<TreeNode *> &out) const;

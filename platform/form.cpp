@@ -19,7 +19,7 @@ public:
     explicit FormWindow(Form *f) : f_(f) {}
     bool reportResize = true;
     QScrollArea *scroll = nullptr;
-    QSize placed;   // the client size the form asked for
+    QSize placed; // the client size the form asked for
 protected:
     void resizeEvent(QResizeEvent *e) override {
         QWidget::resizeEvent(e);
@@ -38,6 +38,7 @@ protected:
             else f_->windowDeactivated();
         }
     }
+
 private:
     Form *f_;
 };
@@ -108,11 +109,19 @@ void Form::setCaption(const QString &s) {
 
 void Form::setBounds(int l, int t, int w, int h) {
     bool sized = w != width_ || h != height_;
-    left_ = l; top_ = t; width_ = w; height_ = h;
+    left_ = l;
+    top_ = t;
+    width_ = w;
+    height_ = h;
     placeWindow();
     if (sized && onResize && !resizing_) {
         resizing_ = true;
-        try { onResize(); } catch (...) { resizing_ = false; throw; }
+        try {
+            onResize();
+        } catch (...) {
+            resizing_ = false;
+            throw;
+        }
         resizing_ = false;
         contentsChanged();
     }
@@ -186,7 +195,12 @@ void Form::show() {
     // The first showing reports the size once, as a window gets its size then.
     if (first && onResize && !resizing_) {
         resizing_ = true;
-        try { onResize(); } catch (...) { resizing_ = false; throw; }
+        try {
+            onResize();
+        } catch (...) {
+            resizing_ = false;
+            throw;
+        }
         resizing_ = false;
     }
     if (onShow) onShow();
@@ -225,7 +239,12 @@ bool Form::close() {
 bool Form::windowCloseRequested() {
     bool can = true;
     if (onCloseQuery) {
-        try { onCloseQuery(can); } catch (const std::exception &e) { svc().showError(errorText(e)); can = false; }
+        try {
+            onCloseQuery(can);
+        } catch (const std::exception &e) {
+            svc().showError(errorText(e));
+            can = false;
+        }
     }
     if (!can) return false;
     visible_ = false;
@@ -264,8 +283,8 @@ void Form::windowActivated() {
 
 void Form::windowDeactivated() { activeMark_ = false; }
 
-void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h,
-                 const QString &caption, const QString &flags) {
+void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h, const QString &caption,
+                 const QString &flags) {
     c->form = this;
     controls_.insert(c->name(), c);
     order_.append(c);
@@ -300,38 +319,55 @@ void Form::applyFlags(Control *c, const QString &flags) {
         if (k == "hidden") c->setVisible(false);
         else if (k == "disabled") c->setEnabled(false);
         else if (k == "checked") {
-            if (auto *b = dynamic_cast<CheckBox *>(c)) { auto h = b->onClick; b->onClick = nullptr; b->setChecked(true); b->onClick = h; }
-            if (auto *r = dynamic_cast<RadioButton *>(c)) { auto h = r->onClick; r->onClick = nullptr; r->setChecked(true); r->onClick = h; }
-        }
-        else if (k == "tag") c->tag = v.toInt();
+            if (auto *b = dynamic_cast<CheckBox *>(c)) {
+                auto h = b->onClick;
+                b->onClick = nullptr;
+                b->setChecked(true);
+                b->onClick = h;
+            }
+            if (auto *r = dynamic_cast<RadioButton *>(c)) {
+                auto h = r->onClick;
+                r->onClick = nullptr;
+                r->setChecked(true);
+                r->onClick = h;
+            }
+        } else if (k == "tag") c->tag = v.toInt();
         else if (k == "color") c->setColor(QColor(v));
         else if (k == "fontcolor") c->setFontColor(QColor(v));
         else if (k == "font") c->setFontSize(v.toInt());
         else if (k == "fontname") c->setFontName(v);
         else if (k == "bold") c->setFontBold(true);
         else if (k == "text") c->setText(v);
-        else if (k == "group") { if (auto *r = dynamic_cast<RadioButton *>(c)) r->group = v.toInt(); }
-        else if (k == "items") {
+        else if (k == "group") {
+            if (auto *r = dynamic_cast<RadioButton *>(c)) r->group = v.toInt();
+        } else if (k == "items") {
             QStringList items = v.split('|');
             if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->setItems(items);
             else if (auto *lb = dynamic_cast<ListBox *>(c)) lb->setItems(items);
             else if (auto *m = dynamic_cast<Memo *>(c)) m->setLines(items);
-        }
-        else if (k == "tabs") { if (auto *t = dynamic_cast<TabControl *>(c)) { t->setTabs(v.split('|')); t->setTabIndex(0); } }
-        else if (k == "list") { if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->dropDownList = true; }
-        else if (k == "flat") { if (auto *fr = qobject_cast<QFrame *>(c->widget())) fr->setFrameStyle(QFrame::NoFrame); }
-        else if (k == "fixedsize") { if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false); }
-        else if (k == "readonly") { if (auto *e = dynamic_cast<Edit *>(c)) e->setReadOnly(true); }
-        else if (k == "right") { if (auto *e = dynamic_cast<Edit *>(c)) e->setRightAligned(true); }
-        else if (auto *g = dynamic_cast<StringGrid *>(c)) {
+        } else if (k == "tabs") {
+            if (auto *t = dynamic_cast<TabControl *>(c)) {
+                t->setTabs(v.split('|'));
+                t->setTabIndex(0);
+            }
+        } else if (k == "list") {
+            if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->dropDownList = true;
+        } else if (k == "flat") {
+            if (auto *fr = qobject_cast<QFrame *>(c->widget())) fr->setFrameStyle(QFrame::NoFrame);
+        } else if (k == "fixedsize") {
+            if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false);
+        } else if (k == "readonly") {
+            if (auto *e = dynamic_cast<Edit *>(c)) e->setReadOnly(true);
+        } else if (k == "right") {
+            if (auto *e = dynamic_cast<Edit *>(c)) e->setRightAligned(true);
+        } else if (auto *g = dynamic_cast<StringGrid *>(c)) {
             if (k == "cols") g->setColCount(v.toInt());
             else if (k == "rows") g->setRowCount(v.toInt());
             else if (k == "fixed") g->setFixedRows(v.toInt());
             else if (k == "rowh") g->setDefaultRowHeight(v.toInt());
             else if (k == "editing") g->setEditing(true);
             else if (k == "fixedcolor") g->fixedColor = QColor(v);
-        }
-        else if (auto *d = dynamic_cast<FileDialog *>(c)) {
+        } else if (auto *d = dynamic_cast<FileDialog *>(c)) {
             if (k == "filter") d->filter = v;
             else if (k == "ext") d->defaultExt = v;
         }

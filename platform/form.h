@@ -81,9 +81,9 @@ public:
     void centerOn(const Form &other);
 
     bool visible() const { return visible_; }
-    void show();          // modeless
+    void show(); // modeless
     void hide();
-    int showModal();      // through the services
+    int showModal(); // through the services
     // Asks the form to close: onCloseQuery may refuse. Returns true when closed.
     bool close();
     int modalResult() const { return modalResult_; }
@@ -101,21 +101,24 @@ public:
 
     // Controls.
     Control *find(const QString &name) const { return controls_.value(name); }
-    template <class T> T *findAs(const QString &name) const { return dynamic_cast<T *>(find(name)); }
+    template <class T>
+    T *findAs(const QString &name) const {
+        return dynamic_cast<T *>(find(name));
+    }
     const QList<Control *> &controls() const { return order_; }
     // Creates a control from one row of a design table. parent "" or "Form":
     // the client area. flags: comma-separated designed values, e.g.
     // "hidden,disabled,checked,tag=3,color=#ffffc0,font=12,bold,items=a|b,
     //  cols=46,rows=35,fixed=0,rowh=23,group=1,tabs=a|b,text=...".
     template <class T>
-    T *make(const char *name, const char *parent, int l, int t, int w, int h,
-            const char *caption, const char *flags = "") {
+    T *make(const char *name, const char *parent, int l, int t, int w, int h, const char *caption,
+            const char *flags = "") {
         T *c = new T(QString::fromUtf8(name));
         adopt(c, QString::fromUtf8(parent), l, t, w, h, QString::fromUtf8(caption), QString::fromUtf8(flags));
         return c;
     }
-    void adopt(Control *c, const QString &parent, int l, int t, int w, int h,
-               const QString &caption, const QString &flags);
+    void adopt(Control *c, const QString &parent, int l, int t, int w, int h, const QString &caption,
+               const QString &flags);
     static void applyFlags(Control *c, const QString &flags);
 
     QWidget *window() const;

@@ -19,10 +19,10 @@ const QString kNum = QStringLiteral("#NUM!");
 // ---- syntax tree ----------------------------------------------------------------
 struct Node {
     enum Kind { Literal, Ref, Block, Unary, Percent, Binary, Call, Missing } kind = Literal;
-    Value value;                 // Literal
-    int sheet = -1;              // Ref, Block: -1 = the formula's own sheet; -2 unknown sheet
+    Value value;    // Literal
+    int sheet = -1; // Ref, Block: -1 = the formula's own sheet; -2 unknown sheet
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    QString op;                  // Unary, Binary; the function name of a Call
+    QString op; // Unary, Binary; the function name of a Call
     std::vector<std::unique_ptr<Node>> kids;
 };
 using NodeP = std::unique_ptr<Node>;
@@ -32,18 +32,14 @@ struct ParseError {};
 // ---- parser ----------------------------------------------------------------------
 class Parser {
 public:
-    Parser(const Workbook &wb, const QString &text) : wb_(wb), s_(text)
-    {
-        if (s_.startsWith(u'='))
-            pos_ = 1;
+    Parser(const Workbook &wb, const QString &text) : wb_(wb), s_(text) {
+        if (s_.startsWith(u'=')) pos_ = 1;
     }
 
-    NodeP parse()
-    {
+    NodeP parse() {
         NodeP n = comparison();
         skip();
-        if (pos_ != s_.size())
-            throw ParseError();
+        if (pos_ != s_.size()) throw ParseError();
         return n;
     }
 
@@ -52,13 +48,10 @@ private:
     QString s_;
     qsizetype pos_ = 0;
 
-    void skip()
-    {
-        while (pos_ < s_.size() && s_[pos_].isSpace())
-            ++pos_;
+    void skip() {
+        while (pos_ < s_.size() && s_[pos_].isSpace()) ++pos_;
     }
-    bool eat(QStringView tok)
-    {
+    bool eat(QStringView tok) {
         skip();
         if (QStringView(s_).mid(pos_).startsWith(tok)) {
             pos_ += tok.size();
@@ -66,14 +59,12 @@ private:
         }
         return false;
     }
-    QChar peek()
-    {
+    QChar peek() {
         skip();
         return pos_ < s_.size() ? s_[pos_] : QChar();
     }
 
-    static NodeP binary(const QString &op, NodeP a, NodeP b)
-    {
+    static NodeP binary(const QString &op, NodeP a, NodeP b) {
         auto n = std::make_unique<Node>();
         n->kind = Node::Binary;
         n->op = op;
@@ -82,8 +73,7 @@ private:
         return n;
     }
 
-    NodeP comparison()
-    {
+    NodeP comparison() {
         NodeP a = concat();
         for (;;) {
             QString op;
@@ -92,51 +82,37 @@ private:
                     op = QString::fromLatin1(t);
                     break;
                 }
-            if (op.isEmpty())
-                return a;
+            if (op.isEmpty()) return a;
             a = binary(op, std::move(a), concat());
         }
     }
-    NodeP concat()
-    {
+    NodeP concat() {
         NodeP a = additive();
-        while (eat(u"&"))
-            a = binary(QStringLiteral("&"), std::move(a), additive());
+        while (eat(u"&")) a = binary(QStringLiteral("&"), std::move(a), additive());
         return a;
     }
-    NodeP additive()
-    {
+    NodeP additive() {
         NodeP a = term();
         for (;;) {
-            if (eat(u"+"))
-                a = binary(QStringLiteral("+"), std::move(a), term());
-            else if (eat(u"-"))
-                a = binary(QStringLiteral("-"), std::move(a), term());
-            else
-                return a;
+            if (eat(u"+")) a = binary(QStringLiteral("+"), std::move(a), term());
+            else if (eat(u"-")) a = binary(QStringLiteral("-"), std::move(a), term());
+            else return a;
         }
     }
-    NodeP term()
-    {
+    NodeP term() {
         NodeP a = power();
         for (;;) {
-            if (eat(u"*"))
-                a = binary(QStringLiteral("*"), std::move(a), power());
-            else if (eat(u"/"))
-                a = binary(QStringLiteral("/"), std::move(a), power());
-            else
-                return a;
+            if (eat(u"*")) a = binary(QStringLiteral("*"), std::move(a), power());
+            else if (eat(u"/")) a = binary(QStringLiteral("/"), std::move(a), power());
+            else return a;
         }
     }
-    NodeP power()
-    {
+    NodeP power() {
         NodeP a = unary();
-        while (eat(u"^"))
-            a = binary(QStringLiteral("^"), std::move(a), unary());
+        while (eat(u"^")) a = binary(QStringLiteral("^"), std::move(a), unary());
         return a;
     }
-    NodeP unary()
-    {
+    NodeP unary() {
         if (eat(u"-") || (peek() == u'+' && eat(u"+"))) {
             const QString op = s_[pos_ - 1] == u'-' ? QStringLiteral("-") : QStringLiteral("+");
             auto n = std::make_unique<Node>();
@@ -155,42 +131,34 @@ private:
         return a;
     }
 
-    static NodeP literal(const Value &v)
-    {
+    static NodeP literal(const Value &v) {
         auto n = std::make_unique<Node>();
         n->value = v;
         return n;
     }
 
-    NodeP number()
-    {
+    NodeP number() {
         const qsizetype start = pos_;
-        while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == u'.'))
-            ++pos_;
+        while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == u'.')) ++pos_;
         if (pos_ < s_.size() && (s_[pos_] == u'e' || s_[pos_] == u'E')) {
             qsizetype p = pos_ + 1;
-            if (p < s_.size() && (s_[p] == u'+' || s_[p] == u'-'))
-                ++p;
+            if (p < s_.size() && (s_[p] == u'+' || s_[p] == u'-')) ++p;
             if (p < s_.size() && s_[p].isDigit()) {
                 pos_ = p;
-                while (pos_ < s_.size() && s_[pos_].isDigit())
-                    ++pos_;
+                while (pos_ < s_.size() && s_[pos_].isDigit()) ++pos_;
             }
         }
         bool ok = false;
         const double v = s_.mid(start, pos_ - start).toDouble(&ok);
-        if (!ok)
-            throw ParseError();
+        if (!ok) throw ParseError();
         return literal(Value::num(v));
     }
 
-    NodeP string()
-    {
-        ++pos_;   // opening quote
+    NodeP string() {
+        ++pos_; // opening quote
         QString text;
         for (;;) {
-            if (pos_ >= s_.size())
-                throw ParseError();
+            if (pos_ >= s_.size()) throw ParseError();
             if (s_[pos_] == u'"') {
                 if (pos_ + 1 < s_.size() && s_[pos_ + 1] == u'"') {
                     text += u'"';
@@ -204,30 +172,22 @@ private:
         }
     }
 
-    static bool nameChar(QChar c)
-    {
-        return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$';
-    }
+    static bool nameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$'; }
 
     // A cell address at the position, or nothing (position unchanged).
-    std::optional<CellRef> cellRef()
-    {
+    std::optional<CellRef> cellRef() {
         skip();
         qsizetype p = pos_;
-        while (p < s_.size() && nameChar(s_[p]))
-            ++p;
+        while (p < s_.size() && nameChar(s_[p])) ++p;
         const CellRef r = parseRef(s_.mid(pos_, p - pos_));
-        if (!r.valid())
-            return std::nullopt;
+        if (!r.valid()) return std::nullopt;
         pos_ = p;
         return r;
     }
 
-    NodeP reference(int sheet)
-    {
+    NodeP reference(int sheet) {
         const auto a = cellRef();
-        if (!a)
-            throw ParseError();
+        if (!a) throw ParseError();
         auto n = std::make_unique<Node>();
         n->kind = Node::Ref;
         n->sheet = sheet;
@@ -235,8 +195,7 @@ private:
         n->c1 = n->c2 = a->col;
         if (eat(u":")) {
             const auto b = cellRef();
-            if (!b)
-                throw ParseError();
+            if (!b) throw ParseError();
             n->kind = Node::Block;
             n->r1 = std::min(a->row, b->row);
             n->r2 = std::max(a->row, b->row);
@@ -246,40 +205,32 @@ private:
         return n;
     }
 
-    int sheetNumber(const QString &name) const
-    {
+    int sheetNumber(const QString &name) const {
         const int i = wb_.sheetIndex(name);
         return i < 0 ? -2 : i;
     }
 
-    NodeP primary()
-    {
+    NodeP primary() {
         const QChar c = peek();
-        if (c.isNull())
-            throw ParseError();
+        if (c.isNull()) throw ParseError();
         if (c == u'(') {
             ++pos_;
             NodeP n = comparison();
-            if (!eat(u")"))
-                throw ParseError();
+            if (!eat(u")")) throw ParseError();
             return n;
         }
-        if (c.isDigit() || c == u'.')
-            return number();
-        if (c == u'"')
-            return string();
+        if (c.isDigit() || c == u'.') return number();
+        if (c == u'"') return string();
         if (c == u'#') {
             for (const char *e : {"#DIV/0!", "#VALUE!", "#NAME?", "#REF!", "#N/A", "#NUM!", "#NULL!"})
-                if (eat(QString::fromLatin1(e)))
-                    return literal(Value::error(QString::fromLatin1(e)));
+                if (eat(QString::fromLatin1(e))) return literal(Value::error(QString::fromLatin1(e)));
             throw ParseError();
         }
         if (c == u'\'') {
             ++pos_;
             QString name;
             for (;;) {
-                if (pos_ >= s_.size())
-                    throw ParseError();
+                if (pos_ >= s_.size()) throw ParseError();
                 if (s_[pos_] == u'\'') {
                     if (pos_ + 1 < s_.size() && s_[pos_ + 1] == u'\'') {
                         name += u'\'';
@@ -291,31 +242,26 @@ private:
                 }
                 name += s_[pos_++];
             }
-            if (!eat(u"!"))
-                throw ParseError();
+            if (!eat(u"!")) throw ParseError();
             return reference(sheetNumber(name));
         }
-        if (!nameChar(c))
-            throw ParseError();
+        if (!nameChar(c)) throw ParseError();
         const qsizetype start = pos_;
         qsizetype p = pos_;
-        while (p < s_.size() && nameChar(s_[p]))
-            ++p;
+        while (p < s_.size() && nameChar(s_[p])) ++p;
         const QString word = s_.mid(start, p - start);
         if (p < s_.size() && s_[p] == u'!') {
             pos_ = p + 1;
             return reference(sheetNumber(word));
         }
         qsizetype q = p;
-        while (q < s_.size() && s_[q].isSpace())
-            ++q;
+        while (q < s_.size() && s_[q].isSpace()) ++q;
         if (q < s_.size() && s_[q] == u'(') {
             pos_ = q + 1;
             auto n = std::make_unique<Node>();
             n->kind = Node::Call;
             n->op = word.toUpper();
-            if (eat(u")"))
-                return n;
+            if (eat(u")")) return n;
             for (;;) {
                 const QChar d = peek();
                 if (d == u',' || d == u')') {
@@ -325,10 +271,8 @@ private:
                 } else {
                     n->kids.push_back(comparison());
                 }
-                if (eat(u","))
-                    continue;
-                if (eat(u")"))
-                    return n;
+                if (eat(u",")) continue;
+                if (eat(u")")) return n;
                 throw ParseError();
             }
         }
@@ -337,34 +281,28 @@ private:
             pos_ = p;
             return literal(Value::boolean(upper == u"TRUE"));
         }
-        if (parseRef(word).valid())
-            return reference(-1);
+        if (parseRef(word).valid()) return reference(-1);
         pos_ = p;
         return literal(Value::error(kName));
     }
 };
 
 // ---- values ----------------------------------------------------------------------
-std::optional<double> textNumber(const QString &s)
-{
+std::optional<double> textNumber(const QString &s) {
     const QString t = s.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    if (auto v = txt::parseReal(t))
-        return v;
+    if (t.isEmpty()) return std::nullopt;
+    if (auto v = txt::parseReal(t)) return v;
     return std::nullopt;
 }
 
 // Number of a value in arithmetic; an error value when it has none.
-Value toNumber(const Value &v)
-{
+Value toNumber(const Value &v) {
     switch (v.kind) {
     case Value::Empty: return Value::num(0);
     case Value::Number: return v;
     case Value::Bool: return Value::num(v.number);
     case Value::String:
-        if (auto n = textNumber(v.text))
-            return Value::num(*n);
+        if (auto n = textNumber(v.text)) return Value::num(*n);
         return Value::error(kValue);
     case Value::Error: return v;
     }
@@ -372,16 +310,14 @@ Value toNumber(const Value &v)
 }
 
 // Truth of a value in IF, AND, OR, NOT.
-Value toBool(const Value &v)
-{
+Value toBool(const Value &v) {
     switch (v.kind) {
     case Value::Empty: return Value::boolean(false);
     case Value::Number:
     case Value::Bool: return Value::boolean(v.number != 0);
     case Value::String: {
         const QString u = v.text.toUpper();
-        if (u == u"TRUE" || u == u"FALSE")
-            return Value::boolean(u == u"TRUE");
+        if (u == u"TRUE" || u == u"FALSE") return Value::boolean(u == u"TRUE");
         return Value::error(kValue);
     }
     case Value::Error: return v;
@@ -391,17 +327,18 @@ Value toBool(const Value &v)
 
 // Comparison as the spreadsheet orders values: numbers < texts < booleans;
 // an empty cell counts as 0, "" or FALSE after the other side's kind.
-int compareValues(Value a, Value b)
-{
+int compareValues(Value a, Value b) {
     auto rank = [](const Value &v) { return v.kind == Value::Number ? 0 : v.kind == Value::String ? 1 : 2; };
-    if (a.kind == Value::Empty && b.kind == Value::Empty)
-        return 0;
+    if (a.kind == Value::Empty && b.kind == Value::Empty) return 0;
     if (a.kind == Value::Empty)
-        a = b.kind == Value::String ? Value::str(QString()) : b.kind == Value::Bool ? Value::boolean(false) : Value::num(0);
+        a = b.kind == Value::String ? Value::str(QString())
+            : b.kind == Value::Bool ? Value::boolean(false)
+                                    : Value::num(0);
     if (b.kind == Value::Empty)
-        b = a.kind == Value::String ? Value::str(QString()) : a.kind == Value::Bool ? Value::boolean(false) : Value::num(0);
-    if (rank(a) != rank(b))
-        return rank(a) < rank(b) ? -1 : 1;
+        b = a.kind == Value::String ? Value::str(QString())
+            : a.kind == Value::Bool ? Value::boolean(false)
+                                    : Value::num(0);
+    if (rank(a) != rank(b)) return rank(a) < rank(b) ? -1 : 1;
     if (a.kind == Value::String) {
         const int c = a.text.compare(b.text, Qt::CaseInsensitive);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
@@ -411,26 +348,19 @@ int compareValues(Value a, Value b)
 
 // x rounded to `digits` decimals, half away from zero, after the product is
 // taken to 15 significant digits (so 2.675 rounds like the decimal it shows).
-double roundDigits(double x, double digitsReal, int mode)
-{
+double roundDigits(double x, double digitsReal, int mode) {
     const int digits = int(digitsReal < 0 ? std::ceil(digitsReal) : std::floor(digitsReal));
     const double scale = std::pow(10.0, std::abs(digits));
     double y = digits >= 0 ? x * scale : x / scale;
     y = QString::number(y, 'g', 15).toDouble();
     double r;
-    if (mode == 0)
-        r = txt::roundHalfAway(y);
-    else if (mode > 0)
-        r = y < 0 ? std::floor(y) : std::ceil(y);   // away from zero
-    else
-        r = std::trunc(y);
+    if (mode == 0) r = txt::roundHalfAway(y);
+    else if (mode > 0) r = y < 0 ? std::floor(y) : std::ceil(y); // away from zero
+    else r = std::trunc(y);
     return digits >= 0 ? r / scale : r * scale;
 }
 
-quint64 cellKey(int sheet, int row, int col)
-{
-    return (quint64(sheet) << 34) | (quint64(row) << 14) | quint64(col);
-}
+quint64 cellKey(int sheet, int row, int col) { return (quint64(sheet) << 34) | (quint64(row) << 14) | quint64(col); }
 
 // ---- evaluation ----------------------------------------------------------------------
 class Evaluator {
@@ -438,16 +368,14 @@ public:
     explicit Evaluator(Workbook &wb) : wb_(wb) {}
 
     // The result of the formula cell, computing it once.
-    const Value &cellResult(int sheet, int row, int col)
-    {
+    const Value &cellResult(int sheet, int row, int col) {
         Cell &cell = wb_.sheetAt(sheet).at(row, col);
         const quint64 key = cellKey(sheet, row, col);
         const char st = state_.value(key, 0);
-        if (st == 2)
-            return cell.result;
+        if (st == 2) return cell.result;
         if (st == 1) {
             static const Value zero = Value::num(0);
-            return zero;   // circular reference
+            return zero; // circular reference
         }
         state_.insert(key, 1);
         Value v = formula(sheet, cell.formula);
@@ -458,8 +386,7 @@ public:
         return again.result;
     }
 
-    Value formula(int sheet, const QString &text)
-    {
+    Value formula(int sheet, const QString &text) {
         NodeP tree;
         try {
             tree = Parser(wb_, text).parse();
@@ -467,43 +394,37 @@ public:
             return Value::error(kName);
         }
         Value v = scalar(*tree, sheet);
-        if (v.kind == Value::Empty)
-            v = Value::num(0);
+        if (v.kind == Value::Empty) v = Value::num(0);
         return v;
     }
 
 private:
     Workbook &wb_;
-    QHash<quint64, char> state_;   // 1 computing, 2 done
+    QHash<quint64, char> state_; // 1 computing, 2 done
 
-    Value cellValue(int sheet, int row, int col)
-    {
+    Value cellValue(int sheet, int row, int col) {
         const Sheet &s = wb_.sheetAt(sheet);
         const Cell &c = s.cell(row, col);
-        if (c.type == CellType::Formula)
-            return cellResult(sheet, row, col);
+        if (c.type == CellType::Formula) return cellResult(sheet, row, col);
         return c.value();
     }
 
     int sheetOf(const Node &n, int own) const { return n.sheet == -1 ? own : n.sheet; }
 
     // One value; a block gives #VALUE!.
-    Value scalar(const Node &n, int sheet)
-    {
+    Value scalar(const Node &n, int sheet) {
         switch (n.kind) {
         case Node::Literal: return n.value;
         case Node::Missing: return Value();
         case Node::Ref: {
             const int sh = sheetOf(n, sheet);
-            if (sh < 0)
-                return Value::error(kRef);
+            if (sh < 0) return Value::error(kRef);
             return cellValue(sh, n.r1, n.c1);
         }
         case Node::Block: return Value::error(sheetOf(n, sheet) < 0 ? kRef : kValue);
         case Node::Unary: {
             Value v = toNumber(scalar(*n.kids[0], sheet));
-            if (v.isError())
-                return v;
+            if (v.isError()) return v;
             return Value::num(n.op == u"-" ? -v.number : v.number);
         }
         case Node::Percent: {
@@ -516,17 +437,13 @@ private:
         return Value::error(kValue);
     }
 
-    Value binaryOp(const Node &n, int sheet)
-    {
+    Value binaryOp(const Node &n, int sheet) {
         Value a = scalar(*n.kids[0], sheet);
         Value b = scalar(*n.kids[1], sheet);
         const QString &op = n.op;
-        if (a.isError())
-            return a;
-        if (b.isError())
-            return b;
-        if (op == u"&")
-            return Value::str(valueText(a) + valueText(b));
+        if (a.isError()) return a;
+        if (b.isError()) return b;
+        if (op == u"&") return Value::str(valueText(a) + valueText(b));
         if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
             const int c = compareValues(a, b);
             bool r = false;
@@ -539,21 +456,17 @@ private:
             return Value::boolean(r);
         }
         a = toNumber(a);
-        if (a.isError())
-            return a;
+        if (a.isError()) return a;
         b = toNumber(b);
-        if (b.isError())
-            return b;
+        if (b.isError()) return b;
         const double x = a.number, y = b.number;
         if (op == u"+") return Value::num(x + y);
         if (op == u"-") return Value::num(x - y);
         if (op == u"*") return Value::num(x * y);
         if (op == u"/") return y == 0 ? Value::error(kDiv0) : Value::num(x / y);
         if (op == u"^") {
-            if (x == 0 && y == 0)
-                return Value::error(kNum);
-            if (x == 0 && y < 0)
-                return Value::error(kDiv0);
+            if (x == 0 && y == 0) return Value::error(kNum);
+            if (x == 0 && y < 0) return Value::error(kDiv0);
             const double r = std::pow(x, y);
             return std::isfinite(r) ? Value::num(r) : Value::error(kNum);
         }
@@ -564,16 +477,13 @@ private:
     // (fromCells true) or the one value of any other expression. Returns an
     // error when the reference is bad.
     template <class F>
-    std::optional<Value> each(const Node &arg, int sheet, F &&f)
-    {
+    std::optional<Value> each(const Node &arg, int sheet, F &&f) {
         if (arg.kind == Node::Ref || arg.kind == Node::Block) {
             const int sh = sheetOf(arg, sheet);
-            if (sh < 0)
-                return Value::error(kRef);
+            if (sh < 0) return Value::error(kRef);
             for (int r = arg.r1; r <= arg.r2; ++r)
                 for (int c = arg.c1; c <= arg.c2; ++c)
-                    if (auto stop = f(cellValue(sh, r, c), true))
-                        return stop;
+                    if (auto stop = f(cellValue(sh, r, c), true)) return stop;
             return std::nullopt;
         }
         return f(scalar(arg, sheet), false);
@@ -581,131 +491,99 @@ private:
 
     // SUM, MIN, MAX: numbers of blocks and references only; other arguments
     // must convert to numbers.
-    Value aggregate(const Node &n, int sheet, const QString &fn)
-    {
+    Value aggregate(const Node &n, int sheet, const QString &fn) {
         double acc = 0;
         bool any = false;
         for (const auto &arg : n.kids) {
             auto stop = each(*arg, sheet, [&](const Value &v, bool fromCells) -> std::optional<Value> {
-                if (v.isError())
-                    return v;
+                if (v.isError()) return v;
                 double x;
                 if (fromCells) {
-                    if (v.kind != Value::Number)
-                        return std::nullopt;
+                    if (v.kind != Value::Number) return std::nullopt;
                     x = v.number;
                 } else {
                     const Value num = toNumber(v);
-                    if (num.isError())
-                        return num;
+                    if (num.isError()) return num;
                     x = num.number;
                 }
-                if (fn == u"SUM")
-                    acc += x;
-                else if (!any)
-                    acc = x;
-                else if (fn == u"MIN")
-                    acc = std::min(acc, x);
-                else
-                    acc = std::max(acc, x);
+                if (fn == u"SUM") acc += x;
+                else if (!any) acc = x;
+                else if (fn == u"MIN") acc = std::min(acc, x);
+                else acc = std::max(acc, x);
                 any = true;
                 return std::nullopt;
             });
-            if (stop)
-                return *stop;
+            if (stop) return *stop;
         }
         return Value::num(acc);
     }
 
-    Value logical(const Node &n, int sheet, bool isAnd)
-    {
+    Value logical(const Node &n, int sheet, bool isAnd) {
         bool acc = isAnd, any = false;
         for (const auto &arg : n.kids) {
             auto stop = each(*arg, sheet, [&](const Value &v, bool fromCells) -> std::optional<Value> {
-                if (v.isError())
-                    return v;
-                if (fromCells && v.kind != Value::Number && v.kind != Value::Bool)
-                    return std::nullopt;
+                if (v.isError()) return v;
+                if (fromCells && v.kind != Value::Number && v.kind != Value::Bool) return std::nullopt;
                 const Value b = toBool(v);
-                if (b.isError())
-                    return b;
+                if (b.isError()) return b;
                 acc = isAnd ? acc && b.number != 0 : acc || b.number != 0;
                 any = true;
                 return std::nullopt;
             });
-            if (stop)
-                return *stop;
+            if (stop) return *stop;
         }
         return any ? Value::boolean(acc) : Value::error(kValue);
     }
 
-    Value number(const Node &n, int sheet, size_t i, double fallback = 0)
-    {
-        if (i >= n.kids.size() || n.kids[i]->kind == Node::Missing)
-            return Value::num(fallback);
+    Value number(const Node &n, int sheet, size_t i, double fallback = 0) {
+        if (i >= n.kids.size() || n.kids[i]->kind == Node::Missing) return Value::num(fallback);
         return toNumber(scalar(*n.kids[i], sheet));
     }
 
-    Value call(const Node &n, int sheet)
-    {
+    Value call(const Node &n, int sheet) {
         const QString &fn = n.op;
         const size_t argc = n.kids.size();
         auto arity = [&](size_t lo, size_t hi) { return argc >= lo && argc <= hi; };
-        if (fn == u"SUM" || fn == u"MIN" || fn == u"MAX")
-            return argc ? aggregate(n, sheet, fn) : Value::error(kValue);
+        if (fn == u"SUM" || fn == u"MIN" || fn == u"MAX") return argc ? aggregate(n, sheet, fn) : Value::error(kValue);
         if (fn == u"ROUND" || fn == u"ROUNDUP" || fn == u"ROUNDDOWN") {
-            if (!arity(2, 2))
-                return Value::error(kValue);
+            if (!arity(2, 2)) return Value::error(kValue);
             const Value x = number(n, sheet, 0), d = number(n, sheet, 1);
-            if (x.isError())
-                return x;
-            if (d.isError())
-                return d;
+            if (x.isError()) return x;
+            if (d.isError()) return d;
             return Value::num(roundDigits(x.number, d.number, fn == u"ROUND" ? 0 : fn == u"ROUNDUP" ? 1 : -1));
         }
         if (fn == u"INT" || fn == u"ABS") {
-            if (!arity(1, 1))
-                return Value::error(kValue);
+            if (!arity(1, 1)) return Value::error(kValue);
             const Value x = number(n, sheet, 0);
-            if (x.isError())
-                return x;
+            if (x.isError()) return x;
             return Value::num(fn == u"INT" ? std::floor(x.number) : std::abs(x.number));
         }
         if (fn == u"IF") {
-            if (!arity(2, 3))
-                return Value::error(kValue);
+            if (!arity(2, 3)) return Value::error(kValue);
             const Value c = toBool(scalar(*n.kids[0], sheet));
-            if (c.isError())
-                return c;
-            if (c.number != 0)
-                return n.kids[1]->kind == Node::Missing ? Value::num(0) : scalar(*n.kids[1], sheet);
-            if (argc < 3)
-                return Value::boolean(false);
+            if (c.isError()) return c;
+            if (c.number != 0) return n.kids[1]->kind == Node::Missing ? Value::num(0) : scalar(*n.kids[1], sheet);
+            if (argc < 3) return Value::boolean(false);
             return n.kids[2]->kind == Node::Missing ? Value::num(0) : scalar(*n.kids[2], sheet);
         }
         if (fn == u"IFERROR") {
-            if (!arity(2, 2))
-                return Value::error(kValue);
+            if (!arity(2, 2)) return Value::error(kValue);
             const Value v = scalar(*n.kids[0], sheet);
             return v.isError() ? scalar(*n.kids[1], sheet) : v;
         }
         if (fn == u"ISBLANK") {
-            if (!arity(1, 1))
-                return Value::error(kValue);
+            if (!arity(1, 1)) return Value::error(kValue);
             const Node &a = *n.kids[0];
             if (a.kind == Node::Ref) {
                 const int sh = sheetOf(a, sheet);
-                if (sh < 0)
-                    return Value::error(kRef);
+                if (sh < 0) return Value::error(kRef);
                 return Value::boolean(wb_.sheetAt(sh).cell(a.r1, a.c1).type == CellType::Blank);
             }
             return Value::boolean(false);
         }
-        if (fn == u"AND" || fn == u"OR")
-            return argc ? logical(n, sheet, fn == u"AND") : Value::error(kValue);
+        if (fn == u"AND" || fn == u"OR") return argc ? logical(n, sheet, fn == u"AND") : Value::error(kValue);
         if (fn == u"NOT") {
-            if (!arity(1, 1))
-                return Value::error(kValue);
+            if (!arity(1, 1)) return Value::error(kValue);
             const Value b = toBool(scalar(*n.kids[0], sheet));
             return b.isError() ? b : Value::boolean(b.number == 0);
         }
@@ -715,8 +593,7 @@ private:
 
 } // namespace
 
-QString valueText(const Value &v)
-{
+QString valueText(const Value &v) {
     switch (v.kind) {
     case Value::Empty: return QString();
     case Value::Number: return txt::realToStr(v.number);
@@ -727,20 +604,17 @@ QString valueText(const Value &v)
     return QString();
 }
 
-void recalc(Workbook &wb)
-{
+void recalc(Workbook &wb) {
     Evaluator ev(wb);
     for (int s = 0; s < wb.sheetCount(); ++s) {
         Sheet &sheet = wb.sheetAt(s);
         for (int r = 0; r < sheet.rowCount(); ++r)
             for (int c = 0; c < sheet.colCount(r); ++c)
-                if (sheet.cell(r, c).type == CellType::Formula)
-                    ev.cellResult(s, r, c);
+                if (sheet.cell(r, c).type == CellType::Formula) ev.cellResult(s, r, c);
     }
 }
 
-Value evaluate(Workbook &wb, int sheetIndex, const QString &formula)
-{
+Value evaluate(Workbook &wb, int sheetIndex, const QString &formula) {
     Evaluator ev(wb);
     return ev.formula(sheetIndex, formula);
 }

@@ -26,9 +26,7 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(StringGrid *g) : g_(g) {}
     int off() const { return g_->fixedRows_ > 0 ? 1 : 0; }
-    int rowCount(const QModelIndex &p = {}) const override {
-        return p.isValid() ? 0 : std::max(0, g_->rows_ - off());
-    }
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : std::max(0, g_->rows_ - off()); }
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : g_->cols_; }
     QVariant data(const QModelIndex &i, int role) const override {
         if (role == Qt::DisplayRole || role == Qt::EditRole) return g_->cell(i.column(), i.row() + off());
@@ -50,7 +48,10 @@ public:
         dispatch([&] { g_->viewEdited(i.column(), i.row() + off(), txt::typedText(v.toString())); });
         return true;
     }
-    void reset() { beginResetModel(); endResetModel(); }
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
     void refresh() {
         if (pending_) return;
         pending_ = true;
@@ -61,6 +62,7 @@ public:
             emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
         });
     }
+
 private:
     StringGrid *g_;
     bool pending_ = false;
@@ -82,7 +84,8 @@ static bool fitCellText(QString &text, const QFont &font, int avail) {
     if (text.isEmpty() || avail <= 0) return false;
     QFontMetrics fm(font);
     if (fm.horizontalAdvance(text) <= avail) return false;
-    if (looksNumeric(text)) text = QString(std::max(1, avail / std::max(1, fm.horizontalAdvance(QLatin1Char('#')))), QLatin1Char('#'));
+    if (looksNumeric(text))
+        text = QString(std::max(1, avail / std::max(1, fm.horizontalAdvance(QLatin1Char('#')))), QLatin1Char('#'));
     else text = fm.elidedText(text, Qt::ElideRight, avail);
     return true;
 }
@@ -102,14 +105,17 @@ public:
         CellState st = sel ? CellState::Selected : CellState::Normal;
         if (row == g_->row() && col == g_->col()) st = CellState::Focused;
         if (g_->onDrawCell) {
-            try { g_->onDrawCell(col, row, st, look); } catch (...) {}
+            try {
+                g_->onDrawCell(col, row, st, look);
+            } catch (...) {}
         }
         p->save();
         QColor bg = look.background.isValid() ? look.background
-                    : (sel ? opt.palette.highlight().color() : opt.palette.base().color());
+                                              : (sel ? opt.palette.highlight().color() : opt.palette.base().color());
         p->fillRect(opt.rect, bg);
-        QColor fg = look.foreground.isValid() ? look.foreground
-                    : (sel ? opt.palette.highlightedText().color() : opt.palette.text().color());
+        QColor fg = look.foreground.isValid()
+                        ? look.foreground
+                        : (sel ? opt.palette.highlightedText().color() : opt.palette.text().color());
         p->setPen(fg);
         QFont f = opt.font;
         f.setBold(look.bold);
@@ -120,6 +126,7 @@ public:
         p->drawText(tr, al | Qt::AlignVCenter, look.text);
         p->restore();
     }
+
 private:
     StringGrid *g_;
 };
@@ -128,13 +135,16 @@ private:
 class GridHeader : public QHeaderView {
 public:
     GridHeader(StringGrid *g, QWidget *parent) : QHeaderView(Qt::Horizontal, parent), g_(g) {}
+
 protected:
     void paintSection(QPainter *p, const QRect &rect, int col) const override {
         if (!rect.isValid()) return;
         CellLook look;
         look.text = g_->cell(col, 0);
         if (g_->onDrawCell) {
-            try { g_->onDrawCell(col, 0, CellState::Fixed, look); } catch (...) {}
+            try {
+                g_->onDrawCell(col, 0, CellState::Fixed, look);
+            } catch (...) {}
         }
         p->save();
         g_->fixedColors(look);
@@ -152,6 +162,7 @@ protected:
         p->drawText(tr, al | Qt::AlignVCenter, look.text);
         p->restore();
     }
+
 private:
     StringGrid *g_;
 };
@@ -172,7 +183,8 @@ public:
         horizontalHeader()->setHighlightSections(false);
         horizontalHeader()->viewport()->installEventFilter(new HeaderMouse(this));
         setSelectionMode(QAbstractItemView::ContiguousSelection);
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed);
         setWordWrap(false);
     }
     StringGrid *g_;
@@ -201,22 +213,30 @@ public:
     void press(QMouseEvent *e, QPoint p) {
         clickPending_ = e->button() == Qt::LeftButton && p.x() >= 0;
         if (g_->onMouseDown)
-            dispatch([&] { g_->onMouseDown(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+            dispatch([&] {
+                g_->onMouseDown(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
+            });
     }
     void release(QMouseEvent *e, QPoint p) {
         if (clickPending_ && e->button() == Qt::LeftButton && g_->onClick) dispatch(g_->onClick);
         clickPending_ = false;
         if (g_->onMouseUp)
-            dispatch([&] { g_->onMouseUp(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+            dispatch([&] {
+                g_->onMouseUp(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
+            });
     }
     void doublePress(QMouseEvent *e, QPoint p) {
         clickPending_ = false;
         if (g_->onMouseDown)
-            dispatch([&] { g_->onMouseDown(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y()); });
+            dispatch([&] {
+                g_->onMouseDown(buttonFromQt(e->button()), shiftFromQt(e->modifiers(), e->buttons()) | ssDouble, p.x(),
+                                p.y());
+            });
         if (e->button() == Qt::LeftButton && g_->onDblClick) dispatch(g_->onDblClick);
     }
     void move(QMouseEvent *e, QPoint p) {
-        if (g_->onMouseMove) dispatch([&] { g_->onMouseMove(shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+        if (g_->onMouseMove)
+            dispatch([&] { g_->onMouseMove(shiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
     }
 
     class HeaderMouse : public QObject {
@@ -225,8 +245,10 @@ public:
         bool eventFilter(QObject *o, QEvent *ev) override {
             if (!v_->isEnabled()) return QObject::eventFilter(o, ev);
             switch (ev->type()) {
-            case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick: case QEvent::MouseMove: break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove: break;
             default: return QObject::eventFilter(o, ev);
             }
             // A mouse event only from here on.
@@ -240,6 +262,7 @@ public:
             }
             return true;
         }
+
     private:
         GridView *v_;
     };
@@ -288,12 +311,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override {
         int n = model() ? model()->rowCount() : 0;
         if (n > 0 && verticalScrollBar()->value() > n - 1) {
-            verticalScrollBar()->setValue(n - 1);   // the step beyond the last row
+            verticalScrollBar()->setValue(n - 1); // the step beyond the last row
             return;
         }
         QTableView::scrollContentsBy(dx, dy);
         if (!mapping) g_->viewScrolled(verticalScrollBar()->value() + (g_->fixedRows() > 0 ? 1 : 0));
     }
+
 private:
     bool clickPending_ = false;
 };
@@ -331,7 +355,7 @@ void StringGrid::setRowCount(int n) {
     if (n == rows_) return;
     data_.resize(n);
     for (auto &r : data_)
-        if (r.size() < cols_) r.resize(cols_);   // a short row grows to its size at once
+        if (r.size() < cols_) r.resize(cols_); // a short row grows to its size at once
     rows_ = n;
     rowHeights_.resize(n, 0);
     if (row_ >= rows_) row_ = std::max(fixedRows_, rows_ - 1);
@@ -370,10 +394,8 @@ QStringList StringGrid::rowCells(int row) const {
     return data_[row];
 }
 
-void StringGrid::writeLeading(int row, const QStringList &cells)
-{
-    for (int c = 0; c < cells.size(); ++c)
-        setCell(c, row, cells[c]);
+void StringGrid::writeLeading(int row, const QStringList &cells) {
+    for (int c = 0; c < cells.size(); ++c) setCell(c, row, cells[c]);
 }
 
 void StringGrid::setRowCells(int row, const QStringList &cells) {
@@ -490,9 +512,7 @@ void StringGrid::setTopRow(int r) {
     if (topRow_ != old && onTopLeftChanged) onTopLeftChanged();
 }
 
-void StringGrid::setLeftCol(int c) {
-    leftCol_ = std::clamp(c, 0, std::max(0, cols_ - 1));
-}
+void StringGrid::setLeftCol(int c) { leftCol_ = std::clamp(c, 0, std::max(0, cols_ - 1)); }
 
 void StringGrid::setRow(int r) { setCurrent(col_, r); }
 void StringGrid::setCol(int c) { setCurrent(c, row_); }
@@ -562,7 +582,9 @@ CellLook StringGrid::shownLook(int col, int row) const {
     const bool fixed = row < fixedRows_;
     CellState st = fixed ? CellState::Fixed : (row == row_ && col == col_ ? CellState::Focused : CellState::Normal);
     if (onDrawCell) {
-        try { onDrawCell(col, row, st, look); } catch (...) {}
+        try {
+            onDrawCell(col, row, st, look);
+        } catch (...) {}
     }
     if (fixed) fixedColors(look);
     QFont f = fixed ? view_->horizontalHeader()->font() : view_->font();
@@ -577,7 +599,9 @@ QString StringGrid::toolTip(int col, int row) const {
     look.text = cell(col, row);
     const bool fixed = row < fixedRows_;
     if (onDrawCell) {
-        try { onDrawCell(col, row, fixed ? CellState::Fixed : CellState::Normal, look); } catch (...) {}
+        try {
+            onDrawCell(col, row, fixed ? CellState::Fixed : CellState::Normal, look);
+        } catch (...) {}
     }
     QString shown = look.text;
     QFont f = fixed ? view_->horizontalHeader()->font() : view_->font();
@@ -621,21 +645,33 @@ void StringGrid::mouseToCell(int x, int y, int &col, int &row) const {
     for (int c = leftCol_; c < cols_; ++c) {
         int w = colWidths_[c];
         if (w < 0) continue;
-        if (x < cx + w + 1) { col = c; break; }
+        if (x < cx + w + 1) {
+            col = c;
+            break;
+        }
         cx += w + 1;
     }
     int cy = 0;
     for (int r = 0; r < fixedRows_ && r < rows_; ++r) {
-        if (y < cy + rowHeight(r) + 1) { row = r; break; }
+        if (y < cy + rowHeight(r) + 1) {
+            row = r;
+            break;
+        }
         cy += rowHeight(r) + 1;
     }
     if (row < 0) {
         for (int r = topRow_; r < rows_; ++r) {
-            if (y < cy + rowHeight(r) + 1) { row = r; break; }
+            if (y < cy + rowHeight(r) + 1) {
+                row = r;
+                break;
+            }
             cy += rowHeight(r) + 1;
         }
     }
-    if (col < 0 || row < 0) { col = -1; row = -1; }
+    if (col < 0 || row < 0) {
+        col = -1;
+        row = -1;
+    }
 }
 
 void StringGrid::userPress(MouseButton b, int col, int row, int shift) {

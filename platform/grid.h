@@ -16,14 +16,16 @@ namespace ui {
 class GridModel;
 class GridView;
 
-struct GridRect { int left = 0, top = 0, right = 0, bottom = 0; };
+struct GridRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // What the owner's painting decides for one cell.
 struct CellLook {
-    QString text;                 // the text shown (the stored text by default)
-    QColor background;            // invalid: default
-    QColor foreground;            // invalid: default
-    int align = 0;                // 0 left, 1 right, 2 centre
+    QString text;      // the text shown (the stored text by default)
+    QColor background; // invalid: default
+    QColor foreground; // invalid: default
+    int align = 0;     // 0 left, 1 right, 2 centre
     bool bold = false;
 };
 
@@ -44,12 +46,12 @@ public:
     void setCell(int col, int row, const QString &s);
     // Whole rows and columns.
     QStringList rowCells(int row) const;
-    void setRowCells(int row, const QStringList &cells);   // missing cells ""
+    void setRowCells(int row, const QStringList &cells); // missing cells ""
     // Writes cells 0..n-1 of a row; the cells after them keep their text.
     void writeLeading(int row, const QStringList &cells);
     QStringList colCells(int col) const;
     void clearRow(int row);
-    void moveRow(int from, int to);   // as the class library's grid does
+    void moveRow(int from, int to); // as the class library's grid does
     void swapRows(int a, int b);
     // Quick access for rules: the store by row (row-major).
     std::vector<QStringList> &rows() { return data_; }
@@ -100,7 +102,7 @@ public:
     GridRect selection() const { return sel_; }
     void setSelection(const GridRect &r);
     bool editing() const { return editing_; }
-    void setEditing(bool b);            // in-place editing on or off
+    void setEditing(bool b); // in-place editing on or off
     bool rangeSelect = true;
 
     // --- mouse: the cell under a point of the client area (-1 outside cells)
@@ -135,13 +137,13 @@ private:
     void applyWidths();
     void applyRowHeights();
     void layoutChanged();
-    int rowTopOffset(int row) const;   // y of a row in client coordinates, -1 when not shown
+    int rowTopOffset(int row) const; // y of a row in client coordinates, -1 when not shown
 
     std::vector<QStringList> data_;
     int rows_ = 0, cols_ = 0;
     int fixedRows_ = 1;
     std::vector<int> colWidths_;
-    std::vector<int> rowHeights_;       // 0: default
+    std::vector<int> rowHeights_; // 0: default
     int rowHeight_ = 24;
     int topRow_ = 1, leftCol_ = 0;
     int row_ = 1, col_ = 0;

@@ -74,7 +74,7 @@ protected:
 private:
     void usePen() {
         QPen pen(colorOf(state().penColor));
-        pen.setWidth(state().penWidth);   // 0: the thinnest line of the device
+        pen.setWidth(state().penWidth); // 0: the thinnest line of the device
         pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::MiterJoin);
         painter_.setPen(pen);
@@ -105,7 +105,8 @@ void Printer::setA4Portrait() {
     printer_->setPageSize(QPageSize(QPageSize::A4));
     printer_->setPageOrientation(QPageLayout::Portrait);
     // A file has no unprintable edge: the printable area is the whole sheet.
-    if (printer_->outputFormat() == QPrinter::PdfFormat) printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (printer_->outputFormat() == QPrinter::PdfFormat)
+        printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 int Printer::dpiX() const { return printer_->logicalDpiX(); }

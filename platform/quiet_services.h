@@ -10,7 +10,7 @@ namespace ui {
 
 class QuietServices : public Services {
 public:
-    std::unique_ptr<prn::Printer> choosePrinter() override { return nullptr; }   // no printer: printing is refused
+    std::unique_ptr<prn::Printer> choosePrinter() override { return nullptr; } // no printer: printing is refused
     void showMessage(const QString &) override {}
     int messageDlg(const QString &, DlgType, const QList<int> &b) override { return b.contains(mbNo) ? mbNo : mbOK; }
     int messageBox(const QString &, const QString &, MsgButtons b, MsgIcon) override {

@@ -34,7 +34,8 @@ public:
     QWidget *parentWindow() { return mainForm() ? mainForm()->window() : nullptr; }
 
     void showMessage(const QString &text) override {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("電気工事積算ソフト"), text, QMessageBox::Ok, parentWindow());
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("電気工事積算ソフト"), text, QMessageBox::Ok,
+                        parentWindow());
         box.exec();
     }
 
@@ -42,10 +43,22 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         switch (type) {
-        case DlgType::Warning: icon = QMessageBox::Warning; title = QStringLiteral("警告"); break;
-        case DlgType::Error: icon = QMessageBox::Critical; title = QStringLiteral("エラー"); break;
-        case DlgType::Information: icon = QMessageBox::Information; title = QStringLiteral("情報"); break;
-        case DlgType::Confirmation: icon = QMessageBox::Question; title = QStringLiteral("確認"); break;
+        case DlgType::Warning:
+            icon = QMessageBox::Warning;
+            title = QStringLiteral("警告");
+            break;
+        case DlgType::Error:
+            icon = QMessageBox::Critical;
+            title = QStringLiteral("エラー");
+            break;
+        case DlgType::Information:
+            icon = QMessageBox::Information;
+            title = QStringLiteral("情報");
+            break;
+        case DlgType::Confirmation:
+            icon = QMessageBox::Question;
+            title = QStringLiteral("確認");
+            break;
         case DlgType::Custom: break;
         }
         QMessageBox box(icon, title, text, QMessageBox::NoButton, parentWindow());
@@ -130,7 +143,10 @@ public:
         QHash<QAction *, MenuItem *> map;
         for (MenuItem *it : menu.items()) {
             if (!it->visible()) continue;
-            if (it->isSeparator()) { m.addSeparator(); continue; }
+            if (it->isSeparator()) {
+                m.addSeparator();
+                continue;
+            }
             QAction *a = m.addAction(it->caption());
             a->setEnabled(it->enabled());
             map.insert(a, it);
@@ -138,8 +154,7 @@ public:
         // The program's screen points count from the window's designed place;
         // the window may stand elsewhere (kept on the screen) or be scrolled.
         QPoint at(x, y);
-        if (Form *f = menu.form)
-            at += f->client()->mapToGlobal(QPoint(0, 0)) - QPoint(f->left(), f->top());
+        if (Form *f = menu.form) at += f->client()->mapToGlobal(QPoint(0, 0)) - QPoint(f->left(), f->top());
         QAction *a = m.exec(at);
         return a ? map.value(a) : nullptr;
     }
@@ -166,7 +181,10 @@ public:
 
     void playSound(const QString &path) override {
         if (!QFileInfo::exists(path)) return;
-        if (!ca_ && ca_context_create(&ca_) != 0) { ca_ = nullptr; return; }
+        if (!ca_ && ca_context_create(&ca_) != 0) {
+            ca_ = nullptr;
+            return;
+        }
         ca_context_play(ca_, 0, CA_PROP_MEDIA_FILENAME, path.toUtf8().constData(), nullptr);
     }
 
@@ -209,7 +227,8 @@ private:
     static QString qtFilter(const QString &f) {
         QStringList parts = f.split('|');
         QStringList out;
-        for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+        for (int i = 0; i + 1 < parts.size(); i += 2)
+            out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
         return out.join(";;");
     }
     ca_context *ca_ = nullptr;
@@ -235,7 +254,10 @@ QString errorText(const std::exception &e) {
     QString what = QString::fromUtf8(e.what());
     bool ascii = true;
     for (QChar c : what)
-        if (c.unicode() > 0x7f) { ascii = false; break; }
+        if (c.unicode() > 0x7f) {
+            ascii = false;
+            break;
+        }
     if (!ascii && !what.isEmpty()) return what;
     if (dynamic_cast<const txt::ConvertError *>(&e) || dynamic_cast<const txt::FileError *>(&e) ||
         dynamic_cast<const txt::EncodeError *>(&e))

@@ -81,8 +81,10 @@ QString useMaterialFolder(const QString &setting) {
     // user chose; a path that cannot be used is named.
     const bool path = s.contains(u'/') || s.contains(u'\\') || s.contains(u':');
     if (path && !usableFolder(s))
-        ui::svc().showMessage(QStringLiteral("データフォルダ「%1」は使えません（存在するフォルダを絶対パスで指定してください）。\n%2 を使います。")
-                                  .arg(s, folder));
+        ui::svc().showMessage(
+            QStringLiteral(
+                "データフォルダ「%1」は使えません（存在するフォルダを絶対パスで指定してください）。\n%2 を使います。")
+                .arg(s, folder));
     return folder;
 }
 
@@ -104,12 +106,16 @@ void rememberFolder(const QString &kind, const QString &folder) {
 
 void initApplication(QApplication &app) {
     auto *qt = new QTranslator(&app);
-    if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(qt);
     const char *mincho[] = {"ＭＳ 明朝", "ＭＳ Ｐ明朝", "MS Mincho", "MS PMincho", "ＭＳ　明朝"};
-    const char *gothic[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS Gothic", "MS PGothic", "MS UI Gothic", "ＭＳ　ゴシック", "メイリオ", "Meiryo"};
-    for (const char *f : mincho) QFont::insertSubstitutions(QString::fromUtf8(f), {"IPAMincho", "IPA明朝", "Noto Serif CJK JP"});
-    for (const char *f : gothic) QFont::insertSubstitutions(QString::fromUtf8(f), {"IPAGothic", "IPAゴシック", "Noto Sans CJK JP"});
+    const char *gothic[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS Gothic", "MS PGothic",
+                            "MS UI Gothic",  "ＭＳ　ゴシック",  "メイリオ",  "Meiryo"};
+    for (const char *f : mincho)
+        QFont::insertSubstitutions(QString::fromUtf8(f), {"IPAMincho", "IPA明朝", "Noto Serif CJK JP"});
+    for (const char *f : gothic)
+        QFont::insertSubstitutions(QString::fromUtf8(f), {"IPAGothic", "IPAゴシック", "Noto Sans CJK JP"});
     QFont base(QStringLiteral("IPAGothic"));
     base.setPointSize(9);
     app.setFont(base);

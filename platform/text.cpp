@@ -36,15 +36,13 @@ bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 //   [+-] digits                                      (whole numbers)
 // with at least one digit in the mantissa. A leading '+' is dropped
 // because std::from_chars does not take it.
-bool scanNumber(const QString &s, bool realAllowed, std::string &out)
-{
+bool scanNumber(const QString &s, bool realAllowed, std::string &out) {
     const qsizetype n = s.size();
     qsizetype i = 0;
     out.clear();
     out.reserve(size_t(n));
     if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-        if (s[i] == u'-')
-            out.push_back('-');
+        if (s[i] == u'-') out.push_back('-');
         ++i;
     }
     int mantissaDigits = 0;
@@ -62,8 +60,7 @@ bool scanNumber(const QString &s, bool realAllowed, std::string &out)
             ++mantissaDigits;
         }
     }
-    if (mantissaDigits == 0)
-        return false;
+    if (mantissaDigits == 0) return false;
     if (realAllowed && i < n && (s[i] == u'e' || s[i] == u'E')) {
         out.push_back('e');
         ++i;
@@ -77,31 +74,27 @@ bool scanNumber(const QString &s, bool realAllowed, std::string &out)
             ++i;
             ++expDigits;
         }
-        if (expDigits == 0)
-            return false;
+        if (expDigits == 0) return false;
     }
     return i == n;
 }
 
-ConvertError realError(const QString &s)
-{
+ConvertError realError(const QString &s) {
     return ConvertError(QStringLiteral("'%1' は有効な数値ではありません。").arg(s).toStdString());
 }
 
-ConvertError intError(const QString &s)
-{
+ConvertError intError(const QString &s) {
     return ConvertError(QStringLiteral("'%1' は有効な整数値ではありません。").arg(s).toStdString());
 }
 
 // The decimal digits of |v| > 0 rounded to 15 significant digits:
 // |v| ~= 0.d1d2...d15 x 10^point (point = digits before the decimal point).
 struct Decimal {
-    char digits[16];   // 15 digits, NUL-terminated
+    char digits[16]; // 15 digits, NUL-terminated
     int point;
 };
 
-Decimal decimal15(double v)
-{
+Decimal decimal15(double v) {
     // Exactly rounded, as printf's "%.14e" writes it: d.dddddddddddddde[+-]xx
     char buf[40];
     const char *end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14).ptr;
@@ -109,7 +102,7 @@ Decimal decimal15(double v)
     d.digits[0] = buf[0];
     std::memcpy(d.digits + 1, buf + 2, 14);
     d.digits[15] = '\0';
-    const char *e = buf + 17;   // after the 'e'
+    const char *e = buf + 17; // after the 'e'
     const bool negative = *e == '-';
     int exponent = 0;
     std::from_chars(e + 1, end, exponent);
@@ -119,65 +112,48 @@ Decimal decimal15(double v)
 
 } // namespace
 
-std::optional<qint64> parseInt(const QString &s)
-{
+std::optional<qint64> parseInt(const QString &s) {
     std::string a;
-    if (!scanNumber(s, false, a))
-        return std::nullopt;
+    if (!scanNumber(s, false, a)) return std::nullopt;
     qint64 v = 0;
     auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), v);
-    if (ec != std::errc() || end != a.data() + a.size())
-        return std::nullopt;
+    if (ec != std::errc() || end != a.data() + a.size()) return std::nullopt;
     return v;
 }
 
-std::optional<double> parseReal(const QString &s)
-{
+std::optional<double> parseReal(const QString &s) {
     std::string a;
-    if (!scanNumber(s, true, a))
-        return std::nullopt;
+    if (!scanNumber(s, true, a)) return std::nullopt;
     double v = 0;
     auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), v, std::chars_format::general);
     if (ec != std::errc() || end != a.data() + a.size())
-        return std::nullopt;   // also out of range: a cell never holds such a number
+        return std::nullopt; // also out of range: a cell never holds such a number
     return v;
 }
 
-qint64 toInt(const QString &s)
-{
-    if (auto v = parseInt(s))
-        return *v;
+qint64 toInt(const QString &s) {
+    if (auto v = parseInt(s)) return *v;
     throw intError(s);
 }
 
-double toReal(const QString &s)
-{
-    if (auto v = parseReal(s))
-        return *v;
+double toReal(const QString &s) {
+    if (auto v = parseReal(s)) return *v;
     throw realError(s);
 }
 
-bool isBlank(const QString &s)
-{
+bool isBlank(const QString &s) {
     for (QChar c : s)
-        if (c != u' ')
-            return false;
+        if (c != u' ') return false;
     return true;
 }
 
-double cellReal(const QString &s)
-{
-    return isBlank(s) ? 0.0 : toReal(s);
-}
+double cellReal(const QString &s) { return isBlank(s) ? 0.0 : toReal(s); }
 
-int generalForm(double v, char *r)
-{
-    if (!std::isfinite(v) || v == 0)
-        return -1;
+int generalForm(double v, char *r) {
+    if (!std::isfinite(v) || v == 0) return -1;
     const Decimal d = decimal15(v);
     int n = 15;
-    while (n > 1 && d.digits[n - 1] == '0')
-        --n;
+    while (n > 1 && d.digits[n - 1] == '0') --n;
 
     int len = 0;
     auto put = [&](const char *from, int count) {
@@ -188,8 +164,7 @@ int generalForm(double v, char *r)
         std::memset(r + len, '0', size_t(count));
         len += count;
     };
-    if (v < 0)
-        r[len++] = '-';
+    if (v < 0) r[len++] = '-';
     const int p = d.point;
     if (p > 15 || p < -3) {
         // Exponent form: d[.ddd]E<exp>, the exponent without '+' or padding.
@@ -215,23 +190,16 @@ int generalForm(double v, char *r)
     return len;
 }
 
-QString realToStr(double v)
-{
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (v == 0)
-        return QStringLiteral("0");   // also -0
+QString realToStr(double v) {
+    if (std::isnan(v)) return QStringLiteral("NAN");
+    if (std::isinf(v)) return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (v == 0) return QStringLiteral("0"); // also -0
     // Written as Latin-1 into a buffer and made a QString once.
     char r[40];
     return QString::fromLatin1(r, generalForm(v, r));
 }
 
-QString intToStr(qint64 v)
-{
-    return QString::number(v);
-}
+QString intToStr(qint64 v) { return QString::number(v); }
 
 // ===========================================================================
 // Display formats
@@ -243,36 +211,32 @@ struct Section {
     enum Kind { Literal, IntDigit, FracDigit, Point };
     struct Token {
         Kind kind;
-        QString text;   // Literal only
+        QString text; // Literal only
     };
     std::vector<Token> tokens;
     bool thousands = false;
-    int intDigits = 0;   // placeholders before the point
-    int minInt = 0;      // of which forced ('0' and everything after the first '0')
-    int fracDigits = 0;  // placeholders after the point
-    int minFrac = 0;     // up to and including the last '0' after the point
+    int intDigits = 0;  // placeholders before the point
+    int minInt = 0;     // of which forced ('0' and everything after the first '0')
+    int fracDigits = 0; // placeholders after the point
+    int minFrac = 0;    // up to and including the last '0' after the point
     bool empty() const { return tokens.empty(); }
 };
 
 struct Pattern {
-    std::vector<Section> sections;   // 1 to 3: positive, negative, zero
+    std::vector<Section> sections; // 1 to 3: positive, negative, zero
 };
 
-Section parseSection(const QString &p, qsizetype &i)
-{
+Section parseSection(const QString &p, qsizetype &i) {
     Section s;
     bool afterPoint = false;
     bool forcedSeen = false;
     auto literal = [&](const QString &t) {
-        if (!s.tokens.empty() && s.tokens.back().kind == Section::Literal)
-            s.tokens.back().text += t;
-        else
-            s.tokens.push_back({Section::Literal, t});
+        if (!s.tokens.empty() && s.tokens.back().kind == Section::Literal) s.tokens.back().text += t;
+        else s.tokens.push_back({Section::Literal, t});
     };
     for (; i < p.size(); ++i) {
         const QChar c = p[i];
-        if (c == u';')
-            break;
+        if (c == u';') break;
         if (c == u'"' || c == u'\'') {
             const qsizetype close = p.indexOf(c, i + 1);
             const qsizetype end = close < 0 ? p.size() : close;
@@ -283,15 +247,12 @@ Section parseSection(const QString &p, qsizetype &i)
         if (c == u'0' || c == u'#') {
             if (afterPoint) {
                 ++s.fracDigits;
-                if (c == u'0')
-                    s.minFrac = s.fracDigits;
+                if (c == u'0') s.minFrac = s.fracDigits;
                 s.tokens.push_back({Section::FracDigit, {}});
             } else {
                 ++s.intDigits;
-                if (c == u'0')
-                    forcedSeen = true;
-                if (forcedSeen)
-                    ++s.minInt;
+                if (c == u'0') forcedSeen = true;
+                if (forcedSeen) ++s.minInt;
                 s.tokens.push_back({Section::IntDigit, {}});
             }
         } else if (c == u'.' && !afterPoint) {
@@ -306,15 +267,13 @@ Section parseSection(const QString &p, qsizetype &i)
     return s;
 }
 
-Pattern parsePattern(const QString &p)
-{
+Pattern parsePattern(const QString &p) {
     Pattern pat;
     qsizetype i = 0;
     for (;;) {
         pat.sections.push_back(parseSection(p, i));
-        if (i >= p.size() || pat.sections.size() == 3)
-            break;
-        ++i;   // the ';'
+        if (i >= p.size() || pat.sections.size() == 3) break;
+        ++i; // the ';'
     }
     return pat;
 }
@@ -322,25 +281,21 @@ Pattern parsePattern(const QString &p)
 // |v| rounded half away from zero to `decimals` places, working on its 15
 // significant digits: integer digits without leading zeros ("" for 0) and
 // exactly `decimals` fraction digits.
-void roundedDigits(double a, int decimals, QByteArray &intPart, QByteArray &fracPart)
-{
+void roundedDigits(double a, int decimals, QByteArray &intPart, QByteArray &fracPart) {
     intPart.clear();
     fracPart = QByteArray(decimals, '0');
-    if (a == 0)
-        return;
+    if (a == 0) return;
     const Decimal d = decimal15(a);
     QByteArray t(d.digits, 15);
     int point = d.point;
     const int keep = point + decimals;
-    if (keep < 0)
-        return;
+    if (keep < 0) return;
     if (keep < 15) {
         const bool up = t[keep] >= '5';
         t.truncate(keep);
         if (up) {
             int k = keep - 1;
-            while (k >= 0 && t[k] == '9')
-                t[k--] = '0';
+            while (k >= 0 && t[k] == '9') t[k--] = '0';
             if (k >= 0) {
                 t[k] = char(t[k] + 1);
             } else {
@@ -349,32 +304,24 @@ void roundedDigits(double a, int decimals, QByteArray &intPart, QByteArray &frac
             }
         }
     }
-    for (int k = 0; k < point; ++k)
-        intPart += k < t.size() ? t[k] : '0';
+    for (int k = 0; k < point; ++k) intPart += k < t.size() ? t[k] : '0';
     for (int j = 0; j < decimals; ++j) {
         const int k = point + j;
-        if (k >= 0 && k < t.size())
-            fracPart[j] = t[k];
+        if (k >= 0 && k < t.size()) fracPart[j] = t[k];
     }
     qsizetype lead = 0;
-    while (lead < intPart.size() && intPart[lead] == '0')
-        ++lead;
+    while (lead < intPart.size() && intPart[lead] == '0') ++lead;
     intPart.remove(0, lead);
 }
 
-QString applyPattern(const Pattern &pat, double v)
-{
-    if (std::isnan(v) || std::isinf(v))
-        return realToStr(v);
+QString applyPattern(const Pattern &pat, double v) {
+    if (std::isnan(v) || std::isinf(v)) return realToStr(v);
 
     const Section *sec = &pat.sections[0];
     bool sign = false;
-    if (v < 0 && pat.sections.size() >= 2 && !pat.sections[1].empty())
-        sec = &pat.sections[1];
-    else if (v < 0)
-        sign = true;
-    if (sec->empty())
-        return realToStr(v);
+    if (v < 0 && pat.sections.size() >= 2 && !pat.sections[1].empty()) sec = &pat.sections[1];
+    else if (v < 0) sign = true;
+    if (sec->empty()) return realToStr(v);
 
     QByteArray ip, fp;
     roundedDigits(std::fabs(v), sec->fracDigits, ip, fp);
@@ -382,65 +329,52 @@ QString applyPattern(const Pattern &pat, double v)
     if (zero) {
         // A value that rounds to zero shows as zero, without a sign.
         sign = false;
-        if (pat.sections.size() >= 3 && !pat.sections[2].empty())
-            sec = &pat.sections[2];
-        else if (sec == &pat.sections[1])
-            sec = &pat.sections[0];
+        if (pat.sections.size() >= 3 && !pat.sections[2].empty()) sec = &pat.sections[2];
+        else if (sec == &pat.sections[1]) sec = &pat.sections[0];
         roundedDigits(0, sec->fracDigits, ip, fp);
     }
 
     // Integer digits, padded to the forced placeholders.
-    if (ip.size() < sec->minInt)
-        ip.prepend(QByteArray(sec->minInt - ip.size(), '0'));
+    if (ip.size() < sec->minInt) ip.prepend(QByteArray(sec->minInt - ip.size(), '0'));
     qsizetype fracShown = fp.size();
-    while (fracShown > sec->minFrac && fp[fracShown - 1] == '0')
-        --fracShown;
+    while (fracShown > sec->minFrac && fp[fracShown - 1] == '0') --fracShown;
 
     QString r;
     r.reserve(32);
-    if (sign)
-        r += u'-';
+    if (sign) r += u'-';
     const qsizetype len = ip.size();
     auto emitDigit = [&](qsizetype q) {
         r += QChar(ip[q]);
         const qsizetype right = len - 1 - q;
-        if (sec->thousands && right > 0 && right % 3 == 0)
-            r += u',';
+        if (sec->thousands && right > 0 && right % 3 == 0) r += u',';
     };
-    auto emitIntRange = [&](qsizetype from, qsizetype to) {   // [from, to]
-        for (qsizetype q = std::max<qsizetype>(from, 0); q <= to; ++q)
-            emitDigit(q);
+    auto emitIntRange = [&](qsizetype from, qsizetype to) { // [from, to]
+        for (qsizetype q = std::max<qsizetype>(from, 0); q <= to; ++q) emitDigit(q);
     };
     int intIndex = 0;
     int fracIndex = 0;
     bool intDone = sec->intDigits > 0;
     for (const auto &tok : sec->tokens) {
         switch (tok.kind) {
-        case Section::Literal:
-            r += tok.text;
-            break;
+        case Section::Literal: r += tok.text; break;
         case Section::IntDigit: {
             // Placeholder intIndex stands for digit position len - intDigits + intIndex;
             // the first also takes every digit to the left of that.
             const qsizetype q = len - sec->intDigits + intIndex;
-            if (intIndex == 0)
-                emitIntRange(0, q);
-            else if (q >= 0)
-                emitDigit(q);
+            if (intIndex == 0) emitIntRange(0, q);
+            else if (q >= 0) emitDigit(q);
             ++intIndex;
             break;
         }
         case Section::Point:
             if (!intDone) {
-                emitIntRange(0, len - 1);   // a pattern without integer placeholders
+                emitIntRange(0, len - 1); // a pattern without integer placeholders
                 intDone = true;
             }
-            if (fracShown > 0)
-                r += u'.';
+            if (fracShown > 0) r += u'.';
             break;
         case Section::FracDigit:
-            if (fracIndex < fracShown)
-                r += QChar(fp[fracIndex]);
+            if (fracIndex < fracShown) r += QChar(fp[fracIndex]);
             ++fracIndex;
             break;
         }
@@ -450,10 +384,8 @@ QString applyPattern(const Pattern &pat, double v)
 
 } // namespace
 
-QString formatFloat(const QString &pattern, double v)
-{
-    if (pattern.isEmpty())
-        return realToStr(v);
+QString formatFloat(const QString &pattern, double v) {
+    if (pattern.isEmpty()) return realToStr(v);
     return applyPattern(parsePattern(pattern), v);
 }
 
@@ -483,20 +415,17 @@ QString FormatQuantity(double v) {
 QString invoiceAmountText(double v) { return FormatAmount(v); }
 QString invoiceTaxText(double v) { return fixedOrGrouped(v, 10, "0.00"); }
 
-QString formatHash2(double v)
-{
+QString formatHash2(double v) {
     static const Pattern pat = parsePattern(QStringLiteral("#,###.##"));
     return applyPattern(pat, v);
 }
 
-QString formatHash2(const QString &cell)
-{
+QString formatHash2(const QString &cell) {
     const auto v = parseReal(cell);
     return v ? formatHash2(*v) : QString();
 }
 
-QString formatHash0(double v)
-{
+QString formatHash0(double v) {
     static const Pattern pat = parsePattern(QStringLiteral("#,##0.###########"));
     return applyPattern(pat, v);
 }
@@ -506,49 +435,38 @@ QString formatHash0(double v)
 // ===========================================================================
 double roundHalfEven(double v) { return std::nearbyint(v); }
 
-double roundHalfAway(double v)
-{
-    return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
-}
+double roundHalfAway(double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
 
 double truncate(double v) { return std::trunc(v); }
 
-qint64 roundHalfEvenInt(double v)
-{
+qint64 roundHalfEvenInt(double v) {
     const double r = std::nearbyint(v);
     // 2^63 is exactly representable; anything at or beyond it does not fit.
-    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-        throw intError(realToStr(v));
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) throw intError(realToStr(v));
     return qint64(r);
 }
 
-QString typedText(const QString &s, bool keepLineBreaks)
-{
+QString typedText(const QString &s, bool keepLineBreaks) {
     auto control = [&](QChar c) {
         const char16_t u = c.unicode();
-        if (keepLineBreaks && (u == u'\n' || u == u'\r'))
-            return false;
+        if (keepLineBreaks && (u == u'\n' || u == u'\r')) return false;
         return u < 0x20 || (u >= 0x7F && u <= 0x9F);
     };
-    if (std::none_of(s.begin(), s.end(), control))
-        return s;
+    if (std::none_of(s.begin(), s.end(), control)) return s;
     QString out;
     out.reserve(s.size());
     for (QChar c : s)
-        if (!control(c))
-            out += c;
+        if (!control(c)) out += c;
     return out;
 }
 
 // ===========================================================================
 // Comma text
 // ===========================================================================
-QString commaText(const QStringList &cells)
-{
+QString commaText(const QStringList &cells) {
     QString r;
     for (qsizetype k = 0; k < cells.size(); ++k) {
-        if (k > 0)
-            r += u',';
+        if (k > 0) r += u',';
         const QString &c = cells[k];
         bool quote = false;
         for (QChar ch : c) {
@@ -560,8 +478,7 @@ QString commaText(const QStringList &cells)
         if (quote) {
             r += u'"';
             for (QChar ch : c) {
-                if (ch == u'"')
-                    r += u'"';
+                if (ch == u'"') r += u'"';
                 r += ch;
             }
             r += u'"';
@@ -575,21 +492,17 @@ QString commaText(const QStringList &cells)
 namespace {
 
 // The cells of a line, with room for at least `room` of them.
-QStringList readCells(const QString &line, qsizetype room)
-{
+QStringList readCells(const QString &line, qsizetype room) {
     // The line ends at its end or at a NUL, as a C string would.
     const qsizetype n = line.indexOf(QChar(u'\0')) < 0 ? line.size() : line.indexOf(QChar(u'\0'));
     auto at = [&](qsizetype i) -> char16_t { return i < n ? line[i].unicode() : u'\0'; };
     auto skipBlanks = [&](qsizetype &i) {
-        while (i < n && at(i) >= 1 && at(i) <= 0x20)
-            ++i;
+        while (i < n && at(i) >= 1 && at(i) <= 0x20) ++i;
     };
-    auto add = [](QStringList &out, QString s) {
-        out.push_back(s.isEmpty() ? QStringLiteral(" ") : std::move(s));
-    };
+    auto add = [](QStringList &out, QString s) { out.push_back(s.isEmpty() ? QStringLiteral(" ") : std::move(s)); };
 
     QStringList out;
-    out.reserve(std::max(room, QStringView(line).left(n).count(u',') + 1));   // a cell a comma, at most
+    out.reserve(std::max(room, QStringView(line).left(n).count(u',') + 1)); // a cell a comma, at most
     qsizetype i = 0;
     skipBlanks(i);
     while (i < n) {
@@ -599,36 +512,29 @@ QStringList readCells(const QString &line, qsizetype room)
             // A run up to the next quote is taken whole; "" inside is one quote.
             while (i < n) {
                 qsizetype q = line.indexOf(u'"', i);
-                if (q < 0 || q >= n)
-                    q = n;
-                if (cell.isEmpty())
-                    cell = line.mid(i, q - i);
-                else
-                    cell += QStringView(line).mid(i, q - i);
+                if (q < 0 || q >= n) q = n;
+                if (cell.isEmpty()) cell = line.mid(i, q - i);
+                else cell += QStringView(line).mid(i, q - i);
                 i = q;
-                if (i >= n)
-                    break;
+                if (i >= n) break;
                 if (at(i + 1) == u'"') {
                     cell += u'"';
                     i += 2;
                     continue;
                 }
-                ++i;   // the closing quote
+                ++i; // the closing quote
                 break;
             }
         } else {
             const qsizetype from = i;
-            while (i < n && at(i) > 0x20 && at(i) != u',')
-                ++i;
+            while (i < n && at(i) > 0x20 && at(i) != u',') ++i;
             cell = line.mid(from, i - from);
         }
         add(out, std::move(cell));
         skipBlanks(i);
         if (at(i) == u',') {
-            if (i + 1 >= n)
-                add(out, QString());   // a comma at the very end
-            do
-                ++i;
+            if (i + 1 >= n) add(out, QString()); // a comma at the very end
+            do ++i;
             while (i < n && at(i) >= 1 && at(i) <= 0x20);
         }
     }
@@ -637,18 +543,12 @@ QStringList readCells(const QString &line, qsizetype room)
 
 } // namespace
 
-QStringList readCommaText(const QString &line)
-{
-    return readCells(line, 0);
-}
+QStringList readCommaText(const QString &line) { return readCells(line, 0); }
 
-QStringList readCommaText(const QString &line, int n)
-{
+QStringList readCommaText(const QString &line, int n) {
     QStringList cells = readCells(line, n);
-    if (cells.size() > n)
-        cells.resize(n);
-    while (cells.size() < n)
-        cells.push_back(QString());
+    if (cells.size() > n) cells.resize(n);
+    while (cells.size() < n) cells.push_back(QString());
     return cells;
 }
 
@@ -662,18 +562,14 @@ constexpr const char *kUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "U
 class Converter {
 public:
     Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (cd_ != iconv_t(-1))
-            iconv_close(cd_);
+    ~Converter() {
+        if (cd_ != iconv_t(-1)) iconv_close(cd_);
     }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
-    iconv_t get()
-    {
-        if (cd_ == iconv_t(-1))
-            throw std::runtime_error("iconv: CP932 is not available");
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);   // back to the initial state
+    iconv_t get() {
+        if (cd_ == iconv_t(-1)) throw std::runtime_error("iconv: CP932 is not available");
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
         return cd_;
     }
 
@@ -681,14 +577,12 @@ private:
     iconv_t cd_;
 };
 
-Converter &encoder()
-{
+Converter &encoder() {
     thread_local Converter c("CP932", kUtf16);
     return c;
 }
 
-Converter &decoder()
-{
+Converter &decoder() {
     thread_local Converter c(kUtf16, "CP932");
     return c;
 }
@@ -696,14 +590,11 @@ Converter &decoder()
 // Encodes s. With `bad` given, stops at the first character CP932 cannot hold
 // and reports its index (bytes are then incomplete); without it, such a
 // character becomes '?', as the system's conversion would write it.
-QByteArray encode(const QString &s, int *bad)
-{
-    if (bad)
-        *bad = -1;
+QByteArray encode(const QString &s, int *bad) {
+    if (bad) *bad = -1;
     QByteArray out;
-    if (s.isEmpty())
-        return out;
-    out.resize(s.size() * 2 + 4);   // at most two bytes per UTF-16 unit
+    if (s.isEmpty()) return out;
+    out.resize(s.size() * 2 + 4); // at most two bytes per UTF-16 unit
     iconv_t cd = encoder().get();
     const ushort *units = s.utf16();
     char *inStart = const_cast<char *>(reinterpret_cast<const char *>(units));
@@ -712,10 +603,8 @@ QByteArray encode(const QString &s, int *bad)
     char *o = out.data();
     size_t outLeft = size_t(out.size());
     while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            throw std::runtime_error("iconv: CP932 conversion failed");
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1)) break;
+        if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("iconv: CP932 conversion failed");
         const qsizetype idx = (in - inStart) / 2;
         if (bad) {
             *bad = int(idx);
@@ -723,8 +612,7 @@ QByteArray encode(const QString &s, int *bad)
             return out;
         }
         qsizetype len = 1;
-        if (QChar::isHighSurrogate(units[idx]) && idx + 1 < s.size() && QChar::isLowSurrogate(units[idx + 1]))
-            len = 2;
+        if (QChar::isHighSurrogate(units[idx]) && idx + 1 < s.size() && QChar::isLowSurrogate(units[idx + 1])) len = 2;
         *o++ = '?';
         --outLeft;
         in += len * 2;
@@ -735,31 +623,26 @@ QByteArray encode(const QString &s, int *bad)
     return out;
 }
 
-QString characterAt(const QString &s, int idx)
-{
+QString characterAt(const QString &s, int idx) {
     const char16_t u = s.at(idx).unicode();
     if (QChar::isHighSurrogate(u) && idx + 1 < s.size() && QChar::isLowSurrogate(s.at(idx + 1).unicode())) {
         const char32_t cp = QChar::surrogateToUcs4(u, s.at(idx + 1).unicode());
         return QStringLiteral("「%1」(U+%2)").arg(s.mid(idx, 2)).arg(uint(cp), 4, 16, QChar(u'0')).toUpper();
     }
-    if (QChar::isSurrogate(u))
-        return QStringLiteral("(U+%1)").arg(uint(u), 4, 16, QChar(u'0')).toUpper();
+    if (QChar::isSurrogate(u)) return QStringLiteral("(U+%1)").arg(uint(u), 4, 16, QChar(u'0')).toUpper();
     return QStringLiteral("「%1」(U+%2)").arg(QString(QChar(u))).arg(uint(u), 4, 16, QChar(u'0')).toUpper();
 }
 
-EncodeError encodeError(const QString &s, int idx, const QString &where)
-{
+EncodeError encodeError(const QString &s, int idx, const QString &where) {
     const QString what = characterAt(s, idx);
-    const QString msg = where.isEmpty()
-        ? QStringLiteral("保存できない文字%1があります。").arg(what)
-        : QStringLiteral("%1 に保存できない文字%2があります。").arg(where, what);
+    const QString msg = where.isEmpty() ? QStringLiteral("保存できない文字%1があります。").arg(what)
+                                        : QStringLiteral("%1 に保存できない文字%2があります。").arg(where, what);
     return EncodeError(msg.toStdString());
 }
 
 } // namespace
 
-int cp932Length(const QString &s)
-{
+int cp932Length(const QString &s) {
     // ASCII is one byte each and needs no conversion.
     bool ascii = true;
     for (QChar c : s) {
@@ -768,32 +651,26 @@ int cp932Length(const QString &s)
             break;
         }
     }
-    if (ascii)
-        return int(s.size());
+    if (ascii) return int(s.size());
     return int(encode(s, nullptr).size());
 }
 
-QByteArray toCp932(const QString &s, const QString &where)
-{
+QByteArray toCp932(const QString &s, const QString &where) {
     int bad = -1;
     QByteArray b = encode(s, &bad);
-    if (bad >= 0)
-        throw encodeError(s, bad, where);
+    if (bad >= 0) throw encodeError(s, bad, where);
     return b;
 }
 
-int firstUnencodable(const QString &s)
-{
+int firstUnencodable(const QString &s) {
     int bad = -1;
     encode(s, &bad);
     return bad;
 }
 
-QString fromCp932(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return QString();
-    QString out(bytes.size(), Qt::Uninitialized);   // never more units than bytes
+QString fromCp932(const QByteArray &bytes) {
+    if (bytes.isEmpty()) return QString();
+    QString out(bytes.size(), Qt::Uninitialized); // never more units than bytes
     iconv_t cd = decoder().get();
     char *in = const_cast<char *>(bytes.constData());
     size_t inLeft = size_t(bytes.size());
@@ -801,10 +678,8 @@ QString fromCp932(const QByteArray &bytes)
     char *o = outStart;
     size_t outLeft = size_t(out.size()) * 2;
     while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            throw std::runtime_error("iconv: CP932 conversion failed");
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1)) break;
+        if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("iconv: CP932 conversion failed");
         // An invalid or cut-off byte: one replacement character, go on after it.
         const char16_t repl = 0xFFFD;
         std::memcpy(o, &repl, 2);
@@ -821,24 +696,18 @@ QString fromCp932(const QByteArray &bytes)
 // ===========================================================================
 // Text files
 // ===========================================================================
-QString decodeText(const QByteArray &b)
-{
+QString decodeText(const QByteArray &b) {
     auto starts = [&](std::initializer_list<unsigned char> bom) {
-        if (b.size() < qsizetype(bom.size()))
-            return false;
+        if (b.size() < qsizetype(bom.size())) return false;
         qsizetype i = 0;
         for (unsigned char c : bom)
-            if (static_cast<unsigned char>(b[i++]) != c)
-                return false;
+            if (static_cast<unsigned char>(b[i++]) != c) return false;
         return true;
     };
     // The decoder skips the one initial byte-order mark itself.
-    if (starts({0xEF, 0xBB, 0xBF}))
-        return QStringDecoder(QStringDecoder::Utf8).decode(b);
-    if (starts({0xFF, 0xFE}))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(b);
-    if (starts({0xFE, 0xFF}))
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(b);
+    if (starts({0xEF, 0xBB, 0xBF})) return QStringDecoder(QStringDecoder::Utf8).decode(b);
+    if (starts({0xFF, 0xFE})) return QStringDecoder(QStringDecoder::Utf16LE).decode(b);
+    if (starts({0xFE, 0xFF})) return QStringDecoder(QStringDecoder::Utf16BE).decode(b);
     // Without a mark: text that is valid UTF-8 and not plain ASCII is UTF-8
     // (Japanese text in CP932 is practically never valid UTF-8).
     bool ascii = true;
@@ -850,14 +719,12 @@ QString decodeText(const QByteArray &b)
     if (!ascii) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8.decode(b);
-        if (!utf8.hasError())
-            return text;
+        if (!utf8.hasError()) return text;
     }
     return fromCp932(b);
 }
 
-QStringList splitLines(const QString &text)
-{
+QStringList splitLines(const QString &text) {
     QStringList lines;
     const qsizetype n = text.size();
     qsizetype from = 0;
@@ -865,91 +732,76 @@ QStringList splitLines(const QString &text)
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
             lines.push_back(text.mid(from, i - from));
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
             from = i + 1;
         }
     }
-    if (from < n)
-        lines.push_back(text.mid(from));
+    if (from < n) lines.push_back(text.mid(from));
     return lines;
 }
 
-QStringList readLines(const QString &path, bool *lastLineEnded)
-{
+QStringList readLines(const QString &path, bool *lastLineEnded) {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("ファイル %1 を開けません。").arg(path).toStdString());
     const QString text = decodeText(f.readAll());
-    if (lastLineEnded)
-        *lastLineEnded = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
+    if (lastLineEnded) *lastLineEnded = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
     return splitLines(text);
 }
 
-bool fileExists(const QString &path)
-{
-    return QFileInfo(path).isFile();
-}
+bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
 
 namespace {
 
 // What the system says of a failed write, for the message.
-QString reasonOf(int err)
-{
+QString reasonOf(int err) {
     switch (err) {
     case ENOSPC: return QStringLiteral("ディスクの空き容量が足りません。");
     case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
     case EDQUOT: return QStringLiteral("ディスクの使用量の上限を超えました。");
-    case EACCES: case EPERM: return QStringLiteral("アクセスが拒否されました。");
+    case EACCES:
+    case EPERM: return QStringLiteral("アクセスが拒否されました。");
     case EROFS: return QStringLiteral("読み取り専用の場所です。");
     case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
-    case ENOENT: case ENOTDIR: return QStringLiteral("フォルダが見つかりません。");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("フォルダが見つかりません。");
     default: return QString::fromLocal8Bit(std::strerror(err));
     }
 }
 
 // A temporary file of the writer: the target's name, ".~" and six letters or
 // digits. Only the writer makes such names.
-bool isWriterTemporary(const QString &name)
-{
+bool isWriterTemporary(const QString &name) {
     const qsizetype n = name.size();
-    if (n < 9 || name[n - 8] != u'.' || name[n - 7] != u'~')
-        return false;
+    if (n < 9 || name[n - 8] != u'.' || name[n - 7] != u'~') return false;
     for (qsizetype i = n - 6; i < n; ++i) {
         const QChar c = name[i];
-        if (!(isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
+        if (!(isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) return false;
     }
     return true;
 }
 
 // A save killed between its write and its rename leaves its temporary file;
 // the next save in that folder removes such leftovers.
-void removeLeftovers(const QString &folder)
-{
+void removeLeftovers(const QString &folder) {
     const QByteArray dir = QFile::encodeName(folder);
     DIR *d = ::opendir(dir.constData());
-    if (!d)
-        return;
+    if (!d) return;
     while (const dirent *e = ::readdir(d)) {
         const QString name = QFile::decodeName(e->d_name);
-        if (!isWriterTemporary(name))
-            continue;
+        if (!isWriterTemporary(name)) continue;
         const QByteArray full = dir + '/' + e->d_name;
         struct stat st;
-        if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(full.constData());
+        if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.constData());
     }
     ::closedir(d);
 }
 
-bool writeAll(int fd, const char *p, qsizetype left, int &err)
-{
+bool writeAll(int fd, const char *p, qsizetype left, int &err) {
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             err = errno;
             return false;
         }
@@ -960,25 +812,21 @@ bool writeAll(int fd, const char *p, qsizetype left, int &err)
 }
 
 // fsync, where the file system can: EINVAL says it cannot sync this file.
-bool syncFd(int fd, int &err)
-{
-    if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP)
-        return true;
+bool syncFd(int fd, int &err) {
+    if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP) return true;
     err = errno;
     return false;
 }
 
 } // namespace
 
-void writeLines(const QString &path, const QStringList &lines, const QString &what)
-{
+void writeLines(const QString &path, const QStringList &lines, const QString &what) {
     // Encode everything first: nothing is written when a line cannot be held.
     // A NUL or a line break inside a line would cut or split it when the file
     // is read again; they are left out.
     QByteArray data;
     qsizetype size = 0;
-    for (const QString &l : lines)
-        size += l.size() * 2 + 2;
+    for (const QString &l : lines) size += l.size() * 2 + 2;
     data.reserve(size);
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const QString &line = lines[k];
@@ -1000,19 +848,16 @@ void writeLines(const QString &path, const QStringList &lines, const QString &wh
 
     const auto fail = [&](int err) {
         QString msg = QStringLiteral("ファイル %1 に書き込めません。").arg(path);
-        if (err)
-            msg += u'\n' + reasonOf(err);
+        if (err) msg += u'\n' + reasonOf(err);
         return FileError(msg.toStdString());
     };
     const QFileInfo info(path);
-    if (info.isDir())
-        throw fail(0);
+    if (info.isDir()) throw fail(0);
     // The new text goes into a temporary file beside the target, is synced,
     // and replaces the old file by a rename; on any failure the old file is
     // untouched and the temporary file removed. A link is followed to its file.
     QString target = info.absoluteFilePath();
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
-        target = info.canonicalFilePath();
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) target = info.canonicalFilePath();
     const QString folder = QFileInfo(target).absolutePath();
     removeLeftovers(folder);
 
@@ -1023,27 +868,23 @@ void writeLines(const QString &path, const QStringList &lines, const QString &wh
     const qsizetype nameStart = stem.lastIndexOf('/') + 1;
     if (stem.size() - nameStart + 8 > 255) {
         qsizetype end = nameStart + 247;
-        while (end > nameStart && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80)
-            --end;
+        while (end > nameStart && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) --end;
         stem.truncate(end);
     }
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         QByteArray suffix(".~");
-        for (int i = 0; i < 6; ++i)
-            suffix += letters[QRandomGenerator::global()->bounded(62)];
+        for (int i = 0; i < 6; ++i) suffix += letters[QRandomGenerator::global()->bounded(62)];
         temp = stem + suffix;
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            throw fail(errno);
+        if (fd < 0 && errno != EEXIST) throw fail(errno);
     }
-    if (fd < 0)
-        throw fail(EEXIST);
+    if (fd < 0) throw fail(EEXIST);
     const QByteArray targetName = QFile::encodeName(target);
     struct stat old;
     if (::stat(targetName.constData(), &old) == 0)
-        (void)::fchmod(fd, old.st_mode & 07777);   // the replaced file keeps its permissions
+        (void)::fchmod(fd, old.st_mode & 07777); // the replaced file keeps its permissions
 
     int err = 0;
     bool ok = writeAll(fd, data.constData(), data.size(), err) && syncFd(fd, err);
@@ -1064,16 +905,14 @@ void writeLines(const QString &path, const QStringList &lines, const QString &wh
     if (dfd >= 0) {
         ok = syncFd(dfd, err);
         ::close(dfd);
-        if (!ok)
-            throw fail(err);
+        if (!ok) throw fail(err);
     }
 }
 
 // ===========================================================================
 // Collation
 // ===========================================================================
-int collateText(const QString &a, const QString &b)
-{
+int collateText(const QString &a, const QString &b) {
     thread_local const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
         c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -1085,10 +924,8 @@ int collateText(const QString &a, const QString &b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int compareText(const QString &a, const QString &b)
-{
-    if (const int r = collateText(a, b))
-        return r;
+int compareText(const QString &a, const QString &b) {
+    if (const int r = collateText(a, b)) return r;
     const int r = QString::compare(a, b, Qt::CaseSensitive);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }

@@ -28,14 +28,14 @@ struct EncodeError : std::runtime_error {
 // ---- numbers in cells -------------------------------------------------------
 // Strict C-locale parsing: optional sign, digits, one '.', optional exponent.
 // No blanks, no thousands separators, no full-width digits, no inf/nan.
-std::optional<qint64> parseInt(const QString &s);   // whole numbers only ("1.5" fails)
+std::optional<qint64> parseInt(const QString &s); // whole numbers only ("1.5" fails)
 std::optional<double> parseReal(const QString &s);
 // Throwing forms, with the standard conversion message.
 qint64 toInt(const QString &s);
 double toReal(const QString &s);
 // Empty or a single blank counts as 0; anything else must parse.
 double cellReal(const QString &s);
-bool isBlank(const QString &s);   // "" or " " (only blanks)
+bool isBlank(const QString &s); // "" or " " (only blanks)
 
 // General form: at most 15 significant digits, no trailing zeros, integers
 // without a point, -0 as "0". Fixed form for 1e-4 <= |v| < 1e15 (after the
@@ -76,10 +76,10 @@ QString invoiceAmountText(double v);
 QString invoiceTaxText(double v);
 
 // ---- rounding -------------------------------------------------------------
-double roundHalfEven(double v);      // std::nearbyint in the default mode
-double roundHalfAway(double v);      // trunc(v + 0.5) / trunc(v - 0.5), literally
-double truncate(double v);           // toward zero
-qint64 roundHalfEvenInt(double v);  // throws ConvertError when it does not fit
+double roundHalfEven(double v);    // std::nearbyint in the default mode
+double roundHalfAway(double v);    // trunc(v + 0.5) / trunc(v - 0.5), literally
+double truncate(double v);         // toward zero
+qint64 roundHalfEvenInt(double v); // throws ConvertError when it does not fit
 
 // Step rounding of x to the step s (s > 0, else ConvertError). The remainder
 // r starts at x and loses s while it is greater than s, so 0 < r <= s for a
@@ -122,7 +122,7 @@ int cp932Length(const QString &s);
 QByteArray toCp932(const QString &s, const QString &where = QString());
 // Index of the first character CP932 cannot hold, or -1.
 int firstUnencodable(const QString &s);
-QString fromCp932(const QByteArray &bytes);   // an invalid byte reads as U+FFFD
+QString fromCp932(const QByteArray &bytes); // an invalid byte reads as U+FFFD
 
 // Decode a whole file's bytes: BOM selects UTF-8 / UTF-16LE / UTF-16BE; without
 // one, bytes that are valid UTF-8 and not plain ASCII are UTF-8, else CP932.

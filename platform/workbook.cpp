@@ -6,8 +6,7 @@
 namespace xls {
 
 // ---- format -------------------------------------------------------------------
-Border &Format::border(Edge e)
-{
+Border &Format::border(Edge e) {
     switch (e) {
     case EdgeLeft: return left;
     case EdgeRight: return right;
@@ -17,23 +16,17 @@ Border &Format::border(Edge e)
     }
 }
 
-const Border &Format::border(Edge e) const
-{
-    return const_cast<Format *>(this)->border(e);
-}
+const Border &Format::border(Edge e) const { return const_cast<Format *>(this)->border(e); }
 
-size_t qHash(const Format &f, size_t seed)
-{
-    const int flags = int(f.bold) | int(f.italic) << 1 | int(f.wrap) << 2 | int(f.shrink) << 3
-                      | int(f.underline) << 4;
+size_t qHash(const Format &f, size_t seed) {
+    const int flags = int(f.bold) | int(f.italic) << 1 | int(f.wrap) << 2 | int(f.shrink) << 3 | int(f.underline) << 4;
     auto edge = [](const Border &b) { return b.style * 8 + b.weight; };
-    return qHashMulti(seed, f.fontName, f.fontSize, flags, f.fontColor, f.hAlign * 16 + f.vAlign,
-                      f.orientation, edge(f.left), edge(f.right), edge(f.top), edge(f.bottom), edge(f.diagonalDown),
-                      f.numberFormat, f.interiorColor);
+    return qHashMulti(seed, f.fontName, f.fontSize, flags, f.fontColor, f.hAlign * 16 + f.vAlign, f.orientation,
+                      edge(f.left), edge(f.right), edge(f.top), edge(f.bottom), edge(f.diagonalDown), f.numberFormat,
+                      f.interiorColor);
 }
 
-Value Cell::value() const
-{
+Value Cell::value() const {
     switch (type) {
     case CellType::Number: return Value::num(number);
     case CellType::String: return Value::str(text);
@@ -45,70 +38,53 @@ Value Cell::value() const
 }
 
 // ---- addresses ----------------------------------------------------------------
-int columnIndex(const QString &letters)
-{
-    if (letters.isEmpty() || letters.size() > 3)
-        return -1;
+int columnIndex(const QString &letters) {
+    if (letters.isEmpty() || letters.size() > 3) return -1;
     int col = 0;
     for (QChar ch : letters) {
         const char16_t c = ch.toUpper().unicode();
-        if (c < u'A' || c > u'Z')
-            return -1;
+        if (c < u'A' || c > u'Z') return -1;
         col = col * 26 + (c - u'A' + 1);
     }
     return col - 1 < kMaxCols ? col - 1 : -1;
 }
 
-QString columnName(int col)
-{
+QString columnName(int col) {
     QString name;
-    for (int n = col + 1; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + (n - 1) % 26));
+    for (int n = col + 1; n > 0; n = (n - 1) / 26) name.prepend(QChar(u'A' + (n - 1) % 26));
     return name;
 }
 
 QString refName(int row, int col) { return columnName(col) + QString::number(row + 1); }
 
-CellRef parseRef(const QString &a1)
-{
+CellRef parseRef(const QString &a1) {
     qsizetype i = 0;
     const qsizetype n = a1.size();
-    if (i < n && a1[i] == u'$')
-        ++i;
+    if (i < n && a1[i] == u'$') ++i;
     const qsizetype c0 = i;
-    while (i < n && a1[i].isLetter() && a1[i].unicode() < 128)
-        ++i;
+    while (i < n && a1[i].isLetter() && a1[i].unicode() < 128) ++i;
     const int col = columnIndex(a1.mid(c0, i - c0));
-    if (i < n && a1[i] == u'$')
-        ++i;
+    if (i < n && a1[i] == u'$') ++i;
     const qsizetype r0 = i;
-    while (i < n && a1[i].isDigit() && a1[i].unicode() < 128)
-        ++i;
-    if (col < 0 || i != n || i == r0 || a1[r0] == u'0')
-        return {};
+    while (i < n && a1[i].isDigit() && a1[i].unicode() < 128) ++i;
+    if (col < 0 || i != n || i == r0 || a1[r0] == u'0') return {};
     bool ok = false;
     const qlonglong row = a1.mid(r0).toLongLong(&ok);
-    if (!ok || row < 1 || row > kMaxRows)
-        return {};
+    if (!ok || row < 1 || row > kMaxRows) return {};
     return {int(row - 1), col};
 }
 
-bool isPlainDecimal(const QString &s)
-{
+bool isPlainDecimal(const QString &s) {
     qsizetype i = 0;
     const qsizetype n = s.size();
-    if (i < n && s[i] == u'-')
-        ++i;
+    if (i < n && s[i] == u'-') ++i;
     qsizetype digits = 0;
-    while (i < n && s[i] >= u'0' && s[i] <= u'9')
-        ++i, ++digits;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9') ++i, ++digits;
     if (i < n && s[i] == u'.') {
         ++i;
         qsizetype frac = 0;
-        while (i < n && s[i] >= u'0' && s[i] <= u'9')
-            ++i, ++frac;
-        if (frac == 0)
-            return false;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9') ++i, ++frac;
+        if (frac == 0) return false;
         digits += frac;
     }
     return digits > 0 && i == n;
@@ -116,42 +92,61 @@ bool isPlainDecimal(const QString &s)
 
 // ---- range ----------------------------------------------------------------------
 Range::Range(Sheet &s, int r1, int c1, int r2, int c2)
-    : s_(&s), r1_(std::min(r1, r2)), c1_(std::min(c1, c2)), r2_(std::max(r1, r2)),
-      c2_(std::max(c1, c2))
-{
-    if (r1_ < 0 || c1_ < 0 || r2_ >= kMaxRows || c2_ >= kMaxCols)
-        throw std::out_of_range("range outside the sheet");
+    : s_(&s), r1_(std::min(r1, r2)), c1_(std::min(c1, c2)), r2_(std::max(r1, r2)), c2_(std::max(c1, c2)) {
+    if (r1_ < 0 || c1_ < 0 || r2_ >= kMaxRows || c2_ >= kMaxCols) throw std::out_of_range("range outside the sheet");
 }
 
-Range &Range::setFontName(const QString &name) { return apply([&](Format &f) { f.fontName = name; }); }
-Range &Range::setFontSize(double pt) { return apply([&](Format &f) { f.fontSize = pt; }); }
-Range &Range::setBold(bool on) { return apply([&](Format &f) { f.bold = on; }); }
-Range &Range::setItalic(bool on) { return apply([&](Format &f) { f.italic = on; }); }
-Range &Range::setUnderline(Underline u) { return apply([&](Format &f) { f.underline = u; }); }
-Range &Range::setFontColor(int rgb) { return apply([&](Format &f) { f.fontColor = rgb; }); }
-Range &Range::setHAlign(int code) { return apply([&](Format &f) { f.hAlign = code; }); }
-Range &Range::setVAlign(int code) { return apply([&](Format &f) { f.vAlign = code; }); }
-Range &Range::setOrientation(int deg) { return apply([&](Format &f) { f.orientation = deg; }); }
-Range &Range::setWrap(bool on) { return apply([&](Format &f) { f.wrap = on; }); }
-Range &Range::setShrink(bool on) { return apply([&](Format &f) { f.shrink = on; }); }
-Range &Range::setNumberFormat(const QString &nf) { return apply([&](Format &f) { f.numberFormat = nf; }); }
-Range &Range::setInteriorColor(int rgb) { return apply([&](Format &f) { f.interiorColor = rgb; }); }
+Range &Range::setFontName(const QString &name) {
+    return apply([&](Format &f) { f.fontName = name; });
+}
+Range &Range::setFontSize(double pt) {
+    return apply([&](Format &f) { f.fontSize = pt; });
+}
+Range &Range::setBold(bool on) {
+    return apply([&](Format &f) { f.bold = on; });
+}
+Range &Range::setItalic(bool on) {
+    return apply([&](Format &f) { f.italic = on; });
+}
+Range &Range::setUnderline(Underline u) {
+    return apply([&](Format &f) { f.underline = u; });
+}
+Range &Range::setFontColor(int rgb) {
+    return apply([&](Format &f) { f.fontColor = rgb; });
+}
+Range &Range::setHAlign(int code) {
+    return apply([&](Format &f) { f.hAlign = code; });
+}
+Range &Range::setVAlign(int code) {
+    return apply([&](Format &f) { f.vAlign = code; });
+}
+Range &Range::setOrientation(int deg) {
+    return apply([&](Format &f) { f.orientation = deg; });
+}
+Range &Range::setWrap(bool on) {
+    return apply([&](Format &f) { f.wrap = on; });
+}
+Range &Range::setShrink(bool on) {
+    return apply([&](Format &f) { f.shrink = on; });
+}
+Range &Range::setNumberFormat(const QString &nf) {
+    return apply([&](Format &f) { f.numberFormat = nf; });
+}
+Range &Range::setInteriorColor(int rgb) {
+    return apply([&](Format &f) { f.interiorColor = rgb; });
+}
 
-Range &Range::setBorder(Edge e, int style, int weight)
-{
+Range &Range::setBorder(Edge e, int style, int weight) {
     return apply([&](Format &f) { f.border(e) = Border{style, weight}; });
 }
 
-Range &Range::merge()
-{
+Range &Range::merge() {
     s_->addMerge({r1_, c1_, r2_, c2_});
     return *this;
 }
 
-Range &Range::mergeAcross()
-{
-    for (int r = r1_; r <= r2_; ++r)
-        s_->addMerge({r, c1_, r, c2_});
+Range &Range::mergeAcross() {
+    for (int r = r1_; r <= r2_; ++r) s_->addMerge({r, c1_, r, c2_});
     return *this;
 }
 
@@ -159,42 +154,32 @@ Range &Range::mergeAcross()
 namespace {
 const Cell kBlank;
 
-void checkCell(int row, int col)
-{
-    if (row < 0 || col < 0 || row >= kMaxRows || col >= kMaxCols)
-        throw std::out_of_range("cell outside the sheet");
+void checkCell(int row, int col) {
+    if (row < 0 || col < 0 || row >= kMaxRows || col >= kMaxCols) throw std::out_of_range("cell outside the sheet");
 }
 
-CellRef checkedRef(const QString &a1)
-{
+CellRef checkedRef(const QString &a1) {
     const CellRef r = parseRef(a1);
-    if (!r.valid())
-        throw std::invalid_argument(("bad cell address " + a1).toStdString());
+    if (!r.valid()) throw std::invalid_argument(("bad cell address " + a1).toStdString());
     return r;
 }
 } // namespace
 
-const Cell &Sheet::cell(int row, int col) const
-{
-    if (row < 0 || col < 0 || row >= int(rows_.size()) || col >= int(rows_[row].size()))
-        return kBlank;
+const Cell &Sheet::cell(int row, int col) const {
+    if (row < 0 || col < 0 || row >= int(rows_.size()) || col >= int(rows_[row].size())) return kBlank;
     return rows_[row][col];
 }
 
-const Cell &Sheet::cell(const QString &a1) const
-{
+const Cell &Sheet::cell(const QString &a1) const {
     const CellRef r = parseRef(a1);
     return cell(r.row, r.col);
 }
 
-Cell &Sheet::at(int row, int col)
-{
+Cell &Sheet::at(int row, int col) {
     checkCell(row, col);
-    if (row >= int(rows_.size()))
-        rows_.resize(size_t(row) + 1);
+    if (row >= int(rows_.size())) rows_.resize(size_t(row) + 1);
     auto &cells = rows_[row];
-    if (col >= int(cells.size()))
-        cells.resize(size_t(col) + 1);
+    if (col >= int(cells.size())) cells.resize(size_t(col) + 1);
     return cells[col];
 }
 
@@ -202,16 +187,14 @@ const Format &Sheet::format(int row, int col) const { return wb_->format(cell(ro
 
 void Sheet::setFormat(int row, int col, const Format &f) { at(row, col).fmt = wb_->intern(f); }
 
-void Sheet::setBlank(int row, int col)
-{
+void Sheet::setBlank(int row, int col) {
     Cell &c = at(row, col);
     const int fmt = c.fmt;
     c = Cell();
     c.fmt = fmt;
 }
 
-void Sheet::setString(int row, int col, const QString &text)
-{
+void Sheet::setString(int row, int col, const QString &text) {
     if (text.isEmpty() || text == u" ") {
         setBlank(row, col);
         return;
@@ -222,81 +205,78 @@ void Sheet::setString(int row, int col, const QString &text)
     c.text = text;
 }
 
-void Sheet::setNumber(int row, int col, double v)
-{
+void Sheet::setNumber(int row, int col, double v) {
     setBlank(row, col);
     Cell &c = at(row, col);
     c.type = CellType::Number;
     c.number = v;
 }
 
-void Sheet::setNumericText(int row, int col, const QString &text)
-{
-    if (isPlainDecimal(text))
-        setNumber(row, col, text.toDouble());
-    else
-        setString(row, col, text);
+void Sheet::setNumericText(int row, int col, const QString &text) {
+    if (isPlainDecimal(text)) setNumber(row, col, text.toDouble());
+    else setString(row, col, text);
 }
 
-void Sheet::setFormula(int row, int col, const QString &formula)
-{
+void Sheet::setFormula(int row, int col, const QString &formula) {
     setBlank(row, col);
     Cell &c = at(row, col);
     c.type = CellType::Formula;
     c.formula = formula.startsWith(u'=') ? formula : u'=' + formula;
 }
 
-void Sheet::setError(int row, int col, const QString &error)
-{
+void Sheet::setError(int row, int col, const QString &error) {
     setBlank(row, col);
     Cell &c = at(row, col);
     c.type = CellType::Error;
     c.text = error;
 }
 
-void Sheet::setString(const QString &a1, const QString &t) { auto r = checkedRef(a1); setString(r.row, r.col, t); }
-void Sheet::setNumber(const QString &a1, double v) { auto r = checkedRef(a1); setNumber(r.row, r.col, v); }
-void Sheet::setNumericText(const QString &a1, const QString &t) { auto r = checkedRef(a1); setNumericText(r.row, r.col, t); }
-void Sheet::setFormula(const QString &a1, const QString &f) { auto r = checkedRef(a1); setFormula(r.row, r.col, f); }
+void Sheet::setString(const QString &a1, const QString &t) {
+    auto r = checkedRef(a1);
+    setString(r.row, r.col, t);
+}
+void Sheet::setNumber(const QString &a1, double v) {
+    auto r = checkedRef(a1);
+    setNumber(r.row, r.col, v);
+}
+void Sheet::setNumericText(const QString &a1, const QString &t) {
+    auto r = checkedRef(a1);
+    setNumericText(r.row, r.col, t);
+}
+void Sheet::setFormula(const QString &a1, const QString &f) {
+    auto r = checkedRef(a1);
+    setFormula(r.row, r.col, f);
+}
 
 Range Sheet::range(int r1, int c1, int r2, int c2) { return Range(*this, r1, c1, r2, c2); }
 
-Range Sheet::range(const QString &a1)
-{
+Range Sheet::range(const QString &a1) {
     const qsizetype colon = a1.indexOf(u':');
-    if (colon >= 0)
-        return range(a1.left(colon), a1.mid(colon + 1));
+    if (colon >= 0) return range(a1.left(colon), a1.mid(colon + 1));
     const CellRef r = checkedRef(a1);
     return Range(*this, r.row, r.col, r.row, r.col);
 }
 
-Range Sheet::range(const QString &from, const QString &to)
-{
+Range Sheet::range(const QString &from, const QString &to) {
     const CellRef a = checkedRef(from), b = checkedRef(to);
     return Range(*this, a.row, a.col, b.row, b.col);
 }
 
-const Merge *Sheet::mergeAt(int row, int col) const
-{
+const Merge *Sheet::mergeAt(int row, int col) const {
     for (const Merge &m : merges_)
-        if (row >= m.r1 && row <= m.r2 && col >= m.c1 && col <= m.c2)
-            return &m;
+        if (row >= m.r1 && row <= m.r2 && col >= m.c1 && col <= m.c2) return &m;
     return nullptr;
 }
 
-void Sheet::addMerge(const Merge &m)
-{
+void Sheet::addMerge(const Merge &m) {
     // A new block replaces every block it overlaps, as Excel does when a block
     // holding an earlier merge is merged again.
-    std::erase_if(merges_, [&](const Merge &o) {
-        return o.r1 <= m.r2 && m.r1 <= o.r2 && o.c1 <= m.c2 && m.c1 <= o.c2;
-    });
-    if (m.r1 != m.r2 || m.c1 != m.c2)
-        merges_.push_back(m);
+    std::erase_if(merges_,
+                  [&](const Merge &o) { return o.r1 <= m.r2 && m.r1 <= o.r2 && o.c1 <= m.c2 && m.c1 <= o.c2; });
+    if (m.r1 != m.r2 || m.c1 != m.c2) merges_.push_back(m);
 }
 
-void Sheet::setColumnWidth(int col, double width)
-{
+void Sheet::setColumnWidth(int col, double width) {
     checkCell(0, col);
     if (col >= int(colWidth_.size())) {
         colWidth_.resize(size_t(col) + 1, -1);
@@ -306,88 +286,65 @@ void Sheet::setColumnWidth(int col, double width)
     colHidden_[col] = width == 0;
 }
 
-double Sheet::columnWidth(int col) const
-{
-    return col >= 0 && col < int(colWidth_.size()) ? colWidth_[col] : -1;
-}
+double Sheet::columnWidth(int col) const { return col >= 0 && col < int(colWidth_.size()) ? colWidth_[col] : -1; }
 
-bool Sheet::columnHidden(int col) const
-{
-    return col >= 0 && col < int(colHidden_.size()) && colHidden_[col];
-}
+bool Sheet::columnHidden(int col) const { return col >= 0 && col < int(colHidden_.size()) && colHidden_[col]; }
 
-void Sheet::setColumnHidden(int col, bool hidden)
-{
-    if (col >= int(colWidth_.size()))
-        setColumnWidth(col, -1);
+void Sheet::setColumnHidden(int col, bool hidden) {
+    if (col >= int(colWidth_.size())) setColumnWidth(col, -1);
     colHidden_[col] = hidden;
 }
 
-void Sheet::setRowHeight(int row, double points)
-{
+void Sheet::setRowHeight(int row, double points) {
     checkCell(row, 0);
-    if (row >= int(rowHeight_.size()))
-        rowHeight_.resize(size_t(row) + 1, -1);
+    if (row >= int(rowHeight_.size())) rowHeight_.resize(size_t(row) + 1, -1);
     rowHeight_[row] = points;
 }
 
-double Sheet::rowHeight(int row) const
-{
-    return row >= 0 && row < int(rowHeight_.size()) ? rowHeight_[row] : -1;
-}
+double Sheet::rowHeight(int row) const { return row >= 0 && row < int(rowHeight_.size()) ? rowHeight_[row] : -1; }
 
 // ---- workbook -------------------------------------------------------------------
-Workbook::Workbook()
-{
+Workbook::Workbook() {
     formats_.push_back(Format());
     formatIndex_.insert(Format(), 0);
 }
 
 Workbook::Workbook(Workbook &&o) noexcept { *this = std::move(o); }
 
-Workbook &Workbook::operator=(Workbook &&o) noexcept
-{
+Workbook &Workbook::operator=(Workbook &&o) noexcept {
     defaultFontName = std::move(o.defaultFontName);
     defaultFontSize = o.defaultFontSize;
     sheets_ = std::move(o.sheets_);
     formats_ = std::move(o.formats_);
     formatIndex_ = std::move(o.formatIndex_);
-    for (auto &s : sheets_)
-        s->wb_ = this;
+    for (auto &s : sheets_) s->wb_ = this;
     return *this;
 }
 
-Sheet &Workbook::addSheet(const QString &name)
-{
+Sheet &Workbook::addSheet(const QString &name) {
     sheets_.push_back(std::make_unique<Sheet>(*this, name));
     return *sheets_.back();
 }
 
-int Workbook::sheetIndex(const QString &name) const
-{
+int Workbook::sheetIndex(const QString &name) const {
     for (size_t i = 0; i < sheets_.size(); ++i)
-        if (sheets_[i]->name().compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
+        if (sheets_[i]->name().compare(name, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 
-Sheet *Workbook::sheet(const QString &name)
-{
+Sheet *Workbook::sheet(const QString &name) {
     const int i = sheetIndex(name);
     return i < 0 ? nullptr : sheets_[size_t(i)].get();
 }
 
-const Sheet *Workbook::sheet(const QString &name) const
-{
+const Sheet *Workbook::sheet(const QString &name) const {
     const int i = sheetIndex(name);
     return i < 0 ? nullptr : sheets_[size_t(i)].get();
 }
 
-int Workbook::intern(const Format &f)
-{
+int Workbook::intern(const Format &f) {
     auto it = formatIndex_.constFind(f);
-    if (it != formatIndex_.constEnd())
-        return *it;
+    if (it != formatIndex_.constEnd()) return *it;
     const int i = int(formats_.size());
     formats_.push_back(f);
     formatIndex_.insert(f, i);

@@ -37,22 +37,37 @@ namespace xls {
 
 // ---- format -----------------------------------------------------------------
 // Horizontal and vertical alignment, with Excel's small codes as values.
-enum HAlign : int { HGeneral = 1, HLeft = 2, HCenter = 3, HRight = 4, HFill = 5,
-                    HJustify = 6, HCenterAcross = 7, HDistributed = 8 };
+enum HAlign : int {
+    HGeneral = 1,
+    HLeft = 2,
+    HCenter = 3,
+    HRight = 4,
+    HFill = 5,
+    HJustify = 6,
+    HCenterAcross = 7,
+    HDistributed = 8
+};
 enum VAlign : int { VTop = 1, VCenter = 2, VBottom = 3, VJustify = 4, VDistributed = 5 };
 
 // Border edges of a cell (Excel's border index 1 to 4) and the diagonal from
 // the top left to the bottom right corner (index 5).
 enum Edge : int { EdgeLeft = 1, EdgeRight = 2, EdgeTop = 3, EdgeBottom = 4, EdgeDiagonalDown = 5 };
 // Excel's line styles and weights.
-enum LineStyle : int { LineNone = -4142, LineContinuous = 1, LineDash = -4115,
-                       LineDashDot = 4, LineDashDotDot = 5, LineDot = -4118,
-                       LineDouble = -4119, LineSlantDashDot = 13 };
+enum LineStyle : int {
+    LineNone = -4142,
+    LineContinuous = 1,
+    LineDash = -4115,
+    LineDashDot = 4,
+    LineDashDotDot = 5,
+    LineDot = -4118,
+    LineDouble = -4119,
+    LineSlantDashDot = 13
+};
 enum Weight : int { WeightHairline = 1, WeightThin = 2, WeightMedium = -4138, WeightThick = 4 };
 
 struct Border {
-    int style = LineNone;     // LineStyle
-    int weight = WeightThin;  // Weight
+    int style = LineNone;    // LineStyle
+    int weight = WeightThin; // Weight
     bool present() const { return style != LineNone; }
     bool operator==(const Border &) const = default;
 };
@@ -61,21 +76,21 @@ enum class Underline : int { None = 0, Single = 1, Double = 2 };
 
 // The whole format of one cell. Empty font name / 0 size: the workbook default.
 struct Format {
-    QString fontName;            // "" = Workbook::defaultFontName
-    double fontSize = 0;         // points; 0 = Workbook::defaultFontSize
+    QString fontName;    // "" = Workbook::defaultFontName
+    double fontSize = 0; // points; 0 = Workbook::defaultFontSize
     bool bold = false;
     bool italic = false;
     Underline underline = Underline::None;
-    int fontColor = -1;          // 0xRRGGBB, -1 automatic
+    int fontColor = -1; // 0xRRGGBB, -1 automatic
     int hAlign = HGeneral;
     int vAlign = VBottom;
-    int orientation = 0;         // degrees -90..90, 255 = vertical text
+    int orientation = 0; // degrees -90..90, 255 = vertical text
     bool wrap = false;
     bool shrink = false;
     Border left, right, top, bottom;
     Border diagonalDown;
-    QString numberFormat;        // "" = General
-    int interiorColor = -1;      // 0xRRGGBB, -1 none
+    QString numberFormat;   // "" = General
+    int interiorColor = -1; // 0xRRGGBB, -1 none
 
     Border &border(Edge e);
     const Border &border(Edge e) const;
@@ -92,34 +107,58 @@ struct Value {
     double number = 0;
     QString text;
 
-    static Value num(double v) { Value r; r.kind = Number; r.number = v; return r; }
-    static Value str(const QString &s) { Value r; r.kind = String; r.text = s; return r; }
-    static Value boolean(bool b) { Value r; r.kind = Bool; r.number = b ? 1 : 0; return r; }
-    static Value error(const QString &e) { Value r; r.kind = Error; r.text = e; return r; }
+    static Value num(double v) {
+        Value r;
+        r.kind = Number;
+        r.number = v;
+        return r;
+    }
+    static Value str(const QString &s) {
+        Value r;
+        r.kind = String;
+        r.text = s;
+        return r;
+    }
+    static Value boolean(bool b) {
+        Value r;
+        r.kind = Bool;
+        r.number = b ? 1 : 0;
+        return r;
+    }
+    static Value error(const QString &e) {
+        Value r;
+        r.kind = Error;
+        r.text = e;
+        return r;
+    }
     bool isError() const { return kind == Error; }
     bool operator==(const Value &) const = default;
 };
 
 struct Cell {
     CellType type = CellType::Blank;
-    int fmt = 0;          // index into Workbook::format()
-    double number = 0;    // Number
-    QString text;         // String; the error text for Error
-    QString formula;      // Formula: the text as written, with its leading "="
-    Value result;         // Formula: the computed result (xls::recalc)
+    int fmt = 0;       // index into Workbook::format()
+    double number = 0; // Number
+    QString text;      // String; the error text for Error
+    QString formula;   // Formula: the text as written, with its leading "="
+    Value result;      // Formula: the computed result (xls::recalc)
 
     // The value a formula sees in this cell.
     Value value() const;
 };
 
 // ---- addresses -------------------------------------------------------------
-struct CellRef { int row = -1; int col = -1; bool valid() const { return row >= 0 && col >= 0; } };
+struct CellRef {
+    int row = -1;
+    int col = -1;
+    bool valid() const { return row >= 0 && col >= 0; }
+};
 // "B40" / "$B$40" -> {39, 1}; an invalid address gives {-1, -1}.
 CellRef parseRef(const QString &a1);
 // Column number (0-based) of "A".."XFD"; -1 when not a column name.
 int columnIndex(const QString &letters);
-QString columnName(int col);                 // 0 -> "A", 26 -> "AA"
-QString refName(int row, int col);           // (39, 1) -> "B40"
+QString columnName(int col);       // 0 -> "A", 26 -> "AA"
+QString refName(int row, int col); // (39, 1) -> "B40"
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
@@ -156,7 +195,8 @@ public:
     // Merge each row of the block on its own.
     Range &mergeAcross();
     // Any other change of the format of every cell.
-    template <class F> Range &apply(F &&change);
+    template <class F>
+    Range &apply(F &&change);
 
 private:
     Sheet *s_;
@@ -170,15 +210,15 @@ struct Merge {
 
 struct PageSetup {
     enum Orientation { Default, Portrait, Landscape } orientation = Default;
-    int paper = 0;                 // Excel paper code, 0 = default (9 = A4)
+    int paper = 0; // Excel paper code, 0 = default (9 = A4)
     // Margins in points; negative = the default margin.
     double marginLeft = -1, marginRight = -1, marginTop = -1, marginBottom = -1;
     bool centerHorizontally = false;
     bool centerVertically = false;
-    int fitWide = 0, fitTall = 0;  // 0 = no fit-to-page scaling (100 %)
-    QString printArea;             // "A1:N36"; "" = none
-    std::vector<int> rowBreaks;    // a manual break before each of these rows (1-based)
-    std::vector<int> colBreaks;    // a manual break before each of these columns (1-based)
+    int fitWide = 0, fitTall = 0; // 0 = no fit-to-page scaling (100 %)
+    QString printArea;            // "A1:N36"; "" = none
+    std::vector<int> rowBreaks;   // a manual break before each of these rows (1-based)
+    std::vector<int> colBreaks;   // a manual break before each of these columns (1-based)
 };
 
 class Sheet {
@@ -197,7 +237,7 @@ public:
     void setFormat(int row, int col, const Format &f);
 
     // Values; each keeps the cell's format.
-    void setString(int row, int col, const QString &text);      // "" / " ": blank
+    void setString(int row, int col, const QString &text); // "" / " ": blank
     void setNumber(int row, int col, double v);
     void setNumericText(int row, int col, const QString &text); // plain decimal: number
     void setFormula(int row, int col, const QString &formula);  // "=..."; result by recalc
@@ -209,7 +249,7 @@ public:
     void setFormula(const QString &a1, const QString &formula);
 
     Range range(int r1, int c1, int r2, int c2);
-    Range range(const QString &a1);                 // "B3" or "A22:N35"
+    Range range(const QString &a1); // "B3" or "A22:N35"
     Range range(const QString &from, const QString &to);
 
     // Merges: whole blocks; the one holding a cell, or nullptr.
@@ -219,7 +259,7 @@ public:
 
     // Columns (0-based): width in Excel column-width units; 0 hides the column.
     void setColumnWidth(int col, double width);
-    double columnWidth(int col) const;           // -1 = default width
+    double columnWidth(int col) const; // -1 = default width
     bool columnHidden(int col) const;
     void setColumnHidden(int col, bool hidden);
     int columnCount() const { return int(colWidth_.size()); }
@@ -266,7 +306,7 @@ public:
     // By name (case-insensitive, as Excel); nullptr when there is none.
     Sheet *sheet(const QString &name);
     const Sheet *sheet(const QString &name) const;
-    int sheetIndex(const QString &name) const;   // -1 when there is none
+    int sheetIndex(const QString &name) const; // -1 when there is none
 
     // The shared format table; index 0 is the default format.
     const Format &format(int index) const { return formats_.at(size_t(index)); }
@@ -283,8 +323,8 @@ private:
 // "." with digits ("120000", "-3", "2.5", "1.60"); no exponent, blank or sign "+".
 bool isPlainDecimal(const QString &s);
 
-template <class F> Range &Range::apply(F &&change)
-{
+template <class F>
+Range &Range::apply(F &&change) {
     // The change depends on the old format only: each distinct old format is
     // changed and interned once.
     Workbook &wb = s_->workbook();

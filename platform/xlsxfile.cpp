@@ -21,21 +21,17 @@ namespace xls {
 
 namespace {
 
-QString cantWrite(const QString &path)
-{
+QString cantWrite(const QString &path) {
     return QStringLiteral("ファイル %1 に書き込めません。").arg(QDir::toNativeSeparators(path));
 }
 
-QString cantOpen(const QString &path)
-{
+QString cantOpen(const QString &path) {
     return QStringLiteral("ファイル %1 を開けません。").arg(QDir::toNativeSeparators(path));
 }
 
 // ---- writer ------------------------------------------------------------------------
-uint8_t lxwBorder(const Border &b)
-{
-    if (!b.present())
-        return LXW_BORDER_NONE;
+uint8_t lxwBorder(const Border &b) {
+    if (!b.present()) return LXW_BORDER_NONE;
     const bool medium = b.weight == WeightMedium || b.weight == WeightThick;
     switch (b.style) {
     case LineDash: return medium ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
@@ -60,56 +56,41 @@ class Writer {
 public:
     Writer(const Workbook &wb, lxw_workbook *book) : wb_(wb), book_(book) {}
 
-    lxw_format *format(int index)
-    {
-        if (index >= int(cache_.size()))
-            cache_.resize(size_t(index) + 1, nullptr);
-        if (cache_[index])
-            return cache_[index];
+    lxw_format *format(int index) {
+        if (index >= int(cache_.size())) cache_.resize(size_t(index) + 1, nullptr);
+        if (cache_[index]) return cache_[index];
         const Format &f = wb_.format(index);
         lxw_format *x = workbook_add_format(book_);
         format_set_font_name(x, (f.fontName.isEmpty() ? wb_.defaultFontName : f.fontName).toUtf8().constData());
         format_set_font_size(x, f.fontSize > 0 ? f.fontSize : wb_.defaultFontSize);
-        if (f.bold)
-            format_set_bold(x);
-        if (f.italic)
-            format_set_italic(x);
-        if (f.underline == Underline::Single)
-            format_set_underline(x, LXW_UNDERLINE_SINGLE);
-        else if (f.underline == Underline::Double)
-            format_set_underline(x, LXW_UNDERLINE_DOUBLE);
-        if (f.fontColor >= 0)
-            format_set_font_color(x, lxwColor(f.fontColor));
-        static const uint8_t h[] = {LXW_ALIGN_NONE, LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
-                                    LXW_ALIGN_RIGHT, LXW_ALIGN_FILL, LXW_ALIGN_JUSTIFY,
-                                    LXW_ALIGN_CENTER_ACROSS, LXW_ALIGN_DISTRIBUTED};
-        if (f.hAlign > HGeneral && f.hAlign <= HDistributed)
-            format_set_align(x, h[f.hAlign]);
-        static const uint8_t v[] = {LXW_ALIGN_NONE, LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER,
-                                    LXW_ALIGN_VERTICAL_BOTTOM, LXW_ALIGN_VERTICAL_JUSTIFY,
+        if (f.bold) format_set_bold(x);
+        if (f.italic) format_set_italic(x);
+        if (f.underline == Underline::Single) format_set_underline(x, LXW_UNDERLINE_SINGLE);
+        else if (f.underline == Underline::Double) format_set_underline(x, LXW_UNDERLINE_DOUBLE);
+        if (f.fontColor >= 0) format_set_font_color(x, lxwColor(f.fontColor));
+        static const uint8_t h[] = {LXW_ALIGN_NONE,    LXW_ALIGN_NONE,          LXW_ALIGN_LEFT,
+                                    LXW_ALIGN_CENTER,  LXW_ALIGN_RIGHT,         LXW_ALIGN_FILL,
+                                    LXW_ALIGN_JUSTIFY, LXW_ALIGN_CENTER_ACROSS, LXW_ALIGN_DISTRIBUTED};
+        if (f.hAlign > HGeneral && f.hAlign <= HDistributed) format_set_align(x, h[f.hAlign]);
+        static const uint8_t v[] = {LXW_ALIGN_NONE,
+                                    LXW_ALIGN_VERTICAL_TOP,
+                                    LXW_ALIGN_VERTICAL_CENTER,
+                                    LXW_ALIGN_VERTICAL_BOTTOM,
+                                    LXW_ALIGN_VERTICAL_JUSTIFY,
                                     LXW_ALIGN_VERTICAL_DISTRIBUTED};
-        if (f.vAlign >= VTop && f.vAlign <= VDistributed && f.vAlign != VBottom)
-            format_set_align(x, v[f.vAlign]);
-        if (f.orientation != 0)
-            format_set_rotation(x, int16_t(f.orientation == 255 ? 270 : f.orientation));
-        if (f.wrap)
-            format_set_text_wrap(x);
-        if (f.shrink)
-            format_set_shrink(x);
-        if (f.left.present())
-            format_set_left(x, lxwBorder(f.left));
-        if (f.right.present())
-            format_set_right(x, lxwBorder(f.right));
-        if (f.top.present())
-            format_set_top(x, lxwBorder(f.top));
-        if (f.bottom.present())
-            format_set_bottom(x, lxwBorder(f.bottom));
+        if (f.vAlign >= VTop && f.vAlign <= VDistributed && f.vAlign != VBottom) format_set_align(x, v[f.vAlign]);
+        if (f.orientation != 0) format_set_rotation(x, int16_t(f.orientation == 255 ? 270 : f.orientation));
+        if (f.wrap) format_set_text_wrap(x);
+        if (f.shrink) format_set_shrink(x);
+        if (f.left.present()) format_set_left(x, lxwBorder(f.left));
+        if (f.right.present()) format_set_right(x, lxwBorder(f.right));
+        if (f.top.present()) format_set_top(x, lxwBorder(f.top));
+        if (f.bottom.present()) format_set_bottom(x, lxwBorder(f.bottom));
         if (f.diagonalDown.present()) {
             format_set_diag_type(x, LXW_DIAGONAL_BORDER_DOWN);
             format_set_diag_border(x, lxwBorder(f.diagonalDown));
         }
-        if (!f.numberFormat.isEmpty())
-            format_set_num_format(x, f.numberFormat.toUtf8().constData());
+        if (!f.numberFormat.isEmpty()) format_set_num_format(x, f.numberFormat.toUtf8().constData());
         if (f.interiorColor >= 0) {
             format_set_pattern(x, LXW_PATTERN_SOLID);
             format_set_bg_color(x, lxwColor(f.interiorColor));
@@ -118,32 +99,27 @@ public:
         return x;
     }
 
-    void sheet(const Sheet &s)
-    {
+    void sheet(const Sheet &s) {
         lxw_worksheet *ws = workbook_add_worksheet(book_, s.name().toUtf8().constData());
-        if (!ws)
-            throw std::runtime_error("bad sheet name");
+        if (!ws) throw std::runtime_error("bad sheet name");
         for (int c = 0; c < s.columnCount(); ++c) {
             const double w = s.columnWidth(c);
             const bool hidden = s.columnHidden(c);
-            if (w < 0 && !hidden)
-                continue;
+            if (w < 0 && !hidden) continue;
             lxw_row_col_options opt{};
             opt.hidden = hidden ? 1 : 0;
-            check(worksheet_set_column_opt(ws, lxw_col_t(c), lxw_col_t(c), w < 0 ? LXW_DEF_COL_WIDTH : w,
-                                           nullptr, hidden ? &opt : nullptr));
+            check(worksheet_set_column_opt(ws, lxw_col_t(c), lxw_col_t(c), w < 0 ? LXW_DEF_COL_WIDTH : w, nullptr,
+                                           hidden ? &opt : nullptr));
         }
         for (int r = 0; r < s.rowHeightCount(); ++r)
-            if (s.rowHeight(r) >= 0)
-                check(worksheet_set_row(ws, lxw_row_t(r), s.rowHeight(r), nullptr));
+            if (s.rowHeight(r) >= 0) check(worksheet_set_row(ws, lxw_row_t(r), s.rowHeight(r), nullptr));
         // Merges first: libxlsxwriter fills a merged block with blanks, which
         // the cells below then replace with their own contents and formats.
         for (const Merge &m : s.merges())
-            check(worksheet_merge_range(ws, lxw_row_t(m.r1), lxw_col_t(m.c1), lxw_row_t(m.r2),
-                                        lxw_col_t(m.c2), "", format(s.cell(m.r1, m.c1).fmt)));
+            check(worksheet_merge_range(ws, lxw_row_t(m.r1), lxw_col_t(m.c1), lxw_row_t(m.r2), lxw_col_t(m.c2), "",
+                                        format(s.cell(m.r1, m.c1).fmt)));
         for (int r = 0; r < s.rowCount(); ++r)
-            for (int c = 0; c < s.colCount(r); ++c)
-                cell(ws, r, c, s.cell(r, c));
+            for (int c = 0; c < s.colCount(r); ++c) cell(ws, r, c, s.cell(r, c));
         page(ws, s.pageSetup());
     }
 
@@ -152,25 +128,19 @@ private:
     lxw_workbook *book_;
     std::vector<lxw_format *> cache_;
 
-    static void check(lxw_error e)
-    {
-        if (e != LXW_NO_ERROR)
-            throw std::runtime_error(lxw_strerror(e));
+    static void check(lxw_error e) {
+        if (e != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(e));
     }
 
-    void cell(lxw_worksheet *ws, int r, int c, const Cell &cell)
-    {
-        if (cell.type == CellType::Blank && cell.fmt == 0)
-            return;
+    void cell(lxw_worksheet *ws, int r, int c, const Cell &cell) {
+        if (cell.type == CellType::Blank && cell.fmt == 0) return;
         lxw_format *f = format(cell.fmt);
         const auto row = lxw_row_t(r);
         const auto col = lxw_col_t(c);
         switch (cell.type) {
         case CellType::Blank: check(worksheet_write_blank(ws, row, col, f)); break;
         case CellType::Number: check(worksheet_write_number(ws, row, col, cell.number, f)); break;
-        case CellType::String:
-            check(worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), f));
-            break;
+        case CellType::String: check(worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), f)); break;
         case CellType::Error:
             check(worksheet_write_formula_str(ws, row, col, ("=" + cell.text).toUtf8().constData(), f,
                                               cell.text.toUtf8().constData()));
@@ -179,154 +149,147 @@ private:
             const QByteArray formula = cell.formula.toUtf8();
             const Value &v = cell.result;
             if (v.kind == Value::String || v.kind == Value::Error)
-                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f,
-                                                  v.text.toUtf8().constData()));
-            else
-                check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
+                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, v.text.toUtf8().constData()));
+            else check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
             break;
         }
         }
     }
 
-    static void page(lxw_worksheet *ws, const PageSetup &p)
-    {
-        if (p.orientation == PageSetup::Portrait)
-            worksheet_set_portrait(ws);
-        else if (p.orientation == PageSetup::Landscape)
-            worksheet_set_landscape(ws);
-        if (p.paper > 0)
-            worksheet_set_paper(ws, uint8_t(p.paper));
+    static void page(lxw_worksheet *ws, const PageSetup &p) {
+        if (p.orientation == PageSetup::Portrait) worksheet_set_portrait(ws);
+        else if (p.orientation == PageSetup::Landscape) worksheet_set_landscape(ws);
+        if (p.paper > 0) worksheet_set_paper(ws, uint8_t(p.paper));
         auto inch = [](double pt) { return pt < 0 ? -1.0 : pt / 72.0; };
         if (p.marginLeft >= 0 || p.marginRight >= 0 || p.marginTop >= 0 || p.marginBottom >= 0)
-            worksheet_set_margins(ws, inch(p.marginLeft), inch(p.marginRight), inch(p.marginTop),
-                                  inch(p.marginBottom));
-        if (p.centerHorizontally)
-            worksheet_center_horizontally(ws);
-        if (p.centerVertically)
-            worksheet_center_vertically(ws);
-        if (p.fitWide > 0 || p.fitTall > 0)
-            worksheet_fit_to_pages(ws, uint16_t(p.fitWide), uint16_t(p.fitTall));
+            worksheet_set_margins(ws, inch(p.marginLeft), inch(p.marginRight), inch(p.marginTop), inch(p.marginBottom));
+        if (p.centerHorizontally) worksheet_center_horizontally(ws);
+        if (p.centerVertically) worksheet_center_vertically(ws);
+        if (p.fitWide > 0 || p.fitTall > 0) worksheet_fit_to_pages(ws, uint16_t(p.fitWide), uint16_t(p.fitTall));
         if (!p.printArea.isEmpty()) {
             const qsizetype colon = p.printArea.indexOf(u':');
             const CellRef a = parseRef(p.printArea.left(colon));
             const CellRef b = colon < 0 ? a : parseRef(p.printArea.mid(colon + 1));
             if (a.valid() && b.valid())
-                check(worksheet_print_area(ws, lxw_row_t(a.row), lxw_col_t(a.col), lxw_row_t(b.row),
-                                           lxw_col_t(b.col)));
+                check(worksheet_print_area(ws, lxw_row_t(a.row), lxw_col_t(a.col), lxw_row_t(b.row), lxw_col_t(b.col)));
         }
         // A break before row n (1-based) lies under the 0-based row n - 1.
         auto breaks = [](std::vector<int> list) {
             std::sort(list.begin(), list.end());
             list.erase(std::unique(list.begin(), list.end()), list.end());
             std::erase_if(list, [](int n) { return n < 2; });
-            if (list.size() > 1023)
-                list.resize(1023);
+            if (list.size() > 1023) list.resize(1023);
             std::vector<lxw_row_t> out;
-            for (int n : list)
-                out.push_back(lxw_row_t(n - 1));
+            for (int n : list) out.push_back(lxw_row_t(n - 1));
             out.push_back(0);
             return out;
         };
         if (!p.rowBreaks.empty()) {
             auto b = breaks(p.rowBreaks);
-            if (b.size() > 1)
-                check(worksheet_set_h_pagebreaks(ws, b.data()));
+            if (b.size() > 1) check(worksheet_set_h_pagebreaks(ws, b.data()));
         }
         if (!p.colBreaks.empty()) {
             auto b = breaks(p.colBreaks);
             std::vector<lxw_col_t> cols(b.begin(), b.end());
-            if (cols.size() > 1)
-                check(worksheet_set_v_pagebreaks(ws, cols.data()));
+            if (cols.size() > 1) check(worksheet_set_v_pagebreaks(ws, cols.data()));
         }
     }
 };
 
 // ---- reader --------------------------------------------------------------------------
-QString attr(const pugi::xml_node &n, const char *name)
-{
-    return QString::fromUtf8(n.attribute(name).value());
-}
+QString attr(const pugi::xml_node &n, const char *name) { return QString::fromUtf8(n.attribute(name).value()); }
 
 // Text of a string item: its <t> and the <t> of its runs, without phonetic runs.
-QString itemText(const pugi::xml_node &si)
-{
+QString itemText(const pugi::xml_node &si) {
     QString text;
     for (pugi::xml_node n : si.children()) {
         const std::string name = n.name();
-        if (name == "t")
-            text += QString::fromUtf8(n.text().get());
-        else if (name == "r")
-            text += QString::fromUtf8(n.child("t").text().get());
+        if (name == "t") text += QString::fromUtf8(n.text().get());
+        else if (name == "r") text += QString::fromUtf8(n.child("t").text().get());
     }
     return text;
 }
 
-Border readBorder(const pugi::xml_node &n)
-{
+Border readBorder(const pugi::xml_node &n) {
     const std::string st = n.attribute("style").value();
-    if (st.empty() || st == "none")
-        return {};
-    static const std::map<std::string, Border> map = {
-        {"thin", {LineContinuous, WeightThin}},       {"hair", {LineContinuous, WeightHairline}},
-        {"medium", {LineContinuous, WeightMedium}},   {"thick", {LineContinuous, WeightThick}},
-        {"dashed", {LineDash, WeightThin}},           {"mediumDashed", {LineDash, WeightMedium}},
-        {"dotted", {LineDot, WeightThin}},            {"double", {LineDouble, WeightThick}},
-        {"dashDot", {LineDashDot, WeightThin}},       {"mediumDashDot", {LineDashDot, WeightMedium}},
-        {"dashDotDot", {LineDashDotDot, WeightThin}}, {"mediumDashDotDot", {LineDashDotDot, WeightMedium}},
-        {"slantDashDot", {LineSlantDashDot, WeightMedium}}};
+    if (st.empty() || st == "none") return {};
+    static const std::map<std::string, Border> map = {{"thin", {LineContinuous, WeightThin}},
+                                                      {"hair", {LineContinuous, WeightHairline}},
+                                                      {"medium", {LineContinuous, WeightMedium}},
+                                                      {"thick", {LineContinuous, WeightThick}},
+                                                      {"dashed", {LineDash, WeightThin}},
+                                                      {"mediumDashed", {LineDash, WeightMedium}},
+                                                      {"dotted", {LineDot, WeightThin}},
+                                                      {"double", {LineDouble, WeightThick}},
+                                                      {"dashDot", {LineDashDot, WeightThin}},
+                                                      {"mediumDashDot", {LineDashDot, WeightMedium}},
+                                                      {"dashDotDot", {LineDashDotDot, WeightThin}},
+                                                      {"mediumDashDotDot", {LineDashDotDot, WeightMedium}},
+                                                      {"slantDashDot", {LineSlantDashDot, WeightMedium}}};
     auto it = map.find(st);
     return it == map.end() ? Border{LineContinuous, WeightThin} : it->second;
 }
 
-int readColor(const pugi::xml_node &n)
-{
+int readColor(const pugi::xml_node &n) {
     const QString rgb = attr(n, "rgb");
-    if (rgb.isEmpty())
-        return -1;
+    if (rgb.isEmpty()) return -1;
     bool ok = false;
     const int v = rgb.right(6).toInt(&ok, 16);
     return ok ? v : -1;
 }
 
-QString builtinNumberFormat(int id)
-{
-    static const QHash<int, QString> map = {
-        {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"},
-        {11, "0.00E+00"}, {12, "# ?/?"}, {13, "# ??/??"}, {14, "m/d/yy"}, {15, "d-mmm-yy"},
-        {16, "d-mmm"}, {17, "mmm-yy"}, {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"},
-        {21, "h:mm:ss"}, {22, "m/d/yy h:mm"}, {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"},
-        {39, "#,##0.00;(#,##0.00)"}, {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"},
-        {46, "[h]:mm:ss"}, {47, "mmss.0"}, {48, "##0.0E+0"}, {49, "@"}};
+QString builtinNumberFormat(int id) {
+    static const QHash<int, QString> map = {{1, "0"},
+                                            {2, "0.00"},
+                                            {3, "#,##0"},
+                                            {4, "#,##0.00"},
+                                            {9, "0%"},
+                                            {10, "0.00%"},
+                                            {11, "0.00E+00"},
+                                            {12, "# ?/?"},
+                                            {13, "# ??/??"},
+                                            {14, "m/d/yy"},
+                                            {15, "d-mmm-yy"},
+                                            {16, "d-mmm"},
+                                            {17, "mmm-yy"},
+                                            {18, "h:mm AM/PM"},
+                                            {19, "h:mm:ss AM/PM"},
+                                            {20, "h:mm"},
+                                            {21, "h:mm:ss"},
+                                            {22, "m/d/yy h:mm"},
+                                            {37, "#,##0 ;(#,##0)"},
+                                            {38, "#,##0 ;[Red](#,##0)"},
+                                            {39, "#,##0.00;(#,##0.00)"},
+                                            {40, "#,##0.00;[Red](#,##0.00)"},
+                                            {45, "mm:ss"},
+                                            {46, "[h]:mm:ss"},
+                                            {47, "mmss.0"},
+                                            {48, "##0.0E+0"},
+                                            {49, "@"}};
     return map.value(id);
 }
 
 class Reader {
 public:
-    explicit Reader(const QString &path) : path_(path)
-    {
+    explicit Reader(const QString &path) : path_(path) {
         int err = 0;
         zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-        if (!z)
-            throw txt::FileError(cantOpen(path).toStdString());
+        if (!z) throw txt::FileError(cantOpen(path).toStdString());
         const zip_int64_t n = zip_get_num_entries(z, 0);
         for (zip_int64_t i = 0; i < n; ++i) {
             zip_stat_t st;
-            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0)
-                continue;
+            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0) continue;
             zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-            if (!f)
-                continue;
+            if (!f) continue;
             QByteArray data(qsizetype(st.size), Qt::Uninitialized);
             const zip_int64_t got = zip_fread(f, data.data(), st.size);
             zip_fclose(f);
-            if (got == zip_int64_t(st.size))
-                parts_.insert(QString::fromUtf8(st.name), data);
+            if (got == zip_int64_t(st.size)) parts_.insert(QString::fromUtf8(st.name), data);
         }
         zip_close(z);
     }
 
-    Workbook read()
-    {
+    Workbook read() {
         Workbook wb;
         pugi::xml_document book = doc(QStringLiteral("xl/workbook.xml"));
         pugi::xml_document rels = doc(QStringLiteral("xl/_rels/workbook.xml.rels"));
@@ -343,8 +306,7 @@ public:
             readSheet(sheet, doc(target.value(attr(s, "r:id"))));
         }
         for (pugi::xml_node d : book.child("workbook").child("definedNames").children("definedName")) {
-            if (attr(d, "name") != u"_xlnm.Print_Area" || d.attribute("localSheetId").empty())
-                continue;
+            if (attr(d, "name") != u"_xlnm.Print_Area" || d.attribute("localSheetId").empty()) continue;
             const int i = d.attribute("localSheetId").as_int();
             if (i >= 0 && i < wb.sheetCount()) {
                 QString area = QString::fromUtf8(d.text().get());
@@ -359,10 +321,9 @@ private:
     QString path_;
     QHash<QString, QByteArray> parts_;
     QStringList strings_;
-    std::vector<int> xfFormat_;   // style index -> model format index
+    std::vector<int> xfFormat_; // style index -> model format index
 
-    pugi::xml_document doc(const QString &name)
-    {
+    pugi::xml_document doc(const QString &name) {
         pugi::xml_document d;
         const auto it = parts_.constFind(name);
         if (it == parts_.constEnd() || !d.load_buffer(it->constData(), size_t(it->size())))
@@ -370,31 +331,23 @@ private:
         return d;
     }
 
-    void readStrings()
-    {
-        if (!parts_.contains(QStringLiteral("xl/sharedStrings.xml")))
-            return;
+    void readStrings() {
+        if (!parts_.contains(QStringLiteral("xl/sharedStrings.xml"))) return;
         pugi::xml_document d = doc(QStringLiteral("xl/sharedStrings.xml"));
-        for (pugi::xml_node si : d.child("sst").children("si"))
-            strings_ << itemText(si);
+        for (pugi::xml_node si : d.child("sst").children("si")) strings_ << itemText(si);
     }
 
-    void readStyles(Workbook &wb)
-    {
-        if (!parts_.contains(QStringLiteral("xl/styles.xml")))
-            return;
+    void readStyles(Workbook &wb) {
+        if (!parts_.contains(QStringLiteral("xl/styles.xml"))) return;
         pugi::xml_document d = doc(QStringLiteral("xl/styles.xml"));
         pugi::xml_node ss = d.child("styleSheet");
         QHash<int, QString> numFmts;
         for (pugi::xml_node n : ss.child("numFmts").children("numFmt"))
             numFmts.insert(n.attribute("numFmtId").as_int(), attr(n, "formatCode"));
         std::vector<pugi::xml_node> fonts, fills, borders;
-        for (pugi::xml_node n : ss.child("fonts").children("font"))
-            fonts.push_back(n);
-        for (pugi::xml_node n : ss.child("fills").children("fill"))
-            fills.push_back(n);
-        for (pugi::xml_node n : ss.child("borders").children("border"))
-            borders.push_back(n);
+        for (pugi::xml_node n : ss.child("fonts").children("font")) fonts.push_back(n);
+        for (pugi::xml_node n : ss.child("fills").children("fill")) fills.push_back(n);
+        for (pugi::xml_node n : ss.child("borders").children("border")) borders.push_back(n);
         for (pugi::xml_node xf : ss.child("cellXfs").children("xf")) {
             Format f;
             const size_t font = xf.attribute("fontId").as_uint();
@@ -406,15 +359,11 @@ private:
                 f.italic = bool(fn.child("i")) && fn.child("i").attribute("val").as_bool(true);
                 if (fn.child("u")) {
                     const std::string u = fn.child("u").attribute("val").value();
-                    f.underline = u == "double" ? Underline::Double : u == "none" ? Underline::None
-                                                                                    : Underline::Single;
+                    f.underline = u == "double" ? Underline::Double : u == "none" ? Underline::None : Underline::Single;
                 }
-                if (fn.child("color"))
-                    f.fontColor = readColor(fn.child("color"));
-                if (f.fontName == wb.defaultFontName)
-                    f.fontName.clear();
-                if (f.fontSize == wb.defaultFontSize)
-                    f.fontSize = 0;
+                if (fn.child("color")) f.fontColor = readColor(fn.child("color"));
+                if (f.fontName == wb.defaultFontName) f.fontName.clear();
+                if (f.fontSize == wb.defaultFontSize) f.fontSize = 0;
             }
             const size_t fill = xf.attribute("fillId").as_uint();
             if (fill < fills.size()) {
@@ -434,19 +383,22 @@ private:
             const int nf = xf.attribute("numFmtId").as_int();
             f.numberFormat = numFmts.contains(nf) ? numFmts.value(nf) : builtinNumberFormat(nf);
             if (pugi::xml_node al = xf.child("alignment")) {
-                static const std::map<std::string, int> h = {
-                    {"left", HLeft},       {"center", HCenter},   {"right", HRight},
-                    {"fill", HFill},       {"justify", HJustify}, {"centerContinuous", HCenterAcross},
-                    {"distributed", HDistributed}};
-                static const std::map<std::string, int> v = {
-                    {"top", VTop}, {"center", VCenter}, {"bottom", VBottom},
-                    {"justify", VJustify}, {"distributed", VDistributed}};
+                static const std::map<std::string, int> h = {{"left", HLeft},
+                                                             {"center", HCenter},
+                                                             {"right", HRight},
+                                                             {"fill", HFill},
+                                                             {"justify", HJustify},
+                                                             {"centerContinuous", HCenterAcross},
+                                                             {"distributed", HDistributed}};
+                static const std::map<std::string, int> v = {{"top", VTop},
+                                                             {"center", VCenter},
+                                                             {"bottom", VBottom},
+                                                             {"justify", VJustify},
+                                                             {"distributed", VDistributed}};
                 auto hi = h.find(al.attribute("horizontal").value());
-                if (hi != h.end())
-                    f.hAlign = hi->second;
+                if (hi != h.end()) f.hAlign = hi->second;
                 auto vi = v.find(al.attribute("vertical").value());
-                if (vi != v.end())
-                    f.vAlign = vi->second;
+                if (vi != v.end()) f.vAlign = vi->second;
                 f.wrap = al.attribute("wrapText").as_bool();
                 f.shrink = al.attribute("shrinkToFit").as_bool();
                 const int rot = al.attribute("textRotation").as_int();
@@ -456,28 +408,21 @@ private:
         }
     }
 
-    Value typedValue(const std::string &t, const pugi::xml_node &c) const
-    {
+    Value typedValue(const std::string &t, const pugi::xml_node &c) const {
         const QString v = QString::fromUtf8(c.child("v").text().get());
         if (t == "s") {
             const int i = v.toInt();
             return Value::str(i >= 0 && i < strings_.size() ? strings_[i] : QString());
         }
-        if (t == "inlineStr")
-            return Value::str(itemText(c.child("is")));
-        if (t == "str")
-            return Value::str(v);
-        if (t == "b")
-            return Value::boolean(v == u"1");
-        if (t == "e")
-            return Value::error(v);
-        if (!c.child("v"))
-            return Value();
+        if (t == "inlineStr") return Value::str(itemText(c.child("is")));
+        if (t == "str") return Value::str(v);
+        if (t == "b") return Value::boolean(v == u"1");
+        if (t == "e") return Value::error(v);
+        if (!c.child("v")) return Value();
         return Value::num(v.toDouble());
     }
 
-    void readSheet(Sheet &s, const pugi::xml_document &d)
-    {
+    void readSheet(Sheet &s, const pugi::xml_document &d) {
         pugi::xml_node ws = d.child("worksheet");
         for (pugi::xml_node col : ws.child("cols").children("col")) {
             const int first = col.attribute("min").as_int() - 1, last = col.attribute("max").as_int() - 1;
@@ -498,8 +443,7 @@ private:
                 s.setRowHeight(r, row.attribute("ht").as_double());
             for (pugi::xml_node c : row.children("c")) {
                 const CellRef ref = parseRef(attr(c, "r"));
-                if (!ref.valid())
-                    continue;
+                if (!ref.valid()) continue;
                 Cell &cell = s.at(ref.row, ref.col);
                 const size_t style = c.attribute("s").as_uint();
                 cell.fmt = style < xfFormat_.size() ? xfFormat_[style] : 0;
@@ -511,16 +455,27 @@ private:
                     cell.result = v;
                     // The writer stores an error result as its text.
                     static const QStringList errors = {"#DIV/0!", "#VALUE!", "#NAME?", "#REF!",
-                                                       "#N/A", "#NUM!", "#NULL!"};
-                    if (v.kind == Value::String && errors.contains(v.text))
-                        cell.result = Value::error(v.text);
+                                                       "#N/A",    "#NUM!",   "#NULL!"};
+                    if (v.kind == Value::String && errors.contains(v.text)) cell.result = Value::error(v.text);
                     continue;
                 }
                 switch (v.kind) {
-                case Value::Number: cell.type = CellType::Number; cell.number = v.number; break;
-                case Value::String: cell.type = CellType::String; cell.text = v.text; break;
-                case Value::Bool: cell.type = CellType::Number; cell.number = v.number; break;
-                case Value::Error: cell.type = CellType::Error; cell.text = v.text; break;
+                case Value::Number:
+                    cell.type = CellType::Number;
+                    cell.number = v.number;
+                    break;
+                case Value::String:
+                    cell.type = CellType::String;
+                    cell.text = v.text;
+                    break;
+                case Value::Bool:
+                    cell.type = CellType::Number;
+                    cell.number = v.number;
+                    break;
+                case Value::Error:
+                    cell.type = CellType::Error;
+                    cell.text = v.text;
+                    break;
                 case Value::Empty: break;
                 }
             }
@@ -529,8 +484,7 @@ private:
             const QString ref = attr(m, "ref");
             const qsizetype colon = ref.indexOf(u':');
             const CellRef a = parseRef(ref.left(colon)), b = parseRef(ref.mid(colon + 1));
-            if (colon > 0 && a.valid() && b.valid())
-                s.addMerge({a.row, a.col, b.row, b.col});
+            if (colon > 0 && a.valid() && b.valid()) s.addMerge({a.row, a.col, b.row, b.col});
         }
         PageSetup &p = s.pageSetup();
         if (pugi::xml_node po = ws.child("printOptions")) {
@@ -546,8 +500,9 @@ private:
         if (pugi::xml_node ps = ws.child("pageSetup")) {
             p.paper = ps.attribute("paperSize").as_int();
             const std::string o = ps.attribute("orientation").value();
-            p.orientation = o == "landscape" ? PageSetup::Landscape
-                            : o == "portrait" ? PageSetup::Portrait : PageSetup::Default;
+            p.orientation = o == "landscape"  ? PageSetup::Landscape
+                            : o == "portrait" ? PageSetup::Portrait
+                                              : PageSetup::Default;
             if (ws.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").as_bool()) {
                 p.fitWide = ps.attribute("fitToWidth").as_int(1);
                 p.fitTall = ps.attribute("fitToHeight").as_int(1);
@@ -562,50 +517,37 @@ private:
 
 } // namespace
 
-Format asWritten(const Workbook &wb, Format f)
-{
-    if (f.wrap || f.hAlign == HJustify || f.hAlign == HFill || f.hAlign == HDistributed)
-        f.shrink = false;
-    if (f.fontName == wb.defaultFontName)
-        f.fontName.clear();
-    if (f.fontSize == wb.defaultFontSize)
-        f.fontSize = 0;
+Format asWritten(const Workbook &wb, Format f) {
+    if (f.wrap || f.hAlign == HJustify || f.hAlign == HFill || f.hAlign == HDistributed) f.shrink = false;
+    if (f.fontName == wb.defaultFontName) f.fontName.clear();
+    if (f.fontSize == wb.defaultFontSize) f.fontSize = 0;
     return f;
 }
 
-void writeXlsx(const Workbook &wb, const QString &path)
-{
+void writeXlsx(const Workbook &wb, const QString &path) {
     // Written beside the target under a temporary name, then moved over it, so
     // a failed write leaves an existing file whole.
     const QFileInfo info(path);
-    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.'
-                         + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' +
+                         QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
     lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
-    if (!book)
-        throw txt::FileError(cantWrite(path).toStdString());
+    if (!book) throw txt::FileError(cantWrite(path).toStdString());
     bool ok = true;
     try {
         Writer w(wb, book);
-        for (int i = 0; i < wb.sheetCount(); ++i)
-            w.sheet(wb.sheetAt(i));
-        if (wb.sheetCount() == 0)
-            workbook_add_worksheet(book, nullptr);
+        for (int i = 0; i < wb.sheetCount(); ++i) w.sheet(wb.sheetAt(i));
+        if (wb.sheetCount() == 0) workbook_add_worksheet(book, nullptr);
     } catch (const std::exception &) {
         ok = false;
     }
-    if (workbook_close(book) != LXW_NO_ERROR)
-        ok = false;
-    if (ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-        ok = false;
+    if (workbook_close(book) != LXW_NO_ERROR) ok = false;
+    if (ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) ok = false;
     if (!ok) {
         QFile::remove(temp);
         throw txt::FileError(cantWrite(path).toStdString());
     }
 }
 
-Workbook readXlsx(const QString &path)
-{
-    return Reader(path).read();
-}
+Workbook readXlsx(const QString &path) { return Reader(path).read(); }
 
 } // namespace xls

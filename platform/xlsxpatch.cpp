@@ -76,12 +76,12 @@ struct XlsxPatch::Impl {
     QString path;
     std::vector<std::pair<std::string, QByteArray>> entries;
     pugi::xml_document workbook, workbookRels, contentTypes, styles;
-    std::map<QString, std::string> sheetPaths;      // sheet name -> entry name
+    std::map<QString, std::string> sheetPaths; // sheet name -> entry name
     std::map<std::string, std::unique_ptr<pugi::xml_document>> sheets;
     std::vector<QString> shared;
-    std::string current;                            // entry of the selected sheet
+    std::string current; // entry of the selected sheet
     bool stylesChanged = false;
-    std::map<std::pair<unsigned, unsigned>, unsigned> fillStyles;   // (style, rgb) -> cloned style
+    std::map<std::pair<unsigned, unsigned>, unsigned> fillStyles; // (style, rgb) -> cloned style
 
     QByteArray *entry(const std::string &name) {
         for (auto &e : entries)
@@ -100,9 +100,7 @@ struct XlsxPatch::Impl {
         return QByteArray(s.data(), qsizetype(s.size()));
     }
 
-    pugi::xml_node sheetData() {
-        return sheets.at(current)->child("worksheet").child("sheetData");
-    }
+    pugi::xml_node sheetData() { return sheets.at(current)->child("worksheet").child("sheetData"); }
 
     // The cell element; created in column order (and its row in row order) when asked.
     pugi::xml_node cell(int col, int row, bool create) {
@@ -110,7 +108,10 @@ struct XlsxPatch::Impl {
         pugi::xml_node rowNode;
         for (pugi::xml_node r : data.children("row")) {
             const int n = r.attribute("r").as_int();
-            if (n == row) { rowNode = r; break; }
+            if (n == row) {
+                rowNode = r;
+                break;
+            }
             if (n > row) {
                 if (!create) return {};
                 rowNode = data.insert_child_before("row", r);
@@ -169,7 +170,8 @@ struct XlsxPatch::Impl {
         std::snprintf(argb, sizeof argb, "FF%06X", rgb & 0xFFFFFFu);
         pattern.append_child("fgColor").append_attribute("rgb") = argb;
         pattern.append_child("bgColor").append_attribute("indexed") = 64;
-        const unsigned fillId = unsigned(std::distance(fills.children("fill").begin(), fills.children("fill").end())) - 1;
+        const unsigned fillId =
+            unsigned(std::distance(fills.children("fill").begin(), fills.children("fill").end())) - 1;
         if (fills.attribute("count")) fills.attribute("count") = fillId + 1;
         pugi::xml_node xfs = sheet.child("cellXfs");
         unsigned n = 0;

@@ -33,8 +33,7 @@ void runPass(TForm1 &f, const char *button) {
     if (!b) throw std::logic_error(std::string("no sheet pass button ") + button);
     try {
         b->click();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // Puts the cell store back into the grid (24 cells a row).
@@ -42,7 +41,7 @@ void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
     const int cols = g.colCount();
     for (auto &r : rows)
         if (r.size() != cols) r.resize(cols);
-    g.rows() = rows;   // before the row count: no empty rows made only to be replaced
+    g.rows() = rows; // before the row count: no empty rows made only to be replaced
     g.setRowCount(int(rows.size()));
     g.cellsChanged();
 }

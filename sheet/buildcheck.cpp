@@ -35,7 +35,8 @@ QString unreadableSetting(const BuildSettings &s) {
     }
     if (!reads(s.rowHeight) || !(txt::toReal(s.rowHeight.trimmed()) > 0)) return QStringLiteral("見積画面のセル高さ");
     if (!reads(s.netRate)) return QStringLiteral("NET提示率");
-    if (s.socialShown && !isEmptyCell(s.socialRate) && !reads(s.socialRate)) return QStringLiteral("社会保険料相当額の率");
+    if (s.socialShown && !isEmptyCell(s.socialRate) && !reads(s.socialRate))
+        return QStringLiteral("社会保険料相当額の率");
     return QString();
 }
 

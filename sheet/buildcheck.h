@@ -12,11 +12,11 @@ namespace sheet {
 
 // The settings of one build as typed.
 struct BuildSettings {
-    TotalsIn totals;            // the totals' inputs (rates, amounts, step, tax rate)
-    QString rowHeight;          // ComboBox37
-    QString netRate;            // Edit56
-    QString socialRate;         // Edit57
-    bool socialShown = false;   // CheckBox20
+    TotalsIn totals;          // the totals' inputs (rates, amounts, step, tax rate)
+    QString rowHeight;        // ComboBox37
+    QString netRate;          // Edit56
+    QString socialRate;       // Edit57
+    bool socialShown = false; // CheckBox20
 };
 
 // Whether the build reads the tax rate (Edit51): it does unless the grand
@@ -33,7 +33,6 @@ QString unreadableSetting(const BuildSettings &s);
 QString badSettingMessage(const QString &label);
 QString badValueMessage(const QString &detail);
 // The notice of an empty tax rate.
-inline const QString kEmptyTaxRateNotice =
-    QStringLiteral("消費税率が空欄です。0 ％として計算します。");
+inline const QString kEmptyTaxRateNotice = QStringLiteral("消費税率が空欄です。0 ％として計算します。");
 
 } // namespace sheet

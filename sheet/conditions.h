@@ -13,7 +13,7 @@ namespace conditions {
 
 using Rows = std::vector<QStringList>;
 
-constexpr int kCount = 45;              // conditions, rows 1..45
+constexpr int kCount = 45; // conditions, rows 1..45
 constexpr int kNumberCol = 0, kMarkCol = 1, kTextCol = 2;
 
 // The apply mark: a blank followed by the black square.
@@ -24,9 +24,9 @@ inline const QString &mark() {
 
 // One row of the list.
 struct ConditionItem {
-    QString number;   // column 0
-    QString mark;     // column 1: " ■" printed, empty or " " not
-    QString text;     // column 2
+    QString number; // column 0
+    QString mark;   // column 1: " ■" printed, empty or " " not
+    QString text;   // column 2
     bool applies() const { return mark == conditions::mark(); }
 };
 

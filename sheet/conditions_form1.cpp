@@ -35,7 +35,8 @@ void TForm1::Button85Click() {
         return;
     }
     const int answer = ui::svc().messageDlg(
-        QStringLiteral("現在画面に表示している内容を条件書の基準値として登録しますか？※今回だけの場合は保存の必要はありません。"),
+        QStringLiteral(
+            "現在画面に表示している内容を条件書の基準値として登録しますか？※今回だけの場合は保存の必要はありません。"),
         ui::DlgType::Information, {ui::mbYes, ui::mbNo});
     if (answer != ui::mbYes) return;
     ui::svc().playSound(strFilePath + QStringLiteral("SW06.wav"));

@@ -41,8 +41,8 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
         }
         if (cellAt(rows, Serial, r) == kEndMarkTotal) setCellAt(rows, Serial, r, QString());
         if (cellAt(rows, Name, r) == kPlaceholder) {
-            removeRow(rows, r);   // the row appended at the end is empty
-            --r;   // the row that moved up is examined next
+            removeRow(rows, r); // the row appended at the end is empty
+            --r;                // the row that moved up is examined next
         }
     }
     // 2. Client-supplied display: no submitted amounts but labour and expenses.

@@ -10,18 +10,18 @@ namespace sheet {
 // What the pass hands on. Filled in as the pass goes: a pass that fails
 // keeps what it had set up to that point.
 struct FinalPassOut {
-    double grandTotal = 0;      // sougoukei
-    QString invoiceAmount;      // Edit55
-    int lastHeadingRow = 0;     // Tag of Button57
-    QString net1Caption;        // NET1
-    QString net2Caption;        // NET2
+    double grandTotal = 0;  // sougoukei
+    QString invoiceAmount;  // Edit55
+    int lastHeadingRow = 0; // Tag of Button57
+    QString net1Caption;    // NET1
+    QString net2Caption;    // NET2
 };
 
 struct FinalPassIn {
     int treeCount = 0;
-    int summaryEnd = 0;         // irow1
-    bool clientSupplied = false;   // CheckBox18
-    QString netRate;            // Edit56
+    int summaryEnd = 0;          // irow1
+    bool clientSupplied = false; // CheckBox18
+    QString netRate;             // Edit56
 };
 
 // Throws on a grand total that is no number (after the invoice amount

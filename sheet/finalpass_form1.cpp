@@ -18,8 +18,7 @@ void TForm1::Button84Click() {
     // An error ends the pass silently; what it set so far is handed on.
     try {
         sheet::finalPass(StringGrid6->rows(), in, out);
-    } catch (...) {
-    }
+    } catch (...) {}
     StringGrid6->cellsChanged();
     sougoukei = out.grandTotal;
     Edit55->setText(out.invoiceAmount);

@@ -13,16 +13,13 @@ double divide(double a, double b) {
     return a / b;
 }
 
-bool holdsClass(const QString &s) {
-    return !s.isEmpty() && s != QLatin1String(" ") && s != QLatin1String("  ");
-}
+bool holdsClass(const QString &s) { return !s.isEmpty() && s != QLatin1String(" ") && s != QLatin1String("  "); }
 
 // The numbers of the lines behind a row: column 22 of a merged row, else
 // its column 1.
 QString linesOf(const Rows &rows, int row) {
     const QString merged = cellAt(rows, Work, row);
-    if (cellAt(rows, MergeMark, row) == kMergeMark && !merged.isEmpty() && !merged.startsWith(kWorkMark))
-        return merged;
+    if (cellAt(rows, MergeMark, row) == kMergeMark && !merged.isEmpty() && !merged.startsWith(kWorkMark)) return merged;
     return cellAt(rows, Link, row).trimmed();
 }
 
@@ -92,7 +89,7 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
                     if (cellAt(rows, Price, w) == cellAt(rows, Price, i)) {
                         rows[size_t(w)] = mergedRow(rows, w, i);
                         ++i;
-                        continue;   // the merged row against its new neighbour
+                        continue; // the merged row against its new neighbour
                     }
                     if (!classShown && holdsClass(cellAt(rows, ConstClass, w))) {
                         // A merged row keeps its line numbers behind the mark.

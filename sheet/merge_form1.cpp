@@ -7,7 +7,6 @@ void TForm1::Button72Click() {
     // An error ends the pass silently; what was merged stays merged.
     try {
         sheet::mergeLikeRows(StringGrid6->rows(), irow1 + 2, CheckBox1->checked());
-    } catch (...) {
-    }
+    } catch (...) {}
     StringGrid6->cellsChanged();
 }

@@ -24,9 +24,7 @@ double netAmount(double grandTotal, double ratePercent) {
     return txt::roundHalfEven(stepRound(a, netStep(a)));
 }
 
-double netAmount(double grandTotal, const QString &rateText) {
-    return netAmount(grandTotal, txt::toReal(rateText));
-}
+double netAmount(double grandTotal, const QString &rateText) { return netAmount(grandTotal, txt::toReal(rateText)); }
 
 QString netAmountText(double amount) { return groupThousands(amount); }
 
@@ -52,8 +50,7 @@ QString regroupTypedAmount(const QString &typed) {
             grouped += intPart[i];
         }
         const bool zero = intPart == QLatin1String("0") && frac.isEmpty();
-        return (zero ? QString() : m.captured(1)) + grouped +
-               (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+        return (zero ? QString() : m.captured(1)) + grouped + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
     }
     if (const auto v = txt::parseReal(s)) return groupThousands(*v);
     return typed;

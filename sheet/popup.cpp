@@ -50,8 +50,7 @@ int clearRates(Rows &lines, int count, const RateClear &rc, const QStringList &o
         bool hit = false;
         if (rc.scope == RateClear::Group)
             hit = l.value(line::C) == of.value(line::C) && l.value(line::Item) == of.value(line::Item);
-        else
-            hit = l.value(line::Item) == item;
+        else hit = l.value(line::Item) == item;
         if (!hit || rc.column >= l.size()) continue;
         l[rc.column].clear();
         ++changed;

@@ -24,7 +24,7 @@ QString copyText(const Rows &sheet, int c1, int r1, int c2, int r2, bool withTit
 // What deleting an automatic cost row clears in the estimate lines.
 struct RateClear {
     enum Scope { None, Group, Item } scope = None;
-    int column = -1;   // EstimateLine column emptied
+    int column = -1; // EstimateLine column emptied
 };
 // By the row's name (sheet column 7): "同上付属品" the accessory rate of the
 // group, the mounting-material rows the mounting rate of the group, the

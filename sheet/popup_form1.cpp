@@ -30,9 +30,9 @@ void TForm1::N25Click() { Button56Click(); }
 
 void TForm1::N26Click() { Button57Click(); }
 
-void TForm1::N13Click() { N1Click(); }   // shows the code columns while they are hidden
+void TForm1::N13Click() { N1Click(); } // shows the code columns while they are hidden
 
-void TForm1::N14Click() { N2Click(); }   // hides them while they are shown
+void TForm1::N14Click() { N2Click(); } // hides them while they are shown
 
 void TForm1::N35Click() {
     CheckBox18->setChecked(!CheckBox18->checked());
@@ -41,8 +41,7 @@ void TForm1::N35Click() {
 
 void TForm1::N33Click() {
     ui::svc().clipboardClear();
-    const QString text =
-        sheetpopup::copyText(StringGrid6->rows(), nx6, ny6, ux6b, uy6b, PopupMenu3->tag == 1);
+    const QString text = sheetpopup::copyText(StringGrid6->rows(), nx6, ny6, ux6b, uy6b, PopupMenu3->tag == 1);
     ui::svc().clipboardSetText(text);
 }
 

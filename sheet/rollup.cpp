@@ -61,8 +61,8 @@ int breakdownPages(const Rows &rows, int treeCount) {
             inside = true;
         }
         const bool noRemark = cellAt(rows, Remark, j).isEmpty();
-        if (noRemark && (cellAt(rows, SubmRate, j) == QLatin1String("0") ||
-                         cellAt(rows, SubmAmount, j) == QLatin1String("0")))
+        if (noRemark &&
+            (cellAt(rows, SubmRate, j) == QLatin1String("0") || cellAt(rows, SubmAmount, j) == QLatin1String("0")))
             counted = false;
         if (inside && counted) ++i;
         if (name == kItemTotal) {

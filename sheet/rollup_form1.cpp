@@ -9,8 +9,7 @@ void TForm1::Button93Click() {
     try {
         sheet::rollUpHierarchy(StringGrid6->rows(), tree_count);
         done = true;
-    } catch (...) {
-    }
+    } catch (...) {}
     StringGrid6->cellsChanged();
     if (done) Button144->click();
 }
@@ -18,14 +17,12 @@ void TForm1::Button93Click() {
 void TForm1::Button144Click() {
     try {
         pagisu = sheet::breakdownPages(StringGrid6->rows(), tree_count);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TForm1::Button145Click() {
     try {
         sheet::writeSubtotals(StringGrid6->rows());
-    } catch (...) {
-    }
+    } catch (...) {}
     StringGrid6->cellsChanged();
 }

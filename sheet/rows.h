@@ -54,25 +54,25 @@ inline const QString kGrandTotal = QStringLiteral("総　合　計");
 inline const QString kItemTotal = QStringLiteral("合　　計");
 inline const QString kSubtotal = QStringLiteral("小　　計");
 inline const QString kPlaceholder = QStringLiteral("xxx");
-inline const QString kEndMarkHeading = QStringLiteral("*1*");   // column 6, last item's heading
-inline const QString kEndMarkTotal = QStringLiteral("*2*");     // column 6, last item's total
-inline const QString kMergeMark = QStringLiteral("*");          // column 9
-inline const QString kWorkMark = QStringLiteral("kiv*");        // column 22
-inline const QString kManualValue = QStringLiteral("※手動入力値");  // column 21
-inline const QString kClientSupplied = QStringLiteral("御支給品");   // column 21
-inline const QString kSectionPrefix = QStringLiteral("A");       // column 0
+inline const QString kEndMarkHeading = QStringLiteral("*1*");      // column 6, last item's heading
+inline const QString kEndMarkTotal = QStringLiteral("*2*");        // column 6, last item's total
+inline const QString kMergeMark = QStringLiteral("*");             // column 9
+inline const QString kWorkMark = QStringLiteral("kiv*");           // column 22
+inline const QString kManualValue = QStringLiteral("※手動入力値"); // column 21
+inline const QString kClientSupplied = QStringLiteral("御支給品"); // column 21
+inline const QString kSectionPrefix = QStringLiteral("A");         // column 0
 
 // Automatic cost rows.
 inline const QString kPainting = QStringLiteral("塗 装 費");
 inline const QString kCeiling = QStringLiteral("天井開口費");
 inline const QString kConsumables = QStringLiteral("雑材消耗品費");
-inline const QString kDefaultLabourName = QStringLiteral("労 務 費");   // Edit52's default
+inline const QString kDefaultLabourName = QStringLiteral("労 務 費"); // Edit52's default
 inline const QString kGroupAccessory = QStringLiteral("同上付属品");
 inline const QString kMountBoard = QStringLiteral("盤取付材料");
 inline const QString kMountDevice = QStringLiteral("機器取付材料");
 inline const QString kMountSupport = QStringLiteral("同上支持材");
 inline const QString kLumpUnit = QStringLiteral("式");
-inline const QString kCodeLabour = QStringLiteral("301");       // labour and expenses
+inline const QString kCodeLabour = QStringLiteral("301"); // labour and expenses
 inline const QString kCodeExpense = QStringLiteral("302");
 
 // "" and " " (blanks only) are empty.
@@ -94,8 +94,8 @@ int findRow(const Rows &rows, int col, const QString &text);
 // no separators (txt::realToStr).
 QString amountText(double v);
 // Step rounding and thousands grouping of the sheet: platform's own.
+using txt::groupThousands;
 using txt::stepRemainder;
 using txt::stepRound;
-using txt::groupThousands;
 
 } // namespace sheet

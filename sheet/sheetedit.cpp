@@ -20,9 +20,7 @@ using sheet::isEmptyCell;
 
 std::optional<double> number(const QString &s) { return txt::parseReal(s.trimmed()); }
 
-Refusal notANumber(const QString &s) {
-    return {QStringLiteral("数値ではありません: ") + s};
-}
+Refusal notANumber(const QString &s) { return {QStringLiteral("数値ではありません: ") + s}; }
 
 const Refusal kZeroDivide{QStringLiteral("0 では割れません")};
 
@@ -104,7 +102,7 @@ int itemRowOf(const QString &link) {
 }
 
 std::variant<std::monostate, est::Change, Refusal> itemRateFromAmount(int itemRow, int itemCol, double k,
-                                                                       const QString &entered) {
+                                                                      const QString &entered) {
     if (entered.isEmpty()) return std::monostate{};
     const auto v = number(entered);
     if (!v) return notANumber(entered);
@@ -170,9 +168,7 @@ std::variant<std::monostate, est::Change, Refusal> tailChange(const TailEntry &e
         c.set(est::extraAmount(e.line), entered);
         c.set(est::extraPercent(e.line), QString());
         break;
-    case TailEntry::ExtraFactor:
-        c.set(est::extraFactor(e.line), entered);
-        break;
+    case TailEntry::ExtraFactor: c.set(est::extraFactor(e.line), entered); break;
     }
     return c;
 }
@@ -187,8 +183,12 @@ std::optional<LineEntry> lineEntry(int col) {
     case 13: return LineEntry{LineEntry::EntryForm, line::Unit};
     case 14: return LineEntry{LineEntry::EntryForm, line::Price};
     case 21: return LineEntry{LineEntry::EntryForm, line::CompRate};
-    case 15: case 16: case 17: return LineEntry{LineEntry::Calculator, line::CompRate};
-    case 18: case 19: case 20: return LineEntry{LineEntry::Calculator, line::SubmRate};
+    case 15:
+    case 16:
+    case 17: return LineEntry{LineEntry::Calculator, line::CompRate};
+    case 18:
+    case 19:
+    case 20: return LineEntry{LineEntry::Calculator, line::SubmRate};
     default: return std::nullopt;
     }
 }
@@ -221,8 +221,8 @@ std::vector<int> linesBehind(const Rows &sheet, int row, int lastSummaryRow, con
     return out;
 }
 
-est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const Rows &lines, int count, int first, int last,
-                      int col, const QString &value) {
+est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const Rows &lines, int count, int first, int last, int col,
+                      const QString &value) {
     est::Change c;
     c.marksUnsaved = true;
     std::set<int> written;

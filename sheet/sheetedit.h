@@ -49,9 +49,9 @@ Field settingsField(const QString &rowName, int col, const QString (&names)[4], 
 // ---- per-item automatic rows: an amount turned back into an item rate -------------
 
 struct ItemRateEntry {
-    int rateCol = 0;      // sheet column of the rate (15 or 18)
-    int itemCol = 0;      // WorkItem column written (8..15)
-    bool labour = false;  // the calculator with the "工数" key
+    int rateCol = 0;     // sheet column of the rate (15 or 18)
+    int itemCol = 0;     // WorkItem column written (8..15)
+    bool labour = false; // the calculator with the "工数" key
 };
 // "塗 装 費", "天井開口費", the labour row (labourName) and "雑材消耗品費"
 // in columns 17 and 20.
@@ -64,7 +64,7 @@ int itemRowOf(const QString &link);
 // The new item rate for an entered amount (k from amountPerRate); nothing
 // for a cancelled entry; refused when the text is no number.
 std::variant<std::monostate, est::Change, Refusal> itemRateFromAmount(int itemRow, int itemCol, double k,
-                                                                       const QString &entered);
+                                                                      const QString &entered);
 
 // ---- automatic rows that carry column 1 -------------------------------------------
 
@@ -80,7 +80,7 @@ bool isPerItemRow(const QString &rowName, const QString &labourName);
 
 struct TailEntry {
     enum Kind { Site, Overhead, ExtraAmount, ExtraFactor } kind;
-    int line = 0;   // extra expense line 0..3
+    int line = 0; // extra expense line 0..3
 };
 // The entry of a summary-tail row: "現場雑費" / "諸経費" in column 20, an
 // extra expense line (the last one of that name) in columns 20 and 18.
@@ -94,7 +94,7 @@ std::variant<std::monostate, est::Change, Refusal> tailChange(const TailEntry &e
 
 struct LineEntry {
     enum Kind { EntryForm, Calculator } kind;
-    int lineCol = 0;   // the EstimateLine column edited (entry form focus or rate column 21/22)
+    int lineCol = 0; // the EstimateLine column edited (entry form focus or rate column 21/22)
 };
 // Column 7, 8, 11, 13, 14, 21 open the entry form; 15..20 the calculator.
 std::optional<LineEntry> lineEntry(int col);
@@ -112,8 +112,8 @@ std::vector<int> linesBehind(const Rows &sheet, int row, int lastSummaryRow, con
 // The range rate update: the rate `value` in line column `col` (21 or 22) for
 // the lines behind the sheet rows first..last and for their like lines
 // (equal LineKey, unit not "式"). Marks the estimate unsaved.
-est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const Rows &lines, int count, int first, int last,
-                      int col, const QString &value);
+est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const Rows &lines, int count, int first, int last, int col,
+                      const QString &value);
 
 // After the entry form edited line L in column lineCol 12, 21 or 22: its like
 // lines (unit not "式") take L's unit price and its columns 15 to 22 (where

@@ -28,7 +28,8 @@ void refuse(const QString &message) {
 
 // Applies a rule's outcome: a change is written, a refusal shown, nothing
 // (a cancelled entry) does nothing. Returns whether a change was written.
-template <class... T> bool settle(TForm1 &f, const std::variant<T...> &outcome) {
+template <class... T>
+bool settle(TForm1 &f, const std::variant<T...> &outcome) {
     if (const auto *c = std::get_if<est::Change>(&outcome)) {
         f.applyChange(*c);
         return true;
@@ -160,14 +161,15 @@ void TForm1::StringGrid6DblClick() {
             return;
         }
         const QString entered = keypadEntry(true, e->labour);
-        settle(*this, sheetedit::itemRateFromAmount(sheetedit::itemRowOf(cell(1, row)), e->itemCol,
-                                                    std::get<double>(k), entered));
+        settle(*this, sheetedit::itemRateFromAmount(sheetedit::itemRowOf(cell(1, row)), e->itemCol, std::get<double>(k),
+                                                    entered));
         return;
     }
 
     // 11. The summary tail: site expenses, overhead, the extra expense lines.
     if (txt::isBlank(cell(1, row))) {
-        if (const auto t = sheetedit::tailEntry(name, col, extraNames)) settle(*this, sheetedit::tailChange(*t, keypadEntry(true)));
+        if (const auto t = sheetedit::tailEntry(name, col, extraNames))
+            settle(*this, sheetedit::tailChange(*t, keypadEntry(true)));
         return;
     }
 
@@ -209,7 +211,8 @@ void TForm1::StringGrid6DblClick() {
     const QString value = std::get<QString>(rate);
     int first = ny6, last = uy6;
     if (last < first) std::swap(first, last);
-    applyChange(sheetedit::rangeRate(g.rows(), irow1, StringGrid1->rows(), st1count, first, last, entry->lineCol, value));
+    applyChange(
+        sheetedit::rangeRate(g.rows(), irow1, StringGrid1->rows(), st1count, first, last, entry->lineCol, value));
 }
 
 // The entry form in its rate mode for the per-item row `row` (focus code 35..42).

@@ -78,7 +78,12 @@ Paint paintCell(const QStringList &sheetRow, int col, int row, int treeCount, bo
     else if (col == 20 && subLevel) p.foreground = kSilver;
 
     switch (col) {
-    case 0: case 2: case 3: case 4: case 5: case 13:
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 13:
         p.text = s;
         p.align = 2;
         break;
@@ -86,7 +91,15 @@ Paint paintCell(const QStringList &sheetRow, int col, int row, int treeCount, bo
         p.text = s;
         p.align = 1;
         break;
-    case 11: case 12: case 14: case 15: case 16: case 17: case 18: case 19: case 20:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
         p.align = 1;
         if (col == 20 && subLevel) {
             bool ok = false;
@@ -96,9 +109,7 @@ Paint paintCell(const QStringList &sheetRow, int col, int row, int treeCount, bo
             p.text = txt::formatHash2(s);
         }
         break;
-    default:
-        p.text = s;
-        break;
+    default: p.text = s; break;
     }
     return p;
 }

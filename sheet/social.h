@@ -21,19 +21,19 @@ double socialBase(const Rows &rows);
 double socialAmount(double base, double ratePercent);
 
 enum class SocialOutcome {
-    Nothing,           // no amount, or the rows it needs are missing
-    Line,              // carved out and written on the reserved row
-    TooSmallOverhead,  // the overhead cannot carry it (remainder under 1,000)
-    TooSmallSite,      // the site expenses cannot carry it
-    BothHidden,        // neither row shown: the option is to be switched off
+    Nothing,          // no amount, or the rows it needs are missing
+    Line,             // carved out and written on the reserved row
+    TooSmallOverhead, // the overhead cannot carry it (remainder under 1,000)
+    TooSmallSite,     // the site expenses cannot carry it
+    BothHidden,       // neither row shown: the option is to be switched off
 };
 
 struct SocialLineIn {
     double amount = 0;
-    QString rateText;          // Edit57, shown in column 18
-    bool siteHidden = false;   // CheckBox3
-    bool overheadHidden = false;   // CheckBox4
-    bool taxShown = false;     // CheckBox14
+    QString rateText;            // Edit57, shown in column 18
+    bool siteHidden = false;     // CheckBox3
+    bool overheadHidden = false; // CheckBox4
+    bool taxShown = false;       // CheckBox14
 };
 
 // Line mode. Carves the amount out and fills the reserved row; changes

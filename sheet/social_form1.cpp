@@ -38,9 +38,7 @@ void TForm1::Button122Click() {
     }
     StringGrid6->cellsChanged();
     switch (outcome) {
-    case sheet::SocialOutcome::BothHidden:
-        CheckBox20->setChecked(false);
-        break;
+    case sheet::SocialOutcome::BothHidden: CheckBox20->setChecked(false); break;
     case sheet::SocialOutcome::TooSmallOverhead:
     case sheet::SocialOutcome::TooSmallSite:
         Panel94->show();
@@ -52,8 +50,7 @@ void TForm1::Button122Click() {
         RadioButton4->setChecked(true);
         Button134->click();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -61,8 +58,7 @@ void TForm1::Button134Click() {
     try {
         const double amount = socialAmountOf(*this);
         sheet::writeSocialNote(StringGrid6->rows(), amount);
-    } catch (...) {
-    }
+    } catch (...) {}
     StringGrid6->cellsChanged();
 }
 

@@ -227,8 +227,9 @@ private:
         const QString spec2 = L(line::Spec2, i);
         if (opt_.classShown) {
             const QString cls = L(line::ConstClass, i);
-            put(Spec, p_, L(line::Spec1, i) + QLatin1Char(' ') + spec2 +
-                              (isEmptyCell(cls) ? QString() : QStringLiteral("<") + cls + QStringLiteral(">")));
+            put(Spec, p_,
+                L(line::Spec1, i) + QLatin1Char(' ') + spec2 +
+                    (isEmptyCell(cls) ? QString() : QStringLiteral("<") + cls + QStringLiteral(">")));
         } else {
             put(Spec, p_, L(line::Spec1, i) + QLatin1Char(' ') + (spec2 == QStringLiteral(" ") ? QString() : spec2));
         }
@@ -326,11 +327,20 @@ private:
     }
 
     void costRows() {
-        struct Kind { double sum; QString code5; QString label; int comp, subm; bool noRound; };
+        struct Kind {
+            double sum;
+            QString code5;
+            QString label;
+            int comp, subm;
+            bool noRound;
+        };
         const Kind rows[3] = {
-            {it_.painting, QStringLiteral("05"), kPainting, WorkItem::PaintCompress, WorkItem::PaintSubmit, opt_.noRoundPainting},
-            {it_.ceiling, QStringLiteral("06"), kCeiling, WorkItem::CeilingCompress, WorkItem::CeilingSubmit, opt_.noRoundCeiling},
-            {it_.labour, QStringLiteral("12"), opt_.labourName, WorkItem::LabourCompress, WorkItem::LabourSubmit, opt_.noRoundLabour},
+            {it_.painting, QStringLiteral("05"), kPainting, WorkItem::PaintCompress, WorkItem::PaintSubmit,
+             opt_.noRoundPainting},
+            {it_.ceiling, QStringLiteral("06"), kCeiling, WorkItem::CeilingCompress, WorkItem::CeilingSubmit,
+             opt_.noRoundCeiling},
+            {it_.labour, QStringLiteral("12"), opt_.labourName, WorkItem::LabourCompress, WorkItem::LabourSubmit,
+             opt_.noRoundLabour},
         };
         for (int k = 0; k < 3; ++k) {
             const Kind &c = rows[k];

@@ -11,25 +11,25 @@ namespace sheet {
 
 // Options of the settings panel read by the breakdown.
 struct BreakdownOptions {
-    bool classShown = false;        // CheckBox1  construction class shown in the 規格 column
-    bool showParents = false;       // CheckBox5  keep sections without rows and amount
-    bool composite = false;         // CheckBox8  composite unit prices, no cost rows
-    bool noRoundLabour = false;     // CheckBox10
-    bool noRoundPainting = false;   // CheckBox11
-    bool noRoundCeiling = false;    // CheckBox12
-    bool split = false;             // CheckBox17 materials / labour and expenses apart
-    bool clientSupplied = false;    // CheckBox18 no submitted amounts but labour and expenses
-    bool subtotals = false;         // CheckBox22
-    QString labourName = kDefaultLabourName;   // Edit52
+    bool classShown = false;                 // CheckBox1  construction class shown in the 規格 column
+    bool showParents = false;                // CheckBox5  keep sections without rows and amount
+    bool composite = false;                  // CheckBox8  composite unit prices, no cost rows
+    bool noRoundLabour = false;              // CheckBox10
+    bool noRoundPainting = false;            // CheckBox11
+    bool noRoundCeiling = false;             // CheckBox12
+    bool split = false;                      // CheckBox17 materials / labour and expenses apart
+    bool clientSupplied = false;             // CheckBox18 no submitted amounts but labour and expenses
+    bool subtotals = false;                  // CheckBox22
+    QString labourName = kDefaultLabourName; // Edit52
 };
 
 // What the build hands on to the totals and the window.
 struct BreakdownResult {
-    double directComp = 0;          // direct compressed total
-    double directSubm = 0;          // direct submitted total
-    int summaryEnd = 0;             // irow1
-    int breakdownEnd = 0;           // irow2
-    bool annotationMet = false;     // an annotation line switched the class display off
+    double directComp = 0;      // direct compressed total
+    double directSubm = 0;      // direct submitted total
+    int summaryEnd = 0;         // irow1
+    int breakdownEnd = 0;       // irow2
+    bool annotationMet = false; // an annotation line switched the class display off
 };
 
 // Summary item rows 1..treeCount from the work items (StringGrid7 rows; the

@@ -15,30 +15,30 @@ inline const QString kRoundManual = QStringLiteral("手動計算");
 struct TotalsIn {
     int treeCount = 0;
     double directComp = 0, directSubm = 0;
-    double siteRate = 0;            // genbazatupiritu
-    double overheadRate = 0;        // syokeihiritu
-    double verj = 0;                // format number of the loaded estimate file
-    QString siteTyped;              // Edit23
-    QString overheadTyped;          // Edit24
-    std::array<QString, 4> extraName, extraPercent, extraAmount;   // Edit32..35, 36..39, 40..43
-    std::array<double, 4> extraFactor{100, 100, 100, 100};          // sonota
-    QString taxRate;                // Edit51
-    bool socialRow = false;         // Edit57 holds a rate and CheckBox20
-    bool siteHidden = false;        // CheckBox3
-    bool overheadHidden = false;    // CheckBox4
-    bool overheadAutoRound = false; // CheckBox13
-    bool taxShown = false;          // CheckBox14
-    bool composite = false;         // CheckBox8
-    QString rounding = kRoundAuto;  // ComboBox35
+    double siteRate = 0;                                         // genbazatupiritu
+    double overheadRate = 0;                                     // syokeihiritu
+    double verj = 0;                                             // format number of the loaded estimate file
+    QString siteTyped;                                           // Edit23
+    QString overheadTyped;                                       // Edit24
+    std::array<QString, 4> extraName, extraPercent, extraAmount; // Edit32..35, 36..39, 40..43
+    std::array<double, 4> extraFactor{100, 100, 100, 100};       // sonota
+    QString taxRate;                                             // Edit51
+    bool socialRow = false;                                      // Edit57 holds a rate and CheckBox20
+    bool siteHidden = false;                                     // CheckBox3
+    bool overheadHidden = false;                                 // CheckBox4
+    bool overheadAutoRound = false;                              // CheckBox13
+    bool taxShown = false;                                       // CheckBox14
+    bool composite = false;                                      // CheckBox8
+    QString rounding = kRoundAuto;                               // ComboBox35
 };
 
 // Filled as the totals go, so that a failure keeps what was set.
 struct TotalsOut {
     bool grandTotalSet = false;
-    double grandTotal = 0;          // sougoukei
+    double grandTotal = 0; // sougoukei
     bool taxSet = false;
-    double tax = 0;                 // syouhizeigaku
-    bool roundingReset = false;     // ComboBox35 is to read "丸め自動"
+    double tax = 0;             // syouhizeigaku
+    bool roundingReset = false; // ComboBox35 is to read "丸め自動"
     int siteRow = 0, overheadRow = 0, taxRow = 0, totalRow = 0;
     double siteSubm = 0, overheadSubm = 0;
 };

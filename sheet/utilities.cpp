@@ -22,8 +22,8 @@ double roundLabourTotal(double x) {
 
 bool isLabourRow(const QString &name, const QString &labourName) {
     static const QStringList names = {
-        QStringLiteral("電工費"),     QStringLiteral("労務費"),     QStringLiteral("電 工 費"),
-        QStringLiteral("労 務 費"),   QStringLiteral("電　工　費"), QStringLiteral("労　務　費"),
+        QStringLiteral("電工費"),   QStringLiteral("労務費"),     QStringLiteral("電 工 費"),
+        QStringLiteral("労 務 費"), QStringLiteral("電　工　費"), QStringLiteral("労　務　費"),
     };
     return names.contains(name) || name == labourName;
 }
@@ -41,7 +41,8 @@ LabourTotals labourTotals(const Rows &rows, const QString &labourName) {
 
 QString labourMessage(const QString &labourName, const LabourTotals &t) {
     return labourName + QStringLiteral("：NET \\") + sheet::groupThousands(roundLabourTotal(t.net)) +
-           QStringLiteral("  提出 \\") + sheet::groupThousands(roundLabourTotal(t.submitted)) + QStringLiteral(" です。");
+           QStringLiteral("  提出 \\") + sheet::groupThousands(roundLabourTotal(t.submitted)) +
+           QStringLiteral(" です。");
 }
 
 bool isSummableColumn(int col) {

@@ -26,8 +26,8 @@ double roundLabourTotal(double x);
 bool isLabourRow(const QString &name, const QString &labourName);
 
 struct LabourTotals {
-    double net = 0;         // column 17 (圧縮金額)
-    double submitted = 0;   // column 20 (提出金額)
+    double net = 0;       // column 17 (圧縮金額)
+    double submitted = 0; // column 20 (提出金額)
 };
 // Sums of the labour rows among rows 1..last. Empty or blank cells add
 // nothing; a counted cell that is no number throws txt::ConvertError.

@@ -34,12 +34,12 @@ enum class Setting {
     Edit37,
     Edit38,
     Edit39,
-    Edit40,     // yen amount of extra expense line 1 .. 4
+    Edit40, // yen amount of extra expense line 1 .. 4
     Edit41,
     Edit42,
     Edit43,
-    Sonota1,    // sonota[0] .. sonota[3]: compressed factor (%) of extra line 1 .. 4;
-    Sonota2,    // the text must be a number
+    Sonota1, // sonota[0] .. sonota[3]: compressed factor (%) of extra line 1 .. 4;
+    Sonota2, // the text must be a number
     Sonota3,
     Sonota4,
 };
@@ -64,10 +64,10 @@ struct SettingWrite {
 };
 
 struct Change {
-    std::vector<CellWrite> lines;        // StringGrid1 (EstimateLine cells), in order
-    std::vector<CellWrite> items;        // StringGrid7 (WorkItem cells), in order
-    std::vector<SettingWrite> settings;  // in order
-    bool marksUnsaved = false;           // sets kidou
+    std::vector<CellWrite> lines;       // StringGrid1 (EstimateLine cells), in order
+    std::vector<CellWrite> items;       // StringGrid7 (WorkItem cells), in order
+    std::vector<SettingWrite> settings; // in order
+    bool marksUnsaved = false;          // sets kidou
 
     Change &line(int col, int row, const QString &text) {
         lines.push_back({col, row, text});

@@ -40,13 +40,18 @@ void TForm1::applyChange(const est::Change &c) {
         case Setting::Edit23: Edit23->setText(s.text); break;
         case Setting::Edit24: Edit24->setText(s.text); break;
         case Setting::ComboBox35: ComboBox35->setText(s.text); break;
-        case Setting::Edit36: case Setting::Edit37: case Setting::Edit38: case Setting::Edit39:
-            percents[k - int(Setting::Edit36)]->setText(s.text);
-            break;
-        case Setting::Edit40: case Setting::Edit41: case Setting::Edit42: case Setting::Edit43:
-            amounts[k - int(Setting::Edit40)]->setText(s.text);
-            break;
-        case Setting::Sonota1: case Setting::Sonota2: case Setting::Sonota3: case Setting::Sonota4:
+        case Setting::Edit36:
+        case Setting::Edit37:
+        case Setting::Edit38:
+        case Setting::Edit39: percents[k - int(Setting::Edit36)]->setText(s.text); break;
+        case Setting::Edit40:
+        case Setting::Edit41:
+        case Setting::Edit42:
+        case Setting::Edit43: amounts[k - int(Setting::Edit40)]->setText(s.text); break;
+        case Setting::Sonota1:
+        case Setting::Sonota2:
+        case Setting::Sonota3:
+        case Setting::Sonota4:
             sonota[size_t(k - int(Setting::Sonota1))] = *factors[size_t(k - int(Setting::Sonota1))];
             break;
         }

@@ -23,7 +23,9 @@ const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
 ui::Control *optional(ui::Form *f, const char *name) { return f ? f->find(QString::fromLatin1(name)) : nullptr; }
 ui::Control &required(ui::Form *f, const char *name) {
     ui::Control *c = optional(f, name);
-    if (!c) throw std::runtime_error(std::string("control missing: ") + (f ? f->className().toStdString() : "?") + "." + name);
+    if (!c)
+        throw std::runtime_error(std::string("control missing: ") + (f ? f->className().toStdString() : "?") + "." +
+                                 name);
     return *c;
 }
 
@@ -56,15 +58,19 @@ void calculatorInputLayout() {
 
 // Line entry fields by line column (TForm2); column 0 goes to Edit21, which
 // then receives the line's row.
-struct FieldOfColumn { int col; const char *name; };
+struct FieldOfColumn {
+    int col;
+    const char *name;
+};
 constexpr FieldOfColumn kEntryFields[] = {
-    {0, "Edit21"}, {1, "Edit22"}, {2, "Edit1"}, {3, "Edit2"}, {4, "Edit3"}, {5, "Edit4"}, {6, "Edit5"},
-    {7, "ComboBox5"}, {8, "Edit7"}, {9, "Edit8"}, {10, "Edit9"}, {11, "ComboBox6"}, {12, "Edit11"},
-    {13, "Edit17"}, {14, "Edit23"}, {15, "Edit12"}, {16, "Edit18"}, {17, "Edit13"}, {18, "Edit14"},
-    {19, "Edit15"}, {20, "Edit16"}, {21, "Edit19"}, {22, "Edit20"},
+    {0, "Edit21"},  {1, "Edit22"},    {2, "Edit1"},   {3, "Edit2"},   {4, "Edit3"},   {5, "Edit4"},
+    {6, "Edit5"},   {7, "ComboBox5"}, {8, "Edit7"},   {9, "Edit8"},   {10, "Edit9"},  {11, "ComboBox6"},
+    {12, "Edit11"}, {13, "Edit17"},   {14, "Edit23"}, {15, "Edit12"}, {16, "Edit18"}, {17, "Edit13"},
+    {18, "Edit14"}, {19, "Edit15"},   {20, "Edit16"}, {21, "Edit19"}, {22, "Edit20"},
 };
 // The work item's eight rates (StringGrid7 columns 8..15).
-constexpr const char *kItemRateFields[] = {"Edit31", "Edit26", "Edit32", "Edit27", "Edit33", "Edit28", "Edit29", "Edit35"};
+constexpr const char *kItemRateFields[] = {"Edit31", "Edit26", "Edit32", "Edit27",
+                                           "Edit33", "Edit28", "Edit29", "Edit35"};
 
 } // namespace
 
@@ -114,11 +120,17 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
     if (whole) {
         ux1 = int16_t(c);
         uy1 = int16_t(r);
-        if (isLeft) { ux1b = int16_t(c); uy1b = int16_t(r); }
+        if (isLeft) {
+            ux1b = int16_t(c);
+            uy1b = int16_t(r);
+        }
     } else {
         ux5 = int16_t(c);
         uy5 = int16_t(r);
-        if (isLeft) { ux5b = int16_t(c); uy5b = int16_t(r); }
+        if (isLeft) {
+            ux5b = int16_t(c);
+            uy5b = int16_t(r);
+        }
     }
 
     placeAt(Form3, x, y);
@@ -146,7 +158,8 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
             // commands find the clicked line and range from what was shown.
             viewsPopup = {};
             viewsPopup.valid = true;
-            if (r <= st1count && !txt::isBlank(StringGrid1->cell(line::No, r))) viewsPopup.line = StringGrid1->rowCells(r);
+            if (r <= st1count && !txt::isBlank(StringGrid1->cell(line::No, r)))
+                viewsPopup.line = StringGrid1->rowCells(r);
             viewsPopup.copyText = views::rangeText(StringGrid1->rows(), nx1, ny1, ux1b, uy1b);
         }
         PopupMenu1->popup(left() + g->left() + x + 20, top() + g->top() + y);
@@ -161,7 +174,7 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
 
 void TForm1::viewsDragEdit(bool whole) {
     if (auto *od = find(QStringLiteral("OpenDialog1")); od && od->tag == 1) {
-        od->tag = 0;   // the release that follows the open dialog
+        od->tag = 0; // the release that follows the open dialog
         return;
     }
     const int pressCol = whole ? nx1 : nx5, pressRow = whole ? ny1 : ny5;
@@ -181,8 +194,8 @@ void TForm1::viewsDragEdit(bool whole) {
     ui::StringGrid *g = whole ? StringGrid1 : StringGrid5;
     std::set<QString> keys;
     for (int r = lo; r <= hi && r < g->rowCount(); ++r) {
-        const bool isLine = whole ? (r <= st1count && !txt::isBlank(g->cell(line::No, r)))
-                                  : !txt::isBlank(g->cell(line::InputNo, r));
+        const bool isLine =
+            whole ? (r <= st1count && !txt::isBlank(g->cell(line::No, r))) : !txt::isBlank(g->cell(line::InputNo, r));
         if (isLine) keys.insert(views::dragKey(g->rowCells(r)));
     }
     std::vector<int> targets;
@@ -244,7 +257,10 @@ void TForm1::viewsDblClick(bool whole) {
     const QString input = before.value(line::InputNo);
     if (StringGrid1->cell(line::InputNo, k0) != input && !txt::isBlank(input))
         for (int k = 1; k <= st1count; ++k)
-            if (StringGrid1->cell(line::InputNo, k) == input) { k0 = k; break; }
+            if (StringGrid1->cell(line::InputNo, k) == input) {
+                k0 = k;
+                break;
+            }
     const QStringList clicked = StringGrid1->rowCells(k0);
 
     // A lump-sum line passes its price and rates to no other line.

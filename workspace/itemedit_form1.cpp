@@ -193,11 +193,9 @@ void TForm1::Button6Click() {
     // The line count is written only when the item's lines were last shown;
     // the lines themselves decide too, so no line goes without the question.
     bool withLines = hasLines(items, nodrow);
-    for (int r = 1; r <= st1count && !withLines; ++r)
-        withLines = StringGrid1->cell(ItemLink::ItemName, r) == N;
-    if (withLines &&
-        ui::svc().messageDlg(QStringLiteral("データーが有りますが削除しますか？"), ui::DlgType::Warning,
-                             {ui::mbYes, ui::mbNo}) != ui::mbYes)
+    for (int r = 1; r <= st1count && !withLines; ++r) withLines = StringGrid1->cell(ItemLink::ItemName, r) == N;
+    if (withLines && ui::svc().messageDlg(QStringLiteral("データーが有りますが削除しますか？"), ui::DlgType::Warning,
+                                          {ui::mbYes, ui::mbNo}) != ui::mbYes)
         return;
 
     const int rows = StringGrid7->rowCount();
@@ -349,8 +347,7 @@ void TForm1::Button10Click() {
             StringGrid7->cellsChanged();
         }
         const auto &now = StringGrid7->rows();
-        if (hasLines(now, r) && hasLines(now, r + 1) && levelOf(now, r, 1) < levelOf(now, r + 1, 1))
-            Button8->click();
+        if (hasLines(now, r) && hasLines(now, r + 1) && levelOf(now, r, 1) < levelOf(now, r + 1, 1)) Button8->click();
     }
     Button115->click();
     selectCurrentItemNode();

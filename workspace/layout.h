@@ -8,7 +8,10 @@
 #include <array>
 #include <optional>
 
-namespace ui { class Form; class Control; }
+namespace ui {
+class Form;
+class Control;
+} // namespace ui
 
 namespace layout {
 

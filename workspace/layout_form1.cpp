@@ -27,8 +27,7 @@ int half(double v) { return int(txt::roundHalfEven(v)); }
 
 std::array<int, 6> sheetAmountWidths(int gridWidth) {
     double spare = (gridWidth - 1241) / 6.0;
-    return {half(70 + spare), half(70 + spare), half(85 + spare), half(70 + spare), half(85 + spare),
-            half(74 + spare)};
+    return {half(70 + spare), half(70 + spare), half(85 + spare), half(70 + spare), half(85 + spare), half(74 + spare)};
 }
 
 } // namespace layout
@@ -42,10 +41,18 @@ int T(const ui::Control *c) { return c ? c->top() : 0; }
 int W(const ui::Control *c) { return c ? c->width() : 0; }
 int H(const ui::Control *c) { return c ? c->height() : 0; }
 int Bottom(const ui::Control *c) { return T(c) + H(c); }
-void setL(ui::Control *c, int v) { if (c) c->setLeft(v); }
-void setT(ui::Control *c, int v) { if (c) c->setTop(v); }
-void setW(ui::Control *c, int v) { if (c) c->setWidth(v); }
-void setH(ui::Control *c, int v) { if (c) c->setHeight(v); }
+void setL(ui::Control *c, int v) {
+    if (c) c->setLeft(v);
+}
+void setT(ui::Control *c, int v) {
+    if (c) c->setTop(v);
+}
+void setW(ui::Control *c, int v) {
+    if (c) c->setWidth(v);
+}
+void setH(ui::Control *c, int v) {
+    if (c) c->setHeight(v);
+}
 
 // The right edge of what a screen shows, leaving out its backdrop (the child
 // at its top left corner that the layout sizes to it): a screen is never made narrower than that, so that on a
@@ -132,7 +139,8 @@ void TForm1::FormResize() {
     }
     Panel34->setWidth(cw - StringGrid6->left() - 5);
     Panel35->setWidth(cw - StringGrid6->left() - 5);
-    if (int right = contentRight(*this, Panel34, 8 + ui::kFrameWidth); right > Panel34->width()) Panel34->setWidth(right);
+    if (int right = contentRight(*this, Panel34, 8 + ui::kFrameWidth); right > Panel34->width())
+        Panel34->setWidth(right);
     Panel35->setTop(ch - Panel34->height() - 2);
     setW(n("Panel36"), Panel35->width());
     setW(n("Panel37"), Panel35->width());
@@ -275,12 +283,12 @@ void TForm1::CheckBox8Click() {
 
 void TForm1::CheckBox18Click() {
     N35->setCaption(CheckBox18->checked() ? QStringLiteral("御支給品表示を自動に戻す")
-                                            : QStringLiteral("労務費以外は御支給品で表示する"));
+                                          : QStringLiteral("労務費以外は御支給品で表示する"));
 }
 
 void TForm1::CheckBox20Click() {
     N43->setCaption(CheckBox20->checked() ? QStringLiteral("社会保険料相当額を表示しない")
-                                            : QStringLiteral("社会保険料相当額を表示する"));
+                                          : QStringLiteral("社会保険料相当額を表示する"));
 }
 
 void TForm1::ComboBox36Click() {

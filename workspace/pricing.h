@@ -21,12 +21,12 @@ namespace pricing {
 
 // Inputs from outside the line.
 struct Settings {
-    double roumutanka = 0;          // labour unit price (yen)
-    double zatuzaihi = 0;           // consumables rate (%)
-    double Curitu = 1;              // copper-base factor
-    QString curituText = QStringLiteral("1");   // Label171: written into column 43
-    bool fractionalQuantity = false;            // CheckBox7: corrected quantity keeps its fraction
-    bool manualCopper = false;                  // TForm6.CheckBox1: copper lines keep their typed rates
+    double roumutanka = 0;                    // labour unit price (yen)
+    double zatuzaihi = 0;                     // consumables rate (%)
+    double Curitu = 1;                        // copper-base factor
+    QString curituText = QStringLiteral("1"); // Label171: written into column 43
+    bool fractionalQuantity = false;          // CheckBox7: corrected quantity keeps its fraction
+    bool manualCopper = false;                // TForm6.CheckBox1: copper lines keep their typed rates
 };
 
 // The work items' painting submission rates: StringGrid7 rows (column 9 is

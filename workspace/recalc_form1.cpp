@@ -19,13 +19,12 @@ struct Inputs {
     int treeCount = 0;
     pricing::Settings settings;
     QString step;
-    QStringList paintRates;   // StringGrid7 column 9, every row
+    QStringList paintRates; // StringGrid7 column 9, every row
 
-    bool operator==(const Inputs &o) const
-    {
-        return st1count == o.st1count && treeCount == o.treeCount &&
-               settings.roumutanka == o.settings.roumutanka && settings.zatuzaihi == o.settings.zatuzaihi &&
-               settings.Curitu == o.settings.Curitu && settings.curituText == o.settings.curituText &&
+    bool operator==(const Inputs &o) const {
+        return st1count == o.st1count && treeCount == o.treeCount && settings.roumutanka == o.settings.roumutanka &&
+               settings.zatuzaihi == o.settings.zatuzaihi && settings.Curitu == o.settings.Curitu &&
+               settings.curituText == o.settings.curituText &&
                settings.fractionalQuantity == o.settings.fractionalQuantity &&
                settings.manualCopper == o.settings.manualCopper && step == o.step && paintRates == o.paintRates;
     }
@@ -40,7 +39,7 @@ struct Inputs {
 struct TForm1::RecalcCache {
     bool valid = false;
     recalc::Inputs inputs;
-    std::vector<QStringList> copy;   // index = row
+    std::vector<QStringList> copy; // index = row
     std::vector<char> settled;
 };
 
@@ -48,14 +47,12 @@ namespace {
 
 using recalc::Inputs;
 
-bool sameStorage(const QStringList &a, const QStringList &b)
-{
+bool sameStorage(const QStringList &a, const QStringList &b) {
     return a.size() == b.size() && !a.isEmpty() && a.constData() == b.constData();
 }
 
 
-Inputs currentInputs(TForm1 &f)
-{
+Inputs currentInputs(TForm1 &f) {
     Inputs in;
     in.st1count = f.st1count;
     in.treeCount = f.tree_count;
@@ -68,23 +65,19 @@ Inputs currentInputs(TForm1 &f)
     in.step = f.ComboBox42->text();
     const auto &items = f.StringGrid7->rows();
     in.paintRates.reserve(qsizetype(items.size()));
-    for (const QStringList &row : items)
-        in.paintRates.append(row.value(9));
+    for (const QStringList &row : items) in.paintRates.append(row.value(9));
     return in;
 }
 
 // One pass over lines 1..st1count. `reuse`: skip the lines that are known to
 // stand priced under the same inputs; the result is the same as pricing all.
-void pricingPass(TForm1 &f, bool reuse)
-{
+void pricingPass(TForm1 &f, bool reuse) {
     const Inputs before = currentInputs(f);
     std::vector<QStringList> &rows = f.StringGrid1->rows();
     const int last = std::min<int>(f.st1count, int(rows.size()) - 1);
-    if (last < 1)
-        return;
+    if (last < 1) return;
 
-    if (!f.recalcCache)
-        f.recalcCache = std::make_shared<TForm1::RecalcCache>();
+    if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
     TForm1::RecalcCache &cache = *f.recalcCache;
     const bool skip = reuse && cache.valid && cache.inputs == before;
     if (!skip) {
@@ -97,16 +90,14 @@ void pricingPass(TForm1 &f, bool reuse)
     pricing::ItemRows items{&f.StringGrid7->rows(), f.tree_count};
 
     auto finish = [&] {
-        if (step.rewritten())
-            f.ComboBox42->setText(step.text());
+        if (step.rewritten()) f.ComboBox42->setText(step.text());
         f.StringGrid1->cellsChanged();
         f.StringGrid7->cellsChanged();
     };
     try {
         for (int r = 1; r <= last; ++r) {
             QStringList &row = rows[size_t(r)];
-            if (skip && cache.settled[size_t(r)] && sameStorage(row, cache.copy[size_t(r)]))
-                continue;
+            if (skip && cache.settled[size_t(r)] && sameStorage(row, cache.copy[size_t(r)])) continue;
             cache.settled[size_t(r)] = 0;
             const bool changed = pricing::priceLine(row, before.settings, step, items);
             cache.copy[size_t(r)] = row;
@@ -123,32 +114,25 @@ void pricingPass(TForm1 &f, bool reuse)
 
 } // namespace
 
-void TForm1::Button75Click()
-{
-    pricingPass(*this, false);
-}
+void TForm1::Button75Click() { pricingPass(*this, false); }
 
-void TForm1::Button51Click()
-{
+void TForm1::Button51Click() {
     bool rowOk = false, colOk = false;
     const int r = rafu1.toInt(&rowOk);
     const int c = rafu2.toInt(&colOk);
     // Only a line row takes the value; the header row never does.
-    if (rowOk && colOk && r >= 1)
-        StringGrid1->setCell(c, r, Form3->Edit1->text());
+    if (rowOk && colOk && r >= 1) StringGrid1->setCell(c, r, Form3->Edit1->text());
     pricingPass(*this, true);
 }
 
 namespace {
 
-std::vector<QStringList> lineSnapshot(TForm1 &f)
-{
+std::vector<QStringList> lineSnapshot(TForm1 &f) {
     std::vector<QStringList> lines;
     const int last = std::min(f.st1count, f.StringGrid1->rowCount() - 1);
     for (int r = 1; r <= last; ++r) {
         QStringList cells = f.StringGrid1->rowCells(r);
-        while (cells.size() < line::ColumnCount)
-            cells.append(QString());
+        while (cells.size() < line::ColumnCount) cells.append(QString());
         lines.push_back(cells);
     }
     return lines;
@@ -156,10 +140,8 @@ std::vector<QStringList> lineSnapshot(TForm1 &f)
 
 } // namespace
 
-void TForm1::Button112Click()
-{
-    if (pricing::priceConflicts(lineSnapshot(*this)).empty())
-        return;
+void TForm1::Button112Click() {
+    if (pricing::priceConflicts(lineSnapshot(*this)).empty()) return;
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.
     Button12->setCaption(QStringLiteral("コード順"));

@@ -13,8 +13,8 @@ QString eraYear(int calendarYear);
 
 // The date label of the upper bar: era + year "年" month "月" day "日", and
 // " /  No." + number when year, month, day and number are all filled in.
-QString dateLabel(const QString &era, const QString &year, const QString &month,
-                  const QString &day, const QString &number);
+QString dateLabel(const QString &era, const QString &year, const QString &month, const QString &day,
+                  const QString &number);
 
 // The standard work items offered by the list of the screen, in order.
 QStringList standardItems();

@@ -19,8 +19,8 @@ const QString kOpen = QStringLiteral("項目設定");
 } // namespace
 
 void TForm1::updateDateLabel() {
-    Label72->setCaption(registration::dateLabel(Label56->caption(), Edit25->text(), Edit26->text(),
-                                                Edit27->text(), Edit28->text()));
+    Label72->setCaption(
+        registration::dateLabel(Label56->caption(), Edit25->text(), Edit26->text(), Edit27->text(), Edit28->text()));
 }
 
 // ---- open and close ------------------------------------------------------------------
@@ -84,8 +84,7 @@ void TForm1::Button3Click() {
             const auto &items = StringGrid7->rows();
             const int L = levelOf(items, row, 1);
             // A level-4 item has no level below it.
-            if (L >= 1 && L < 4 && !cellAt(items, L, row).isEmpty() &&
-                !cellAt(items, L + 1, row + 1).isEmpty()) {
+            if (L >= 1 && L < 4 && !cellAt(items, L, row).isEmpty() && !cellAt(items, L + 1, row + 1).isEmpty()) {
                 ui::svc().showMessage(QStringLiteral("※下位階層があるので、この階層には入力できません。"));
                 return;
             }

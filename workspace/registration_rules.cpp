@@ -7,8 +7,8 @@ QString eraYear(int calendarYear) {
     return y == 1 ? QStringLiteral("元") : QString::number(y);
 }
 
-QString dateLabel(const QString &era, const QString &year, const QString &month,
-                  const QString &day, const QString &number) {
+QString dateLabel(const QString &era, const QString &year, const QString &month, const QString &day,
+                  const QString &number) {
     QString s = era + year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
     if (!year.isEmpty() && !month.isEmpty() && !day.isEmpty() && !number.isEmpty())
         s += QStringLiteral(" /  No.") + number;
@@ -27,8 +27,8 @@ QStringList standardItems() {
 }
 
 QStringList projectPhrases() {
-    return {QStringLiteral("新築工事"), QStringLiteral("新築電気設備工事"), QStringLiteral("邸新築工事"),
-            QStringLiteral("改修工事"), QStringLiteral("増築工事"), QStringLiteral("電源工事"),
+    return {QStringLiteral("新築工事"),     QStringLiteral("新築電気設備工事"), QStringLiteral("邸新築工事"),
+            QStringLiteral("改修工事"),     QStringLiteral("増築工事"),         QStringLiteral("電源工事"),
             QStringLiteral("電源更新工事"), QStringLiteral("電源増設工事")};
 }
 

@@ -65,8 +65,7 @@ void TForm1::Button73Click() {
     // 3. The data folder (a folder that does not exist here: the program's own).
     strFilePath2 = sys::useMaterialFolder(Edit50->text());
     // 4. The copper-base dialog's price box.
-    if (Form6)
-        Form6->ComboBox1->setText(Edit62->text());
+    if (Form6) Form6->ComboBox1->setText(Edit62->text());
     // The recalculation never meets an unusable rounding step.
     ComboBox42Exit();
     // 5, 6. Reprice every line; rebuild the sheet when it is shown.
@@ -159,10 +158,22 @@ void TForm1::Edit35Click() { Edit35->setText(QString()); }
 
 // The percent of an extra row takes over: its yen amount goes and its
 // compression factor is back at 100.
-void TForm1::Edit36Click() { Edit40->setText(QString()); sonota[0] = 100; }
-void TForm1::Edit37Click() { Edit41->setText(QString()); sonota[1] = 100; }
-void TForm1::Edit38Click() { Edit42->setText(QString()); sonota[2] = 100; }
-void TForm1::Edit39Click() { Edit43->setText(QString()); sonota[3] = 100; }
+void TForm1::Edit36Click() {
+    Edit40->setText(QString());
+    sonota[0] = 100;
+}
+void TForm1::Edit37Click() {
+    Edit41->setText(QString());
+    sonota[1] = 100;
+}
+void TForm1::Edit38Click() {
+    Edit42->setText(QString());
+    sonota[2] = 100;
+}
+void TForm1::Edit39Click() {
+    Edit43->setText(QString());
+    sonota[3] = 100;
+}
 void TForm1::Edit36DblClick() { Edit36->setText(QString()); }
 void TForm1::Edit37DblClick() { Edit37->setText(QString()); }
 void TForm1::Edit38DblClick() { Edit38->setText(QString()); }

@@ -21,8 +21,8 @@ QString eraYear(const QDate &d) {
 }
 
 QString eraDate(const QString &era, const QDate &d) {
-    return era + eraYear(d) + QStringLiteral("年") + QString::number(d.month()) + QStringLiteral("月")
-           + QString::number(d.day()) + QStringLiteral("日");
+    return era + eraYear(d) + QStringLiteral("年") + QString::number(d.month()) + QStringLiteral("月") +
+           QString::number(d.day()) + QStringLiteral("日");
 }
 
 QSize startSize(const QSize &screen, bool fullWidth, double osVersion) {
@@ -82,8 +82,9 @@ void widths(ui::StringGrid *g, int from, int to, int w) {
 // The designed column widths of the two line grids: the whole view shows the
 // row number (column 0) and the base rates (41 to 43), the per-item view not.
 static void lineGridWidths(ui::StringGrid *g, bool whole) {
-    static const int widths[46] = {30, 0, 0, 0, 0, 0, 0, 280, 200, 80, 45, 45, 90, 90, 90, 55, 55, 55, 70, 60, 70, 60, 60,
-                                   80, 80, 80, 80, 85, 85, 80, 80, 80, 80, 105, 0, 0, 0, 0, 0, 0, 0, 60, 60, 60, 0, 60};
+    static const int widths[46] = {30, 0,   0,  0,  0,  0,  0,  280, 200, 80, 45, 45, 90, 90, 90, 55,
+                                   55, 55,  70, 60, 70, 60, 60, 80,  80,  80, 80, 85, 85, 80, 80, 80,
+                                   80, 105, 0,  0,  0,  0,  0,  0,   0,   60, 60, 60, 0,  60};
     for (int c = 0; c < 46; ++c) {
         bool hidden = !whole && (c == 0 || (c >= 41 && c <= 43));
         g->setColWidth(c, hidden ? 0 : widths[c]);
@@ -178,8 +179,8 @@ void TForm1::FormCreate() {
         // "エクセル変換 (OPEN)" covers the two Excel buttons until pressed; the
         // markers lie over the grids, the screens over everything.
         Panel80->bringToFront();
-        for (const char *n : {"Panel24", "Panel32", "Panel18", "GroupBox1", "Panel9", "Panel90", "Panel91",
-                              "Panel14", "Panel67", "Panel23", "Panel72"})
+        for (const char *n : {"Panel24", "Panel32", "Panel18", "GroupBox1", "Panel9", "Panel90", "Panel91", "Panel14",
+                              "Panel67", "Panel23", "Panel72"})
             if (auto *c = find(n)) c->bringToFront();
     });
 
@@ -257,9 +258,30 @@ void TForm1::FormCreate() {
         g->setLeft(94);
         g->setCurrent(0, 1);
         const int w[24] = {0, 0, 0, 0, 0, 0, 0, 280, 280, -1, -1, 42, -1, 43, 70, 46, 70, 85, 46, 70, 85, 100, 0, 0};
-        const char *h[24] = {"Row", "No.", "C", "O", "D", "E", "-", "品  名", "規  格", "", "施工区分", "数量",
-                             "数量", "単位", "単価", "圧縮率", "圧縮単価", "圧縮金額", "提出率", "提出単価",
-                             "提出金額", "備　考", "作業用スペース", ""};
+        const char *h[24] = {"Row",
+                             "No.",
+                             "C",
+                             "O",
+                             "D",
+                             "E",
+                             "-",
+                             "品  名",
+                             "規  格",
+                             "",
+                             "施工区分",
+                             "数量",
+                             "数量",
+                             "単位",
+                             "単価",
+                             "圧縮率",
+                             "圧縮単価",
+                             "圧縮金額",
+                             "提出率",
+                             "提出単価",
+                             "提出金額",
+                             "備　考",
+                             "作業用スペース",
+                             ""};
         for (int c = 0; c < 24; ++c) {
             g->setColWidth(c, w[c]);
             g->setCell(c, 0, QString::fromUtf8(h[c]));

@@ -60,17 +60,17 @@ inline int wholeViewRows(int n) { return n < 20 ? 31 : n + 2; }
 QString rangeText(const Rows &rows, int c1, int r1, int c2, int r2);
 
 // Keys of like lines (an empty cell and a single blank alike).
-QString priceKey(const QStringList &line);   // columns 2, 3, 4, 7, 8, 9
-QString rateKey(const QStringList &line);    // 2..9, 13, 14
-QString dragKey(const QStringList &line);    // 2..9, 13, 14, 15: the LineKey text
+QString priceKey(const QStringList &line); // columns 2, 3, 4, 7, 8, 9
+QString rateKey(const QStringList &line);  // 2..9, 13, 14
+QString dragKey(const QStringList &line);  // 2..9, 13, 14, 15: the LineKey text
 // A lump-sum line (unit "式") never receives a value from another line.
 bool isLumpSum(const QStringList &line);
 
 // Look of a painted cell of a line grid.
 struct Look {
     QString text;
-    int align = 0;          // 0 left, 1 right, 2 centre
-    int color = -1;         // 0xRRGGBB; -1: the grid's font colour
+    int align = 0;  // 0 left, 1 right, 2 centre
+    int color = -1; // 0xRRGGBB; -1: the grid's font colour
 };
 // inputOrder: the whole view shown in input order.
 Look cellLook(int col, int row, const QString &cell, bool inputOrder);

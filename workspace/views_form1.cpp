@@ -214,7 +214,7 @@ int TForm1::viewsPopupLineRow() const {
     auto same = [&](const QStringList &l) {
         for (int c = 1; c < line::ColumnCount; ++c) {
             QString a = l.value(c), b = want.value(c);
-            if (c == line::Unit) {   // the sort takes a leading blank off the unit
+            if (c == line::Unit) { // the sort takes a leading blank off the unit
                 if (a.startsWith(' ')) a.remove(0, 1);
                 if (b.startsWith(' ')) b.remove(0, 1);
             }
@@ -309,7 +309,7 @@ void TForm1::N37Click() { olduy5 = uy5; }
 
 void TForm1::Button121Click() {
     const int s = olduy5, t = uy5;
-    if (s < 1 || t < 1) return;   // no mark, or a click outside the lines
+    if (s < 1 || t < 1) return; // no mark, or a click outside the lines
     // The steps move the marked line; the first-line refusal of a move up
     // concerns that line, not the row chosen.
     const int16_t press = ny5;
@@ -433,7 +433,7 @@ void TForm1::N12Click() {
     if (buttonsw == 0) {
         text = views::rangeText(StringGrid5->rows(), nx5, ny5, ux5b, uy5b);
     } else if (viewsPopup.valid) {
-        text = viewsPopup.copyText;   // the range as shown when the menu opened
+        text = viewsPopup.copyText; // the range as shown when the menu opened
     } else {
         text = views::rangeText(StringGrid1->rows(), nx1, ny1, ux1b, uy1b);
     }

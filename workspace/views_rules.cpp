@@ -105,7 +105,7 @@ void sortCodeOrder(Rows &rows, int count) {
         l = std::move(e[idx[i]].line);
         if (l.size() > No) {
             const QString no = QString::number(i + 1);
-            if (l.at(No) != no) l[No] = no;   // an unchanged line keeps its storage
+            if (l.at(No) != no) l[No] = no; // an unchanged line keeps its storage
         }
         if (l.size() > Unit && l[Unit].startsWith(QLatin1Char(' '))) l[Unit].remove(0, 1);
     }
@@ -116,7 +116,7 @@ void sortInputOrder(Rows &rows, int count) {
     if (count < 1) return;
     std::vector<std::pair<qint64, int>> k;
     k.reserve(count);
-    for (int r = 1; r <= count; ++r) k.emplace_back(inputNumber(rows[r]), r);   // may throw: nothing moved yet
+    for (int r = 1; r <= count; ++r) k.emplace_back(inputNumber(rows[r]), r); // may throw: nothing moved yet
     std::stable_sort(k.begin(), k.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<QStringList> sorted;
     sorted.reserve(count);
@@ -125,7 +125,7 @@ void sortInputOrder(Rows &rows, int count) {
         rows[i + 1] = std::move(sorted[i]);
         if (rows[i + 1].size() > InputNo) {
             const QString no = QString::number(i + 1);
-            if (rows[i + 1].at(InputNo) != no) rows[i + 1][InputNo] = no;   // an unchanged line keeps its storage
+            if (rows[i + 1].at(InputNo) != no) rows[i + 1][InputNo] = no; // an unchanged line keeps its storage
         }
     }
 }
@@ -135,8 +135,7 @@ int deleteLine(Rows &rows, int row, int count) {
     if (row < 1 || row > count || row > last) return count;
     for (int r = row; r <= last; ++r) {
         QStringList &dst = rows[r];
-        for (int c = 1; c < dst.size(); ++c)
-            dst[c] = r < last ? at(rows[r + 1], c) : QString();
+        for (int c = 1; c < dst.size(); ++c) dst[c] = r < last ? at(rows[r + 1], c) : QString();
     }
     if (count <= last && rows[count].size() > No) rows[count][No].clear();
     return count - 1;
@@ -201,15 +200,12 @@ Look cellLook(int col, int row, const QString &cell, bool inputOrder) {
     else if ((col >= 1 && col <= 6) || (col >= 23 && col <= 34) || col == 45) k.color = 0xFF0000;
     else if (inputOrder) k.color = 0x269720;
 
-    if (col == 0 || (col >= 2 && col <= 5) || col == 9 || col == 11 || col == 13 || col == 14 || col == 45)
-        k.align = 2;
-    else if (col == 10 || col == 12 || (col >= 15 && col <= 44))
-        k.align = 1;
-    else
-        k.align = 0;
+    if (col == 0 || (col >= 2 && col <= 5) || col == 9 || col == 11 || col == 13 || col == 14 || col == 45) k.align = 2;
+    else if (col == 10 || col == 12 || (col >= 15 && col <= 44)) k.align = 1;
+    else k.align = 0;
 
-    const bool formatted = col == 10 || col == 12 || col == 16 || col == 17 || col == 19 || col == 21 ||
-                           col == 22 || (col >= 24 && col <= 34);
+    const bool formatted = col == 10 || col == 12 || col == 16 || col == 17 || col == 19 || col == 21 || col == 22 ||
+                           (col >= 24 && col <= 34);
     if (formatted) k.text = txt::formatHash2(cell);
     return k;
 }

@@ -91,7 +91,7 @@ void numberItems(Rows &items, int rowCount, Slots *before) {
     for (int r = 1; r <= last; ++r) {
         if (cellAt(items, Level, r).isEmpty()) continue;
         const int L = levelOf(items, r);
-        if (L < 1 || L > 4) continue;   // only "1" .. "4" are levels
+        if (L < 1 || L > 4) continue; // only "1" .. "4" are levels
         n[size_t(L - 1)] += 1;
         for (int k = L; k < 4; ++k) n[size_t(k)] = 0;
         const QString name = numberedName(n, L, cellAt(items, PlainName, r));
@@ -169,7 +169,7 @@ void codesByName(Rows &lines, int lineRows, const Rows &items, int treeCount) {
     const QHash<QString, int> byName = lastRowByText(items, 1, lastItem, {Name});
     for (int i = 1; i < lineRows && i < int(lines.size()); ++i) {
         const QString name = cellAt(lines, ItemLink::ItemName, i);
-        if (isEmptyCell(name)) continue;   // a line without item takes no code
+        if (isEmptyCell(name)) continue; // a line without item takes no code
         const auto r = byName.constFind(name);
         if (r != byName.cend()) setCellAt(lines, ItemLink::ItemCode, i, cellAt(items, Code, *r));
     }
@@ -180,14 +180,13 @@ void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount) {
     const QHash<QString, int> byName = lastRowByText(items, 1, last, {Level1, Level2, Level3, Level4});
     for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
         const QString name = cellAt(lines, ItemLink::ItemName, i);
-        if (isEmptyCell(name)) continue;   // an empty name would match every empty row
+        if (isEmptyCell(name)) continue; // an empty name would match every empty row
         const auto r = byName.constFind(name);
         if (r != byName.cend()) setCellAt(lines, ItemLink::ItemRow, i, QString::number(*r));
     }
 }
 
-QString relabel(const QString &label, const Rows &items, int treeCount,
-                const Slots &oldNames) {
+QString relabel(const QString &label, const Rows &items, int treeCount, const Slots &oldNames) {
     const int last = std::min(treeCount, Capacity);
     for (int r = 1; r <= last; ++r)
         if (label == oldNames[size_t(r - 1)]) return cellAt(items, Name, r);
@@ -206,16 +205,18 @@ std::vector<int> treeDepths(const Rows &items, int treeCount) {
     // Parent references by level; a higher node forgets the deeper ones so a
     // child never hangs under an item of an earlier group.
     std::vector<int> depth;
-    int d[4] = {-1, -1, -1, -1};   // depth of the last node taken as parent for level k+1
+    int d[4] = {-1, -1, -1, -1}; // depth of the last node taken as parent for level k+1
     for (int r = 1; r <= treeCount; ++r) {
         const QString lv = cellAt(items, Level, r);
         int here = 0;
         if (lv == QLatin1String("1")) {
             here = 0;
-            d[0] = 0; d[1] = d[2] = -1;
+            d[0] = 0;
+            d[1] = d[2] = -1;
         } else if (lv == QLatin1String("2")) {
             here = d[0] >= 0 ? d[0] + 1 : 0;
-            d[1] = here; d[2] = -1;
+            d[1] = here;
+            d[2] = -1;
         } else if (lv == QLatin1String("3")) {
             here = d[1] >= 0 ? d[1] + 1 : 0;
             d[2] = here;

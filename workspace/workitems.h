@@ -20,15 +20,15 @@
 namespace WorkItem {
 
 // ---- columns of StringGrid7 -------------------------------------------------
-inline constexpr int Level = 0;            // "1" .. "4"; a new item is "1"
-inline constexpr int Level1 = 1;           // numbered name when the level is 1
-inline constexpr int Level2 = 2;           // ... level 2
-inline constexpr int Level3 = 3;           // ... level 3
-inline constexpr int Level4 = 4;           // ... level 4 (column L holds level L)
-inline constexpr int Name = 5;             // numbered name "1-2.電灯設備工事"
-inline constexpr int LineCount = 6;        // lines of the item; empty = none
-inline constexpr int PlainName = 7;        // the name as typed
-inline constexpr int PaintCompress = 8;    // rates of the automatic cost rows, %
+inline constexpr int Level = 0;         // "1" .. "4"; a new item is "1"
+inline constexpr int Level1 = 1;        // numbered name when the level is 1
+inline constexpr int Level2 = 2;        // ... level 2
+inline constexpr int Level3 = 3;        // ... level 3
+inline constexpr int Level4 = 4;        // ... level 4 (column L holds level L)
+inline constexpr int Name = 5;          // numbered name "1-2.電灯設備工事"
+inline constexpr int LineCount = 6;     // lines of the item; empty = none
+inline constexpr int PlainName = 7;     // the name as typed
+inline constexpr int PaintCompress = 8; // rates of the automatic cost rows, %
 inline constexpr int PaintSubmit = 9;
 inline constexpr int CeilingCompress = 10;
 inline constexpr int CeilingSubmit = 11;
@@ -36,15 +36,15 @@ inline constexpr int LabourCompress = 12;
 inline constexpr int LabourSubmit = 13;
 inline constexpr int ConsumablesCompress = 14;
 inline constexpr int ConsumablesSubmit = 15;
-inline constexpr int UnregisteredNo = 16;  // counter for unregistered-item serials
-inline constexpr int PreviousName = 17;    // numbered name before the last renumbering
-inline constexpr int Code = 18;            // unique item code "1", "2", ...
-inline constexpr int SheetQuantity = 19;   // quantity of the summary row ("1")
-inline constexpr int SheetUnit = 20;       // unit of the summary row ("式")
+inline constexpr int UnregisteredNo = 16; // counter for unregistered-item serials
+inline constexpr int PreviousName = 17;   // numbered name before the last renumbering
+inline constexpr int Code = 18;           // unique item code "1", "2", ...
+inline constexpr int SheetQuantity = 19;  // quantity of the summary row ("1")
+inline constexpr int SheetUnit = 20;      // unit of the summary row ("式")
 inline constexpr int Columns = 21;
 
-inline constexpr int Capacity = 300;       // work items at most
-inline constexpr int DesignedRows = 30;    // grid rows while fewer than 30 items exist
+inline constexpr int Capacity = 300;    // work items at most
+inline constexpr int DesignedRows = 30; // grid rows while fewer than 30 items exist
 
 // Header texts of row 0 (21 cells).
 QStringList headers();
@@ -56,15 +56,15 @@ QStringList newItem(const QString &plainName, int row);
 
 // Columns of an estimate line (StringGrid1) that link it to its work item.
 namespace ItemLink {
-inline constexpr int ItemName = line::Item;      // numbered item name
-inline constexpr int ItemCode = line::ItemCode;  // unique item code
-inline constexpr int ItemRow = line::ItemRow;    // row of the item in StringGrid7
-}
+inline constexpr int ItemName = line::Item;     // numbered item name
+inline constexpr int ItemCode = line::ItemCode; // unique item code
+inline constexpr int ItemRow = line::ItemRow;   // row of the item in StringGrid7
+} // namespace ItemLink
 
 namespace workitems {
 
 using Rows = std::vector<QStringList>;
-using Slots = std::array<QString, WorkItem::Capacity>;   // koumoku: slot r - 1 for row r
+using Slots = std::array<QString, WorkItem::Capacity>; // koumoku: slot r - 1 for row r
 
 // Cell access that tolerates short rows and rows outside the store.
 QString cellAt(const Rows &rows, int col, int row);
@@ -121,8 +121,7 @@ void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount);
 // The relabel of the current item: the first slot r (1 .. treeCount) whose
 // old name equals `label` gives the new name, column 5 of row r; otherwise
 // the label stays.
-QString relabel(const QString &label, const Rows &items, int treeCount,
-                const Slots &oldNames);
+QString relabel(const QString &label, const Rows &items, int treeCount, const Slots &oldNames);
 
 // Row of the item whose numbered name is `name` (rows 1 .. treeCount), or 0.
 int rowOfName(const Rows &items, int treeCount, const QString &name);

@@ -11,7 +11,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     gen::writeEstimate(QString::fromLocal8Bit(argv[1]),
-                       {.lines = std::atoi(argv[2]), .items = argc > 3 ? std::atoi(argv[3]) : 300,
+                       {.lines = std::atoi(argv[2]),
+                        .items = argc > 3 ? std::atoi(argv[3]) : 300,
                         .headerFile = QStringLiteral(SEKISAN_TEST_FIXTURES "/files/windows.kas")});
     return 0;
 }

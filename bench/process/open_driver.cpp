@@ -29,7 +29,7 @@ int main(int argc, char **argv) {
         shown = Form1->st1count > 0 && Form1->StringGrid6->visible();
         std::printf("%d lines, sheet %s, grand total %.0f\n", Form1->st1count, shown ? "shown" : "not shown",
                     Form1->sougoukei);
-        QTimer::singleShot(0, &app, &QApplication::quit);   // after the repaints the open queued
+        QTimer::singleShot(0, &app, &QApplication::quit); // after the repaints the open queued
     });
     const int rc = app.exec();
     ui::setServices(nullptr);

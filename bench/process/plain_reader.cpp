@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
     size_t srcLeft = raw.size(), dstLeft = text.size();
     while (srcLeft > 0 && iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1)) {
         if (errno != EILSEQ && errno != EINVAL) break;
-        ++src, --srcLeft;   // skip a byte that does not convert
+        ++src, --srcLeft; // skip a byte that does not convert
     }
     iconv_close(cd);
     text.resize(size_t(dst - text.data()));

@@ -82,7 +82,8 @@ TEST(Design, CaptionsReadOnTheirOwnColours) {
         auto *key7 = f->findAs<ui::Button>("Button7");
         ASSERT_TRUE(key7);
         EXPECT_EQ(key7->parent()->color(), QColor(Qt::black));
-        EXPECT_NE(key7->widget()->palette().color(QPalette::Button), QColor(Qt::black)) << where(*f, key7).toStdString();
+        EXPECT_NE(key7->widget()->palette().color(QPalette::Button), QColor(Qt::black))
+            << where(*f, key7).toStdString();
     }
     // Every caption of every window reads on what it is drawn on.
     for (ui::Form *f : ui::allForms()) {
@@ -93,7 +94,8 @@ TEST(Design, CaptionsReadOnTheirOwnColours) {
                                    (dynamic_cast<ui::Panel *>(c) && !dynamic_cast<ui::GroupBox *>(c));
             if (!captioned || c->caption().trimmed().isEmpty() || !c->widget()->isEnabled()) continue;
             QRect r(inClient(c), QSize(c->width(), c->height()));
-            EXPECT_GE(captionContrast(img, r.adjusted(2, 2, -2, -2)), ui::kReadableContrast) << where(*f, c).toStdString();
+            EXPECT_GE(captionContrast(img, r.adjusted(2, 2, -2, -2)), ui::kReadableContrast)
+                << where(*f, c).toStdString();
         }
     }
 }
@@ -128,7 +130,7 @@ TEST(Design, EnterFromTheLabourFactorFocusesRegisterAndTheNextEnterRegisters) {
         TForm2 &f = *Form2;
         f.Edit9->setText("3");
         key(f.Edit12->widget(), Qt::Key_Return, "\r");
-        EXPECT_EQ(f.activeControl(), f.Button14);   // the field's Enter moves, it does not register
+        EXPECT_EQ(f.activeControl(), f.Button14); // the field's Enter moves, it does not register
         EXPECT_EQ(Form1->st1count, 0);
         key(f.activeControl()->widget(), Qt::Key_Return, "\r");
         return ui::mrNone;
@@ -142,7 +144,8 @@ TEST(Design, EnterFromTheLabourFactorFocusesRegisterAndTheNextEnterRegisters) {
 // and the window's client area.
 QRect visibleArea(const ui::Form &f, const ui::Control *c, bool scrolled = false) {
     QRect area(QPoint(0, 0), scrolled ? f.scrollExtent() : QSize(f.clientWidth(), f.clientHeight()));
-    for (const ui::Control *p = c->parent(); p; p = p->parent()) area &= QRect(inClient(p), QSize(p->width(), p->height()));
+    for (const ui::Control *p = c->parent(); p; p = p->parent())
+        area &= QRect(inClient(p), QSize(p->width(), p->height()));
     return area;
 }
 
@@ -167,14 +170,14 @@ TEST(Design, EveryShownControlLiesInsideItsParent) {
     // The kinds and the annotation of the line entry form, in its designed size.
     for (ui::Control *c : {Form2->Button25, Form2->Button22, Form2->Button24})
         EXPECT_LE(c->top() + c->height(), Form2->clientHeight()) << c->name().toStdString();
-    EXPECT_GE(Form2->Panel31->top(), Form2->clientHeight());   // the rates panel waits below the form
+    EXPECT_GE(Form2->Panel31->top(), Form2->clientHeight()); // the rates panel waits below the form
 }
 
 TEST(Design, LabelsShowTheirWholeText) {
     kit::App app;
     Form1->Edit25->setText("8");
     Form1->Edit28->setText("2026-101");
-    Form1->Button14->click();   // opening the registration screen rebuilds the date label
+    Form1->Button14->click(); // opening the registration screen rebuilds the date label
     EXPECT_TRUE(Form1->Label72->caption().endsWith("No.2026-101"));
     for (ui::Form *f : ui::allForms())
         for (ui::Control *c : f->controls()) {
@@ -215,14 +218,14 @@ TEST(Design, FixedRowsOfEveryGridRead) {
 
 TEST(Design, WindowsStayOnSmallScreens) {
     {
-        kit::App app;   // on a screen that holds the design nothing scrolls
+        kit::App app; // on a screen that holds the design nothing scrolls
         EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
         Form1->Button14->click();
         EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
         Form1->Button14->click();
         entrytest::workItems({"電灯設備工事"});
         entrytest::currentItem(1);
-        Form1->Button13->click();   // the material menu
+        Form1->Button13->click(); // the material menu
         EXPECT_TRUE(Form1->Panel9->visible());
         EXPECT_EQ(Form1->scrollExtent(), QSize(Form1->clientWidth(), Form1->clientHeight()));
     }
@@ -243,7 +246,8 @@ TEST(Design, WindowsStayOnSmallScreens) {
             QRect r(inClient(close), QSize(close->width(), close->height()));
             EXPECT_TRUE(QRect(QPoint(0, 0), extent).contains(r)) << name;
             for (ui::Control *p = close->parent(); p; p = p->parent())
-                EXPECT_TRUE(parentRect(*Form1, p).contains(rectIn(p)) || !p->parent()) << name << " in " << p->name().toStdString();
+                EXPECT_TRUE(parentRect(*Form1, p).contains(rectIn(p)) || !p->parent())
+                    << name << " in " << p->name().toStdString();
         }
         // Every control of the main window can be scrolled to.
         for (bool registration : {true, false}) {
@@ -264,11 +268,13 @@ TEST(Design, WindowsStayOnSmallScreens) {
 
 TEST(Design, PlacementOnTheScreen) {
     const QSize screen(1024, 768);
-    struct { QRect outer, shown; } rows[] = {
-        {{100, 50, 600, 400}, {100, 50, 600, 400}},     // fits: where it was put
-        {{-107, 10, 1580, 700}, {0, 10, 1024, 700}},    // wider than the screen
-        {{900, 600, 300, 300}, {724, 468, 300, 300}},   // over the right and bottom edges
-        {{-20, -30, 2000, 2000}, {0, 0, 1024, 768}},    // larger both ways
+    struct {
+        QRect outer, shown;
+    } rows[] = {
+        {{100, 50, 600, 400}, {100, 50, 600, 400}},   // fits: where it was put
+        {{-107, 10, 1580, 700}, {0, 10, 1024, 700}},  // wider than the screen
+        {{900, 600, 300, 300}, {724, 468, 300, 300}}, // over the right and bottom edges
+        {{-20, -30, 2000, 2000}, {0, 0, 1024, 768}},  // larger both ways
     };
     for (auto &r : rows) EXPECT_EQ(ui::placeOnScreen(r.outer, screen), r.shown);
 }
@@ -281,11 +287,11 @@ TEST(Design, FileDialogsRememberTheirFolderPerKindBetweenStarts) {
     {
         kit::App app;
         app.script.onSave(place + "/mine.kxt");
-        Form1->find("Button135")->click();   // save the settings
+        Form1->find("Button135")->click(); // save the settings
         app.script.onOpen("");
-        Form1->find("Button136")->click();   // open settings: where they were saved
+        Form1->find("Button136")->click(); // open settings: where they were saved
         app.script.onOpen("");
-        Form1->Button1->click();             // open an estimate: none used yet
+        Form1->Button1->click(); // open an estimate: none used yet
         ASSERT_EQ(app.script.dialogFolders.size(), 3);
         EXPECT_TRUE(app.script.dialogFolders[0] == docs || app.script.dialogFolders[0] == QDir::homePath());
         EXPECT_EQ(QDir(app.script.dialogFolders[1]), QDir(place));

@@ -59,7 +59,8 @@ TEST(Kit, ErrorEscapingAHandlerIsShownAsTheStandardMessage) {
     ui::dispatch([] { Form1->PopupMenu1->items().front()->click(); });
     EXPECT_EQ(app.script.errors, QStringList{"'abc' は有効な数値ではありません。"});
     // One the test did not expect fails it.
-    EXPECT_NONFATAL_FAILURE(ui::dispatch([] { txt::toInt("1.5"); }), "unexpected error: '1.5' は有効な整数値ではありません。");
+    EXPECT_NONFATAL_FAILURE(ui::dispatch([] { txt::toInt("1.5"); }),
+                            "unexpected error: '1.5' は有効な整数値ではありません。");
 }
 
 TEST(Kit, ScriptedModalFormAndPopup) {

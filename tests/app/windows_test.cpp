@@ -4,13 +4,14 @@
 
 TEST(Windows, EightWindowsWithTheirCaptions) {
     kit::App app;
-    struct { ui::Form *form; const char *cls; const char *caption; } rows[] = {
-        {Form2, "TForm2", "データー入力フォーム"},
-        {Form3, "TForm3", "数値フォーム"},
-        {Form4, "TForm4", "Stockデーター呼出フォーム"},
-        {Form5, "TForm5", "印刷フォーム"},
-        {dentakukun, "Tdentakukun", "MARO-LIN_電卓"},
-        {Form6, "TForm6", "単位"},
+    struct {
+        ui::Form *form;
+        const char *cls;
+        const char *caption;
+    } rows[] = {
+        {Form2, "TForm2", "データー入力フォーム"},      {Form3, "TForm3", "数値フォーム"},
+        {Form4, "TForm4", "Stockデーター呼出フォーム"}, {Form5, "TForm5", "印刷フォーム"},
+        {dentakukun, "Tdentakukun", "MARO-LIN_電卓"},   {Form6, "TForm6", "単位"},
         {Form7, "TForm7", "NET金額確認フォーム"},
     };
     for (auto &r : rows) {

@@ -13,7 +13,8 @@ namespace {
 QString play(calc::Calculator &c, const QStringList &keys) {
     for (const QString &k : keys) {
         try {
-            if (k[0].isDigit()) for (QChar d : k) c.digit(d);
+            if (k[0].isDigit())
+                for (QChar d : k) c.digit(d);
             else if (k == ".") c.point();
             else if (k == "+") c.operatorKey(1);
             else if (k == "-") c.operatorKey(2);
@@ -36,33 +37,36 @@ QString play(calc::Calculator &c, const QStringList &keys) {
 
 QStringList keys(const char *s) { return QString::fromUtf8(s).split(' ', Qt::SkipEmptyParts); }
 
-qsizetype told(const kit::App &app, const QString &fragment) {
-    return app.script.shown.filter(fragment).size();
-}
+qsizetype told(const kit::App &app, const QString &fragment) { return app.script.shown.filter(fragment).size(); }
 
 } // namespace
 
 TEST(Calculator, KeySequences) {
-    struct Case { const char *keys; const char *display; const char *value1; int st; };
+    struct Case {
+        const char *keys;
+        const char *display;
+        const char *value1;
+        int st;
+    };
     const Case cases[] = {
         {"1 2 + 3 x 2 =", "30", "30", 6},
-        {"1 + 2 . 5 x 2 =", "7", "7", 6},           // the pending addition is applied at "x"
-        {"8 - 5 CE 3 =", "5", "5", 6},              // CE keeps the first operand and the operator
-        {"8 + - 3 =", "5", "5", 6},                 // a second operator replaces the pending one
+        {"1 + 2 . 5 x 2 =", "7", "7", 6}, // the pending addition is applied at "x"
+        {"8 - 5 CE 3 =", "5", "5", 6},    // CE keeps the first operand and the operator
+        {"8 + - 3 =", "5", "5", 6},       // a second operator replaces the pending one
         {"200 + 10 % =", "220", "220", 6},
-        {"1000 in", "1100", "1100", 1},           // the tax keys leave the state alone
+        {"1000 in", "1100", "1100", 1}, // the tax keys leave the state alone
         {"1100 out", "1000", "1000", 1},
-        {".", "0", "0.", 2},                        // "." first shows 0
-        {"5 + .", "0.", "5", 5},                    // "." after an operator shows "0."
+        {".", "0", "0.", 2},     // "." first shows 0
+        {"5 + .", "0.", "5", 5}, // "." after an operator shows "0."
         {"1 2 3 4 5", "12,345", "12345", 1},
         {"1 2 .", "12.", "12.", 2},
-        {"1 2 . 5 +/-", "12.5", "12.5", 2},         // +/- does nothing with a decimal point
+        {"1 2 . 5 +/-", "12.5", "12.5", 2}, // +/- does nothing with a decimal point
         {"1 2 +/-", "-12", "-12", 1},
-        {"1 . . 5", "1.5", "1.5", 2},               // a second point is ignored
-        {"9 = 3", "93", "93", 1},                   // "=" without an operator does nothing
-        {"2 x 3 = 4", "4", "4", 1},                 // a digit after a result starts anew
-        {"2 x 3 = + 1 =", "7", "7", 6},             // an operator after a result goes on with it
-        {"1000 in C in", "1210", "1210", 0},        // C keeps value1
+        {"1 . . 5", "1.5", "1.5", 2},        // a second point is ignored
+        {"9 = 3", "93", "93", 1},            // "=" without an operator does nothing
+        {"2 x 3 = 4", "4", "4", 1},          // a digit after a result starts anew
+        {"2 x 3 = + 1 =", "7", "7", 6},      // an operator after a result goes on with it
+        {"1000 in C in", "1210", "1210", 0}, // C keeps value1
         {"7 C", "0", "7", 0},
         {"1 0 / 4 =", "2.5", "2.5", 6},
     };
@@ -83,18 +87,18 @@ TEST(Calculator, FailuresLeaveTheMachineAsItWas) {
     // The user corrects the divisor and goes on.
     EXPECT_EQ(play(c, keys("CE 2 =")), "4");
 
-    calc::Calculator d;   // nothing typed: value2 is empty
+    calc::Calculator d; // nothing typed: value2 is empty
     EXPECT_EQ(play(d, keys("5 %")), "ERR");
     EXPECT_EQ(d.display, "5");
     EXPECT_EQ(d.st, 1);
 
-    calc::Calculator t;   // 税抜 at -100 % would divide by zero
+    calc::Calculator t; // 税抜 at -100 % would divide by zero
     play(t, keys("5"));
     EXPECT_THROW(t.taxExcluded("-100"), std::runtime_error);
     EXPECT_THROW(t.taxIncluded(""), txt::ConvertError);
     EXPECT_EQ(t.value1, "5");
 
-    calc::Calculator e;   // an operator during the divisor takes its operator first
+    calc::Calculator e; // an operator during the divisor takes its operator first
     EXPECT_EQ(play(e, keys("6 / 0 +")), "ERR");
     EXPECT_EQ(e.ch2, 1);
     EXPECT_EQ(e.st, 4);
@@ -105,7 +109,7 @@ TEST(Calculator, OperatorLabelAndClearEntry) {
     play(c, keys("4 x"));
     EXPECT_EQ(c.op, QStringLiteral("×"));
     play(c, keys("2"));
-    EXPECT_EQ(c.op, "");   // every key to the machine blanks the label
+    EXPECT_EQ(c.op, ""); // every key to the machine blanks the label
     c.clearEntry();
     EXPECT_EQ(c.display, "");
     EXPECT_EQ(c.op, QStringLiteral("Ｃ"));
@@ -124,7 +128,7 @@ TEST(CalculatorWindow, InputLayoutHandsTheNumberBackWithoutSeparators) {
         for (ui::Button *b : {dentakukun->Button79, dentakukun->Button103, dentakukun->Button104, dentakukun->Button75})
             b->click();
         EXPECT_EQ(dentakukun->Label197->caption(), "1,234");
-        dentakukun->Button1->click();   // 入力
+        dentakukun->Button1->click(); // 入力
         return ui::mrOk;
     });
     dentakukun->openModal();
@@ -147,14 +151,14 @@ TEST(CalculatorWindow, LabourKeyAndPaste) {
     EXPECT_EQ(dentakukun->Button73->width(), 128);
     app.script.onModal("Tdentakukun", [](ui::Form &) {
         dentakukun->Edit1->setText("1,500");
-        dentakukun->Button116->click();    // 貼付
+        dentakukun->Button116->click(); // 貼付
         EXPECT_EQ(dentakukun->value1, "1500");
         EXPECT_EQ(dentakukun->Label197->caption(), "1,500");
-        dentakukun->Button108->click();    // typing goes on after the pasted number
+        dentakukun->Button108->click(); // typing goes on after the pasted number
         dentakukun->Button107->click();
         dentakukun->Button76->click();
         EXPECT_EQ(dentakukun->value1, "1500.05");
-        dentakukun->Button115->click();    // C, then 1.5 工数
+        dentakukun->Button115->click(); // C, then 1.5 工数
         dentakukun->Button79->click();
         dentakukun->Button108->click();
         dentakukun->Button76->click();
@@ -171,18 +175,18 @@ TEST(CalculatorWindow, LabourKeyAndPaste) {
 
 TEST(CalculatorWindow, CopyIntoTheHighlightedEntryField) {
     kit::App app;
-    Form2->Edit24->setText("10");   // the quantity is the field being edited
+    Form2->Edit24->setText("10"); // the quantity is the field being edited
     app.script.onModal("TForm2", [&app](ui::Form &) {
         app.script.onModal("Tdentakukun", [](ui::Form &) {
-            dentakukun->Button75->click();                  // 4
-            dentakukun->Button109->click();                 // +
-            dentakukun->Button76->click();                  // 5
-            dentakukun->Button114->click();                 // =
-            dentakukun->Button110->click();                 // コピー
+            dentakukun->Button75->click();  // 4
+            dentakukun->Button109->click(); // +
+            dentakukun->Button76->click();  // 5
+            dentakukun->Button114->click(); // =
+            dentakukun->Button110->click(); // コピー
             EXPECT_FALSE(dentakukun->visible());
             return ui::mrOk;
         });
-        Form2->Button28->click();   // DENTAKU
+        Form2->Button28->click(); // DENTAKU
         EXPECT_EQ(Form2->Edit9->text(), "9");
         Form2->Button23->click();
         return ui::mrCancel;
@@ -201,7 +205,7 @@ TEST(CalculatorWindow, ModalCallWhileUpWithoutBlockingClosesItFirst) {
     app.script.onModal("Tdentakukun", [&](ui::Form &f) {
         wasHidden = true;
         EXPECT_TRUE(f.inModal());
-        EXPECT_TRUE(dentakukun->Panel1->visible());   // the caller's layout survives
+        EXPECT_TRUE(dentakukun->Panel1->visible()); // the caller's layout survives
         dentakukun->Button1->click();
         return ui::mrOk;
     });
@@ -234,14 +238,14 @@ TEST(CalculatorWindow, MissingTaxRateFileIsToldOnceAndTheDisplayStillClears) {
     kit::App app;
     QFile::remove(app.path("zeiritu.ini"));
     app.script.answer("zeiritu.ini");
-    dentakukun->show();                 // activation: told once
+    dentakukun->show(); // activation: told once
     EXPECT_EQ(dentakukun->Edit22->text(), "10");
     dentakukun->Button77->click();
-    dentakukun->Button112->click();     // 税抜 still works at the last rate
+    dentakukun->Button112->click(); // 税抜 still works at the last rate
     EXPECT_EQ(dentakukun->value1, "5.45454545454545");
-    dentakukun->activate();             // back to the window: no second message
+    dentakukun->activate(); // back to the window: no second message
     dentakukun->activate();
-    EXPECT_EQ(dentakukun->Label197->caption(), "0");   // the all clear still happens
+    EXPECT_EQ(dentakukun->Label197->caption(), "0"); // the all clear still happens
     EXPECT_EQ(told(app, "zeiritu.ini"), 1);
     // Once the file is back, a later loss is told again.
     txt::writeLines(app.path("zeiritu.ini"), {"zeiritu", "8"});
@@ -266,17 +270,17 @@ TEST(CalculatorWindow, ShortTaxRateFileCountsAsMissing) {
 TEST(CalculatorWindow, DivisionByZeroShowsTheErrorAndKeepsTheEntry) {
     kit::App app;
     dentakukun->show();
-    for (ui::Button *b : {dentakukun->Button75, dentakukun->Button74, dentakukun->Button107})   // 4 ÷ 0
+    for (ui::Button *b : {dentakukun->Button75, dentakukun->Button74, dentakukun->Button107}) // 4 ÷ 0
         b->click();
     app.script.expectError("0 による");
     ui::dispatch([] { dentakukun->Button114->click(); });
     EXPECT_EQ(dentakukun->st, 4);
     EXPECT_EQ(dentakukun->Label197->caption(), "0");
-    dentakukun->Button113->click();   // CE blanks the display and shows Ｃ
+    dentakukun->Button113->click(); // CE blanks the display and shows Ｃ
     EXPECT_EQ(dentakukun->Label197->caption(), "");
     EXPECT_EQ(dentakukun->Label199->caption(), QStringLiteral("Ｃ"));
-    dentakukun->Button104->click();   // 3
+    dentakukun->Button104->click(); // 3
     dentakukun->Button114->click();
-    EXPECT_EQ(dentakukun->Label197->caption(), "1.33333333333");   // eleven decimals at most
+    EXPECT_EQ(dentakukun->Label197->caption(), "1.33333333333"); // eleven decimals at most
     dentakukun->close();
 }

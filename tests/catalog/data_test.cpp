@@ -79,8 +79,7 @@ TEST(ShippedCatalogue, EveryCategoryHasButtonsListsAndAnUnregisteredRow) {
         }
     EXPECT_GE(lists, 61);
     // The main categories a contractor needs on the first day.
-    for (const char *code : {"102", "107", "120", "140", "144", "146", "148"})
-        EXPECT_GE(materials[code], 20) << code;
+    for (const char *code : {"102", "107", "120", "140", "144", "146", "148"}) EXPECT_GE(materials[code], 20) << code;
     int lowVoltage = 0;
     for (const char *code : {"122", "123", "124", "125", "128", "129", "133"}) lowVoltage += materials[code];
     EXPECT_GE(lowVoltage, 20);

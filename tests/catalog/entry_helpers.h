@@ -46,9 +46,10 @@ inline void fillFromMaterial(const QStringList &m) {
     f.Edit2->setText(m[1]);
     f.Edit3->setText(m[2]);
     f.Edit4->setText(m[3]);
-    f.Edit5->setText(m[4] == line::kUnregisteredName
-                         ? line::serialFor(Form1->nodrow, Form1->StringGrid7->cell(WorkItem::UnregisteredNo, Form1->nodrow))
-                         : line::kCatalogSerial);
+    f.Edit5->setText(
+        m[4] == line::kUnregisteredName
+            ? line::serialFor(Form1->nodrow, Form1->StringGrid7->cell(WorkItem::UnregisteredNo, Form1->nodrow))
+            : line::kCatalogSerial);
     f.ComboBox5->setText(m[4]);
     f.Edit7->setText(m[5]);
     f.Edit8->setText(m[6]);

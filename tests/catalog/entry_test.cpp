@@ -42,15 +42,22 @@ void inForm(kit::App &app, std::function<void(TForm2 &)> user) {
 
 TEST(EntryForm, ActivationFocusesTheClickedColumn) {
     kit::App app;
-    struct Case { const char *code; ui::Control *TForm2::*field; const char *left; int active; ui::Panel *TForm2::*light; const char *old; };
+    struct Case {
+        const char *code;
+        ui::Control *TForm2::*field;
+        const char *left;
+        int active;
+        ui::Panel *TForm2::*light;
+        const char *old;
+    };
     const Case cases[] = {
-        {"10", reinterpret_cast<ui::Control *TForm2::*>(&TForm2::Edit9), "", 9, &TForm2::Panel6, "7"},
-        {"11", reinterpret_cast<ui::Control *TForm2::*>(&TForm2::ComboBox6), "", 10, &TForm2::Panel7, "式"},
-        {"12", reinterpret_cast<ui::Control *TForm2::*>(&TForm2::Edit11), "", 11, &TForm2::Panel8, "1,200"},
-        {"7", reinterpret_cast<ui::Control *TForm2::*>(&TForm2::ComboBox5), "分電盤", 6, &TForm2::Panel3, "分電盤"},
-        {"15", reinterpret_cast<ui::Control *TForm2::*>(&TForm2::Edit12), "", 12, &TForm2::Panel9, "2.5"},
-        {"17", reinterpret_cast<ui::Control *TForm2::*>(&TForm2::Edit13), "", 13, nullptr, "3"},
-        {"2", reinterpret_cast<ui::Control *TForm2::*>(&TForm2::Edit1), "", 1, nullptr, "101"},
+        {"10", reinterpret_cast<ui::Control * TForm2::*>(&TForm2::Edit9), "", 9, &TForm2::Panel6, "7"},
+        {"11", reinterpret_cast<ui::Control * TForm2::*>(&TForm2::ComboBox6), "", 10, &TForm2::Panel7, "式"},
+        {"12", reinterpret_cast<ui::Control * TForm2::*>(&TForm2::Edit11), "", 11, &TForm2::Panel8, "1,200"},
+        {"7", reinterpret_cast<ui::Control * TForm2::*>(&TForm2::ComboBox5), "分電盤", 6, &TForm2::Panel3, "分電盤"},
+        {"15", reinterpret_cast<ui::Control * TForm2::*>(&TForm2::Edit12), "", 12, &TForm2::Panel9, "2.5"},
+        {"17", reinterpret_cast<ui::Control * TForm2::*>(&TForm2::Edit13), "", 13, nullptr, "3"},
+        {"2", reinterpret_cast<ui::Control * TForm2::*>(&TForm2::Edit1), "", 1, nullptr, "101"},
     };
     for (const Case &c : cases) {
         editLine(c.code);
@@ -59,7 +66,8 @@ TEST(EntryForm, ActivationFocusesTheClickedColumn) {
             EXPECT_EQ((f.*c.field)->text(), QString::fromUtf8(c.left)) << c.code;
             EXPECT_EQ(f.t_no, c.active) << c.code;
             for (ui::Panel *p : {f.Panel3, f.Panel4, f.Panel6, f.Panel7, f.Panel8, f.Panel9})
-                EXPECT_EQ(p->color(), c.light && p == f.*c.light ? kRed : kNavy) << c.code << " " << p->name().toStdString();
+                EXPECT_EQ(p->color(), c.light && p == f.*c.light ? kRed : kNavy)
+                    << c.code << " " << p->name().toStdString();
             EXPECT_TRUE(f.Label47->visible());
             EXPECT_EQ(f.Label47->caption(), QStringLiteral("既DATA→") + QString::fromUtf8(c.old)) << c.code;
             if (QString(c.code) == "12") EXPECT_FALSE(f.Edit6->visible());
@@ -76,11 +84,11 @@ TEST(EntryForm, ActivationFocusesTheClickedColumn) {
 }
 
 TEST(EntryForm, TwoLineViews) {
-    EXPECT_EQ(entry::splitTwoLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ1").second, "");              // 27 bytes
-    entry::TwoLines t = entry::splitTwoLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ12");                // 28 bytes
+    EXPECT_EQ(entry::splitTwoLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ1").second, ""); // 27 bytes
+    entry::TwoLines t = entry::splitTwoLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ12");  // 28 bytes
     EXPECT_EQ(t.first, "ABCDEFGHIJKLMN");
     EXPECT_EQ(t.second, "OPQRSTUVWXYZ12");
-    t = entry::splitTwoLines(QStringLiteral("ケーブルラック幅３００　直線ａ"));               // 15 full-width
+    t = entry::splitTwoLines(QStringLiteral("ケーブルラック幅３００　直線ａ")); // 15 full-width
     EXPECT_EQ(t.first, QStringLiteral("ケーブルラック幅３００　直線"));
     EXPECT_EQ(t.second, QStringLiteral("ａ"));
     EXPECT_EQ(entry::splitTwoLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ12", false).first, "ABCDEFGHIJKLMNOPQRSTUVWXYZ12");
@@ -93,7 +101,7 @@ TEST(EntryForm, TwoLineViews) {
         EXPECT_EQ(f.Edit36->text(), "ABCDEFGHIJKLMN");
         EXPECT_EQ(f.Edit37->text(), "OPQRSTUVWXYZ12");
         EXPECT_FALSE(f.Panel43->visible());
-        f.Edit36->onMouseDown(ui::MouseButton::Left, 0, 0, 0);   // clicking the view goes to the field
+        f.Edit36->onMouseDown(ui::MouseButton::Left, 0, 0, 0); // clicking the view goes to the field
         EXPECT_FALSE(f.Panel42->visible());
         EXPECT_EQ(f.t_no, 7);
         EXPECT_EQ(f.Panel4->color(), kRed);
@@ -104,7 +112,7 @@ TEST(EntryForm, KindsAndAnnotationLayout) {
     kit::App app;
     editLine("10");
     inForm(app, [](TForm2 &f) {
-        f.Button17->click();   // 撤去
+        f.Button17->click(); // 撤去
         EXPECT_EQ(f.Edit23->text(), QStringLiteral("撤去"));
         EXPECT_EQ(f.Edit23->fontColor(), kRed);
         EXPECT_EQ(f.Panel6->color(), kNavy);
@@ -130,7 +138,11 @@ TEST(EntryForm, KindsAndAnnotationLayout) {
 
 TEST(EntryForm, KeypadIntoTheActiveField) {
     kit::App app;
-    struct Case { const char *keys; const char *quantity; int beeps; };
+    struct Case {
+        const char *keys;
+        const char *quantity;
+        int beeps;
+    };
     const Case cases[] = {{"05", "0.5", 0}, {".5", "0.5", 0}, {"1.2.", "1.2", 1}, {"005", "0.05", 0}, {"12", "12", 0}};
     for (const Case &c : cases) {
         editLine("10");
@@ -156,9 +168,9 @@ TEST(EntryForm, KeypadIntoTheActiveField) {
         f.Edit20->setText("80");
         pad("0");
         EXPECT_EQ(f.Label28->caption(), QStringLiteral("提出単価：12000"));
-        f.Button12->click();   // +/-
+        f.Button12->click(); // +/-
         EXPECT_EQ(f.Edit11->text(), "-15000");
-        f.Button13->click();   // C
+        f.Button13->click(); // C
         EXPECT_EQ(f.Edit11->text(), "");
         EXPECT_EQ(f.Edit6->text(), "");
     });
@@ -178,7 +190,7 @@ TEST(EntryForm, OldValuesComeBackIntoTheirOwnField) {
     inForm(app, [](TForm2 &f) {
         f.Edit9->click();
         EXPECT_EQ(f.Edit9->text(), "");
-        f.Edit11->click();   // nothing typed: the quantity comes back
+        f.Edit11->click(); // nothing typed: the quantity comes back
         EXPECT_EQ(f.Edit9->text(), "7");
         EXPECT_EQ(f.Edit11->text(), "");
     });
@@ -193,7 +205,7 @@ TEST(EntryForm, OldValuesComeBackIntoTheirOwnField) {
         EXPECT_EQ(f.Edit6->text(), "1,200");
         EXPECT_TRUE(f.Edit6->visible());
         EXPECT_EQ(f.Edit12->text(), "");
-        f.Edit7->click();    // the factor comes back too
+        f.Edit7->click(); // the factor comes back too
         EXPECT_EQ(f.Edit12->text(), "2.5");
     });
     // The price's old value never lands in the labour factor.
@@ -201,10 +213,10 @@ TEST(EntryForm, OldValuesComeBackIntoTheirOwnField) {
     inForm(app, [](TForm2 &f) {
         f.Edit6->setText("1,200");
         f.Edit6->onMouseDown(ui::MouseButton::Left, 0, 0, 0);
-        f.Edit11->typeChar(u'\r');        // Enter: on to the labour factor
+        f.Edit11->typeChar(u'\r'); // Enter: on to the labour factor
         EXPECT_EQ(f.t_no, 12);
         EXPECT_EQ(f.Panel9->color(), kRed);
-        f.Button13->click();              // C empties the factor
+        f.Button13->click(); // C empties the factor
         f.Edit7->click();
         EXPECT_EQ(f.Edit12->text(), "");
     });
@@ -220,7 +232,7 @@ TEST(EntryForm, EnterChainAndKeyFilters) {
         f.Edit7->typeChar(u'\r');
         EXPECT_EQ(f.t_no, 9);
         f.Edit9->setText("");
-        f.Edit9->typeChar(u'\r');         // an empty quantity keeps the focus
+        f.Edit9->typeChar(u'\r'); // an empty quantity keeps the focus
         EXPECT_EQ(f.t_no, 9);
         EXPECT_EQ(f.Panel6->color(), kRed);
         f.Edit9->typeText("3\r");
@@ -231,22 +243,22 @@ TEST(EntryForm, EnterChainAndKeyFilters) {
         EXPECT_FALSE(f.Edit6->visible());
         f.Edit11->setText("");
         f.Edit11->typeText("0");
-        f.Edit11->typeText("5");          // a key after a lone "0" is dropped and empties it
+        f.Edit11->typeText("5"); // a key after a lone "0" is dropped and empties it
         EXPECT_EQ(f.Edit11->text(), "");
         f.Edit11->typeText("2300");
         EXPECT_EQ(f.Edit6->text(), "2,300");
         f.Edit11->typeChar(u'\r');
         EXPECT_EQ(f.t_no, 12);
         f.Edit12->setText("");
-        f.Edit12->typeText("05");         // "0" then "5" gives "0."
+        f.Edit12->typeText("05"); // "0" then "5" gives "0."
         EXPECT_EQ(f.Edit12->text(), "0.");
         f.Edit12->setText("");
-        f.Button13->click();              // C clears the decimal flag
-        f.Edit12->typeText("..5");        // a second "." after a lone "." is dropped
+        f.Button13->click();       // C clears the decimal flag
+        f.Edit12->typeText("..5"); // a second "." after a lone "." is dropped
         EXPECT_EQ(f.Edit12->text(), ".5");
         f.Edit12->onExit();
         EXPECT_EQ(f.Edit12->text(), "0.5");
-        f.Edit12->typeText("a.");         // letters and a second point are dropped
+        f.Edit12->typeText("a."); // letters and a second point are dropped
         EXPECT_EQ(f.Edit12->text(), "0.5");
     });
 }
@@ -294,7 +306,7 @@ TEST(EntryForm, Earthwork) {
         choose(f.ComboBox4, "8000");
         EXPECT_EQ(f.Label58->caption(), "30");
         EXPECT_EQ(f.Edit11->text(), "240000");
-        f.Button14->click();   // the labour factor "0" is not asked while the panel is up
+        f.Button14->click(); // the labour factor "0" is not asked while the panel is up
         EXPECT_FALSE(f.visible());
         return ui::mrOk;
     });
@@ -312,7 +324,8 @@ TEST(EntryForm, NameSuggestionsForAnUnregisteredItem) {
     Form2->Edit1->setText("102");
     Form2->ComboBox5->setItems({QStringLiteral("未登録品")});
     inForm(app, [](TForm2 &f) {
-        EXPECT_EQ(f.ComboBox5->items(), (QStringList{"未登録品", "分電盤", "分　電　盤", "ホーム分電盤", "テナント盤", "開閉器盤"}));
+        EXPECT_EQ(f.ComboBox5->items(),
+                  (QStringList{"未登録品", "分電盤", "分　電　盤", "ホーム分電盤", "テナント盤", "開閉器盤"}));
         EXPECT_EQ(f.ComboBox5->text(), QStringLiteral("未登録品"));
     });
     // Entries past the end of a shorter list are appended; the others are overwritten.
@@ -335,14 +348,14 @@ TEST(EntryForm, LabourUnitPriceAndCancel) {
     labour->setText("23000");
     editLine("10");
     inForm(app, [](TForm2 &f) {
-        f.Label7->dblClick();          // unit 式: nothing
+        f.Label7->dblClick(); // unit 式: nothing
         EXPECT_EQ(f.Edit11->text(), "1200");
         f.ComboBox6->setText(QStringLiteral("工数"));
         f.Label7->dblClick();
         EXPECT_EQ(f.Edit11->text(), "23000");
-        f.Edit11->setFontColor(kRed);   // warned once already
+        f.Edit11->setFontColor(kRed); // warned once already
         f.Image1->click();
-        f.Button23->click();            // キャンセル
+        f.Button23->click(); // キャンセル
         EXPECT_FALSE(f.visible());
     });
     TForm2 &f = *Form2;
@@ -351,7 +364,7 @@ TEST(EntryForm, LabourUnitPriceAndCancel) {
     EXPECT_EQ(f.Edit31->text(), "100");
     EXPECT_EQ(f.Edit29->text(), "100");
     EXPECT_EQ(f.Edit23->text(), QStringLiteral("通常品"));
-    EXPECT_EQ(f.Edit11->fontColor(), kRed);   // the warning colour stays
+    EXPECT_EQ(f.Edit11->fontColor(), kRed); // the warning colour stays
     EXPECT_FALSE(f.Panel36->visible());
     EXPECT_EQ(f.Panel6->color(), kRed);
     EXPECT_EQ(f.Edit21->tag, 0);

@@ -5,23 +5,18 @@
 
 namespace {
 
-QStringList blankLine()
-{
-    return QStringList(line::ColumnCount);
-}
+QStringList blankLine() { return QStringList(line::ColumnCount); }
 
 } // namespace
 
-TEST(EstimateLine, HeadersOfTheThreeVariants)
-{
+TEST(EstimateLine, HeadersOfTheThreeVariants) {
     const QStringList h = line::headers();
     ASSERT_EQ(h.size(), 46);
     EXPECT_EQ(h[line::No], "No.");
     EXPECT_EQ(h[line::Serial], "-");
     EXPECT_EQ(h[line::Spec1], "規格１");
     EXPECT_EQ(h[line::Consumables], "雑材消耗品費");
-    for (int c = 34; c <= 39; ++c)
-        EXPECT_EQ(h[c], "") << c;
+    for (int c = 34; c <= 39; ++c) EXPECT_EQ(h[c], "") << c;
     EXPECT_EQ(h[line::ItemCode], "項目固有番号");
     EXPECT_EQ(h[line::BaseComp], "基圧縮");
     EXPECT_EQ(h[line::BaseSubm], "基提出");
@@ -44,8 +39,7 @@ TEST(EstimateLine, HeadersOfTheThreeVariants)
     EXPECT_EQ(v[line::InputNo], "入力No.");
 }
 
-TEST(EstimateLine, SerialOfUnregisteredItems)
-{
+TEST(EstimateLine, SerialOfUnregisteredItems) {
     EXPECT_EQ(line::serialFor(3, ""), "0003");
     EXPECT_EQ(line::serialFor(3, " "), "0003");
     EXPECT_EQ(line::serialFor(3, "0"), "0030");
@@ -53,8 +47,7 @@ TEST(EstimateLine, SerialOfUnregisteredItems)
     EXPECT_EQ(line::serialFor(12, "105"), "12105");
 }
 
-TEST(EstimateLine, CategoryCodes)
-{
+TEST(EstimateLine, CategoryCodes) {
     EXPECT_EQ(line::codeNumber(""), 0);
     EXPECT_EQ(line::codeNumber(" "), 0);
     EXPECT_EQ(line::codeNumber("146"), 146);
@@ -68,18 +61,35 @@ TEST(EstimateLine, CategoryCodes)
     EXPECT_FALSE(line::isCopper("0146"));
 }
 
-TEST(EstimateLine, LineKeyAndLikeLines)
-{
+TEST(EstimateLine, LineKeyAndLikeLines) {
     QStringList a = blankLine();
-    a[line::C] = "141"; a[line::O] = "01"; a[line::D] = "2"; a[line::E] = "3";
-    a[line::Serial] = "0000"; a[line::Name] = "ケーブルVVF"; a[line::Spec1] = "2.0-3C";
-    a[line::Spec2] = " "; a[line::ConstClass] = "A"; a[line::Kind] = "通常品"; a[line::LabourFactor] = "0.03";
-    a[line::Qty] = "10"; a[line::Price] = "120";
-    EXPECT_EQ(line::lineKey(a), "1410123" "0000" "ケーブルVVF" "2.0-3C" "A" "通常品" "0.03");
+    a[line::C] = "141";
+    a[line::O] = "01";
+    a[line::D] = "2";
+    a[line::E] = "3";
+    a[line::Serial] = "0000";
+    a[line::Name] = "ケーブルVVF";
+    a[line::Spec1] = "2.0-3C";
+    a[line::Spec2] = " ";
+    a[line::ConstClass] = "A";
+    a[line::Kind] = "通常品";
+    a[line::LabourFactor] = "0.03";
+    a[line::Qty] = "10";
+    a[line::Price] = "120";
+    EXPECT_EQ(line::lineKey(a), "1410123"
+                                "0000"
+                                "ケーブルVVF"
+                                "2.0-3C"
+                                "A"
+                                "通常品"
+                                "0.03");
 
     // Quantity, unit, price and rates are not part of the key.
     QStringList b = a;
-    b[line::Qty] = "5"; b[line::Price] = "125"; b[line::Unit] = "m"; b[line::SubmRate] = "80";
+    b[line::Qty] = "5";
+    b[line::Price] = "125";
+    b[line::Unit] = "m";
+    b[line::SubmRate] = "80";
     EXPECT_TRUE(line::likeLines(a, b));
 
     // A reloaded line carries "" where a picked one carries " ".
@@ -102,13 +112,20 @@ TEST(EstimateLine, LineKeyAndLikeLines)
     }
 }
 
-TEST(EstimateLine, MaterialKeyLeavesOutPartESerialAndItem)
-{
+TEST(EstimateLine, MaterialKeyLeavesOutPartESerialAndItem) {
     QStringList a = blankLine();
-    a[line::C] = "141"; a[line::O] = "01"; a[line::D] = "2"; a[line::E] = "3";
-    a[line::Serial] = "0000"; a[line::Name] = "VVF"; a[line::LabourFactor] = "0.03";
+    a[line::C] = "141";
+    a[line::O] = "01";
+    a[line::D] = "2";
+    a[line::E] = "3";
+    a[line::Serial] = "0000";
+    a[line::Name] = "VVF";
+    a[line::LabourFactor] = "0.03";
     QStringList b = a;
-    b[line::E] = "9"; b[line::Serial] = "0105"; b[line::Item] = "2.other"; b[line::ItemRow] = "2";
+    b[line::E] = "9";
+    b[line::Serial] = "0105";
+    b[line::Item] = "2.other";
+    b[line::ItemRow] = "2";
     EXPECT_EQ(line::materialKey(a), line::materialKey(b));
     b[line::LabourFactor] = "0.04";
     EXPECT_NE(line::materialKey(a), line::materialKey(b));

@@ -5,9 +5,9 @@
 namespace {
 
 ui::Button *key(const QString &caption) {
-    for (ui::Button *b : {Form3->Button1, Form3->Button2, Form3->Button3, Form3->Button4, Form3->Button5,
-                          Form3->Button6, Form3->Button7, Form3->Button8, Form3->Button9, Form3->Button10,
-                          Form3->Button11, Form3->Button13})
+    for (ui::Button *b :
+         {Form3->Button1, Form3->Button2, Form3->Button3, Form3->Button4, Form3->Button5, Form3->Button6,
+          Form3->Button7, Form3->Button8, Form3->Button9, Form3->Button10, Form3->Button11, Form3->Button13})
         if (b->caption() == caption) return b;
     ADD_FAILURE() << "no key " << caption.toStdString();
     return Form3->Button13;
@@ -22,18 +22,21 @@ QString typed(const QStringList &keys) {
 
 TEST(Keypad, KeySequences) {
     kit::App app;
-    struct Case { QStringList keys; const char *value; };
+    struct Case {
+        QStringList keys;
+        const char *value;
+    };
     const Case cases[] = {
         {{"0", "5"}, "0.5"},
-        {{"0", "0", "5"}, "005"},           // only a value of exactly "0" becomes "0."
+        {{"0", "0", "5"}, "005"}, // only a value of exactly "0" becomes "0."
         {{"."}, "0."},
-        {{".", ".", "5"}, "0.5"},           // a second "." is ignored
+        {{".", ".", "5"}, "0.5"}, // a second "." is ignored
         {{"1", ".", "2", "."}, "1.2"},
-        {{"0", "5", "."}, "0.5."},          // a digit after a lone "0" sets no flag
+        {{"0", "5", "."}, "0.5."}, // a digit after a lone "0" sets no flag
         {{"1", "2", "C", "7"}, "7"},
     };
     for (const Case &c : cases) {
-        Form3->Button13->click();   // C
+        Form3->Button13->click(); // C
         EXPECT_EQ(typed(c.keys), QString::fromUtf8(c.value)) << c.keys.join(' ').toStdString();
     }
 }
@@ -42,7 +45,7 @@ TEST(Keypad, PointStaysIgnoredAfterCancelUntilClearOrRegister) {
     kit::App app;
     typed({"1", "."});
     app.script.onModal("TForm3", [](ui::Form &) {
-        Form3->Button23->click();   // キャンセル empties the value, the flag stays
+        Form3->Button23->click(); // キャンセル empties the value, the flag stays
         return ui::mrCancel;
     });
     Form3->showModal();
@@ -51,7 +54,7 @@ TEST(Keypad, PointStaysIgnoredAfterCancelUntilClearOrRegister) {
     Form3->Edit1->dblClick();
     EXPECT_EQ(typed({"."}), "");
     app.script.onModal("TForm3", [](ui::Form &) {
-        Form3->Button14->click();   // 登録 clears the flag and leaves the value
+        Form3->Button14->click(); // 登録 clears the flag and leaves the value
         return ui::mrOk;
     });
     Form3->showModal();

@@ -32,25 +32,42 @@ void drag(int col, int fromRow, int toRow) {
 } // namespace
 
 TEST(MaintenanceRules, FactorRoundsToTheNearestMultipleOfTheStep) {
-    struct Case { double v, f, step; std::optional<qint64> out; } cases[] = {
-        {1234, 1, 100, 1200}, {1250, 1, 100, 1300}, {1260, 1, 100, 1300}, {1200, 1, 100, 1200},
-        {100, 1.1, 10, 110}, {94, 1.1, 10, 100}, {96, 1.1, 10, 110}, {0, 1.1, 10, std::nullopt},
-        {1, 0.5, 1, std::nullopt}, {3, 0.5, 1, 2}, {-50, 1, 10, std::nullopt}, {123, 1, 1, 123},
-        {5, 1, 0, std::nullopt}, {5, 1, -10, std::nullopt},
-        {1e12, 1, 1, 1000000000000LL},   // a large value does not walk the remainder down step by step
+    struct Case {
+        double v, f, step;
+        std::optional<qint64> out;
+    } cases[] = {
+        {1234, 1, 100, 1200},
+        {1250, 1, 100, 1300},
+        {1260, 1, 100, 1300},
+        {1200, 1, 100, 1200},
+        {100, 1.1, 10, 110},
+        {94, 1.1, 10, 100},
+        {96, 1.1, 10, 110},
+        {0, 1.1, 10, std::nullopt},
+        {1, 0.5, 1, std::nullopt},
+        {3, 0.5, 1, 2},
+        {-50, 1, 10, std::nullopt},
+        {123, 1, 1, 123},
+        {5, 1, 0, std::nullopt},
+        {5, 1, -10, std::nullopt},
+        {1e12, 1, 1, 1000000000000LL}, // a large value does not walk the remainder down step by step
     };
-    for (const Case &c : cases) EXPECT_EQ(catalog::factorValue(c.v, c.f, c.step), c.out) << c.v << " x" << c.f << " step " << c.step;
+    for (const Case &c : cases)
+        EXPECT_EQ(catalog::factorValue(c.v, c.f, c.step), c.out) << c.v << " x" << c.f << " step " << c.step;
 }
 
 TEST(MaintenanceRules, RenumberingRunsEThroughZeroAndCarriesIntoD) {
     catalog::Rows rows = gridOf(numbered(4));
     catalog::renumber(rows, {1, 4}, 1, 98);
     QStringList e, d;
-    for (int r = 1; r <= 4; ++r) { e << rows[r][3]; d << rows[r][2]; }
+    for (int r = 1; r <= 4; ++r) {
+        e << rows[r][3];
+        d << rows[r][2];
+    }
     EXPECT_EQ(e, QStringList({"98", "99", "00", "01"}));
     EXPECT_EQ(d, QStringList({"01", "01", "02", "02"}));
     catalog::renumber(rows, {1, 2}, 99, 99);
-    EXPECT_EQ(rows[2][2], "01");   // D runs 01 to 99
+    EXPECT_EQ(rows[2][2], "01"); // D runs 01 to 99
 }
 
 TEST(MaintenanceRules, InsertAndDeleteKeepTheCodesWithThePositions) {
@@ -58,7 +75,10 @@ TEST(MaintenanceRules, InsertAndDeleteKeepTheCodesWithThePositions) {
     ASSERT_TRUE(catalog::insertMaterial(rows, 2));
     ASSERT_EQ(rows.size(), 5u);
     QStringList codes, names;
-    for (int r = 1; r <= 4; ++r) { codes << rows[r][3]; names << rows[r][4]; }
+    for (int r = 1; r <= 4; ++r) {
+        codes << rows[r][3];
+        names << rows[r][4];
+    }
     EXPECT_EQ(codes, QStringList({"01", "02", "03", "03"}));
     EXPECT_EQ(names, QStringList({"品1", "", "品2", "品3"}));
 
@@ -75,7 +95,7 @@ TEST(MaintenanceRules, InsertAndDeleteKeepTheCodesWithThePositions) {
     EXPECT_FALSE(catalog::deleteMaterial(rows, 0));
     EXPECT_FALSE(catalog::deleteMaterial(rows, 4));
     EXPECT_EQ(rows.size(), 4u);
-    EXPECT_TRUE(catalog::insertMaterial(rows, 4));   // one past the end appends
+    EXPECT_TRUE(catalog::insertMaterial(rows, 4)); // one past the end appends
     EXPECT_EQ(rows[4][4], "");
     EXPECT_EQ(rows[4][3], "03");
 }
@@ -92,7 +112,7 @@ TEST(Maintenance, SettingsModeSavesTheListByteForByteWithASound) {
     EXPECT_FALSE(Form1->Button101->enabled());
     Form1->StringGrid3->setCell(18, 4, "old");
     Form1->StringGrid3->setCell(8, 2, "250");
-    Form1->Filename = c.app.path("elsewhere.kas");   // the shared slot never decides where a list goes
+    Form1->Filename = c.app.path("elsewhere.kas"); // the shared slot never decides where a list goes
     Form1->Button42->click();
     EXPECT_EQ(Form1->Button42->caption(), "設定保存");
     ASSERT_EQ(c.app.script.sounds.size(), 1);
@@ -103,8 +123,11 @@ TEST(Maintenance, SettingsModeSavesTheListByteForByteWithASound) {
         QString spec = i == 1 ? "\"幅40, 高さ\"\"30\"\"\"" : "規格";
         QString price = i == 2 ? "250" : QString::number(i * 100);
         // Empty cells read back as one blank, which the save writes quoted.
-        expected += txt::toCp932(QString("101,01,01,%1,品%2,%3,\" \",個,%4,\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\r\n")
-                                     .arg(catalog::twoDigits(i)).arg(i).arg(spec, price));
+        expected += txt::toCp932(
+            QString("101,01,01,%1,品%2,%3,\" \",個,%4,\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\r\n")
+                .arg(catalog::twoDigits(i))
+                .arg(i)
+                .arg(spec, price));
     }
     EXPECT_EQ(catkit::bytes(c.data + "T.txt"), expected);
 
@@ -127,7 +150,7 @@ TEST(Maintenance, InsertAndDeleteWorkOnlyInTheSettingsModeAndOnDataRows) {
     Form1->Button42->click();
     Form1->StringGrid3->userClick(4, 2);
     c.app.script.onPopup("N19");
-    Form1->StringGrid3->userClick(4, 3, ui::MouseButton::Right);   // the row meant is the last left release
+    Form1->StringGrid3->userClick(4, 3, ui::MouseButton::Right); // the row meant is the last left release
     c.app.processEvents();
     auto *g = Form1->StringGrid3;
     ASSERT_EQ(g->rowCount(), 5);
@@ -260,20 +283,22 @@ TEST(Maintenance, NamesLeadingOutOfTheDataFolderAreRefusedBeforeAnythingIsWritte
     catkit::writeRows(c.app.path("victim.txt"), {{"keep"}});
     const QByteArray victim = catkit::bytes(c.app.path("victim.txt"));
     QDir().mkpath(c.data + "sub");
-    ASSERT_TRUE(QFile::link(c.app.folder(), c.data + "sub/up"));   // a link inside the folder leading out of it
-    const char *names[] = {"../victim.txt", "sub\\..\\..\\victim.txt", "/tmp/victim.txt", "C:\\victim.txt", "sub/up/victim.txt"};
+    ASSERT_TRUE(QFile::link(c.app.folder(), c.data + "sub/up")); // a link inside the folder leading out of it
+    const char *names[] = {"../victim.txt", "sub\\..\\..\\victim.txt", "/tmp/victim.txt", "C:\\victim.txt",
+                           "sub/up/victim.txt"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
-        catkit::openList(c, numbered(3));              // a good list is shown
-        std::vector<QStringList> set{{"ボタン名称", "掲載ファイル", "表示行"}, {"試験", "T.txt", "1"}, {"外", QString::fromUtf8(name), "1"}};
+        catkit::openList(c, numbered(3)); // a good list is shown
+        std::vector<QStringList> set{
+            {"ボタン名称", "掲載ファイル", "表示行"}, {"試験", "T.txt", "1"}, {"外", QString::fromUtf8(name), "1"}};
         while (set.size() < 21) set.push_back({" ", " ", " "});
         catkit::writeRows(c.data + "A101.ini", set);
         c.pressMenu(0, 0);
         c.app.script.expectError("の外を指している");
         ui::dispatch([] { Form1->Button21Click(Form1->Button22); });
-        EXPECT_EQ(Form1->materialListFile, c.data + "T.txt");   // the list shown stays the list saved
+        EXPECT_EQ(Form1->materialListFile, c.data + "T.txt"); // the list shown stays the list saved
         Form1->Button42->click();
-        Form1->Button42->click();                      // "設定保存"
+        Form1->Button42->click(); // "設定保存"
         Form1->Button98->click();
         EXPECT_EQ(catkit::bytes(c.app.path("victim.txt")), victim);
     }

@@ -11,7 +11,8 @@ namespace {
 std::vector<QStringList> threeLamps() {
     return {
         material({"107", "01", "01", "01", "LEDベースライト", "40形", "直付", "台", "15000", "", "0.25", "100"}),
-        material({"107", "01", "01", "02", "LEDベースライト（別品名）", "40形", "直付", "台", "16000", "撤去", "0.25", "100"}),
+        material({"107", "01", "01", "02", "LEDベースライト（別品名）", "40形", "直付", "台", "16000", "撤去", "0.25",
+                  "100"}),
         material({"107", "01", "01", "03", "LEDダウンライト", "φ100", " ", "台", "6000", "", "0.15", "100"}),
     };
 }
@@ -19,10 +20,15 @@ std::vector<QStringList> threeLamps() {
 } // namespace
 
 TEST(MaterialListRules, CellLookAlignsAndFormatsWithoutTouchingTheText) {
-    struct Case { int col, row; QString cell; int align; QString text; } cases[] = {
-        {8, 1, "1234.5", 1, "1,234.5"}, {8, 1, "0", 1, ""}, {8, 1, " ", 1, ""}, {14, 2, "1000", 1, "1,000"},
-        {7, 1, "個", 2, "個"}, {16, 1, "100", 2, "100"}, {10, 1, "0.25", 1, "0.25"}, {4, 1, "品名", 0, "品名"},
-        {8, 0, "単価 ", 2, "単価 "},
+    struct Case {
+        int col, row;
+        QString cell;
+        int align;
+        QString text;
+    } cases[] = {
+        {8, 1, "1234.5", 1, "1,234.5"}, {8, 1, "0", 1, ""},        {8, 1, " ", 1, ""},
+        {14, 2, "1000", 1, "1,000"},    {7, 1, "個", 2, "個"},     {16, 1, "100", 2, "100"},
+        {10, 1, "0.25", 1, "0.25"},     {4, 1, "品名", 0, "品名"}, {8, 0, "単価 ", 2, "単価 "},
     };
     for (const Case &c : cases) {
         auto look = catalog::materialCellLook(c.col, c.row, c.cell);
@@ -90,8 +96,8 @@ TEST(MaterialList, EnterOnAPricePassesItToLikeRowsButNotToRemovals) {
     Form1->StringGrid3KeyPress(enter);
     EXPECT_EQ(enter, QChar(0));
     EXPECT_EQ(g->row(), 2);
-    EXPECT_EQ(g->cell(8, 4), "14500");   // another name, same 規格
-    EXPECT_EQ(g->cell(8, 2), "16000");   // 撤去
+    EXPECT_EQ(g->cell(8, 4), "14500"); // another name, same 規格
+    EXPECT_EQ(g->cell(8, 2), "16000"); // 撤去
     EXPECT_EQ(g->cell(8, 3), "6000");
     EXPECT_EQ(Form1->md3, 0);
     EXPECT_TRUE(g->editing());
@@ -107,12 +113,12 @@ TEST(MaterialList, EnterOnAPricePassesItToLikeRowsButNotToRemovals) {
 TEST(MaterialList, CopyAllGivesTheHeaderAndTabSeparatedRows) {
     Catalog c;
     catkit::openList(c, threeLamps());
-    Form1->Button42->click();   // the copy items are offered in the settings mode
+    Form1->Button42->click(); // the copy items are offered in the settings mode
     c.app.script.onPopup("N47");
     Form1->StringGrid3->userClick(4, 2, ui::MouseButton::Right);
     c.app.processEvents();
     QStringList lines = c.app.script.clipboard.split("\r\n");
-    ASSERT_EQ(lines.size(), 5);   // four lines, each ended by CR LF
+    ASSERT_EQ(lines.size(), 5); // four lines, each ended by CR LF
     EXPECT_TRUE(lines[4].isEmpty());
     EXPECT_EQ(lines[0].split('\t').size(), 18);
     EXPECT_EQ(lines[0].split('\t')[4], "品名");
@@ -152,7 +158,8 @@ TEST(MaterialList, PasteOfThreeLinesAtTheLastRowAddsTwoRows) {
 TEST(MaterialList, ScrollButtonsKeepWithinTheList) {
     Catalog c;
     std::vector<QStringList> rows;
-    for (int i = 1; i <= 30; ++i) rows.push_back(material({"101", "01", "01", QString::number(i), "品" + QString::number(i)}));
+    for (int i = 1; i <= 30; ++i)
+        rows.push_back(material({"101", "01", "01", QString::number(i), "品" + QString::number(i)}));
     catkit::openList(c, rows);
     Form1->Button67->click();
     EXPECT_EQ(Form1->ply6, 11);
@@ -171,9 +178,11 @@ TEST(MaterialList, PickFillsTheEntryFormAndCompletesTheRow) {
     Catalog c;
     Form1->st1count = 7;
     catkit::openList(c, {
-        material({"146", "02", "01", "01", "VVFケーブル", " ", "ころがし", "ｍ", "99.5", "", "0.014", "110", "", "", "", "", "", ""}),
-        material({"146", "02", "01", "02", "VVFケーブル", "2.0-2C", "", "ｍ", "-99.5", "", "0.016", "110", "", "", "", "", "90", "80"}),
-    });
+                            material({"146", "02", "01", "01", "VVFケーブル", " ", "ころがし", "ｍ", "99.5", "",
+                                      "0.014", "110", "", "", "", "", "", ""}),
+                            material({"146", "02", "01", "02", "VVFケーブル", "2.0-2C", "", "ｍ", "-99.5", "", "0.016",
+                                      "110", "", "", "", "", "90", "80"}),
+                        });
     bool shown = false;
     c.app.script.onModal("TForm2", [&](ui::Form &f) {
         shown = true;
@@ -218,7 +227,7 @@ TEST(MaterialList, NoEntryFormInTheSettingsModeAndUnregisteredItemsFromARow) {
     Catalog c;
     catkit::openList(c, threeLamps());
     Form1->Button42->click();
-    Form1->StringGrid3->userDoubleClick(4, 2);   // no modal form expected
+    Form1->StringGrid3->userDoubleClick(4, 2); // no modal form expected
     EXPECT_EQ(Form1->Label14->caption(), "選択行Ｎｏ．2");
     Form1->Button98->click();
 

@@ -43,7 +43,7 @@ inline std::vector<QStringList> smallMenu() {
 // Starts the program with a current work item and the small menu loaded.
 struct Catalog {
     kit::App app;
-    QString data;   // the material data folder
+    QString data; // the material data folder
     Catalog() {
         data = app.path("data/");
         Form1->Label18->setCaption("1.電灯設備");

@@ -21,7 +21,8 @@ std::vector<QStringList> buttonSet(std::vector<QStringList> buttons) {
 std::vector<QStringList> listOf(const QString &code, int n, const QString &name) {
     std::vector<QStringList> rows;
     for (int i = 1; i <= n; ++i)
-        rows.push_back(material({code, "01", "01", QString("%1").arg(i, 2, 10, QChar('0')), name + QString::number(i), "規格", " ", "個", "100"}));
+        rows.push_back(material({code, "01", "01", QString("%1").arg(i, 2, 10, QChar('0')), name + QString::number(i),
+                                 "規格", " ", "個", "100"}));
     return rows;
 }
 
@@ -107,7 +108,7 @@ TEST(MaterialMenu, CategoryWithoutOwnButtonsShowsItsFallbackListForEveryButton) 
     Catalog c;
     writeRows(c.data + "A140.ini", buttonSet({}));
     writeRows(c.data + "140_1.DATA", listOf("140", 3, "電線管"));
-    c.pressMenu(5, 0);   // the code cell of the pair works as well
+    c.pressMenu(5, 0); // the code cell of the pair works as well
     for (int n = 1; n <= 20; ++n) EXPECT_FALSE(materialButton(n)->enabled()) << n;
     EXPECT_EQ(Form1->StringGrid3->rowCount(), 4);
     EXPECT_EQ(c.cell(4, 3), "電線管3");
@@ -120,10 +121,10 @@ TEST(MaterialMenu, CategoryWithoutOwnButtonsShowsItsFallbackListForEveryButton) 
 
 TEST(MaterialMenu, PressesOnNoEntryOpenNothing) {
     Catalog c;
-    c.pressMenu(2, 1);   // an entry without a code
+    c.pressMenu(2, 1); // an entry without a code
     EXPECT_FALSE(Form1->Panel14->visible());
     EXPECT_EQ(Form1->Filename, " ");
-    c.pressMenu(8, 0);   // the hidden column
+    c.pressMenu(8, 0); // the hidden column
     EXPECT_FALSE(Form1->Panel14->visible());
     // Below the last row.
     int col = -1, row = -1;
@@ -142,7 +143,7 @@ TEST(MaterialMenu, MissingButtonSetNeverKeepsThePreviousCategorysButtons) {
     c.pressMenu(0, 0);
     ASSERT_EQ(materialButton(2)->caption(), "高圧盤");
 
-    c.pressMenu(0, 1);   // 102 has no button set: its built-in first button applies
+    c.pressMenu(0, 1); // 102 has no button set: its built-in first button applies
     EXPECT_EQ(materialButton(1)->caption(), "分電盤");
     EXPECT_EQ(materialButton(2)->caption(), " ");
     EXPECT_FALSE(materialButton(2)->enabled());
@@ -162,7 +163,8 @@ TEST(MaterialMenu, MissingButtonSetNeverKeepsThePreviousCategorysButtons) {
 
 TEST(MaterialMenu, ButtonSettingsKeepTheHeaderAndRecaptionAtOnce) {
     Catalog c;
-    writeRows(c.data + "A120.ini", {{"見出し,そのまま", "file", "top"}, {"感知器", "120.txt", "2"}, {"発信機", "120-2.txt", "1"}});
+    writeRows(c.data + "A120.ini",
+              {{"見出し,そのまま", "file", "top"}, {"感知器", "120.txt", "2"}, {"発信機", "120-2.txt", "1"}});
     writeRows(c.data + "120.txt", listOf("120", 5, "感知器"));
     c.pressMenu(2, 0);
     ASSERT_EQ(Form1->StringGrid3->topRow(), 2);
@@ -191,7 +193,7 @@ TEST(MaterialMenu, RenameModeOpensNothingAndSavesTheMenu) {
     Catalog c;
     Form1->CheckBox15->setChecked(true);
     EXPECT_TRUE(Form1->Button19->visible());
-    c.pressMenu(1, 0);   // a code cell: editing stays off
+    c.pressMenu(1, 0); // a code cell: editing stays off
     EXPECT_FALSE(Form1->StringGrid2->editing());
     c.pressMenu(0, 0);
     EXPECT_TRUE(Form1->StringGrid2->editing());
@@ -240,7 +242,6 @@ TEST(MaterialMenu, SelectionButtonsToggleTheMenuOrScrollOrAskForAnItem) {
     EXPECT_FALSE(Form1->Panel14->visible());
     Form1->Button13->click();
     EXPECT_FALSE(Form1->Panel9->visible());
-
 }
 
 TEST(MaterialMenu, PaintsEachPairInItsColour) {

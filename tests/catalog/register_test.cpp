@@ -94,7 +94,7 @@ TEST(Register, DecimalQuantityOnMergeIsRefused) {
     EXPECT_EQ(e.app.script.dialogCaptions.last(), QStringLiteral("情報"));
     EXPECT_EQ(Form1->st1count, 1);
     EXPECT_EQ(line1(line::Qty, 1), "2");
-    EXPECT_EQ(Form1->StringGrid3->tag, 0);   // the showing ended
+    EXPECT_EQ(Form1->StringGrid3->tag, 0); // the showing ended
 }
 
 TEST(Register, NewPriceIsPassedOnToLikeLinesOfOtherItems) {
@@ -126,8 +126,8 @@ TEST(Register, NewPriceIsPassedOnToLikeLinesOfOtherItems) {
     const QString item1 = QStringLiteral("1.電灯設備工事");
     EXPECT_EQ(line1(line::Price, rowOf(QStringLiteral("分電盤"), item1)), "190000");
     EXPECT_EQ(line1(line::Qty, rowOf(QStringLiteral("分電盤"), item1)), "2");
-    EXPECT_EQ(line1(line::Price, rowOf(QStringLiteral("電工"), item1)), "20000");     // labour keeps its price
-    EXPECT_EQ(line1(line::Price, rowOf(QStringLiteral("蓄電池"), item1)), "50000");   // a lump sum passes nothing on
+    EXPECT_EQ(line1(line::Price, rowOf(QStringLiteral("電工"), item1)), "20000");   // labour keeps its price
+    EXPECT_EQ(line1(line::Price, rowOf(QStringLiteral("蓄電池"), item1)), "50000"); // a lump sum passes nothing on
 }
 
 TEST(Register, EarthworkIsNeverMerged) {
@@ -146,19 +146,19 @@ TEST(Register, UnregisteredItemChecksInOrderAndItsSerial) {
     const int beeps = e.app.script.beeps;
     pick(e.app, unreg, [&](TForm2 &f) {
         EXPECT_EQ(f.Edit5->text(), "0035");
-        f.Button14->click();                         // 1. no quantity: only the highlight
+        f.Button14->click(); // 1. no quantity: only the highlight
         EXPECT_TRUE(f.visible());
         EXPECT_EQ(f.Label28->caption(), QStringLiteral("提出単価：0"));
         pad("4");
-        f.Button14->click();                         // 2. the price
+        f.Button14->click(); // 2. the price
         EXPECT_EQ(f.Label28->caption(), QStringLiteral("※単価を確認してください。"));
         EXPECT_EQ(f.Edit11->text(), "");
         EXPECT_EQ(f.Edit11->fontColor(), QColor(255, 0, 0));
         EXPECT_EQ(f.t_no, 11);
-        f.Button14->click();                         // 3. the labour factor
+        f.Button14->click(); // 3. the labour factor
         EXPECT_EQ(f.Label28->caption(), QStringLiteral("※歩掛を確認してください。"));
         EXPECT_EQ(f.t_no, 12);
-        f.Button14->click();                         // 4. the name, every time
+        f.Button14->click(); // 4. the name, every time
         EXPECT_EQ(f.Label28->caption(), QStringLiteral("※品名を確認してください。"));
         EXPECT_EQ(f.Panel3->color(), QColor(255, 0, 0));
         f.Button14->click();
@@ -181,7 +181,7 @@ TEST(Register, AnnotationLine) {
     Estimate e;
     currentItem(2);
     pick(e.app, kPanel, [](TForm2 &f) {
-        f.Button24->click();   // 注 釈
+        f.Button24->click(); // 注 釈
         EXPECT_EQ(f.Edit23->text(), QStringLiteral("注釈行"));
         EXPECT_EQ(f.Edit5->text(), "0002");
         EXPECT_EQ(f.ComboBox5->width(), 480);
@@ -210,7 +210,10 @@ TEST(Register, EditWritesItsOwnRowWithoutMerging) {
     TForm2 &f = *Form2;
     f.Edit21->tag = 1;
     f.Edit21->setText("2");
-    f.Edit1->setText("101"); f.Edit2->setText("01"); f.Edit3->setText("01"); f.Edit4->setText("01");
+    f.Edit1->setText("101");
+    f.Edit2->setText("01");
+    f.Edit3->setText("01");
+    f.Edit4->setText("01");
     f.Edit5->setText("0000");
     f.ComboBox5->setText(QStringLiteral("分電盤"));
     f.Edit7->setText("L-1");
@@ -240,7 +243,7 @@ TEST(Register, EditWritesItsOwnRowWithoutMerging) {
 TEST(Register, CancelledEditDoesNotStopTheNextPickFromMerging) {
     Estimate e;
     pickAndRegister(e.app, kPanel, "2");
-    Form2->Edit21->tag = 1;   // an edit, cancelled
+    Form2->Edit21->tag = 1; // an edit, cancelled
     Form2->Edit24->setText("10");
     e.app.script.onModal("TForm2", [](ui::Form &) {
         Form2->Button23->click();
@@ -255,7 +258,7 @@ TEST(Register, CancelledEditDoesNotStopTheNextPickFromMerging) {
 
 TEST(Register, QuantityOnTheSheetIsTheCorrectedQuantity) {
     Estimate e;
-    Form1->Button16->onClick = [] {};   // the sheet build is not what this test is about
+    Form1->Button16->onClick = [] {}; // the sheet build is not what this test is about
     Form1->StringGrid5->hide();
     Form1->StringGrid6->show();
     QStringList m = material("150", "ケーブル", "VVF2.0-2C", "ｍ", "100", "0.01");
@@ -291,7 +294,7 @@ TEST(Register, RatesModeForOneItemAndForAll) {
     e.app.script.onModal("TForm2", [](ui::Form &) {
         EXPECT_FALSE(Form2->Label47->visible());
         Form2->Edit31->setText("90");
-        Form2->Edit26->setText("");   // empty is written as 0
+        Form2->Edit26->setText(""); // empty is written as 0
         Form2->Button14->click();
         return ui::mrOk;
     });

@@ -74,7 +74,7 @@ TEST(StockRules, StockFileRowsStartAfterTheWorkItemLines) {
     EXPECT_EQ(rows[1][line::Item], "");
     EXPECT_EQ(rows[1][stock::SourceItem], QStringLiteral("1.電灯設備工事"));
     EXPECT_EQ(rows[1][stock::QtyBackup], "3");
-    EXPECT_EQ(rows[1][line::Spec2], " ");   // written empty, read back blank
+    EXPECT_EQ(rows[1][line::Spec2], " "); // written empty, read back blank
     EXPECT_EQ(rows[2][line::Serial], "0021");
 
     // Cell 8 blank counts 29; a count that is no whole number is refused.
@@ -98,7 +98,7 @@ TEST(StockRules, KeysTreatBlankAsEmpty) {
     a[line::ConstClass] = " ";
     EXPECT_EQ(stock::keyA(a), stock::keyA(b));
     EXPECT_EQ(stock::keyB(a), stock::keyB(b));
-    b[line::Unit] = QStringLiteral("面");   // unit: key B only
+    b[line::Unit] = QStringLiteral("面"); // unit: key B only
     EXPECT_EQ(stock::keyA(a), stock::keyA(b));
     EXPECT_NE(stock::keyB(a), stock::keyB(b));
     b[line::Price] = "185001";
@@ -111,7 +111,7 @@ TEST(StockForm, FileLinesTakenOverWithAllMarks) {
     Estimate e;
     pickAndRegister(e.app, kPanel, "2");
     ASSERT_EQ(Form1->st1count, 1);
-    Form1->Button2->setEnabled(false);   // as after a save
+    Form1->Button2->setEnabled(false); // as after a save
     Form1->kidou = 0;
 
     e.stock([&](TForm4 &f) {
@@ -140,7 +140,7 @@ TEST(StockForm, FileLinesTakenOverWithAllMarks) {
     ASSERT_GT(other, 0);
     EXPECT_EQ(line1(line::Qty, panel), "5");
     EXPECT_EQ(line1(line::InputNo, panel), "1");
-    EXPECT_EQ(line1(line::Submitted, panel), "693750");   // 185000 x 75 % x 5, priced on closing
+    EXPECT_EQ(line1(line::Submitted, panel), "693750"); // 185000 x 75 % x 5, priced on closing
     EXPECT_EQ(line1(line::Item, other), QStringLiteral("1.電灯設備工事"));
     EXPECT_EQ(line1(line::ItemCode, other), "1");
     EXPECT_EQ(line1(line::ItemRow, other), "1");
@@ -193,7 +193,7 @@ TEST(StockForm, SerialFromTheCurrentItemRowAndCounter) {
     g7.setCell(WorkItem::UnregisteredNo, 1, "");
     e.stock([&](TForm4 &f) {
         EXPECT_EQ(shown(stock::Mark, 2), " ");
-        press(stock::Mark, 2);   // one press marks a registered line again
+        press(stock::Mark, 2); // one press marks a registered line again
         EXPECT_EQ(shown(stock::Mark, 2), stock::kMark);
         f.Button2->click();
     });
@@ -284,7 +284,7 @@ TEST(StockForm, QuantityCellsAndMarksByPress) {
 TEST(StockForm, AnnotationLinesRegisterWithoutQuantityAndNeverMerge) {
     Estimate e;
     e.stock([&](TForm4 &f) {
-        e.loadFile(f, "blank_count.kas");   // header C cell 8 blank: 29 work-item lines
+        e.loadFile(f, "blank_count.kas"); // header C cell 8 blank: 29 work-item lines
         ASSERT_EQ(f.StringGrid1->rowCount(), 4);
         f.Button7->click();
         f.Button2->click();
@@ -294,7 +294,8 @@ TEST(StockForm, AnnotationLinesRegisterWithoutQuantityAndNeverMerge) {
         f.Button2->click();
     });
     ASSERT_EQ(Form1->st1count, 4);
-    const int first = rowOf(QStringLiteral("※既設盤の撤去を含む")), second = rowOf(QStringLiteral("※既設盤の撤去を含む"), 2);
+    const int first = rowOf(QStringLiteral("※既設盤の撤去を含む")),
+              second = rowOf(QStringLiteral("※既設盤の撤去を含む"), 2);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     EXPECT_EQ(line1(line::Qty, first), "");
@@ -355,7 +356,7 @@ TEST(StockForm, OpenEstimateTakenInCodeOrder) {
     pickAndRegister(e.app, kPanel, "2");
     pickAndRegister(e.app, kCable, "30");
     ASSERT_EQ(Form1->st1count, 2);
-    Form1->StringGrid1->swapRows(1, 2);   // as the input-order view leaves them
+    Form1->StringGrid1->swapRows(1, 2); // as the input-order view leaves them
     ASSERT_EQ(line1(line::C, 1), "140");
     e.stock([&](TForm4 &f) {
         EXPECT_EQ(line1(line::C, 1), "101");
@@ -404,7 +405,7 @@ TEST(StockForm, MergeGoesIntoTheMatchedLineWhateverTheOrder) {
     Form1->StringGrid1->setRowCount(5);
 
     e.stock([&](TForm4 &f) {
-        EXPECT_EQ(shown(line::Name, 1), QStringLiteral("分電盤"));   // still the stock file
+        EXPECT_EQ(shown(line::Name, 1), QStringLiteral("分電盤")); // still the stock file
         press(stock::Mark, 1);
         f.Button2->click();
     });
@@ -414,7 +415,8 @@ TEST(StockForm, MergeGoesIntoTheMatchedLineWhateverTheOrder) {
     EXPECT_EQ(line1(line::Name, cable), QStringLiteral("ＶＶＦケーブル"));
     QStringList quantities;
     for (int r = 1; r <= 3; ++r)
-        if (line1(line::Name, r) == QStringLiteral("分電盤")) quantities << line1(line::InputNo, r) + ":" + line1(line::Qty, r);
+        if (line1(line::Name, r) == QStringLiteral("分電盤"))
+            quantities << line1(line::InputNo, r) + ":" + line1(line::Qty, r);
     quantities.sort();
     EXPECT_EQ(quantities, QStringList({"1:5", "3:4"}));
 }
@@ -446,7 +448,7 @@ TEST(StockForm, OpeningNeedsACurrentItemAndNoMaterialScreen) {
     {
         kit::App app;
         ASSERT_EQ(Form1->Label18->caption(), "");
-        Form1->Button89->click();   // the registration screen instead
+        Form1->Button89->click(); // the registration screen instead
         EXPECT_TRUE(Form1->GroupBox1->visible());
         EXPECT_EQ(app.script.modalsShown.count("TForm4"), 0);
     }
@@ -461,7 +463,10 @@ TEST(StockForm, NothingMarkedOnlyCloses) {
     pickAndRegister(e.app, kPanel, "2");
     Form1->Button2->setEnabled(false);
     Form1->kidou = 0;
-    e.stock([&](TForm4 &f) { f.Button2->click(); EXPECT_FALSE(f.visible()); });
+    e.stock([&](TForm4 &f) {
+        f.Button2->click();
+        EXPECT_FALSE(f.visible());
+    });
     EXPECT_EQ(Form1->st1count, 1);
     EXPECT_EQ(Form1->kidou, 0);
     EXPECT_FALSE(Form1->Button2->enabled());
@@ -530,13 +535,13 @@ TEST(StockForm, SheetShownIsRebuiltAfterTheRegister) {
     Form1->Button16->click();
     ASSERT_FALSE(Form1->Button16->enabled());
     ASSERT_TRUE(Form1->StringGrid6->visible());
-    Form1->Button57->tag = 0;   // the sheet build raises it
+    Form1->Button57->tag = 0; // the sheet build raises it
     e.stock([&](TForm4 &f) {
         e.loadFile(f, "two_items.kas");
         press(stock::Mark, 2);
         f.Button2->click();
     });
-    EXPECT_GT(Form1->Button57->tag, 0);   // the sheet was built again
+    EXPECT_GT(Form1->Button57->tag, 0); // the sheet was built again
     EXPECT_TRUE(Form1->StringGrid6->visible());
     ASSERT_EQ(Form1->st1count, 2);
     EXPECT_EQ(line1(line::Submitted, rowOf(QStringLiteral("特注制御盤"))), "250000");

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 TEST(CopperFactor, ByBase) {
-    struct Case { const char *base; const char *factor; };
+    struct Case {
+        const char *base;
+        const char *factor;
+    };
     const Case cases[] = {
-        {"2000", "2.4"}, {"1500", "1.9"}, {"1499", "1.799"}, {"1400", "1.7"}, {"1300", "1.6"},
-        {"1200", "1.5"}, {"1199", "1.399"}, {"1100", "1.3"}, {"1000", "1.2"}, {"900", "1.1"},
-        {"800", "1"}, {"700", "0.9"}, {"500", "0.7"}, {"", "0.3"}, {" ", "0.3"},   // empty counts as 100
+        {"2000", "2.4"}, {"1500", "1.9"},   {"1499", "1.799"}, {"1400", "1.7"}, {"1300", "1.6"},
+        {"1200", "1.5"}, {"1199", "1.399"}, {"1100", "1.3"},   {"1000", "1.2"}, {"900", "1.1"},
+        {"800", "1"},    {"700", "0.9"},    {"500", "0.7"},    {"", "0.3"},     {" ", "0.3"}, // empty counts as 100
     };
     for (const Case &c : cases)
         EXPECT_EQ(copper::factorText(copper::factor(copper::baseOf(c.base))), c.factor) << c.base;
@@ -30,7 +33,7 @@ void answerCopperDialog(kit::App &app, const QString &base, std::function<void()
         EXPECT_TRUE(Form6->Panel1->visible());
         Form6->ComboBox1->setText(base);
         if (more) more();
-        Form6->Button1->click();   // OK
+        Form6->Button1->click(); // OK
         return ui::mrOk;
     });
 }
@@ -43,7 +46,7 @@ TEST(CopperAdjustment, SetsTheFactorAndReprices) {
     kit::App app;
     ASSERT_NE(copperBaseField(), nullptr);
     copperBaseField()->setText("800");
-    Form1->Label18->setCaption("");   // no work item: the factor only
+    Form1->Label18->setCaption(""); // no work item: the factor only
     answerCopperDialog(app, "1499");
     Form1->Button161->click();
     EXPECT_DOUBLE_EQ(Form1->Curitu, 1.799);
@@ -113,7 +116,7 @@ TEST(UnitDialog, PickingAUnitCloses) {
     kit::App app;
     app.script.onModal("TForm6", [](ui::Form &) {
         EXPECT_FALSE(Form6->Panel1->visible());
-        Form6->ComboBox6->pick(2);   // 箇所
+        Form6->ComboBox6->pick(2); // 箇所
         EXPECT_FALSE(Form6->visible());
         return ui::mrCancel;
     });
@@ -124,10 +127,10 @@ TEST(UnitDialog, PickingAUnitCloses) {
 TEST(UnitDialog, ManualCopperSwitchFollowsTheLoadedFlagButKeepsTheUsersChoice) {
     kit::App app;
     EXPECT_FALSE(Form6->CheckBox1->checked());
-    Form1->Button161->tag = 1;   // an estimate with manual copper rates was loaded
+    Form1->Button161->tag = 1; // an estimate with manual copper rates was loaded
     app.script.onModal("TForm6", [](ui::Form &) {
         EXPECT_TRUE(Form6->CheckBox1->checked());
-        Form6->CheckBox1->click();   // the user turns it off
+        Form6->CheckBox1->click(); // the user turns it off
         Form6->ComboBox6->pick(0);
         return ui::mrOk;
     });

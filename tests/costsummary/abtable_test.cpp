@@ -62,9 +62,12 @@ TEST(ABTable, BuildTakesCostAndExpenseRowsSortedByCode) {
     });
     Counts c;
     Rows t = build(in, c);
-    ASSERT_EQ(t.size(), 11u);   // the header and ten rows
+    ASSERT_EQ(t.size(), 11u); // the header and ten rows
     EXPECT_EQ(column(t, Key4), (QStringList{"101010101", "107020101", "107090101", "146120701", "150010101",
-                                            "150010101", "200990112", "500010101", "6019901" "01", ""}));
+                                            "150010101", "200990112", "500010101",
+                                            "6019901"
+                                            "01",
+                                            ""}));
     EXPECT_EQ(column(t, Kind), (QStringList{"A1", "A1", "A1", "B", "B", "B", "C", "", "d1", ""}));
     EXPECT_EQ(column(t, RunNo), (QStringList{"01", "01", "02", "01", "01", "02", "01", "01", "01", ""}));
     EXPECT_EQ(column(t, GroupName), (QStringList{"キュービクル", "照明器具2", "照明器具", "電話ｹｰﾌﾞﾙ", "M4-10", "M4-10",
@@ -72,7 +75,7 @@ TEST(ABTable, BuildTakesCostAndExpenseRowsSortedByCode) {
     EXPECT_EQ(column(t, Estimated), (QStringList{"1.5", "3000", "1000", "151.5", "5000", "", "5000", "80", "800", ""}));
     EXPECT_EQ(t[0][17], "機器:3");
     EXPECT_EQ(t[0][19], "Ｂ材:3");
-    EXPECT_EQ(t[0][20], "労務:0");   // code 200 is not counted with 300..399
+    EXPECT_EQ(t[0][20], "労務:0"); // code 200 is not counted with 300..399
     EXPECT_EQ(c.h1, 1);
     EXPECT_EQ(c.e1, 1);
     EXPECT_EQ(c.fit, (std::array<int, 9>{1, 1, 1, 1, 1, 1, 1, 1, 1}));
@@ -96,10 +99,13 @@ TEST(ABTable, BuildTakesCostAndExpenseRowsSortedByCode) {
 }
 
 TEST(ABTable, FitFlagsFollowTheCountsAtTheirLimits) {
-    struct Case { const char *code; int fits, overflows, flag; };
+    struct Case {
+        const char *code;
+        int fits, overflows, flag;
+    };
     const Case cases[] = {{"101", 31, 32, 0}, {"120", 21, 22, 1}, {"140", 53, 54, 2}, {"301", 17, 18, 3},
-                          {"400", 3, 4, 4}, {"450", 3, 4, 4}, {"601", 1, 2, 5}, {"602", 1, 2, 6},
-                          {"603", 1, 2, 7}, {"500", 1, 2, 8}};
+                          {"400", 3, 4, 4},   {"450", 3, 4, 4},   {"601", 1, 2, 5},   {"602", 1, 2, 6},
+                          {"603", 1, 2, 7},   {"500", 1, 2, 8}};
     for (const Case &cs : cases) {
         for (int n : {cs.fits, cs.overflows}) {
             Rows rows(1, QStringList(ColumnCount));
@@ -108,7 +114,7 @@ TEST(ABTable, FitFlagsFollowTheCountsAtTheirLimits) {
                 r[Code1] = QString::fromLatin1(cs.code);
                 rows.push_back(r);
             }
-            rows.push_back(QStringList(ColumnCount));   // an emptied row counts nothing
+            rows.push_back(QStringList(ColumnCount)); // an emptied row counts nothing
             Counts c;
             count(rows, c);
             for (int f = 0; f < 9; ++f)
@@ -134,9 +140,15 @@ TEST(ABTable, AnEmptySheetGivesOneEmptyRowAndBadCodesStop) {
 }
 
 TEST(ABTable, ProductsOfDecimalsAreExact) {
-    const char *cases[][3] = {{"1.5", "1234.5", "1851.75"}, {"0.1", "3", "0.3"}, {"3", "0.1", "0.3"},
-                              {"", "100", "0"}, {" ", "100", "0"}, {"-2", "0.25", "-0.5"},
-                              {"100000", "99999", "9999900000"}, {"2.50", "4", "10"}, {"0", "-5", "0"}};
+    const char *cases[][3] = {{"1.5", "1234.5", "1851.75"},
+                              {"0.1", "3", "0.3"},
+                              {"3", "0.1", "0.3"},
+                              {"", "100", "0"},
+                              {" ", "100", "0"},
+                              {"-2", "0.25", "-0.5"},
+                              {"100000", "99999", "9999900000"},
+                              {"2.50", "4", "10"},
+                              {"0", "-5", "0"}};
     for (const auto &c : cases)
         EXPECT_EQ(exactProduct(QString::fromLatin1(c[0]), QString::fromLatin1(c[1])), c[2]) << c[0] << "*" << c[1];
 }

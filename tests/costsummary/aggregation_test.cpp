@@ -12,7 +12,7 @@ namespace {
 
 struct RouteCase {
     const char *c, *o, *d, *e;
-    const char *first;      // first target cell
+    const char *first; // first target cell
     int mounting, accessory;
     bool matched;
 };
@@ -24,11 +24,11 @@ const RouteCase kRoutes[] = {
     {"107", "01", "01", "01", "C18", 7, 56, true},
     {"107", "11", "01", "01", "C28", 7, 56, true},
     {"107", "12", "01", "01", "C29", 7, 56, true},
-    {"107", "1", "01", "01", "C30", 7, 56, true},          // no leading zero: the general entry
+    {"107", "1", "01", "01", "C30", 7, 56, true}, // no leading zero: the general entry
     {"107", "13", "01", "01", "C30", 7, 56, true},
     {"111", "01", "01", "01", "C6", 7, 56, true},
     {"113", "01", "01", "01", "C30", 6, 56, true},
-    {"116", "01", "01", "01", "C30", 6, 56, true},          // not row 12, whose label reads 116
+    {"116", "01", "01", "01", "C30", 6, 56, true}, // not row 12, whose label reads 116
     {"119", "01", "01", "01", "C30", 6, 56, true},
     {"120", "01", "01", "01", "C32", 56, 56, true},
     {"120", "02", "01", "01", "C33", 56, 56, true},
@@ -52,7 +52,7 @@ const RouteCase kRoutes[] = {
     {"146", "04", "01", "01", "N43", 45, 44, true},
     {"146", "07", "01", "01", "N46", 48, 47, true},
     {"146", "15", "01", "01", "N49", 51, 50, true},
-    {"146", "16", "01", "01", "N43", 56, 56, true},          // general entry
+    {"146", "16", "01", "01", "N43", 56, 56, true}, // general entry
     {"148", "01", "01", "01", "N9", 56, 56, true},
     {"148", "02", "01", "01", "N8", 56, 56, true},
     {"149", "01", "01", "01", "N35", 56, 56, true},
@@ -63,7 +63,7 @@ const RouteCase kRoutes[] = {
     {"150", "01", "01", "01", "N53", 56, 56, true},
     {"151", "01", "01", "01", "N10", 56, 56, true},
     {"155", "01", "01", "01", "N10", 56, 56, true},
-    {"156", "01", "01", "01", "N55", 56, 56, true},          // not row 54
+    {"156", "01", "01", "01", "N55", 56, 56, true}, // not row 54
     {"158", "01", "01", "01", "N55", 56, 56, true},
     {"159", "01", "01", "01", "N57", 56, 56, true},
     {"160", "01", "01", "01", "N58", 56, 56, false},
@@ -78,15 +78,15 @@ const RouteCase kRoutes[] = {
     {"301", "99", "01", "07", "W21", 56, 56, true},
     {"301", "99", "01", "08", "W18", 56, 56, true},
     {"301", "99", "01", "10", "W20", 56, 56, true},
-    {"301", "01", "01", "11", "W33", 56, 56, true},         // the second part plays no part
+    {"301", "01", "01", "11", "W33", 56, 56, true}, // the second part plays no part
     {"301", "99", "01", "12", "W6", 56, 56, true},
-    {"301", "99", "01", "13", "W22", 56, 56, true},         // other expenses
+    {"301", "99", "01", "13", "W22", 56, 56, true}, // other expenses
     {"301", "99", "02", "01", "W22", 56, 56, true},
     {"302", "01", "01", "01", "W12", 56, 56, true},
 };
 
-CostLine line(const char *c, const char *o, const char *d, const char *e, const char *est,
-              const char *subm = "0", const char *comp = "0") {
+CostLine line(const char *c, const char *o, const char *d, const char *e, const char *est, const char *subm = "0",
+              const char *comp = "0") {
     CostLine l;
     l.c = QString::fromUtf8(c);
     l.o = QString::fromUtf8(o);
@@ -135,9 +135,12 @@ TEST(CostAggregation, EveryCodeFamilyLandsOnItsRow) {
 }
 
 TEST(CostAggregation, CellsRoundAtEveryAdditionAndWriteOnlyWhatTheyMust) {
-    struct Case { std::vector<const char *> amounts; qint64 sum; };
-    const Case cases[] = {{{"2.5"}, 2}, {{"3.5"}, 4}, {{"0.5", "0.5"}, 0}, {{"1500.4", "0.4", " "}, 1500},
-                          {{"-100", "30"}, -70}};
+    struct Case {
+        std::vector<const char *> amounts;
+        qint64 sum;
+    };
+    const Case cases[] = {
+        {{"2.5"}, 2}, {{"3.5"}, 4}, {{"0.5", "0.5"}, 0}, {{"1500.4", "0.4", " "}, 1500}, {{"-100", "30"}, -70}};
     for (const Case &c : cases) {
         std::vector<CostLine> ls;
         for (const char *a : c.amounts) ls.push_back(line("101", "01", "01", "01", a));
@@ -164,7 +167,7 @@ TEST(CostAggregation, CellsRoundAtEveryAdditionAndWriteOnlyWhatTheyMust) {
     EXPECT_EQ(f2.number(QStringLiteral("N58")), 14);
     EXPECT_EQ(f2.number(QStringLiteral("W11")), 22);
     EXPECT_EQ(f2.number(QStringLiteral("W14")), 26);
-    EXPECT_EQ(f2.number(QStringLiteral("W6")), 2470);   // 1235 + 1235
+    EXPECT_EQ(f2.number(QStringLiteral("W6")), 2470); // 1235 + 1235
 }
 
 TEST(CostAggregation, AnAccessoryTotalReplacesWhatTargetsAddedIntoItsRow) {
@@ -212,20 +215,20 @@ TEST(CostAggregation, LabourAndExpenseLinesNameTheirRows) {
 
 TEST(CostAggregation, UnplacedCodesAreReportedAndBadCellsStopTheSums) {
     Figures fig;
-    const AggregateResult res = aggregate(
-        {line("131", "01", "01", "01", "100", "90", "80"), line("160", "01", "01", "01", "50"),
-         line("131", "02", "01", "01", "1"), line("", "", "", "", "0"), line("101", "01", "01", "01", "7")},
-        fig);
-    EXPECT_EQ(res.unmatchedCodes, (QStringList{"131", "160"}));   // the empty line carries nothing
+    const AggregateResult res =
+        aggregate({line("131", "01", "01", "01", "100", "90", "80"), line("160", "01", "01", "01", "50"),
+                   line("131", "02", "01", "01", "1"), line("", "", "", "", "0"), line("101", "01", "01", "01", "7")},
+                  fig);
+    EXPECT_EQ(res.unmatchedCodes, (QStringList{"131", "160"})); // the empty line carries nothing
     EXPECT_EQ(fig.number(QStringLiteral("N58")), 151);
     EXPECT_EQ(fig.number(QStringLiteral("P58")), 90);
     EXPECT_EQ(fig.number(QStringLiteral("R58")), 80);
 
     Figures bad;
     int steps = 0;
-    EXPECT_THROW(aggregate({line("101", "01", "01", "01", "5"), line("101", "01", "01", "01", "abc")}, bad,
-                           [&] { ++steps; }),
-                 txt::ConvertError);
-    EXPECT_EQ(bad.number(QStringLiteral("C7")), 5);   // what was added before stays
+    EXPECT_THROW(
+        aggregate({line("101", "01", "01", "01", "5"), line("101", "01", "01", "01", "abc")}, bad, [&] { ++steps; }),
+        txt::ConvertError);
+    EXPECT_EQ(bad.number(QStringLiteral("C7")), 5); // what was added before stays
     EXPECT_EQ(steps, 5);
 }

@@ -60,18 +60,12 @@ std::vector<int> rowsWritten(const ClientPlan &p, const QString &col) {
 } // namespace
 
 TEST(ClientBook, RowsGoToTheirBlocksWithTheirCells) {
-    ClientIn in = input({tableRow("", "", "", "", ""),
-                         tableRow("101", "受変電", "1000", "800", "900"),
-                         tableRow("101", "受変電2", "10", "8", "9"),
-                         tableRow("102", "分電盤", "", "5", "6"),
-                         tableRow("146", "CV・CVT", "300", "200", "250"),
-                         tableRow("146", "VVFｹｰﾌﾞﾙ", "30", "20", "25"),
-                         tableRow("150", "鋼材", "7", "7", "7"),
-                         tableRow("200", "労 務 費", "5000", "4000", "4500"),
-                         tableRow("301", "運搬", "50", "40", "45"),
-                         tableRow("450", "雑", "1", "1", "1"),
-                         tableRow("500", "運搬費", "80", "70", "80"),
-                         tableRow("601", "現場雑費", "800", "700", "800"),
+    ClientIn in = input({tableRow("", "", "", "", ""), tableRow("101", "受変電", "1000", "800", "900"),
+                         tableRow("101", "受変電2", "10", "8", "9"), tableRow("102", "分電盤", "", "5", "6"),
+                         tableRow("146", "CV・CVT", "300", "200", "250"), tableRow("146", "VVFｹｰﾌﾞﾙ", "30", "20", "25"),
+                         tableRow("150", "鋼材", "7", "7", "7"), tableRow("200", "労 務 費", "5000", "4000", "4500"),
+                         tableRow("301", "運搬", "50", "40", "45"), tableRow("450", "雑", "1", "1", "1"),
+                         tableRow("500", "運搬費", "80", "70", "80"), tableRow("601", "現場雑費", "800", "700", "800"),
                          tableRow("160", "その他", "1", "1", "1")});
     const ClientPlan p = clientPlan(in);
     EXPECT_TRUE(p.incomplete.isEmpty());
@@ -89,7 +83,7 @@ TEST(ClientBook, RowsGoToTheirBlocksWithTheirCells) {
     EXPECT_EQ(last(p, "G6", CellChange::Number)->number, 800);
     EXPECT_EQ(last(p, "I6", CellChange::Number)->number, 800);
     EXPECT_EQ(last(p, "H6", CellChange::Formula)->text, "=I6/C6");
-    EXPECT_EQ(last(p, "H9", CellChange::Formula), nullptr);      // no estimated amount
+    EXPECT_EQ(last(p, "H9", CellChange::Formula), nullptr); // no estimated amount
     // B block spaced, cable rows coloured, noted and summed.
     EXPECT_EQ(rowsWritten(p, "L"), (std::vector<int>{6, 8, 10}));
     EXPECT_EQ(last(p, "U6", CellChange::Fill)->rgb, kTurquoise);
@@ -102,10 +96,10 @@ TEST(ClientBook, RowsGoToTheirBlocksWithTheirCells) {
     // Labour, the 300 and 400 blocks and the fixed expense rows.
     EXPECT_EQ(last(p, "W6", CellChange::Number)->number, 5000);
     EXPECT_EQ(last(p, "AG6", CellChange::Formula)->text, "=AQ7*AQ8");
-    EXPECT_EQ(last(p, "V6", CellChange::Text), nullptr);           // the file's label stays
+    EXPECT_EQ(last(p, "V6", CellChange::Text), nullptr); // the file's label stays
     EXPECT_EQ(last(p, "V10", CellChange::Text)->text, "運搬");
     EXPECT_EQ(last(p, "AE10", CellChange::Formula)->text, "=AG10/AD10");
-    EXPECT_EQ(last(p, "V33", CellChange::Text)->text, "雑");       // codes 400..499
+    EXPECT_EQ(last(p, "V33", CellChange::Text)->text, "雑"); // codes 400..499
     EXPECT_EQ(last(p, "V36", CellChange::Text)->text, "運搬費");
     EXPECT_EQ(last(p, "AE36", CellChange::Formula)->text, "=AG36/W36");
     EXPECT_EQ(last(p, "AD37", CellChange::Number)->number, 700);
@@ -133,20 +127,23 @@ TEST(ClientBook, PackedBlocksAndBlocksThatDoNotFit) {
     std::vector<int> a1;
     for (int r = 6; r <= 22; ++r) a1.push_back(r);
     const std::vector<int> a = rowsWritten(p, "A");
-    EXPECT_EQ(a, a1);                                  // A2 left empty: no row 38..58
+    EXPECT_EQ(a, a1); // A2 left empty: no row 38..58
     std::vector<int> v300;
     for (int r = 10; r <= 19; ++r) v300.push_back(r);
     std::vector<int> v = rowsWritten(p, "V");
-    EXPECT_EQ(v, v300);                                // packed, and nothing on row 36
+    EXPECT_EQ(v, v300); // packed, and nothing on row 36
     EXPECT_EQ(p.incomplete, (QStringList{"装置 (A2)", "その他経費"}));
     EXPECT_EQ(last(p, "T60", CellChange::Clear)->ref, "T60");
 }
 
 TEST(ClientBook, NetAmountInThousands) {
-    const struct { double total; const char *rate; double expect; } cases[] = {
-        {1234567, "100", 1230}, {155, "100", 0.16}, {1050, "100", 1.1}, {100, "100", 0.1},
-        {1000, "100", 1}, {150000, "100", 150}, {105000, "100", 110}, {80, "100", 0.08},
-        {0, "100", 0}, {200000, "50", 100}};
+    const struct {
+        double total;
+        const char *rate;
+        double expect;
+    } cases[] = {{1234567, "100", 1230}, {155, "100", 0.16},   {1050, "100", 1.1},   {100, "100", 0.1},
+                 {1000, "100", 1},       {150000, "100", 150}, {105000, "100", 110}, {80, "100", 0.08},
+                 {0, "100", 0},          {200000, "50", 100}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(netThousands(c.total, QString::fromLatin1(c.rate)), c.expect) << c.total;
     EXPECT_THROW(netThousands(1000, QString()), txt::ConvertError);

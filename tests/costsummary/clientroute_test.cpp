@@ -29,12 +29,14 @@ void clientMode(kit::App &app) {
 
 void estimate(TForm1 &f) {
     vf::items(f, {"1.本館"});
-    vf::lines(f, {
-        {.item = "1.本館", .name = "分電盤", .price = "120000", .factor = "0", .C = "102", .O = "01"},
-        {.item = "1.本館", .name = "CV 5.5sq", .price = "300", .factor = "0", .C = "146", .O = "03", .qty = "20"},
-        {.item = "1.本館", .name = "VVF 2.0", .price = "100", .factor = "0", .C = "146", .O = "02", .qty = "30"},
-        {.item = "1.本館", .name = "VVF 1.6", .price = "80", .factor = "0", .C = "146", .O = "02", .qty = "50"},
-    });
+    vf::lines(
+        f,
+        {
+            {.item = "1.本館", .name = "分電盤", .price = "120000", .factor = "0", .C = "102", .O = "01"},
+            {.item = "1.本館", .name = "CV 5.5sq", .price = "300", .factor = "0", .C = "146", .O = "03", .qty = "20"},
+            {.item = "1.本館", .name = "VVF 2.0", .price = "100", .factor = "0", .C = "146", .O = "02", .qty = "30"},
+            {.item = "1.本館", .name = "VVF 1.6", .price = "80", .factor = "0", .C = "146", .O = "02", .qty = "50"},
+        });
     vf::current(f, "1.本館", 1);
     f.Edit28->setText("No.7");
     f.Edit22->setText("新築");
@@ -79,7 +81,7 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
     f.Button94->click();
 
     // The table: one row per group after the merge, the totals and counts in row 0.
-    EXPECT_EQ(f.b1, 3);                     // CV・CVT, the two VVF rows as one, consumables
+    EXPECT_EQ(f.b1, 3); // CV・CVT, the two VVF rows as one, consumables
     EXPECT_EQ(f.c[2], 1);
     EXPECT_EQ(f.StringGrid9->cell(19, 0), "Ｂ材:3");
     EXPECT_FALSE(f.Panel72->visible());
@@ -96,12 +98,12 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
     EXPECT_EQ(num(s, "B6"), 102);
     EXPECT_EQ(num(s, "C6"), 120000);
     EXPECT_EQ(str(s, "L6"), "VVFｹｰﾌﾞﾙ");
-    EXPECT_EQ(num(s, "N6"), 7000);          // 30 x 100 + 50 x 80
+    EXPECT_EQ(num(s, "N6"), 7000); // 30 x 100 + 50 x 80
     EXPECT_EQ(str(s, "L8"), "CV・CVT");
     EXPECT_EQ(num(s, "N8"), 6000);
     EXPECT_EQ(s.cell(QStringLiteral("T60")).formula, "=T6+T8");
-    EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF);   // U8
-    EXPECT_EQ(s.format(5, 20).interiorColor, 0xFFFF99);   // U6
+    EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF); // U8
+    EXPECT_EQ(s.format(5, 20).interiorColor, 0xFFFF99); // U6
     EXPECT_EQ(num(s, "C60"), 120000);
     EXPECT_DOUBLE_EQ(num(s, "W53"), cost::netThousands(f.sougoukei, f.Edit56->text()));
     EXPECT_EQ(num(s, "W52"), num(s, "AA51"));
@@ -164,7 +166,7 @@ TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
     EXPECT_EQ(shown("A6"), "分電盤");
     EXPECT_EQ(shown("C6"), "120000");
     EXPECT_EQ(shown("N6"), "7000");
-    EXPECT_EQ(shown("T60"), "13000");      // the cable rows 6 and 8
+    EXPECT_EQ(shown("T60"), "13000"); // the cable rows 6 and 8
     EXPECT_EQ(shown("C60"), "120000");
     EXPECT_EQ(shown("W53"), txt::realToStr(cost::netThousands(f.sougoukei, f.Edit56->text())));
     EXPECT_FALSE(shown("AA51").isEmpty());

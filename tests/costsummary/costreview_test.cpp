@@ -32,7 +32,13 @@ void estimate(TForm1 &f) {
         {.item = "1.本館", .name = "薄鋼電線管", .price = "800", .factor = "0", .C = "140", .O = "01", .qty = "50"},
         {.item = "2.別棟", .name = "舞台照明", .price = "30000", .factor = "0", .C = "131", .itemRow = 2},
         {.item = "2.別棟", .name = "根切り", .price = "5000", .factor = "0", .C = "302", .itemRow = 2},
-        {.item = "2.別棟", .name = "運搬費", .price = "20000", .factor = "0", .C = "301", .O = "99", .E = "10",
+        {.item = "2.別棟",
+         .name = "運搬費",
+         .price = "20000",
+         .factor = "0",
+         .C = "301",
+         .O = "99",
+         .E = "10",
          .itemRow = 2},
     };
     vf::lines(f, ls);
@@ -90,8 +96,8 @@ TEST(CostReview, AHandComputedEstimateThroughTheCommand) {
 
     // Category rows: estimated amounts of the lines (quantity x price).
     EXPECT_EQ(num(s, "C7"), 120000);
-    EXPECT_EQ(num(s, "E7"), 108000);     // submitted at 90 %
-    EXPECT_EQ(num(s, "G7"), 96000);      // compressed at 80 %
+    EXPECT_EQ(num(s, "E7"), 108000); // submitted at 90 %
+    EXPECT_EQ(num(s, "G7"), 96000);  // compressed at 80 %
     EXPECT_DOUBLE_EQ(num(s, "D7"), 0.9);
     EXPECT_DOUBLE_EQ(num(s, "F7"), 0.8);
     // Labour: two man-days of the panel at the labour unit price.
@@ -111,7 +117,7 @@ TEST(CostReview, AHandComputedEstimateThroughTheCommand) {
     // Ratios and subtotals as formulas with their results.
     EXPECT_EQ(s.cell(QStringLiteral("D7")).formula, "=IF(C7=\"\",\"\",ROUND(E7/C7,3))");
     EXPECT_DOUBLE_EQ(num(s, "D7"), std::round(1000.0 * num(s, "E7") / 120000) / 1000);
-    EXPECT_EQ(s.cell(QStringLiteral("D8")).value().text, "");          // a row no line reached
+    EXPECT_EQ(s.cell(QStringLiteral("D8")).value().text, ""); // a row no line reached
     EXPECT_EQ(num(s, "C31"), 180000);
     EXPECT_EQ(num(s, "C59"), 0);
     // Totals in thousand yen, rounded half away from zero.
@@ -141,7 +147,10 @@ TEST(CostReview, CompositePricesAreSwitchedOffForTheBuildAndOnAgain) {
     int recalcs = 0, builds = 0;
     bool offDuringBuild = false;
     auto recalc = f.Button12->onClick;
-    f.Button12->onClick = [&] { ++recalcs; if (recalc) recalc(); };
+    f.Button12->onClick = [&] {
+        ++recalcs;
+        if (recalc) recalc();
+    };
     auto build = f.Button16->onClick;
     f.Button16->onClick = [&] {
         ++builds;
@@ -197,8 +206,10 @@ TEST(CostReview, TheFrameAsTheFileHoldsIt) {
     estimate(f);
     Review r = review(app, f);
     const xls::Sheet &s = r.wb.sheetAt(0);
-    const struct { int col; double width; } widths[] = {{0, 10}, {1, 4}, {3, 4.5}, {20, 8}, {22, 1.5}, {25, 1},
-                                                         {35, 5.5}, {36, 1}, {42, 6}};
+    const struct {
+        int col;
+        double width;
+    } widths[] = {{0, 10}, {1, 4}, {3, 4.5}, {20, 8}, {22, 1.5}, {25, 1}, {35, 5.5}, {36, 1}, {42, 6}};
     for (const auto &w : widths) EXPECT_NEAR(s.columnWidth(w.col), w.width, 0.08) << w.col;
     double total = 0;
     for (int c = 0; c < 43; ++c) total += s.columnWidth(c);
@@ -215,17 +226,17 @@ TEST(CostReview, TheFrameAsTheFileHoldsIt) {
         EXPECT_EQ(*got, (xls::Merge{a.row, a.col, b.row, b.col})) << m;
     }
     // Vertical labels, headings and the lines of the remarks box.
-    const xls::Format &vertical = s.format(5, 33);   // AH6
+    const xls::Format &vertical = s.format(5, 33); // AH6
     EXPECT_EQ(vertical.orientation, -90);
     EXPECT_EQ(vertical.fontName, "@ＭＳ 明朝");
     EXPECT_EQ(str(s, "AH6"), "電工費");
     EXPECT_EQ(str(s, "C5"), QStringLiteral("積算金額") + QString(18, ' ') + QStringLiteral("[円]"));
     EXPECT_EQ(str(s, "L11"), " 同上付属品");
     EXPECT_EQ(s.format(0, 0).fontName, "ＭＳ 明朝");
-    EXPECT_EQ(s.format(1, 1).left.weight, xls::WeightHairline);     // B2
-    EXPECT_EQ(s.format(19, 34).left.style, xls::LineNone);           // AI20: inside the remarks box
-    EXPECT_EQ(s.format(58, 10).bottom.style, xls::LineContinuous);   // K59
-    EXPECT_EQ(s.format(1, 24).diagonalDown.style, xls::LineContinuous);   // Y2
+    EXPECT_EQ(s.format(1, 1).left.weight, xls::WeightHairline);         // B2
+    EXPECT_EQ(s.format(19, 34).left.style, xls::LineNone);              // AI20: inside the remarks box
+    EXPECT_EQ(s.format(58, 10).bottom.style, xls::LineContinuous);      // K59
+    EXPECT_EQ(s.format(1, 24).diagonalDown.style, xls::LineContinuous); // Y2
     EXPECT_FALSE(s.format(1, 25).diagonalDown.present());
     const xls::PageSetup &p = s.pageSetup();
     EXPECT_EQ(p.printArea, "A1:AQ59");
@@ -292,7 +303,7 @@ TEST(CostReview, TheBlankFormOpensAndTheWindowCloses) {
     EXPECT_DOUBLE_EQ(s.rowHeight(59), 18);
     EXPECT_EQ(s.pageSetup().paper, 8);
     EXPECT_EQ(s.pageSetup().rowBreaks, std::vector<int>{62});
-    EXPECT_EQ(s.cell(QStringLiteral("A7")).type, xls::CellType::Blank);   // no category rows
-    EXPECT_EQ(s.cell(QStringLiteral("D7")).type, xls::CellType::Blank);   // no formulas
+    EXPECT_EQ(s.cell(QStringLiteral("A7")).type, xls::CellType::Blank); // no category rows
+    EXPECT_EQ(s.cell(QStringLiteral("D7")).type, xls::CellType::Blank); // no formulas
     EXPECT_FALSE(f.visible());
 }

@@ -27,17 +27,14 @@ QStringList row(const QString &c, const QString &o, const QString &d, const QStr
 
 SheetFiguresIn sample() {
     SheetFiguresIn in;
-    in.sheet = {QStringList(24),
-                row("", "", "", "", "", "1.本館", "90000", "100000"),
-                row("", "", "", "", "", "現場雑費", "1800", "2000"),
-                row("", "", "", "", "", "諸経費", "", "3000"),
-                row("", "", "", "", "", "運搬費", "450", "500"),
-                row("", "", "", "", "", " ", "1", "1"),
+    in.sheet = {QStringList(24), row("", "", "", "", "", "1.本館", "90000", "100000"),
+                row("", "", "", "", "", "現場雑費", "1800", "2000"), row("", "", "", "", "", "諸経費", "", "3000"),
+                row("", "", "", "", "", "運搬費", "450", "500"), row("", "", "", "", "", " ", "1", "1"),
                 // breakdown
                 row("159", "03", "01", "01", "", "雑材消耗品費", "300.4", "400.4"),
                 row("159", "03", "", "", "0000", "雑材消耗品費", "100", "100"),
                 row("301", "99", "01", "12", "", "労 務 費", "8000", "9000"),
-                row("301", "01", "01", "12", " ", "労 務 費", "1", "1"),        // a serial of one blank
+                row("301", "01", "01", "12", " ", "労 務 費", "1", "1"), // a serial of one blank
                 row("301", "99", "01", "05", "", "塗 装 費", "50", "60"),
                 row("301", "99", "01", "06", "", "天井開口費", "70", "80"),
                 row("101", "01", "01", "01", "0000", "盤", "5000", "6000")};
@@ -56,13 +53,13 @@ TEST(SheetFigures, AutomaticRowsManDaysTotalsAndExpenseRows) {
     fig.setInt(QStringLiteral("W6"), 24000);
     fig.setInt(QStringLiteral("AA6"), 100);
     fig.setInt(QStringLiteral("AD11"), 5);
-    fig.setInt(QStringLiteral("P58"), 10);          // a line outside every category
+    fig.setInt(QStringLiteral("P58"), 10); // a line outside every category
     fig.setText(QStringLiteral("V24"), QStringLiteral("他"));
     int steps = 0;
     addSheetFigures(sample(), fig, [&] { ++steps; });
-    EXPECT_EQ(steps, 12 + 3);                       // irow2 + 3
+    EXPECT_EQ(steps, 12 + 3); // irow2 + 3
 
-    EXPECT_EQ(fig.number(QStringLiteral("P58")), 510);   // 10 + 500.4 rounded
+    EXPECT_EQ(fig.number(QStringLiteral("P58")), 510); // 10 + 500.4 rounded
     EXPECT_EQ(fig.number(QStringLiteral("R58")), 400);
     EXPECT_EQ(fig.number(QStringLiteral("AA6")), 9100);
     EXPECT_EQ(fig.number(QStringLiteral("AD6")), 8000);
@@ -92,7 +89,7 @@ TEST(SheetFigures, AutomaticRowsManDaysTotalsAndExpenseRows) {
         EXPECT_EQ(fig.number(QStringLiteral("AA") + r), 500);
         EXPECT_EQ(fig.number(QStringLiteral("AD") + r), 450);
     }
-    EXPECT_EQ(fig.text(QStringLiteral("V24")), "他");             // an empty name takes no row
+    EXPECT_EQ(fig.text(QStringLiteral("V24")), "他"); // an empty name takes no row
     EXPECT_EQ(fig.text(QStringLiteral("V26")), "諸経費");
     EXPECT_EQ(fig.number(QStringLiteral("W26")), 3000);
 }
@@ -108,9 +105,9 @@ TEST(SheetFigures, WithoutLabourOrUnitPriceTheCellsStayQuiet) {
     addSheetFigures(in, fig);
     EXPECT_EQ(fig.text(QStringLiteral("AA6")), "0");
     EXPECT_EQ(fig.text(QStringLiteral("AD6")), "0");
-    EXPECT_EQ(fig.find(QStringLiteral("AA11"))->kind, Fig::Blank);   // shrunk, nothing written
+    EXPECT_EQ(fig.find(QStringLiteral("AA11"))->kind, Fig::Blank); // shrunk, nothing written
     EXPECT_TRUE(fig.find(QStringLiteral("AA11"))->shrink);
-    EXPECT_EQ(fig.number(QStringLiteral("AK7")), 0);                  // no division by a price of 0
+    EXPECT_EQ(fig.number(QStringLiteral("AK7")), 0); // no division by a price of 0
     EXPECT_EQ(fig.find(QStringLiteral("AN8"))->kind, Fig::Blank);
     EXPECT_EQ(fig.number(QStringLiteral("P58")), 0);
     EXPECT_EQ(fig.number(QStringLiteral("R58")), 99);

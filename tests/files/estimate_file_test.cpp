@@ -53,7 +53,9 @@ std::optional<double> fieldOf(const kas::Estimate &e, Field f, int index = 0) {
 }
 QString textOf(const kas::Estimate &e, const QString &control) {
     auto acts = actionsFor(e, control);
-    return acts.empty() ? QStringLiteral("<none>") : acts.back().kind == Action::Text ? acts.back().text : QStringLiteral("<tick>");
+    return acts.empty()                       ? QStringLiteral("<none>")
+           : acts.back().kind == Action::Text ? acts.back().text
+                                              : QStringLiteral("<tick>");
 }
 
 QString line(std::initializer_list<QString> cells) { return txt::commaText(QStringList(cells)); }
@@ -61,19 +63,28 @@ QString line(std::initializer_list<QString> cells) { return txt::commaText(QStri
 // Header lines whose number cells hold numbers.
 QStringList minimalHeaders(const QString &a16 = "3", const QString &a21 = "0", const QString &c8 = "29") {
     QStringList a(46), b(46), c(46);
-    a[16] = a16; a[17] = "6"; a[18] = "9"; a[19] = "20000"; a[21] = a21;
+    a[16] = a16;
+    a[17] = "6";
+    a[18] = "9";
+    a[19] = "20000";
+    a[21] = a21;
     for (int k = 42; k < 46; ++k) b[k] = "100";
-    c[8] = c8; c[11] = "0";
-    return {txt::commaText(a), txt::commaText(b), txt::commaText(QStringList(46)), txt::commaText(QStringList(46)),
-            txt::commaText(c), txt::commaText(QStringList(46))};
+    c[8] = c8;
+    c[11] = "0";
+    return {txt::commaText(a),
+            txt::commaText(b),
+            txt::commaText(QStringList(46)),
+            txt::commaText(QStringList(46)),
+            txt::commaText(c),
+            txt::commaText(QStringList(46))};
 }
 
 } // namespace
 
 TEST(EstimateFileWrite, LayoutOfHeadersItemsAndLines) {
     FakeWindow w;
-    w.texts = {{"Edit2", "霧丘, 工業"}, {"Edit21", "20000"}, {"Edit30", ""}, {"Edit31", ""}, {"Edit57", ""},
-               {"Edit56", ""}, {"Label56", "令和"}, {"Edit52", "労 務 費"}};
+    w.texts = {{"Edit2", "霧丘, 工業"}, {"Edit21", "20000"}, {"Edit30", ""},      {"Edit31", ""},
+               {"Edit57", ""},          {"Edit56", ""},      {"Label56", "令和"}, {"Edit52", "労 務 費"}};
     w.ticks = {{"CheckBox11", true}, {"RadioButton3", false}};
     w.lines[0][44] = "項目No.";
     w.lines[0][45] = "入力No.";
@@ -88,7 +99,7 @@ TEST(EstimateFileWrite, LayoutOfHeadersItemsAndLines) {
     s.verj = 5;
     s.sonota = {100, 50.5, 100, 100};
     const auto rows = kas::composeCells(s);
-    ASSERT_EQ(rows.size(), size_t(29 + 1 + 6));   // S + N + 6
+    ASSERT_EQ(rows.size(), size_t(29 + 1 + 6)); // S + N + 6
     for (const auto &r : rows) ASSERT_EQ(r.size(), 46);
     EXPECT_EQ(rows[0][0], "霧丘, 工業");
     EXPECT_EQ(rows[0][21], "1");
@@ -99,8 +110,8 @@ TEST(EstimateFileWrite, LayoutOfHeadersItemsAndLines) {
     EXPECT_EQ(rows[1][43], "50.5");
     EXPECT_EQ(rows[2][2], " ■");
     EXPECT_EQ(rows[3][2], "条件 \"A\"");
-    EXPECT_EQ(rows[4][5], "無し");    // empty greeting
-    EXPECT_EQ(rows[4][6], "無し");    // empty amount caption
+    EXPECT_EQ(rows[4][5], "無し"); // empty greeting
+    EXPECT_EQ(rows[4][6], "無し"); // empty amount caption
     EXPECT_EQ(rows[4][8], "29");
     EXPECT_EQ(rows[4][11], "5");
     EXPECT_EQ(rows[4][14], "無し");
@@ -112,7 +123,7 @@ TEST(EstimateFileWrite, LayoutOfHeadersItemsAndLines) {
     EXPECT_EQ(rows[6][5], "1.電灯");
     EXPECT_EQ(rows[6][2], "無し");
     EXPECT_EQ(rows[6][21], "");
-    for (int c = 0; c < 21; ++c) EXPECT_EQ(rows[7][c], "無し");   // a row after the last item
+    for (int c = 0; c < 21; ++c) EXPECT_EQ(rows[7][c], "無し"); // a row after the last item
     EXPECT_EQ(rows[35][7], "VVF \"2C\"");
     const QStringList text = kas::joinCells(rows);
     EXPECT_TRUE(text[0].startsWith("\"霧丘, 工業\",,"));
@@ -125,58 +136,71 @@ TEST(EstimateFileWrite, Cp932BytesOfKnownTexts) {
     txt::writeLines(path, {line({"労 務 費", "無し", " ■", "　金"})});
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray expected = QByteArray::fromHex("22984a2096b12094ef22") + "," + QByteArray::fromHex("96b382b5") + "," +
-                                QByteArray::fromHex("222081a122") + "," + QByteArray::fromHex("81408be0") + "\r\n";
+    const QByteArray expected = QByteArray::fromHex("22984a2096b12094ef22") + "," + QByteArray::fromHex("96b382b5") +
+                                "," + QByteArray::fromHex("222081a122") + "," + QByteArray::fromHex("81408be0") +
+                                "\r\n";
     EXPECT_EQ(f.readAll().toHex(' '), expected.toHex(' '));
 }
 
 TEST(EstimateFileRead, ShortHandWrittenFileFollowsTheRules) {
     QStringList a(46), b(46), c(46);
-    a[16] = "2.5"; a[17] = "7"; a[18] = " "; a[19] = " "; a[21] = "2"; a[22] = "x"; a[41] = "1";
-    b[19] = "　"; b[23] = " "; b[41] = " "; b[42] = " "; b[43] = "80"; b[44] = "100"; b[45] = "100";
+    a[16] = "2.5";
+    a[17] = "7";
+    a[18] = " ";
+    a[19] = " ";
+    a[21] = "2";
+    a[22] = "x";
+    a[41] = "1";
+    b[19] = "　";
+    b[23] = " ";
+    b[41] = " ";
+    b[42] = " ";
+    b[43] = "80";
+    b[44] = "100";
+    b[45] = "100";
     // header C stops after cell 11: later cells are missing
     QStringList cc = {"", " ", " ", "1", "0", "無し", " ", " ", " ", "1", "7", " "};
-    QStringList text = {txt::commaText(a), txt::commaText(b), line({" ■", "", " ■"}), line({"条件1"}),
-                        txt::commaText(cc), ""};
+    QStringList text = {txt::commaText(a), txt::commaText(b),  line({" ■", "", " ■"}),
+                        line({"条件1"}),   txt::commaText(cc), ""};
     // 29 work-item lines: two items, the rest empty
     text << line({"1", "1.電灯", "無し", "無し", "無し", "1.電灯", "無し", "電灯"});
     text << line({"2", "無し", "1-1.照明", "無し", "無し", "1-1.照明", "3", "照明", "100", "100"});
     for (int r = 3; r <= 29; ++r) text << QString();
     text << line({"1", "1-1.照明", "140", "01", "", "", "0000", "VVF", " "});
-    text << QString();                   // an empty text line is no line
-    text << line({" ", "1-1.照明"});     // a first cell written empty is a line
+    text << QString();               // an empty text line is no line
+    text << line({" ", "1-1.照明"}); // a first cell written empty is a line
 
     const kas::Estimate e = ok(kas::parse(text));
     EXPECT_EQ(*fieldOf(e, Field::Zatuzaihi), 2.5);
     EXPECT_EQ(*fieldOf(e, Field::Genbazatupiritu), 7);
-    EXPECT_EQ(textOf(e, "Edit20"), "0");                 // a blank overhead rate reads 0
+    EXPECT_EQ(textOf(e, "Edit20"), "0"); // a blank overhead rate reads 0
     EXPECT_EQ(*fieldOf(e, Field::Syokeihiritu), 0);
-    EXPECT_TRUE(actionsFor(e, "Edit21").empty());        // a blank labour price keeps the current one
+    EXPECT_TRUE(actionsFor(e, "Edit21").empty()); // a blank labour price keeps the current one
     EXPECT_FALSE(fieldOf(e, Field::Roumutanka));
-    EXPECT_TRUE(actionsFor(e, "CheckBox1").empty());     // strict: "x" leaves it
-    ASSERT_EQ(actionsFor(e, "CheckBox11").size(), 0u);   // missing? no: "" is not 0/1
+    EXPECT_TRUE(actionsFor(e, "CheckBox1").empty());   // strict: "x" leaves it
+    ASSERT_EQ(actionsFor(e, "CheckBox11").size(), 0u); // missing? no: "" is not 0/1
     EXPECT_TRUE(actionsFor(e, "CheckBox10").size() == 1 && actionsFor(e, "CheckBox10")[0].flag);
-    EXPECT_EQ(textOf(e, "Edit28"), "");                  // a full-width blank gives empty
+    EXPECT_EQ(textOf(e, "Edit28"), ""); // a full-width blank gives empty
     EXPECT_EQ(textOf(e, "Edit23"), "");
-    EXPECT_EQ(textOf(e, "Edit24"), "");                  // missing stays missing
+    EXPECT_EQ(textOf(e, "Edit24"), ""); // missing stays missing
     EXPECT_EQ(textOf(e, "Edit52"), "労 務 費");
     EXPECT_EQ(textOf(e, "ComboBox38"), "0");
     EXPECT_EQ(*fieldOf(e, Field::Sonota, 0), 100);
     EXPECT_EQ(*fieldOf(e, Field::Sonota, 1), 80);
-    EXPECT_EQ(textOf(e, "Edit51"), "8");                 // missing tax rate
-    EXPECT_EQ(textOf(e, "Edit55"), " ");                 // as read
+    EXPECT_EQ(textOf(e, "Edit51"), "8"); // missing tax rate
+    EXPECT_EQ(textOf(e, "Edit55"), " "); // as read
     ASSERT_EQ(actionsFor(e, "CheckBox13").size(), 1u);
-    EXPECT_FALSE(actionsFor(e, "CheckBox13")[0].flag);   // blank clears
+    EXPECT_FALSE(actionsFor(e, "CheckBox13")[0].flag); // blank clears
     EXPECT_TRUE(actionsFor(e, "CheckBox14")[0].flag);
-    EXPECT_EQ(textOf(e, "Edit30"), "");                  // "無し"
-    EXPECT_EQ(textOf(e, "Edit31"), " 金");               // blank
-    EXPECT_EQ(e.itemRows, 29);                           // blank N
-    EXPECT_FALSE(fieldOf(e, Field::Seikyu5));            // "7" leaves it
+    EXPECT_EQ(textOf(e, "Edit30"), "");       // "無し"
+    EXPECT_EQ(textOf(e, "Edit31"), " 金");    // blank
+    EXPECT_EQ(e.itemRows, 29);                // blank N
+    EXPECT_FALSE(fieldOf(e, Field::Seikyu5)); // "7" leaves it
     EXPECT_EQ(*fieldOf(e, Field::Verj), 0);
-    EXPECT_TRUE(actionsFor(e, "CheckBox19").empty());    // missing leaves it
-    EXPECT_EQ(textOf(e, "Edit57"), "");                  // missing: as read
+    EXPECT_TRUE(actionsFor(e, "CheckBox19").empty()); // missing leaves it
+    EXPECT_EQ(textOf(e, "Edit57"), "");               // missing: as read
     EXPECT_EQ(textOf(e, "Edit56"), "100");
-    ASSERT_EQ(actionsFor(e, "RadioButton4").size(), 1u);   // missing chooses RadioButton4
+    ASSERT_EQ(actionsFor(e, "RadioButton4").size(), 1u); // missing chooses RadioButton4
     EXPECT_EQ(textOf(e, "Edit59"), "");
     EXPECT_EQ(textOf(e, "Label56"), "平成");
     EXPECT_EQ(textOf(e, "Edit61"), "積算");
@@ -184,26 +208,31 @@ TEST(EstimateFileRead, ShortHandWrittenFileFollowsTheRules) {
     EXPECT_EQ(textOf(e, "ComboBox47"), "9");
     EXPECT_EQ(textOf(e, "ComboBox48"), "14");
     EXPECT_EQ(*fieldOf(e, Field::Curitu), 1);
-    EXPECT_EQ(*fieldOf(e, Field::CopperManual), 0);      // missing copper flag
+    EXPECT_EQ(*fieldOf(e, Field::CopperManual), 0); // missing copper flag
     EXPECT_EQ(e.conditions[0][0], " ■");
     EXPECT_EQ(e.conditions[1][0], " ");
     EXPECT_EQ(e.conditions[3][0], "");
     EXPECT_EQ(e.conditions[0][1], "条件1");
     ASSERT_EQ(e.items.size(), 29u);
-    EXPECT_EQ(e.items[0][2], "");                        // "無し"
+    EXPECT_EQ(e.items[0][2], ""); // "無し"
     EXPECT_EQ(e.items[1][6], "3");
     EXPECT_EQ(e.items[5], QStringList(21));
     ASSERT_EQ(e.lines.size(), 2u);
-    EXPECT_EQ(e.lines[0][8], "");                        // a blank cell becomes empty
+    EXPECT_EQ(e.lines[0][8], ""); // a blank cell becomes empty
     EXPECT_EQ(e.lines[0][6], "0000");
     EXPECT_EQ(e.lines[1][0], "");
-    EXPECT_EQ(kas::currentItemRow(e.items, 2), 2);       // first item has children: the first with lines
+    EXPECT_EQ(kas::currentItemRow(e.items, 2), 2); // first item has children: the first with lines
 }
 
 TEST(EstimateFileRead, CopperAndCountCells) {
     QStringList t = minimalHeaders();
     QStringList c = kas::cellsOf(t[4]);
-    c[31] = "1.25"; c[33] = "1"; c[10] = "1"; c[18] = "1"; c[19] = "令和"; c[8] = "40";
+    c[31] = "1.25";
+    c[33] = "1";
+    c[10] = "1";
+    c[18] = "1";
+    c[19] = "令和";
+    c[8] = "40";
     t[4] = txt::commaText(c);
     for (int r = 0; r < 40; ++r) t << line({"無し"});
     t << line({"1", "1.a", "101", "01", "01", "01", "0000", "照明"});
@@ -219,7 +248,13 @@ TEST(EstimateFileRead, CopperAndCountCells) {
 }
 
 TEST(EstimateFileRead, DamagedFilesAreRefusedWithThePlace) {
-    struct Case { const char *what; int line; int cell; QString value; QString fragment; };
+    struct Case {
+        const char *what;
+        int line;
+        int cell;
+        QString value;
+        QString fragment;
+    };
     const Case cases[] = {
         {"consumables rate no number", 0, 16, "abc", "'abc' は有効な数値ではありません。"},
         {"site-expense rate decimal", 0, 17, "6.5", "'6.5' は有効な整数値ではありません。"},
@@ -243,13 +278,13 @@ TEST(EstimateFileRead, DamagedFilesAreRefusedWithThePlace) {
         EXPECT_EQ(e.line, k.line) << k.what;
         EXPECT_EQ(e.cell, k.cell) << k.what;
     }
-    {   // more work items than work-item lines
+    { // more work items than work-item lines
         QStringList t = minimalHeaders("3", "31", "29");
         auto p = kas::parse(t);
         ASSERT_TRUE(std::holds_alternative<ParseError>(p));
         EXPECT_TRUE(std::get<ParseError>(p).message.contains("31"));
     }
-    {   // a level that is no whole number, or no level at all
+    { // a level that is no whole number, or no level at all
         for (const QString level : {"x", "5", "1.0"}) {
             QStringList t = minimalHeaders("3", "1", "29");
             t << line({level, "1.a", "", "", "", "1.a", "", "a"});
@@ -258,7 +293,7 @@ TEST(EstimateFileRead, DamagedFilesAreRefusedWithThePlace) {
             EXPECT_EQ(std::get<ParseError>(p).line, 6);
         }
     }
-    {   // any text file: the first number cell stops it (the empty rates keep or read 0)
+    { // any text file: the first number cell stops it (the empty rates keep or read 0)
         auto p = kas::parse({"hello world", "this is not an estimate"});
         ASSERT_TRUE(std::holds_alternative<ParseError>(p));
         EXPECT_EQ(std::get<ParseError>(p).cell, 21);
@@ -275,7 +310,7 @@ TEST(FileNames, ExtensionAndProposedName) {
     EXPECT_EQ(proposedName("..\\a:b\tc\n"), "_a_b_c_");
     EXPECT_EQ(proposedName("新築工事"), "新築工事");
     EXPECT_EQ(proposedName(QString::fromUtf8("a\u202Eb\u2066c\u200F")), "abc");
-    EXPECT_EQ(proposedName(QString::fromUtf8("ab😀"), 5), "ab");   // never half a surrogate pair
+    EXPECT_EQ(proposedName(QString::fromUtf8("ab😀"), 5), "ab"); // never half a surrogate pair
     EXPECT_EQ(proposedName(QString::fromUtf8("ab😀c"), 6), "ab😀");
 }
 

@@ -44,7 +44,7 @@ QStringList itemRow(const QString &level, const QString &name, const QString &pl
     r[16] = "1";
     r[17] = name;
     r[18] = code;
-    r[19] = "1";    // as the sheet build leaves them
+    r[19] = "1"; // as the sheet build leaves them
     r[20] = "式";
     return r;
 }
@@ -92,20 +92,20 @@ void makeEstimate() {
     f.tree_count = 2;
     f.StringGrid1->setRowCount(5);
     f.StringGrid1->setRowCells(3, lineRow(3, "1.電灯設備工事", "1", 1,
-                                          {"140", "01", "01", "01", "0000", "VVF, 2C \"1.6\"", " ", "\t", "10", "m", "120",
-                                           "露出", "通常品", "0.02"}));
+                                          {"140", "01", "01", "01", "0000", "VVF, 2C \"1.6\"", " ", "\t", "10", "m",
+                                           "120", "露出", "通常品", "0.02"}));
     f.StringGrid1->setRowCells(1, lineRow(1, "1.電灯設備工事", "1", 1,
                                           {"101", "01", "02", "03", "0000", "照明器具", "　LED", "", "2", "台", "15000",
                                            "", "通常品", "0.5"}));
-    f.StringGrid1->setRowCells(2, lineRow(2, "2.動力設備工事", "2", 2,
-                                          {"101", "05", "01", "01", "0000", "動力盤", "", "", "1", "面", "200000", "",
-                                           "通常品", "2"}));
+    f.StringGrid1->setRowCells(
+        2, lineRow(2, "2.動力設備工事", "2", 2,
+                   {"101", "05", "01", "01", "0000", "動力盤", "", "", "1", "面", "200000", "", "通常品", "2"}));
     f.st1count = 3;
     f.Label18->setCaption("1.電灯設備工事");
     f.koumokumei = "1.電灯設備工事";
     f.nodrow = 1;
     f.Label18->tag = 1;
-    f.Button75->click();   // priced as a user's estimate is
+    f.Button75->click(); // priced as a user's estimate is
     f.kidou = 1;
 }
 
@@ -179,15 +179,15 @@ TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
     kit::App app;
     makeEstimate();
     const QString dir = kit::tempDir();
-    save(app, dir + "one");                       // no extension given
+    save(app, dir + "one"); // no extension given
     ASSERT_TRUE(QFileInfo::exists(dir + "one.kas"));
     EXPECT_EQ(Form1->kidou, 0);
-    EXPECT_EQ(textOf("Edit56"), "100");           // an empty NET rate is saved as 100
+    EXPECT_EQ(textOf("Edit56"), "100"); // an empty NET rate is saved as 100
     ASSERT_EQ(app.script.sounds.size(), 1);
     EXPECT_TRUE(app.script.sounds.last().endsWith("/SW06.wav"));
     State before = State::take();
-    EXPECT_EQ(Form1->StringGrid1->rowCount(), 5);  // the line grid as it was
-    before.controls.replaceInStrings(QRegularExpression("^Edit57=$"), "Edit57=0");   // an empty rate reads 0
+    EXPECT_EQ(Form1->StringGrid1->rowCount(), 5);                                  // the line grid as it was
+    before.controls.replaceInStrings(QRegularExpression("^Edit57=$"), "Edit57=0"); // an empty rate reads 0
     // The invoice amount is the sheet's: every load builds the sheet, whose final
     // pass writes the grand total into it.
     before.controls.replaceInStrings(QRegularExpression("^Edit55=.*$"), "Edit55=");
@@ -197,21 +197,21 @@ TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
     EXPECT_EQ(textOf("Edit55"), QString::number(qint64(Form1->sougoukei)));
     after.controls.replaceInStrings(QRegularExpression("^Edit55=.*$"), "Edit55=");
     expectSameContent(before, after);
-    EXPECT_EQ(Form1->caption(), "新築電気工事 / MARO-LINの箱");   // format number 0: no version
+    EXPECT_EQ(Form1->caption(), "新築電気工事 / MARO-LINの箱"); // format number 0: no version
     EXPECT_EQ(Form1->Label18->caption(), "1.電灯設備工事");
     EXPECT_EQ(Form1->nodrow, 1);
     EXPECT_EQ(Form1->Label18->tag, 1);
     EXPECT_EQ(Form1->StringGrid1->cell(41, 0), "基圧縮率");
     EXPECT_EQ(Form1->StringGrid1->cell(43, 0), "");
     EXPECT_EQ(Form1->OpenDialog1->tag, 0);
-    for (int r = Form1->st1count + 1; r < Form1->StringGrid1->rowCount(); ++r)   // no header text left behind
+    for (int r = Form1->st1count + 1; r < Form1->StringGrid1->rowCount(); ++r) // no header text left behind
         EXPECT_EQ(Form1->StringGrid1->rowCells(r).join(""), "") << "row " << r;
     EXPECT_EQ(Form1->ux6, 1);
     EXPECT_EQ(Form1->uy6, 1);
     EXPECT_TRUE(Form1->Button2->enabled());
     EXPECT_EQ(textOf("Edit30"), "");
     EXPECT_EQ(textOf("Edit31"), "");
-    EXPECT_EQ(textOf("Edit57"), "0");              // an empty social-insurance rate comes back 0
+    EXPECT_EQ(textOf("Edit57"), "0"); // an empty social-insurance rate comes back 0
     EXPECT_TRUE(Form1->Label72->caption().endsWith(" /  No.12"));
 
     save(app, dir + "two.kas");
@@ -227,12 +227,14 @@ TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
 TEST(EstimateSaveOpen, SaveRules) {
     kit::App app;
     const QString dir = kit::tempDir();
-    Form1->Button2->click();                      // no lines: a beep, no dialog
+    Form1->Button2->click(); // no lines: a beep, no dialog
     EXPECT_EQ(app.script.beeps, 1);
     makeEstimate();
     setText("Edit22", "新築/第2期");
     setText("Edit60", "");
-    struct Case { QString typed, written; };
+    struct Case {
+        QString typed, written;
+    };
     const Case cases[] = {{"a", "a.kas"}, {"b.kas", "b.kas"}, {"c.KAS", "c.KAS.kas"}, {"mykas", "mykas"}};
     for (const Case &c : cases) {
         save(app, dir + c.typed);
@@ -242,7 +244,7 @@ TEST(EstimateSaveOpen, SaveRules) {
     EXPECT_FALSE(QFileInfo::exists(dir + "c.KAS"));
     // the proposed name: the project name without path separators
     Form1->kidou = 1;
-    app.script.onSave("");                        // cancelled
+    app.script.onSave(""); // cancelled
     Form1->Button2->click();
     EXPECT_EQ(Form1->SaveDialog1->fileName, "新築_第2期");
     EXPECT_EQ(Form1->kidou, 1);
@@ -256,10 +258,13 @@ TEST(EstimateSaveOpen, ProposedNameDropsBidiControlsAndFitsTheFileSystem) {
     kit::App app;
     makeEstimate();
     const QString dir = kit::tempDir();
-    struct Case { QString first, second; int maxChars; };
+    struct Case {
+        QString first, second;
+        int maxChars;
+    };
     const Case cases[] = {
         {QString(QChar(0x202E)) + "txt.exe", "工事", 9},
-        {"新築", QString(300, QChar(0x6F22)), 83},            // 300 kanji: 3 bytes each
+        {"新築", QString(300, QChar(0x6F22)), 83}, // 300 kanji: 3 bytes each
         {QString(100, QChar(0x6F22)), "😀😀😀", 83},
     };
     for (const Case &c : cases) {
@@ -284,7 +289,7 @@ TEST(EstimateSaveOpen, FailedWriteKeepsTheMarkAndTheOldFile) {
     kit::App app;
     makeEstimate();
     const QString dir = kit::tempDir();
-    QDir().mkpath(dir + "taken.kas");             // a folder where the file should go
+    QDir().mkpath(dir + "taken.kas"); // a folder where the file should go
     app.script.expectError("に書き込めません");
     app.script.onSave(dir + "taken.kas");
     ui::dispatch([] { Form1->Button2->click(); });
@@ -356,7 +361,7 @@ TEST(EstimateSaveOpen, UnencodableCharacterIsShownBeforeAnythingIsWritten) {
     save(app, dir + "x.kas");
     ASSERT_TRUE(QFileInfo::exists(dir + "x.kas"));
     EXPECT_TRUE(txt::readLines(dir + "x.kas")[36].contains("特注?"));
-    EXPECT_EQ(Form1->StringGrid1->cell(line::Spec2, 2), "特注😀");   // the window keeps its text
+    EXPECT_EQ(Form1->StringGrid1->cell(line::Spec2, 2), "特注😀"); // the window keeps its text
 }
 
 TEST(EstimateSaveOpen, OpenAsksBeforeDiscardingChanges) {
@@ -373,7 +378,7 @@ TEST(EstimateSaveOpen, OpenAsksBeforeDiscardingChanges) {
     app.script.answer("作業中のデーターが消失します。", ui::mbYes);
     app.script.onOpen("");
     Form1->Button1->click();
-    EXPECT_EQ(State::take(), before);           // cancelled: not even the whole view
+    EXPECT_EQ(State::take(), before); // cancelled: not even the whole view
     app.script.answer("作業中のデーターが消失します。", ui::mbYes);
     open(app, dir + "a.kas");
     EXPECT_EQ(Form1->StringGrid1->cell(line::Qty, 1), "2");
@@ -394,7 +399,9 @@ TEST(EstimateSaveOpen, DamagedFileLeavesEverythingAsItWas) {
         txt::writeLines(dir + name, t);
         return dir + name;
     };
-    struct Case { QString path, fragment; };
+    struct Case {
+        QString path, fragment;
+    };
     const Case cases[] = {
         {damaged("rate.kas", 0, 16, "abc"), "'abc' は有効な数値ではありません。"},
         {damaged("count.kas", 0, 21, "301"), "301"},
@@ -404,7 +411,7 @@ TEST(EstimateSaveOpen, DamagedFileLeavesEverythingAsItWas) {
         {dir + "missing.kas", "を開けません"},
     };
     Form1->kidou = 0;
-    Form1->StringGrid1->setCell(line::Qty, 3, "7");   // the window differs from the file
+    Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
     const State before = State::take();
     for (const Case &c : cases) {
         app.script.onOpen(c.path);
@@ -424,18 +431,27 @@ TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChan
     const QString dir = kit::tempDir();
     save(app, dir + "good.kas");
     const QStringList good = txt::readLines(dir + "good.kas");
-    const int first = 6 + 29;   // the first estimate line
-    struct Case { int line, cell; const char *value, *place; };
+    const int first = 6 + 29; // the first estimate line
+    struct Case {
+        int line, cell;
+        const char *value, *place;
+    };
     const Case cases[] = {
-        {first, line::Qty, "nan", "明細 1行目 数量"},        {first, line::Qty, "inf", "明細 1行目 数量"},
-        {first, line::Price, "1e309", "明細 1行目 単価"},    {first, line::Qty, "１２", "明細 1行目 数量"},
-        {first + 1, line::Qty, "0x10", "明細 2行目 数量"},   {first, line::SupplyRate, " 12", "明細 1行目 補給率"},
-        {first + 2, line::LabourFactor, ".", "明細 3行目 歩掛"}, {first, line::CompRate, "1,5", "明細 1行目 圧縮率"},
-        {first, line::C, "1.5", "明細 1行目 C"},              {first, line::ItemRow, "x", "明細 1行目 項目No."},
-        {6, 9, "abc", "工事項目 1行目の率"},          {first, line::Qty, "1e200", "明細 1行目 数量"},
+        {first, line::Qty, "nan", "明細 1行目 数量"},
+        {first, line::Qty, "inf", "明細 1行目 数量"},
+        {first, line::Price, "1e309", "明細 1行目 単価"},
+        {first, line::Qty, "１２", "明細 1行目 数量"},
+        {first + 1, line::Qty, "0x10", "明細 2行目 数量"},
+        {first, line::SupplyRate, " 12", "明細 1行目 補給率"},
+        {first + 2, line::LabourFactor, ".", "明細 3行目 歩掛"},
+        {first, line::CompRate, "1,5", "明細 1行目 圧縮率"},
+        {first, line::C, "1.5", "明細 1行目 C"},
+        {first, line::ItemRow, "x", "明細 1行目 項目No."},
+        {6, 9, "abc", "工事項目 1行目の率"},
+        {first, line::Qty, "1e200", "明細 1行目 数量"},
         {first + 2, line::Price, "-1000000000000000", "明細 3行目 単価"},
     };
-    Form1->StringGrid1->setCell(line::Qty, 3, "7");   // the window differs from the file
+    Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
     Form1->kidou = 1;
     const State before = State::take();
     for (const Case &c : cases) {
@@ -470,7 +486,7 @@ TEST(EstimateSaveOpen, FilesCutShortAreRefused) {
     save(app, dir + "good.kas");
     const QByteArray good = bytesOf(dir + "good.kas");
     const QStringList lines = txt::readLines(dir + "good.kas");
-    auto upTo = [&](int lineCount) {   // the first lineCount lines, whole
+    auto upTo = [&](int lineCount) { // the first lineCount lines, whole
         qsizetype at = 0;
         for (int k = 0; k < lineCount; ++k) at = good.indexOf("\r\n", at) + 2;
         return good.left(at);
@@ -484,8 +500,12 @@ TEST(EstimateSaveOpen, FilesCutShortAreRefused) {
         for (const QString &l : t) b += txt::toCp932(l) + "\r\n";
         return b;
     };
-    const QByteArray halfKanji = good.left(good.lastIndexOf(txt::toCp932("照明")) + 3);   // "照" and half of "明"
-    struct Case { const char *name; QByteArray bytes; const char *fragment; };
+    const QByteArray halfKanji = good.left(good.lastIndexOf(txt::toCp932("照明")) + 3); // "照" and half of "明"
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *fragment;
+    };
     const Case cases[] = {
         {"last line cut in half", halfKanji, "改行がありません"},
         {"last line end missing", good.chopped(2), "改行がありません"},
@@ -533,7 +553,7 @@ TEST(EstimateSaveOpen, Utf8FileWithoutMarkOpensAndIsSavedBackAsCp932) {
     EXPECT_EQ(textOf("Edit22"), "新築");
     EXPECT_EQ(Form1->StringGrid1->cell(line::Name, 1), "照明器具");
     save(app, dir + "b.kas");
-    open(app, dir + "a.kas");   // the same estimate from the CP932 file
+    open(app, dir + "a.kas"); // the same estimate from the CP932 file
     save(app, dir + "c.kas");
     EXPECT_EQ(bytesOf(dir + "b.kas"), bytesOf(dir + "c.kas"));
     EXPECT_TRUE(bytesOf(dir + "b.kas").contains(txt::toCp932("照明器具")));
@@ -551,25 +571,26 @@ TEST(EstimateSaveOpen, WindowsMadeFileOpens) {
     EXPECT_EQ(f.tree_count, 3);
     EXPECT_EQ(f.StringGrid7->rowCount(), 30);
     EXPECT_EQ(f.StringGrid7->cell(5, 3), "1-2.コンセント設備");
-    EXPECT_EQ(f.StringGrid7->cell(2, 1), "");       // "無し"
+    EXPECT_EQ(f.StringGrid7->cell(2, 1), ""); // "無し"
     EXPECT_EQ(f.st1count, 4);
     EXPECT_EQ(f.StringGrid1->cell(line::Name, 3), "ＶＶＦケーブル");
     EXPECT_EQ(f.StringGrid8->cell(1, 1), " ■");
     EXPECT_EQ(f.StringGrid8->cell(2, 1), "本見積には、消費税は含まれておりません。");
     EXPECT_EQ(f.verj, 5);
     EXPECT_EQ(f.caption(), "事務所新築電気設備工事 / MARO-LINの箱- Ver6.20");
-    EXPECT_EQ(f.Label18->caption(), "1-1.電灯設備");   // the first item has children
+    EXPECT_EQ(f.Label18->caption(), "1-1.電灯設備"); // the first item has children
     EXPECT_EQ(f.nodrow, 2);
     EXPECT_EQ(f.kidou, 0);
     // saved again, it is the file it was
     const QString dir = kit::tempDir();
     save(app, dir + "again.kas");
-    const QStringList again = txt::readLines(dir + "again.kas"), original = txt::readLines(kit::fixtures() + "files/windows.kas");
+    const QStringList again = txt::readLines(dir + "again.kas"),
+                      original = txt::readLines(kit::fixtures() + "files/windows.kas");
     ASSERT_EQ(again.size(), original.size());
     for (int k = 0; k < again.size(); ++k) {
         QStringList x = kas::cellsOf(again[k]), y = kas::cellsOf(original[k]);
-        if (k == 4) x[1] = y[1] = QString();   // the invoice amount is the sheet's grand total
-        if (k >= 6 + 29)   // the priced columns are the recalculation's
+        if (k == 4) x[1] = y[1] = QString(); // the invoice amount is the sheet's grand total
+        if (k >= 6 + 29)                     // the priced columns are the recalculation's
             for (int c : {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 41, 42, 43}) x[c] = y[c] = QString();
         EXPECT_EQ(x, y) << "line " << k;
     }
@@ -621,7 +642,8 @@ TEST(EstimateSaveOpen, TenThousandLinesSaveAndOpenQuickly) {
     const qint64 saveMs = t.restart();
     open(app, dir + "big.kas");
     const qint64 openMs = t.elapsed();
-    std::cout << "[ TIMING   ] save " << saveMs << " ms, open " << openMs << " ms for " << count << " lines" << std::endl;
+    std::cout << "[ TIMING   ] save " << saveMs << " ms, open " << openMs << " ms for " << count << " lines"
+              << std::endl;
     EXPECT_EQ(f.st1count, count);
     // Well under a second on a quiet machine. The bounds only catch a step
     // that grows with the square of the lines, also on a machine busy with

@@ -26,7 +26,9 @@ using Digests = std::map<QString, QString>;
 
 const QString kDigestFile = kit::fixtures() + "files/open_digest.txt";
 
-QString sha(const QByteArray &b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()); }
+QString sha(const QByteArray &b) {
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
 
 QByteArray gridBytes(const ui::StringGrid &g) {
     QByteArray b = QByteArray::number(g.rowCount()) + ' ' + QByteArray::number(g.colCount()) + '\n';
@@ -107,7 +109,7 @@ TEST(OpenDigest, OpenCommandGivesTheRecordedResult) {
     app.script.onOpen(estimate());
     Form1->Button1->click();
     ASSERT_EQ(Form1->st1count, 1000);
-    ASSERT_TRUE(Form1->StringGrid6->visible());   // the sheet was built and shown
+    ASSERT_TRUE(Form1->StringGrid6->visible()); // the sheet was built and shown
     ASSERT_FALSE(Form1->sheetFailed);
     EXPECT_TRUE(app.script.shown.isEmpty()) << app.script.shown.join("\n").toStdString();
     compareOrWrite(take(app, "open."));

@@ -25,13 +25,13 @@ QByteArray mutate(QByteArray b, std::mt19937 &rng) {
     for (int s = 0; s < steps && !b.isEmpty(); ++s) {
         const qsizetype at = qsizetype(rng() % quint32(b.size()));
         switch (kind(rng)) {
-        case 0: b[at] = char(byte(rng)); break;                                   // a byte
-        case 1: b.insert(at, ','); break;                                         // a cell more
-        case 2: b.insert(at, '"'); break;                                         // an open quote
-        case 3: b.truncate(at); break;                                            // cut off
-        case 4: b.remove(at, qsizetype(rng() % 64)); break;                       // a piece gone
-        case 5: b.insert(at, b.mid(qsizetype(rng() % quint32(b.size())), 80)); break;   // a piece twice
-        case 6: b.insert(at, "\r\n"); break;                                      // a line more
+        case 0: b[at] = char(byte(rng)); break;                                       // a byte
+        case 1: b.insert(at, ','); break;                                             // a cell more
+        case 2: b.insert(at, '"'); break;                                             // an open quote
+        case 3: b.truncate(at); break;                                                // cut off
+        case 4: b.remove(at, qsizetype(rng() % 64)); break;                           // a piece gone
+        case 5: b.insert(at, b.mid(qsizetype(rng() % quint32(b.size())), 80)); break; // a piece twice
+        case 6: b.insert(at, "\r\n"); break;                                          // a line more
         }
     }
     return b;

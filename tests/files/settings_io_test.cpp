@@ -75,7 +75,7 @@ TEST(SettingsFiles, SaveAndLoadASettingsFile) {
     EXPECT_EQ(Form1->roumutanka, 25000);
     EXPECT_EQ(Form1->zatuzaihi, 2.5);
     EXPECT_EQ(app.script.sounds.size(), 1);
-    EXPECT_EQ(app.script.waits, 1);                     // "***保存しました***" for one second
+    EXPECT_EQ(app.script.waits, 1); // "***保存しました***" for one second
     EXPECT_FALSE(Form1->Label47->visible());
     EXPECT_EQ(Form1->SaveDialog1->filter, "kas|*.kas");
     EXPECT_EQ(Form1->SaveDialog1->fileName, "");
@@ -92,7 +92,7 @@ TEST(SettingsFiles, SaveAndLoadASettingsFile) {
     for (int k = 0; k < loaded.size(); ++k) EXPECT_EQ(loaded[k].toStdString(), changed[k].toStdString());
     EXPECT_EQ(Form1->roumutanka, 25000);
     EXPECT_EQ(Form1->genbazatupiritu, 7);
-    EXPECT_EQ(Form1->kidou, 1);                         // the unsaved lines keep their mark
+    EXPECT_EQ(Form1->kidou, 1); // the unsaved lines keep their mark
     EXPECT_EQ(Form1->buttonsw, 0);
     EXPECT_EQ(Form1->OpenDialog1->filter, "kas|*.kas");
     if (ui::Control *n45 = Form1->find("N45")) EXPECT_EQ(n45->caption(), "「電 工 費」の集計を表示する");
@@ -104,7 +104,11 @@ TEST(SettingsFiles, FullDiskKeepsTheOldFile) {
     const QString dir = kit::tempDir();
     app.script.onSave(dir + "plan.kxt");
     Form1->Button135->click();
-    const QByteArray old = [&] { QFile f(dir + "plan.kxt"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray old = [&] {
+        QFile f(dir + "plan.kxt");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     ASSERT_GT(old.size(), 512);
     changeSettings();
     int recalcs = 0;
@@ -139,7 +143,7 @@ TEST(SettingsFiles, ReferenceValuesSaveLoadAndStartUp) {
         const QStringList lines = txt::readLines(app.path("setutei.kxt"));
         ASSERT_EQ(lines.size(), 119);
         EXPECT_EQ(lines[106], "新元号");
-        EXPECT_EQ(lines[117], "1");                     // compressed amounts not shown: inverted flag
+        EXPECT_EQ(lines[117], "1"); // compressed amounts not shown: inverted flag
         EXPECT_EQ(lines[118], "900");
         EXPECT_EQ(app.script.sounds.size(), 1);
         for (const QString &name : QDir(app.folder()).entryList(QDir::Files)) QFile::copy(app.path(name), home + name);
@@ -180,7 +184,14 @@ TEST(SettingsFiles, ShortFilesAndTheirDefaults) {
     EXPECT_EQ(textOf("Label56"), "令和");
     // empty lines: the listed defaults, and check boxes as they were
     QStringList s = l;
-    s[87] = " "; s[88] = ""; s[92] = ""; s[96] = ""; s[101] = ""; s[102] = ""; s[21] = ""; s[104] = "x";
+    s[87] = " ";
+    s[88] = "";
+    s[92] = "";
+    s[96] = "";
+    s[101] = "";
+    s[102] = "";
+    s[21] = "";
+    s[104] = "x";
     if (auto *c = box("CheckBox1")) c->setChecked(true);
     txt::writeLines(dir + "empty.kxt", s);
     app.script.onOpen(dir + "empty.kxt");
@@ -199,7 +210,7 @@ TEST(SettingsFiles, RatesThatAreNoNumbersAreRefusedWhole) {
     const QString dir = kit::tempDir();
     QStringList l = txt::readLines(app.path("setutei.kxt"));
     l[0] = "別の会社";
-    l[17] = "6.5";                                      // a whole number is needed
+    l[17] = "6.5"; // a whole number is needed
     txt::writeLines(dir + "bad.kxt", l);
     Form1->kidou = 1;
     const QStringList before = settingsState();
@@ -230,10 +241,13 @@ TEST(SettingsFiles, SaveDialogNamesAndCancel) {
     const QString dir = kit::tempDir();
     app.script.onSave("");
     Form1->Button135->click();
-    EXPECT_EQ(app.script.sounds.size(), 1);             // the sound comes before the dialog
+    EXPECT_EQ(app.script.sounds.size(), 1); // the sound comes before the dialog
     EXPECT_EQ(app.script.waits, 0);
-    struct Case { QString typed, written; };
-    for (const Case &c : {Case{"plan", "plan.kxt"}, Case{"plan.KXT", "plan.KXT.kxt"}, Case{"p.kxt", "p.kxt"}, Case{"mykxt", "mykxt"}}) {
+    struct Case {
+        QString typed, written;
+    };
+    for (const Case &c :
+         {Case{"plan", "plan.kxt"}, Case{"plan.KXT", "plan.KXT.kxt"}, Case{"p.kxt", "p.kxt"}, Case{"mykxt", "mykxt"}}) {
         app.script.onSave(dir + c.typed);
         Form1->Button135->click();
         EXPECT_TRUE(QFileInfo::exists(dir + c.written)) << c.typed.toStdString();
@@ -255,7 +269,7 @@ TEST(SettingsFiles, ReactionsRunInLineOrder) {
     app.script.onOpen(dir + "c.kxt");
     Form1->Button136->click();
     EXPECT_TRUE(composite->checked());
-    EXPECT_TRUE(byClass->checked());                    // ticked again by line 83
+    EXPECT_TRUE(byClass->checked()); // ticked again by line 83
 }
 
 TEST(SettingsFiles, BomFilesAreRead) {
@@ -292,9 +306,9 @@ TEST(SettingsFiles, ShippedReferenceValuesAreTheDesignedOnes) {
     src.text = [&](const QString &n) { return files::controlText(designed, n); };
     src.checked = [&](const QString &n) { return files::controlChecked(designed, n); };
     QStringList expected = kxt::collect(src, kxt::ReferenceLines);
-    expected[85] = "";   // the data folder: the program folder's own
-    expected[106] = files::controlText(designed, "Edit59");   // the era as designed
-    expected[92] = "10";   // the consumption-tax rate of today's law, where the window is designed with 8
+    expected[85] = "";                                      // the data folder: the program folder's own
+    expected[106] = files::controlText(designed, "Edit59"); // the era as designed
+    expected[92] = "10"; // the consumption-tax rate of today's law, where the window is designed with 8
     const QStringList shipped = txt::readLines(QStringLiteral(SEKISAN_SOURCE_DATA) + "/setutei.kxt");
     ASSERT_EQ(shipped.size(), kxt::ReferenceLines);
     for (int k = 0; k < kxt::ReferenceLines; ++k)

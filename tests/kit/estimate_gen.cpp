@@ -13,7 +13,8 @@ namespace {
 namespace kas = files::kas;
 
 struct Material {
-    const char *c, *o, *d, *e, *name, *spec1, *spec2, *unit, *price, *cls, *factor, *supply, *acc, *mount, *paint, *ceil;
+    const char *c, *o, *d, *e, *name, *spec1, *spec2, *unit, *price, *cls, *factor, *supply, *acc, *mount, *paint,
+        *ceil;
 };
 
 // Devices, conduit and cable, copper-priced cable, labour, earthwork; lump sums among them.
@@ -28,7 +29,8 @@ const Material kMaterials[] = {
     {"140", "01", "01", "01", "ＶＶＦケーブル", "2.0-3C", "", "m", "150", "露出", "0.03", "110", "0", "0", "0", "0"},
     {"140", "01", "01", "02", "ＶＶＦケーブル", "1.6-2C", "", "m", "95", "隠蔽", "0.025", "110", "0", "0", "0", "0"},
     {"145", "03", "01", "01", "ＰＦ管", "22", "", "m", "120", "", "0.04", "105", "10", "5", "30", "0"},
-    {"150", "01", "01", "01", "アウトレットボックス", "中四角", "浅形", "個", "90", "", "0.05", "100", "0", "0", "0", "0"},
+    {"150", "01", "01", "01", "アウトレットボックス", "中四角", "浅形", "個", "90", "", "0.05", "100", "0", "0", "0",
+     "0"},
     {"159", "01", "01", "01", "支持金物", "", "", "式", "30000", "", "0", "100", "0", "0", "0", "0"},
     {"146", "01", "01", "01", "ＣＶＴケーブル", "38sq", "", "m", "3500", "", "0.05", "105", "0", "0", "0", "0"},
     {"146", "01", "02", "01", "ＣＶケーブル", "5.5sq-3C", "", "m", "680", "", "0.035", "105", "0", "0", "0", "0"},
@@ -44,8 +46,8 @@ constexpr int kQuantityCount = int(sizeof kQuantities / sizeof kQuantities[0]);
 
 // Levels of a run of ten items; an item is a parent when the next one is deeper.
 const int kLevels[] = {1, 2, 2, 3, 3, 4, 4, 2, 1, 1};
-const char *const kPlainNames[] = {"電灯設備工事", "幹線設備", "電灯設備", "照明器具", "配線設備",
-                                   "屋内配線", "屋外配線", "コンセント設備", "動力設備工事", "弱電設備工事"};
+const char *const kPlainNames[] = {"電灯設備工事", "幹線設備", "電灯設備",       "照明器具",     "配線設備",
+                                   "屋内配線",     "屋外配線", "コンセント設備", "動力設備工事", "弱電設備工事"};
 
 struct Item {
     int level = 1;
@@ -102,8 +104,8 @@ QStringList estimateFile(const EstimateShape &shape) {
     const int itemRows = std::min(int(items.size()) + 2, kas::MaxItems);
     setHeader(header, {}, kas::Rule::TreeCount, QString::number(items.size()));
     setHeader(header, {}, kas::Rule::ItemRows, QString::number(itemRows));
-    setHeader(header, QStringLiteral("CheckBox20"), {}, QStringLiteral("1"));   // social-insurance line
-    setHeader(header, QStringLiteral("CheckBox22"), {}, QStringLiteral("1"));   // material subtotals
+    setHeader(header, QStringLiteral("CheckBox20"), {}, QStringLiteral("1")); // social-insurance line
+    setHeader(header, QStringLiteral("CheckBox22"), {}, QStringLiteral("1")); // material subtotals
     setHeader(header, QStringLiteral("Edit22"), {}, QStringLiteral("大規模改修"));
 
     QStringList out;
@@ -131,7 +133,7 @@ QStringList estimateFile(const EstimateShape &shape) {
         out << txt::commaText(row);
     }
 
-    const QStringList kinds = {QStringLiteral("移設"), QStringLiteral("撤去"), QStringLiteral("結線のみ"),
+    const QStringList kinds = {QStringLiteral("移設"),       QStringLiteral("撤去"),     QStringLiteral("結線のみ"),
                                QStringLiteral("撤去再取付"), QStringLiteral("建築工事"), QStringLiteral("御支給品"),
                                QStringLiteral("別途")};
     for (int i = 1; i <= lineCount; ++i) {

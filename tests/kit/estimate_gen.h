@@ -13,8 +13,8 @@ namespace gen {
 
 struct EstimateShape {
     int lines = 1000;
-    int items = 30;          // work items (at most 300); about a third are parents
-    QString headerFile;      // a saved estimate whose six header lines are taken
+    int items = 30;     // work items (at most 300); about a third are parents
+    QString headerFile; // a saved estimate whose six header lines are taken
 };
 
 // The lines of the file (46 comma-text cells each), ready for txt::writeLines.

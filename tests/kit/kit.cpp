@@ -22,7 +22,9 @@ namespace kit {
 // Script
 
 void Script::answer(const QString &fragment, int button) { answers_.push_back({fragment, button}); }
-void Script::onModal(const QString &cls, std::function<int(ui::Form &)> action) { modals_.push_back({cls, std::move(action)}); }
+void Script::onModal(const QString &cls, std::function<int(ui::Form &)> action) {
+    modals_.push_back({cls, std::move(action)});
+}
 void Script::onOpen(const QString &path) { opens_.push_back(path); }
 void Script::onSave(const QString &path) { saves_.push_back(path); }
 void Script::onFolder(const QString &path) { folders_.push_back(path); }
@@ -39,7 +41,14 @@ void Script::verifyDone() {
     for (auto &p : popups_) ADD_FAILURE() << "expected popup never shown: " << p.toStdString();
     for (auto &p : errorsExpected_) ADD_FAILURE() << "expected error never shown: " << p.toStdString();
     for (auto &p : prints_) ADD_FAILURE() << "expected print dialog never shown: " << p.first.toStdString();
-    answers_.clear(); modals_.clear(); opens_.clear(); saves_.clear(); folders_.clear(); popups_.clear(); errorsExpected_.clear(); prints_.clear();
+    answers_.clear();
+    modals_.clear();
+    opens_.clear();
+    saves_.clear();
+    folders_.clear();
+    popups_.clear();
+    errorsExpected_.clear();
+    prints_.clear();
 }
 
 int Script::takeAnswer(const QString &text, int fallback) {
@@ -50,14 +59,17 @@ int Script::takeAnswer(const QString &text, int fallback) {
         return b;
     }
     ADD_FAILURE() << "unexpected dialog: " << text.toStdString()
-                  << (answers_.empty() ? std::string() : " (expected: " + answers_.front().fragment.toStdString() + ")");
+                  << (answers_.empty() ? std::string()
+                                       : " (expected: " + answers_.front().fragment.toStdString() + ")");
     return fallback;
 }
 
 void Script::showMessage(const QString &text) { takeAnswer(text, ui::mbOK); }
 
 int Script::messageDlg(const QString &text, ui::DlgType, const QList<int> &buttons) {
-    return takeAnswer(text, buttons.contains(ui::mbCancel) ? ui::mbCancel : buttons.contains(ui::mbNo) ? ui::mbNo : ui::mbOK);
+    return takeAnswer(text, buttons.contains(ui::mbCancel) ? ui::mbCancel
+                            : buttons.contains(ui::mbNo)   ? ui::mbNo
+                                                           : ui::mbOK);
 }
 
 int Script::messageBox(const QString &text, const QString &caption, ui::MsgButtons b, ui::MsgIcon) {

@@ -59,8 +59,8 @@ public:
     QStringList sounds;
     QString clipboard;
     QImage clipboardImage;
-    QStringList modalsShown;    // class names
-    QStringList dialogFolders;  // the folder each open / save dialog opened in
+    QStringList modalsShown;   // class names
+    QStringList dialogFolders; // the folder each open / save dialog opened in
     int waits = 0;
     int printDialogs = 0;
     QStringList documentsOpened; // paths given to the desktop to open
@@ -82,7 +82,10 @@ public:
     ui::MenuItem *popup(ui::PopupMenu &menu, int x, int y) override;
     std::unique_ptr<prn::Printer> choosePrinter() override;
     void showError(const QString &text) override;
-    void clipboardClear() override { clipboard.clear(); clipboardImage = QImage(); }
+    void clipboardClear() override {
+        clipboard.clear();
+        clipboardImage = QImage();
+    }
     void clipboardSetText(const QString &t) override { clipboard = t; }
     QString clipboardText() override { return clipboard; }
     void clipboardSetImage(const QImage &img) override { clipboardImage = img; }
@@ -92,12 +95,21 @@ public:
     QSize screenSize() override { return screen; }
     double osVersion() override { return os; }
     void wait(int) override { ++waits; }
-    bool openDocument(const QString &path) override { documentsOpened << path; return desktopOpens; }
+    bool openDocument(const QString &path) override {
+        documentsOpened << path;
+        return desktopOpens;
+    }
 
 private:
     int takeAnswer(const QString &text, int fallback);
-    struct Answer { QString fragment; int button; };
-    struct Modal { QString cls; std::function<int(ui::Form &)> action; };
+    struct Answer {
+        QString fragment;
+        int button;
+    };
+    struct Modal {
+        QString cls;
+        std::function<int(ui::Form &)> action;
+    };
     std::deque<Answer> answers_;
     std::deque<Modal> modals_;
     std::deque<QString> opens_, saves_, folders_, popups_, errorsExpected_;
@@ -107,9 +119,9 @@ private:
 struct Options {
     QDate today{2025, 7, 7};
     QSize screen{1920, 1080};
-    double os = 0;                  // Windows version; 0 = not readable
-    QStringList args;               // the command line
-    QString folder;                 // a fixture folder copied as the program folder ("" = shipped data)
+    double os = 0;    // Windows version; 0 = not readable
+    QStringList args; // the command line
+    QString folder;   // a fixture folder copied as the program folder ("" = shipped data)
     // Runs before the windows are created (e.g. to expect start-up dialogs).
     std::function<void(Script &)> before;
 };

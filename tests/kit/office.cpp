@@ -29,7 +29,8 @@ QString officeCsv(const QStringList &files) {
     p.start(soffice, QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(dir + "profile").toString(),
                                  "--headless", "--norestore", "--convert-to",
                                  "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false,false,false,-1",
-                                 "--outdir", dir + "csv"} + files);
+                                 "--outdir", dir + "csv"} +
+                         files);
     p.waitForFinished(180000);
     return dir + "csv";
 }
@@ -37,8 +38,7 @@ QString officeCsv(const QStringList &files) {
 namespace {
 
 // Cells of CSV text; a quoted cell may hold commas, quotes and line ends.
-QList<QStringList> parseCsv(const QString &text)
-{
+QList<QStringList> parseCsv(const QString &text) {
     QList<QStringList> rows;
     QStringList row;
     QString cell;
@@ -60,8 +60,7 @@ QList<QStringList> parseCsv(const QString &text)
             row << cell;
             cell.clear();
         } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
             row << cell;
             rows << row;
             row.clear();

@@ -10,18 +10,16 @@
 
 namespace xls {
 
-inline void PrintTo(const Format &f, std::ostream *os)
-{
-    *os << "{font '" << f.fontName.toStdString() << "' " << f.fontSize << (f.bold ? " bold" : "")
-        << " u" << int(f.underline) << " color " << f.fontColor << " h" << f.hAlign << " v" << f.vAlign
-        << " rot " << f.orientation << (f.wrap ? " wrap" : "") << (f.shrink ? " shrink" : "") << " borders "
-        << f.left.style << "/" << f.left.weight << " " << f.right.style << "/" << f.right.weight << " "
-        << f.top.style << "/" << f.top.weight << " " << f.bottom.style << "/" << f.bottom.weight << " nf '"
-        << f.numberFormat.toStdString() << "' fill " << f.interiorColor << "}";
+inline void PrintTo(const Format &f, std::ostream *os) {
+    *os << "{font '" << f.fontName.toStdString() << "' " << f.fontSize << (f.bold ? " bold" : "") << " u"
+        << int(f.underline) << " color " << f.fontColor << " h" << f.hAlign << " v" << f.vAlign << " rot "
+        << f.orientation << (f.wrap ? " wrap" : "") << (f.shrink ? " shrink" : "") << " borders " << f.left.style << "/"
+        << f.left.weight << " " << f.right.style << "/" << f.right.weight << " " << f.top.style << "/" << f.top.weight
+        << " " << f.bottom.style << "/" << f.bottom.weight << " nf '" << f.numberFormat.toStdString() << "' fill "
+        << f.interiorColor << "}";
 }
 
-inline void PrintTo(const Value &v, std::ostream *os)
-{
+inline void PrintTo(const Value &v, std::ostream *os) {
     *os << "{kind " << int(v.kind) << " " << v.number << " '" << v.text.toStdString() << "'}";
 }
 
@@ -35,8 +33,7 @@ namespace kit {
 
 // Every cell, merge and set column width of the model in the workbook read
 // back from its file: type, value, formula, stored result and format.
-inline void expectSameCells(const xls::Workbook &model, const xls::Workbook &file)
-{
+inline void expectSameCells(const xls::Workbook &model, const xls::Workbook &file) {
     ASSERT_EQ(file.sheetCount(), model.sheetCount());
     for (int i = 0; i < model.sheetCount(); ++i) {
         const xls::Sheet &m = model.sheetAt(i), &b = file.sheetAt(i);

@@ -27,32 +27,47 @@ QString q(const char *s) { return QString::fromUtf8(s); }
 
 // Two work items with three lines, priced by the recalculation, and the
 // estimate sheet built from them.
-void estimate(TForm1 &f)
-{
+void estimate(TForm1 &f) {
     vf::items(f, {"1.電灯設備", "2.動力設備"});
     vf::lines(f, {
-        {.item = "1.電灯設備", .name = "照明器具A", .price = "12000", .unit = "台", .spec1 = "LED 40W", .C = "104", .qty = "3"},
-        {.item = "1.電灯設備", .name = "電線", .price = "85", .unit = "m", .spec1 = "1.60", .spec2 = "2-1",
-         .C = "140", .O = "02", .qty = "120"},
-        {.item = "2.動力設備", .name = "動力盤", .price = "250000", .unit = "面", .C = "120", .qty = "1", .itemRow = 2},
-    });
-    f.StringGrid7->setCell(13, 1, "95");   // labour submission rate of item 1
+                     {.item = "1.電灯設備",
+                      .name = "照明器具A",
+                      .price = "12000",
+                      .unit = "台",
+                      .spec1 = "LED 40W",
+                      .C = "104",
+                      .qty = "3"},
+                     {.item = "1.電灯設備",
+                      .name = "電線",
+                      .price = "85",
+                      .unit = "m",
+                      .spec1 = "1.60",
+                      .spec2 = "2-1",
+                      .C = "140",
+                      .O = "02",
+                      .qty = "120"},
+                     {.item = "2.動力設備",
+                      .name = "動力盤",
+                      .price = "250000",
+                      .unit = "面",
+                      .C = "120",
+                      .qty = "1",
+                      .itemRow = 2},
+                 });
+    f.StringGrid7->setCell(13, 1, "95"); // labour submission rate of item 1
     vf::current(f, "1.電灯設備", 1);
     f.Edit22->setText(q("新築/工事"));
     f.Edit60->setText(q("電気設備"));
-    for (int r = 1; r <= 3; ++r)
-        f.StringGrid8->setCell(1, r, q(" ■"));
+    for (int r = 1; r <= 3; ++r) f.StringGrid8->setCell(1, r, q(" ■"));
     f.Button16->click();
 }
 
-QString readBytes(const QString &path)
-{
+QString readBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString();
 }
 
-TEST(ExcelExport, RefusesWithoutItemLinesOrASheet)
-{
+TEST(ExcelExport, RefusesWithoutItemLinesOrASheet) {
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
@@ -74,8 +89,7 @@ TEST(ExcelExport, RefusesWithoutItemLinesOrASheet)
     EXPECT_TRUE(app.script.documentsOpened.isEmpty());
 }
 
-TEST(ExcelExport, CancelledSaveLeavesNothing)
-{
+TEST(ExcelExport, CancelledSaveLeavesNothing) {
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
@@ -84,7 +98,7 @@ TEST(ExcelExport, CancelledSaveLeavesNothing)
     f.Panel80->hide();
     app.script.onSave("");
     f.Button81->click();
-    EXPECT_EQ(f.SaveDialog1->fileName, q("新築_工事電気設備"));   // a safe proposed name
+    EXPECT_EQ(f.SaveDialog1->fileName, q("新築_工事電気設備")); // a safe proposed name
     EXPECT_EQ(f.SaveDialog1->filter, q("xlsx|*.xlsx"));
     EXPECT_EQ(f.SaveDialog1->defaultExt, q("kas"));
     EXPECT_FALSE(f.Panel72->visible());
@@ -95,8 +109,7 @@ TEST(ExcelExport, CancelledSaveLeavesNothing)
     EXPECT_TRUE(app.script.errors.isEmpty());
 }
 
-TEST(ExcelExport, SavedWorkbookReadsBackAndOpens)
-{
+TEST(ExcelExport, SavedWorkbookReadsBackAndOpens) {
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
@@ -113,7 +126,8 @@ TEST(ExcelExport, SavedWorkbookReadsBackAndOpens)
     kit::expectSameCells(model, file);
     const xls::Sheet &cover = file.sheetAt(0);
     EXPECT_EQ(cover.cell("J24").number, f.sougoukei);
-    EXPECT_EQ(cover.cell("B10").text, sheet::groupThousands(f.sougoukei) + (f.CheckBox14->checked() ? q(" (税込)") : QString()));
+    EXPECT_EQ(cover.cell("B10").text,
+              sheet::groupThousands(f.sougoukei) + (f.CheckBox14->checked() ? q(" (税込)") : QString()));
     EXPECT_EQ(file.sheetAt(3).cell("C5").text, f.StringGrid8->cell(2, 3).prepend(q("    ■ ")));
     EXPECT_EQ(file.sheetAt(2).pageSetup().rowBreaks.front(), 38);
 
@@ -132,8 +146,7 @@ TEST(ExcelExport, SavedWorkbookReadsBackAndOpens)
     EXPECT_EQ(app.script.documentsOpened.size(), 2);
 }
 
-TEST(ExcelExport, FailuresAreReportedWithThePath)
-{
+TEST(ExcelExport, FailuresAreReportedWithThePath) {
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
@@ -154,19 +167,17 @@ TEST(ExcelExport, FailuresAreReportedWithThePath)
     EXPECT_TRUE(QFileInfo::exists(dir + "見積.xlsx"));
 }
 
-TEST(ExcelExport, BasisListFromTheLineView)
-{
+TEST(ExcelExport, BasisListFromTheLineView) {
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
-    f.Button11->click();   // back to a line view
+    f.Button11->click(); // back to a line view
     ASSERT_EQ(f.Button81->caption(), q("積算根拠出力"));
     f.Panel80->hide();
     f.Button81->click();
     ASSERT_EQ(app.script.documentsOpened.size(), 1);
     const QString path = app.script.documentsOpened[0];
-    EXPECT_TRUE(QFileInfo(path).fileName().contains(
-        QRegularExpression(q("^積算根拠一覧表-20250707-\\d{6}\\.xlsx$"))));
+    EXPECT_TRUE(QFileInfo(path).fileName().contains(QRegularExpression(q("^積算根拠一覧表-20250707-\\d{6}\\.xlsx$"))));
     const xls::Workbook file = xls::readXlsx(path);
     kit::expectSameCells(out::buildBasisList(out::basisSnapshot(f)), file);
     const xls::Sheet &s = file.sheetAt(0);
@@ -187,10 +198,8 @@ TEST(ExcelExport, BasisListFromTheLineView)
 
 // ---- LibreOffice ------------------------------------------------------------------
 
-TEST(ExcelExport, LibreOfficeShowsTheStoredFigures)
-{
-    if (!kit::hasOffice())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+TEST(ExcelExport, LibreOfficeShowsTheStoredFigures) {
+    if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     kit::App app;
     TForm1 &f = *Form1;
     estimate(f);
@@ -215,7 +224,10 @@ TEST(ExcelExport, LibreOfficeShowsTheStoredFigures)
     };
     ASSERT_EQ(read("probe-p").value(0).value(0), "2");
 
-    struct Book { QString file; xls::Workbook model; };
+    struct Book {
+        QString file;
+        xls::Workbook model;
+    };
     Book books[] = {{"estimate", xls::readXlsx(dir + "estimate.xlsx")}, {"basis", xls::readXlsx(basis)}};
     int numbers = 0;
     for (const Book &b : books)

@@ -14,43 +14,92 @@ namespace {
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
-void put(Rows &rows, int r, std::initializer_list<std::pair<int, const char *>> cells)
-{
-    for (auto [c, t] : cells)
-        sheet::setCellAt(rows, c, r, q(t));
+void put(Rows &rows, int r, std::initializer_list<std::pair<int, const char *>> cells) {
+    for (auto [c, t] : cells) sheet::setCellAt(rows, c, r, q(t));
 }
 
 // The estimate sheet of two work items with the tax row shown: summary rows
 // 1..9 (irow1 10) and the breakdown rows 11..23 (irow2 23, one page).
-out::EstimateBookInput smallEstimate()
-{
+out::EstimateBookInput smallEstimate() {
     out::EstimateBookInput in;
     Rows &s = in.sheet;
     s.assign(35, QStringList(24));
     using namespace sheet;
     put(s, 1, {{Link, "1"}, {C, "1"}, {Name, "1.電灯設備"}, {Qty, "1"}, {Unit, "式"}, {SubmAmount, "29100"}});
-    put(s, 2, {{Link, "1"}, {C, "2"}, {Name, " 1-1.幹線"}, {Qty, "2"}, {Unit, "式"}, {SubmUnitPrice, "23000"},
-               {SubmAmount, "46000"}, {ItemLink, "1-1.幹線"}});
+    put(s, 2,
+        {{Link, "1"},
+         {C, "2"},
+         {Name, " 1-1.幹線"},
+         {Qty, "2"},
+         {Unit, "式"},
+         {SubmUnitPrice, "23000"},
+         {SubmAmount, "46000"},
+         {ItemLink, "1-1.幹線"}});
     put(s, 3, {{Name, "直接工事費"}, {Qty, "1"}, {Unit, "式"}, {SubmAmount, "75100"}});
-    put(s, 5, {{Name, "現場雑費"}, {Qty, "1"}, {Unit, "式"}, {SubmRate, "10"}, {SubmAmount, "7510"}, {Remark, "※手動入力値"}});
+    put(s, 5,
+        {{Name, "現場雑費"},
+         {Qty, "1"},
+         {Unit, "式"},
+         {SubmRate, "10"},
+         {SubmAmount, "7510"},
+         {Remark, "※手動入力値"}});
     put(s, 6, {{Name, "諸経費"}, {Qty, "1"}, {Unit, "式"}, {SubmRate, "5"}, {SubmAmount, "4131"}, {Remark, "別途"}});
     put(s, 7, {{Name, "消費税"}, {Qty, "1"}, {Unit, "式"}, {SubmAmount, "8674"}});
     put(s, 9, {{Name, "総　合　計"}, {Qty, "1"}, {Unit, "式"}, {SubmAmount, "95415"}});
     put(s, 11, {{RowKey, "A1"}, {Name, "1.電灯設備"}, {ItemLink, "1.電灯設備"}});
-    put(s, 12, {{Link, "1"}, {C, "104"}, {Name, "照明器具A"}, {Spec, "LED"}, {Qty, "2"}, {Unit, "台"},
-                {SubmRate, "80"}, {SubmUnitPrice, "8000"}, {SubmAmount, "16000"}});
-    put(s, 13, {{Link, "2"}, {C, "140"}, {Name, "電線B"}, {Spec, "IV 2.0"}, {Qty, "110"}, {Unit, "m"},
-                {SubmRate, "100"}, {SubmUnitPrice, "50"}, {SubmAmount, "5500"}});
-    put(s, 14, {{Link, "3"}, {Name, "分電盤"}, {Spec, "2-1"}, {Qty, "1"}, {Unit, "面"}, {SubmRate, "100"},
-                {SubmUnitPrice, "0"}, {SubmAmount, "0"}, {Remark, "御支給品"}});
+    put(s, 12,
+        {{Link, "1"},
+         {C, "104"},
+         {Name, "照明器具A"},
+         {Spec, "LED"},
+         {Qty, "2"},
+         {Unit, "台"},
+         {SubmRate, "80"},
+         {SubmUnitPrice, "8000"},
+         {SubmAmount, "16000"}});
+    put(s, 13,
+        {{Link, "2"},
+         {C, "140"},
+         {Name, "電線B"},
+         {Spec, "IV 2.0"},
+         {Qty, "110"},
+         {Unit, "m"},
+         {SubmRate, "100"},
+         {SubmUnitPrice, "50"},
+         {SubmAmount, "5500"}});
+    put(s, 14,
+        {{Link, "3"},
+         {Name, "分電盤"},
+         {Spec, "2-1"},
+         {Qty, "1"},
+         {Unit, "面"},
+         {SubmRate, "100"},
+         {SubmUnitPrice, "0"},
+         {SubmAmount, "0"},
+         {Remark, "御支給品"}});
     put(s, 15, {{Link, "4"}, {Name, "撤去品"}, {Qty, "1"}, {Unit, "式"}, {SubmRate, "0"}, {SubmAmount, "0"}});
     put(s, 16, {{Link, "5"}, {Name, "※注記"}, {Spec, "別紙参照"}});
-    put(s, 17, {{Link, "1"}, {C, "301"}, {Name, "労 務 費"}, {Qty, "1"}, {Unit, "式"}, {SubmRate, "100"},
-                {SubmUnitPrice, "7600"}, {SubmAmount, "7600"}});
+    put(s, 17,
+        {{Link, "1"},
+         {C, "301"},
+         {Name, "労 務 費"},
+         {Qty, "1"},
+         {Unit, "式"},
+         {SubmRate, "100"},
+         {SubmUnitPrice, "7600"},
+         {SubmAmount, "7600"}});
     put(s, 18, {{Name, "合　　計"}, {SubmAmount, "29100"}});
     put(s, 21, {{RowKey, "A2"}, {Name, "1-1.幹線"}});
-    put(s, 22, {{Link, "6"}, {C, "301"}, {Name, "ケーブルラック支持金物取付工事一式"}, {Spec, "1.60"}, {Qty, "2.5"},
-                {Unit, "式"}, {SubmRate, "100"}, {SubmUnitPrice, "9200"}, {SubmAmount, "23000"}});
+    put(s, 22,
+        {{Link, "6"},
+         {C, "301"},
+         {Name, "ケーブルラック支持金物取付工事一式"},
+         {Spec, "1.60"},
+         {Qty, "2.5"},
+         {Unit, "式"},
+         {SubmRate, "100"},
+         {SubmUnitPrice, "9200"},
+         {SubmAmount, "23000"}});
     put(s, 23, {{Name, "合　　計"}, {SubmAmount, "23000"}});
     in.irow1 = 10;
     in.irow2 = 23;
@@ -80,25 +129,21 @@ out::EstimateBookInput smallEstimate()
 }
 
 QString text(const Sheet &s, const char *a1) { return s.cell(q(a1)).text; }
-const Format &fmt(const Sheet &s, const char *a1)
-{
+const Format &fmt(const Sheet &s, const char *a1) {
     const CellRef r = parseRef(q(a1));
     return s.format(r.row, r.col);
 }
-bool merged(const Sheet &s, const char *block)
-{
+bool merged(const Sheet &s, const char *block) {
     const QString b = q(block);
     const CellRef a = parseRef(b.section(u':', 0, 0)), z = parseRef(b.section(u':', 1, 1));
     for (const Merge &m : s.merges())
-        if (m == Merge{a.row, a.col, z.row, z.col})
-            return true;
+        if (m == Merge{a.row, a.col, z.row, z.col}) return true;
     return false;
 }
 const Border kLine{LineContinuous, WeightThin};
 const Border kHair{LineContinuous, WeightHairline};
 
-TEST(ExcelCover, CellsFormatsAndPageSetup)
-{
+TEST(ExcelCover, CellsFormatsAndPageSetup) {
     Workbook wb;
     Sheet &s = wb.addSheet(q("鏡"));
     out::EstimateBookInput in = smallEstimate();
@@ -119,7 +164,7 @@ TEST(ExcelCover, CellsFormatsAndPageSetup)
     EXPECT_EQ(fmt(s, "F10").bottom, kLine);
     EXPECT_EQ(text(s, "A12"), q("工  事  名 　新築工事"));
     EXPECT_EQ(text(s, "B13"), q(" 電気設備"));
-    EXPECT_EQ(text(s, "A17"), q("その他の条件"));   // tax shown
+    EXPECT_EQ(text(s, "A17"), q("その他の条件")); // tax shown
     EXPECT_EQ(s.cell("A18").type, CellType::Blank);
     EXPECT_EQ(fmt(s, "G18").bottom, kHair);
     EXPECT_EQ(s.cell("J24").type, CellType::Number);
@@ -146,13 +191,12 @@ TEST(ExcelCover, CellsFormatsAndPageSetup)
     const PageSetup &p = s.pageSetup();
     EXPECT_EQ(p.marginTop, 0);
     EXPECT_TRUE(p.centerHorizontally && p.centerVertically);
-    EXPECT_EQ(p.fitWide, 0);   // manual breaks at 100 %
+    EXPECT_EQ(p.fitWide, 0); // manual breaks at 100 %
     EXPECT_EQ(p.rowBreaks, std::vector<int>{37});
     EXPECT_EQ(p.colBreaks, std::vector<int>{16});
 }
 
-TEST(ExcelCover, VariantsOfTheInputs)
-{
+TEST(ExcelCover, VariantsOfTheInputs) {
     const QString g50 = QString(50, QChar(u'あ'));
     struct Case {
         QString no, greeting;
@@ -161,8 +205,9 @@ TEST(ExcelCover, VariantsOfTheInputs)
     } cases[] = {
         {"", "短い挨拶", false, false, " No.           ", "短い挨拶", "", "95,415"},
         {" ", QString(22, u'い'), false, true, " No.           ", QString(22, u'い'), "", "95,415"},
-        {"　", QString(34, u'う'), true, false, " No.           ", QString(22, u'う'), QString(12, u'う'), "95,415 (税込)"},
-        {"12", g50, false, false, "No.12", g50.left(22), g50.mid(22), "95,415"},   // the whole greeting
+        {"　", QString(34, u'う'), true, false, " No.           ", QString(22, u'う'), QString(12, u'う'),
+         "95,415 (税込)"},
+        {"12", g50, false, false, "No.12", g50.left(22), g50.mid(22), "95,415"}, // the whole greeting
     };
     for (const Case &c : cases) {
         Workbook wb;
@@ -191,8 +236,7 @@ TEST(ExcelCover, VariantsOfTheInputs)
     }
 }
 
-TEST(ExcelSummary, RowsNumberFormatsAndPages)
-{
+TEST(ExcelSummary, RowsNumberFormatsAndPages) {
     Workbook wb;
     Sheet &s = wb.addSheet(q("総括表"));
     out::EstimateBookInput in = smallEstimate();
@@ -208,17 +252,23 @@ TEST(ExcelSummary, RowsNumberFormatsAndPages)
     EXPECT_EQ(text(s, "D4"), q("式"));
     EXPECT_EQ(s.cell("E4").number, 23000);
     // Level 1 and totals: size 10 "#,###"; level 2: size 8 "<#,###>".
-    struct { const char *cell; double amount, size; const char *format; } amounts[] = {
-        {"F3", 29100, 10, "#,###"}, {"F4", 46000, 8, "<#,###>"}, {"F5", 75100, 10, "#,###"}, {"F11", 95415, 10, "#,###"}};
+    struct {
+        const char *cell;
+        double amount, size;
+        const char *format;
+    } amounts[] = {{"F3", 29100, 10, "#,###"},
+                   {"F4", 46000, 8, "<#,###>"},
+                   {"F5", 75100, 10, "#,###"},
+                   {"F11", 95415, 10, "#,###"}};
     for (const auto &a : amounts) {
         EXPECT_EQ(s.cell(q(a.cell)).number, a.amount) << a.cell;
         EXPECT_EQ(fmt(s, a.cell).fontSize, a.size) << a.cell;
         EXPECT_EQ(fmt(s, a.cell).numberFormat, q(a.format)) << a.cell;
     }
-    EXPECT_EQ(s.cell("G7").type, CellType::Blank);   // "※手動入力値" is not shown
+    EXPECT_EQ(s.cell("G7").type, CellType::Blank); // "※手動入力値" is not shown
     EXPECT_EQ(text(s, "G8"), q("別途"));
     EXPECT_EQ(text(s, "B9"), q("消費税"));
-    EXPECT_EQ(s.cell("B12").type, CellType::Blank);  // nothing after the grand total
+    EXPECT_EQ(s.cell("B12").type, CellType::Blank); // nothing after the grand total
     // One page: rows 1..38, the table B2:G37.
     EXPECT_EQ(s.rowHeight(37), 21.75);
     EXPECT_EQ(s.rowHeight(38), -1);
@@ -230,14 +280,12 @@ TEST(ExcelSummary, RowsNumberFormatsAndPages)
     EXPECT_TRUE(s.pageSetup().rowBreaks.empty());
 }
 
-TEST(ExcelSummary, PlacementAcrossPages)
-{
+TEST(ExcelSummary, PlacementAcrossPages) {
     // Grand total in row g: grid row 34 lands on sheet row 36, row 35 on row 41.
     for (int g : {30, 34, 35, 140}) {
         out::EstimateBookInput in;
         in.sheet.assign(size_t(g) + 1, QStringList(24));
-        for (int r = 1; r < g; ++r)
-            sheet::setCellAt(in.sheet, sheet::Name, r, QString::number(r));
+        for (int r = 1; r < g; ++r) sheet::setCellAt(in.sheet, sheet::Name, r, QString::number(r));
         sheet::setCellAt(in.sheet, sheet::Name, g, sheet::kGrandTotal);
         Workbook wb;
         Sheet &s = wb.addSheet(q("総括表"));
@@ -245,20 +293,17 @@ TEST(ExcelSummary, PlacementAcrossPages)
         const int pages = (g + 33) / 34;
         for (int k = 1; k <= pages; ++k)
             EXPECT_EQ(s.cell(38 * k - 37, 1).text, q("工 事 区 分 ／ 工 種 名 称")) << g << " page " << k;
-        if (g >= 34)
-            EXPECT_EQ(s.cell("B36").text, g == 34 ? sheet::kGrandTotal : q("34"));
+        if (g >= 34) EXPECT_EQ(s.cell("B36").text, g == 34 ? sheet::kGrandTotal : q("34"));
         if (g >= 35) {
             EXPECT_EQ(s.cell("B41").text, g == 35 ? sheet::kGrandTotal : q("35"));
-            for (int r = 37; r <= 40; ++r)
-                EXPECT_TRUE(s.cell(r - 1, 1).text.isEmpty() || r == 40) << r;
+            for (int r = 37; r <= 40; ++r) EXPECT_TRUE(s.cell(r - 1, 1).text.isEmpty() || r == 40) << r;
         }
         EXPECT_EQ(s.rowHeight(38 * pages - 1), 21.75);
         EXPECT_EQ(int(s.pageSetup().rowBreaks.size()), pages - 1);
     }
 }
 
-TEST(ExcelSummary, SocialInsuranceNoteNeverCoversTheTaxLabel)
-{
+TEST(ExcelSummary, SocialInsuranceNoteNeverCoversTheTaxLabel) {
     const char *note = "※社会保険料相当額( \\3,000 )含む";
     for (bool tax : {true, false}) {
         out::EstimateBookInput in = smallEstimate();
@@ -283,8 +328,7 @@ TEST(ExcelSummary, SocialInsuranceNoteNeverCoversTheTaxLabel)
     }
 }
 
-TEST(ExcelSummary, DecimalsAndBadNumbers)
-{
+TEST(ExcelSummary, DecimalsAndBadNumbers) {
     out::EstimateBookInput in = smallEstimate();
     in.decimals = true;
     put(in.sheet, 2, {{sheet::Qty, "2.5"}, {sheet::SubmAmount, "46000.5"}});
@@ -293,7 +337,7 @@ TEST(ExcelSummary, DecimalsAndBadNumbers)
     out::buildSummary(s, in);
     EXPECT_EQ(fmt(s, "C4").numberFormat, q("#,###.#"));
     EXPECT_EQ(fmt(s, "C3").numberFormat, q("#,###"));
-    EXPECT_EQ(fmt(s, "E3").numberFormat, q("#,###"));   // empty unit price
+    EXPECT_EQ(fmt(s, "E3").numberFormat, q("#,###")); // empty unit price
     EXPECT_EQ(fmt(s, "F4").numberFormat, q("#,###.#"));
     EXPECT_EQ(fmt(s, "F4").fontSize, 8);
     put(in.sheet, 2, {{sheet::Qty, "2,5"}});
@@ -301,8 +345,7 @@ TEST(ExcelSummary, DecimalsAndBadNumbers)
     EXPECT_THROW(out::buildSummary(wb2.addSheet(q("総括表")), in), txt::ConvertError);
 }
 
-TEST(ExcelBreakdown, LinesOfOnePage)
-{
+TEST(ExcelBreakdown, LinesOfOnePage) {
     Workbook wb;
     Sheet &s = wb.addSheet(q("内訳書"));
     out::EstimateBookInput in = smallEstimate();
@@ -310,7 +353,7 @@ TEST(ExcelBreakdown, LinesOfOnePage)
 
     EXPECT_EQ(text(s, "B2"), q("品　　名"));
     EXPECT_EQ(text(s, "H2"), q("備考"));
-    EXPECT_EQ(text(s, "B3"), q("1.電灯設備"));       // first exported row: the first heading
+    EXPECT_EQ(text(s, "B3"), q("1.電灯設備")); // first exported row: the first heading
     EXPECT_EQ(s.cell("D3").type, CellType::Blank);
     EXPECT_EQ(text(s, "B4"), q("照明器具A"));
     EXPECT_EQ(text(s, "C4"), q("LED"));
@@ -323,7 +366,7 @@ TEST(ExcelBreakdown, LinesOfOnePage)
     EXPECT_TRUE(fmt(s, "B4").shrink);
     // A remark-only row: the remark right-aligned in 金額, no unit price.
     EXPECT_EQ(text(s, "B6"), q("分電盤"));
-    EXPECT_EQ(text(s, "C6"), q("2-1"));                // a specification keeps its text
+    EXPECT_EQ(text(s, "C6"), q("2-1")); // a specification keeps its text
     EXPECT_EQ(text(s, "G6"), q("御支給品"));
     EXPECT_EQ(fmt(s, "G6").hAlign, HRight);
     EXPECT_EQ(s.cell("F6").type, CellType::Blank);
@@ -341,7 +384,7 @@ TEST(ExcelBreakdown, LinesOfOnePage)
     EXPECT_TRUE(fmt(s, "B13").wrap);
     EXPECT_EQ(fmt(s, "B13").fontSize, 8);
     EXPECT_EQ(text(s, "C13"), q("1.60"));
-    EXPECT_EQ(fmt(s, "D13").numberFormat, q("#,###"));  // decimals off
+    EXPECT_EQ(fmt(s, "D13").numberFormat, q("#,###")); // decimals off
     EXPECT_EQ(text(s, "B14"), q("合　　計"));
     EXPECT_EQ(s.cell("B15").type, CellType::Blank);
     // The page: ruled B2:H37, rows of 21.75, a break before row 38.
@@ -356,8 +399,7 @@ TEST(ExcelBreakdown, LinesOfOnePage)
     EXPECT_EQ(fmt(s, "H70").fontName, QString());
 }
 
-TEST(ExcelBreakdown, SettingsVariants)
-{
+TEST(ExcelBreakdown, SettingsVariants) {
     out::EstimateBookInput in = smallEstimate();
     in.composite = true;
     in.noWrap = true;
@@ -367,26 +409,30 @@ TEST(ExcelBreakdown, SettingsVariants)
     Workbook wb;
     Sheet &s = wb.addSheet(q("内訳書"));
     out::buildBreakdown(s, in, 9);
-    EXPECT_EQ(text(s, "H6"), q("御支給品"));            // remarks in 備考
+    EXPECT_EQ(text(s, "H6"), q("御支給品")); // remarks in 備考
     EXPECT_EQ(text(s, "H5"), q("別途"));
-    EXPECT_EQ(text(s, "G5"), q("別途"));                // and over the amount (client-supplied display)
-    EXPECT_EQ(text(s, "B13"), q("ケーブルラック支持金物取付工事一式"));   // shrunk, not wrapped
+    EXPECT_EQ(text(s, "G5"), q("別途"));                                // and over the amount (client-supplied display)
+    EXPECT_EQ(text(s, "B13"), q("ケーブルラック支持金物取付工事一式")); // shrunk, not wrapped
     EXPECT_FALSE(fmt(s, "B13").wrap);
     EXPECT_EQ(fmt(s, "D13").numberFormat, q("#,###.#"));
     EXPECT_EQ(fmt(s, "D4").numberFormat, q("#,###"));
 }
 
 // A sheet of one item with n lines from row `first`, heading first, total last.
-out::EstimateBookInput longItem(int first, int n, int items = 1)
-{
+out::EstimateBookInput longItem(int first, int n, int items = 1) {
     out::EstimateBookInput in;
     in.sheet.assign(size_t(first + items * (n + 4)) + 2, QStringList(24));
     int r = first;
     for (int it = 1; it <= items; ++it) {
         sheet::setCellAt(in.sheet, sheet::Name, r++, QStringLiteral("%1.項目").arg(it));
         for (int i = 1; i <= n; ++i, ++r) {
-            put(in.sheet, r, {{sheet::Link, "1"}, {sheet::Qty, "2"}, {sheet::Unit, "m"}, {sheet::SubmRate, "100"},
-                              {sheet::SubmUnitPrice, "10"}, {sheet::SubmAmount, "20"}});
+            put(in.sheet, r,
+                {{sheet::Link, "1"},
+                 {sheet::Qty, "2"},
+                 {sheet::Unit, "m"},
+                 {sheet::SubmRate, "100"},
+                 {sheet::SubmUnitPrice, "10"},
+                 {sheet::SubmAmount, "20"}});
             sheet::setCellAt(in.sheet, sheet::Name, r, QStringLiteral("線%1-%2").arg(it).arg(i));
         }
         put(in.sheet, r, {{sheet::Name, "合　　計"}, {sheet::SubmAmount, "100"}});
@@ -398,26 +444,24 @@ out::EstimateBookInput longItem(int first, int n, int items = 1)
     return in;
 }
 
-TEST(ExcelBreakdown, EveryRowIsPlacedWhenThePageCountIsShort)
-{
-    out::EstimateBookInput in = longItem(5, 60);   // 62 rows: two pages
+TEST(ExcelBreakdown, EveryRowIsPlacedWhenThePageCountIsShort) {
+    out::EstimateBookInput in = longItem(5, 60); // 62 rows: two pages
     in.pagisu = 1;
     Workbook wb;
     Sheet &s = wb.addSheet(q("内訳書"));
     EXPECT_EQ(out::buildBreakdown(s, in, 2), 2);
     EXPECT_EQ(s.cell("B3").text, q("1.項目"));
     EXPECT_EQ(s.cell("B37").text, q("線1-34"));
-    EXPECT_EQ(s.cell("B39").text, q("品　　名"));      // page 2 heading row 37 + 2
+    EXPECT_EQ(s.cell("B39").text, q("品　　名")); // page 2 heading row 37 + 2
     EXPECT_EQ(s.cell("B40").text, q("線1-35"));
     EXPECT_EQ(s.cell("B66").text, q("合　　計"));
     EXPECT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{38, 75}));
     EXPECT_EQ(s.rowHeight(147), 21.75);
 }
 
-TEST(ExcelBreakdown, HeadingOnTheLastLineAndPagePerItem)
-{
+TEST(ExcelBreakdown, HeadingOnTheLastLineAndPagePerItem) {
     // The second item's heading would fall on line 35: it opens page 2.
-    out::EstimateBookInput in = longItem(5, 30, 2);   // item 1: rows 5..36; item 2 heading row 39
+    out::EstimateBookInput in = longItem(5, 30, 2); // item 1: rows 5..36; item 2 heading row 39
     in.pagisu = 2;
     {
         Workbook wb;
@@ -441,16 +485,19 @@ TEST(ExcelBreakdown, HeadingOnTheLastLineAndPagePerItem)
     EXPECT_EQ(s.cell("B44").text, q("合　　計"));
 }
 
-TEST(ExcelConditions, PagesByTheNumberMarked)
-{
-    struct Case { int marked; int pages; const char *last; } cases[] = {
-        {0, 1, nullptr}, {33, 1, "C35"}, {34, 2, "C40"}, {36, 2, "C42"}, {45, 2, "C51"}};
+TEST(ExcelConditions, PagesByTheNumberMarked) {
+    struct Case {
+        int marked;
+        int pages;
+        const char *last;
+    } cases[] = {{0, 1, nullptr}, {33, 1, "C35"}, {34, 2, "C40"}, {36, 2, "C42"}, {45, 2, "C51"}};
     for (const Case &c : cases) {
         out::EstimateBookInput in = smallEstimate();
         in.project2.clear();
         for (int r = 1; r <= 45; ++r)
-            in.conditions[size_t(r)] = {QString::number(r), r <= c.marked ? q(" ■") : QString(), QStringLiteral("条件%1").arg(r)};
-        in.conditions[45][1] = c.marked == 45 ? q(" ■") : q("■");   // only " ■" counts
+            in.conditions[size_t(r)] = {QString::number(r), r <= c.marked ? q(" ■") : QString(),
+                                        QStringLiteral("条件%1").arg(r)};
+        in.conditions[45][1] = c.marked == 45 ? q(" ■") : q("■"); // only " ■" counts
         Workbook wb;
         Sheet &s = wb.addSheet(q("条件書"));
         out::buildConditions(s, in);
@@ -459,10 +506,8 @@ TEST(ExcelConditions, PagesByTheNumberMarked)
         EXPECT_EQ(fmt(s, "B2").top, kLine);
         EXPECT_EQ(fmt(s, "C36").bottom, kLine);
         EXPECT_EQ(fmt(s, "B20").left, kLine);
-        if (c.marked)
-            EXPECT_EQ(text(s, "C3"), q("    ■ 条件1"));
-        if (c.last)
-            EXPECT_EQ(text(s, c.last), QStringLiteral("    ■ 条件%1").arg(c.marked)) << c.marked;
+        if (c.marked) EXPECT_EQ(text(s, "C3"), q("    ■ 条件1"));
+        if (c.last) EXPECT_EQ(text(s, c.last), QStringLiteral("    ■ 条件%1").arg(c.marked)) << c.marked;
         EXPECT_EQ(s.cell("C36").type, CellType::Blank);
         EXPECT_EQ(text(s, "C39").isEmpty(), c.pages == 1) << c.marked;
         EXPECT_EQ(fmt(s, "C73").bottom.present(), c.pages == 2);
@@ -473,29 +518,43 @@ TEST(ExcelConditions, PagesByTheNumberMarked)
     }
 }
 
-TEST(ExcelBasisList, ColumnsFormulasAndRates)
-{
+TEST(ExcelBasisList, ColumnsFormulasAndRates) {
     out::BasisListInput in;
     QStringList head(46);
-    for (int c = 0; c < 46; ++c)
-        head[c] = QStringLiteral("H%1").arg(c);
+    for (int c = 0; c < 46; ++c) head[c] = QStringLiteral("H%1").arg(c);
     in.lines.push_back(head);
     auto line = [](const char *item, const char *labour, const char *itemRow) {
         QStringList l(46);
         l[1] = QString::fromUtf8(item);
-        l[2] = "104"; l[3] = "01"; l[4] = "01"; l[5] = "01"; l[6] = "0000";
-        l[7] = QStringLiteral("照明器具"); l[8] = "1.60"; l[9] = "2-1"; l[10] = "3"; l[11] = QStringLiteral("台");
-        l[12] = "12000"; l[24] = QString::fromLatin1(labour); l[27] = "800"; l[28] = "0"; l[33] = "150";
+        l[2] = "104";
+        l[3] = "01";
+        l[4] = "01";
+        l[5] = "01";
+        l[6] = "0000";
+        l[7] = QStringLiteral("照明器具");
+        l[8] = "1.60";
+        l[9] = "2-1";
+        l[10] = "3";
+        l[11] = QStringLiteral("台");
+        l[12] = "12000";
+        l[24] = QString::fromLatin1(labour);
+        l[27] = "800";
+        l[28] = "0";
+        l[33] = "150";
         l[44] = QString::fromLatin1(itemRow);
         return l;
     };
     in.lines.push_back(line("1.電灯", "3000", "1"));
-    in.lines.push_back(line("1.電灯", "2000", " "));    // no item: rates empty, formulas 0
-    in.lines.push_back(line("2.動力", "1000", "2"));    // an item rate that is no number
+    in.lines.push_back(line("1.電灯", "2000", " ")); // no item: rates empty, formulas 0
+    in.lines.push_back(line("2.動力", "1000", "2")); // an item rate that is no number
     in.lines.push_back(line("2.動力", "1000", "x"));
     in.items.assign(3, QStringList(21));
-    in.items[1][13] = "95"; in.items[1][9] = "80"; in.items[1][11] = "100"; in.items[1][15] = "90";
-    in.items[2][13] = "abc"; in.items[2][9] = " ";
+    in.items[1][13] = "95";
+    in.items[1][9] = "80";
+    in.items[1][11] = "100";
+    in.items[1][15] = "90";
+    in.items[2][13] = "abc";
+    in.items[2][9] = " ";
     std::vector<int> steps;
     Workbook wb = out::buildBasisList(in, [&](int k) { steps.push_back(k); });
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -509,7 +568,7 @@ TEST(ExcelBasisList, ColumnsFormulasAndRates)
     EXPECT_EQ(text(s, "AO1"), q("提出雑材消耗品費"));
     EXPECT_EQ(s.cell("Z1").type, CellType::String);
     // A line: texts stay texts, numbers are numbers, the code is text.
-    EXPECT_EQ(text(s, "B2"), q("1040101010000"));   // 13 digits as text
+    EXPECT_EQ(text(s, "B2"), q("1040101010000")); // 13 digits as text
     EXPECT_EQ(text(s, "H2"), q("1.60"));
     EXPECT_EQ(text(s, "I2"), q("2-1"));
     EXPECT_EQ(s.cell("J2").number, 3);
@@ -518,12 +577,22 @@ TEST(ExcelBasisList, ColumnsFormulasAndRates)
     EXPECT_EQ(fmt(s, "J2").numberFormat, QString());
     EXPECT_EQ(fmt(s, "G2").fontSize, 10);
     EXPECT_TRUE(fmt(s, "AO5").shrink);
-    struct { const char *cell; const char *formula; Value result; } f[] = {
-        {"Y2", nullptr, Value::num(95)},   {"Z2", "=X2*(Y2/100)", Value::num(2850)},
-        {"AD2", nullptr, Value::num(80)},  {"AE2", "=AC2*(AD2/100)", Value::num(640)},
-        {"AH2", "=AF2*(AG2/100)", Value::num(0)}, {"AO2", "=AM2*(AN2/100)", Value::num(135)},
-        {"Y3", nullptr, Value()},          {"Z3", "=X3*(Y3/100)", Value::num(0)},
-        {"Y4", nullptr, Value()},          {"AD4", nullptr, Value()}, {"Z4", "=X4*(Y4/100)", Value::num(0)},
+    struct {
+        const char *cell;
+        const char *formula;
+        Value result;
+    } f[] = {
+        {"Y2", nullptr, Value::num(95)},
+        {"Z2", "=X2*(Y2/100)", Value::num(2850)},
+        {"AD2", nullptr, Value::num(80)},
+        {"AE2", "=AC2*(AD2/100)", Value::num(640)},
+        {"AH2", "=AF2*(AG2/100)", Value::num(0)},
+        {"AO2", "=AM2*(AN2/100)", Value::num(135)},
+        {"Y3", nullptr, Value()},
+        {"Z3", "=X3*(Y3/100)", Value::num(0)},
+        {"Y4", nullptr, Value()},
+        {"AD4", nullptr, Value()},
+        {"Z4", "=X4*(Y4/100)", Value::num(0)},
         {"Y5", nullptr, Value()},
     };
     for (const auto &c : f) {
@@ -542,12 +611,12 @@ TEST(ExcelBasisList, ColumnsFormulasAndRates)
     EXPECT_EQ(s.columnWidth(37), -1);
 }
 
-TEST(ExcelNames, WorkbookAndBasisListFiles)
-{
+TEST(ExcelNames, WorkbookAndBasisListFiles) {
     EXPECT_EQ(out::workbookPath(q("/tmp/新築工事")), q("/tmp/新築工事.xlsx"));
     EXPECT_EQ(out::workbookPath(q("/tmp/a.XLSX")), q("/tmp/a.XLSX"));
     EXPECT_EQ(out::workbookPath(q("/tmp/a.kas")), q("/tmp/a.kas.xlsx"));
-    EXPECT_EQ(out::basisListName(QDateTime(QDate(2025, 7, 7), QTime(9, 5, 3))), q("積算根拠一覧表-20250707-090503.xlsx"));
+    EXPECT_EQ(out::basisListName(QDateTime(QDate(2025, 7, 7), QTime(9, 5, 3))),
+              q("積算根拠一覧表-20250707-090503.xlsx"));
 }
 
 } // namespace

@@ -41,9 +41,21 @@ inline sheet::Rows smallSheet() {
     s.push_back(total(kGrandTotal, "15400"));
     s.push_back(row({}));
     s.push_back(row({{RowKey, "A1"}, {Name, "1.電灯設備"}, {ItemLink, "1.電灯設備"}}));
-    s.push_back(row({{Link, "1"}, {C, "101"}, {Name, "照明器具"}, {Spec, "LED 40W"}, {Qty, "4"}, {Unit, "台"},
-                     {SubmRate, "100"}, {SubmUnitPrice, "2500"}, {SubmAmount, "10000"}}));
-    s.push_back(row({{Link, "1"}, {C, "301"}, {Name, "労 務 費"}, {Qty, "1"}, {Unit, "式"}, {SubmRate, "100"},
+    s.push_back(row({{Link, "1"},
+                     {C, "101"},
+                     {Name, "照明器具"},
+                     {Spec, "LED 40W"},
+                     {Qty, "4"},
+                     {Unit, "台"},
+                     {SubmRate, "100"},
+                     {SubmUnitPrice, "2500"},
+                     {SubmAmount, "10000"}}));
+    s.push_back(row({{Link, "1"},
+                     {C, "301"},
+                     {Name, "労 務 費"},
+                     {Qty, "1"},
+                     {Unit, "式"},
+                     {SubmRate, "100"},
                      {SubmAmount, "2000"}}));
     s.push_back(row({{Name, kItemTotal}, {SubmAmount, "12000"}}));
     return s;
@@ -55,8 +67,8 @@ inline out::PrintInput input() {
     out::PrintInput in = out::printInput(*Form1);
     in.mode = 1;
     for (const char *n : {"TForm5.CheckBox1", "TForm5.CheckBox2", "TForm5.CheckBox3", "TForm5.CheckBox4",
-                          "TForm5.CheckBox5", "TForm5.CheckBox6", "CheckBox6", "CheckBox8", "CheckBox9",
-                          "CheckBox18", "CheckBox20", "CheckBox21", "CheckBox23", "CheckBox24"})
+                          "TForm5.CheckBox5", "TForm5.CheckBox6", "CheckBox6", "CheckBox8", "CheckBox9", "CheckBox18",
+                          "CheckBox20", "CheckBox21", "CheckBox23", "CheckBox24"})
         in.c.ticked.remove(QString::fromLatin1(n));
     in.sheet = smallSheet();
     in.irow1 = 9;

@@ -50,41 +50,47 @@ TEST(PrintPages, SmallEstimateElementByElement) {
         auto rc = print(in, dpi);
         EXPECT_EQ(rc->title, "テスト工事");
         EXPECT_EQ(rc->pagesStarted, 2);
-        expectTexts(*rc, 1, {
-            {" 御 見 積 書 ", 1860, 470, 21, Underline},
-            {" No. ", 3770, 820, 11, Underline},
-            {" No.           ", 3770, 820, 11, Underline},
-            {"令和 7 年 1 月 5 日", 3715, 1050, 11},   // 19 bytes: 35 to the right
-            {" 山田商事 御中 ", 220, 1200, 14, Underline},
-            {"　金 15,400 (税込)　 ", 220, 1940, 16, Bold},
-            {"消費税額 1,400－　", 720, 2120, 10},
-            {" 工 事 名　テスト工事", 220, 2350, 12, Underline},
-            {"内訳明細は別紙の通り", 900, 4575, 10},
-            {"￥       15,400", 3290, 4575, 10},
-            {"件　　　　名", 1180, 3880, 11},
-        }, dpi);
-        expectTexts(*rc, 2, {
-            {"1.電灯設備", 255, 665, 10},
-            {"       12,000", 3530, 665, 10},
-            {"式", 2850, 665, 10},
-            {"            1", 2227, 665, 10},
-            {"総　合　計", 255, 665 + 171 * 7, 10},
-            {"       15,400", 3530, 665 + 171 * 7, 10},
-            {"工 事 区 分／工 事 名 称", 708, 498, 10},
-            {"大項目 - 1 / 1", 4080, 6626, 9},
-        }, dpi);
-        expectTexts(*rc, 3, {
-            {"1.電灯設備", 255, 665, 10},
-            {"照明器具", 255, 836, 10},
-            {"LED 40W", 1405, 836, 10},
-            {"            4", 2220, 836, 10},
-            {"台", 2850, 836, 10},
-            {"        2,500", 2980, 836, 10},
-            {"       10,000", 3530, 836, 10},
-            {"労 務 費", 255, 1007, 10},
-            {"合　　計", 255, 1178, 10},
-            {"内訳 - 1 / 1", 4080, 6626, 9},
-        }, dpi);
+        expectTexts(*rc, 1,
+                    {
+                        {" 御 見 積 書 ", 1860, 470, 21, Underline},
+                        {" No. ", 3770, 820, 11, Underline},
+                        {" No.           ", 3770, 820, 11, Underline},
+                        {"令和 7 年 1 月 5 日", 3715, 1050, 11}, // 19 bytes: 35 to the right
+                        {" 山田商事 御中 ", 220, 1200, 14, Underline},
+                        {"　金 15,400 (税込)　 ", 220, 1940, 16, Bold},
+                        {"消費税額 1,400－　", 720, 2120, 10},
+                        {" 工 事 名　テスト工事", 220, 2350, 12, Underline},
+                        {"内訳明細は別紙の通り", 900, 4575, 10},
+                        {"￥       15,400", 3290, 4575, 10},
+                        {"件　　　　名", 1180, 3880, 11},
+                    },
+                    dpi);
+        expectTexts(*rc, 2,
+                    {
+                        {"1.電灯設備", 255, 665, 10},
+                        {"       12,000", 3530, 665, 10},
+                        {"式", 2850, 665, 10},
+                        {"            1", 2227, 665, 10},
+                        {"総　合　計", 255, 665 + 171 * 7, 10},
+                        {"       15,400", 3530, 665 + 171 * 7, 10},
+                        {"工 事 区 分／工 事 名 称", 708, 498, 10},
+                        {"大項目 - 1 / 1", 4080, 6626, 9},
+                    },
+                    dpi);
+        expectTexts(*rc, 3,
+                    {
+                        {"1.電灯設備", 255, 665, 10},
+                        {"照明器具", 255, 836, 10},
+                        {"LED 40W", 1405, 836, 10},
+                        {"            4", 2220, 836, 10},
+                        {"台", 2850, 836, 10},
+                        {"        2,500", 2980, 836, 10},
+                        {"       10,000", 3530, 836, 10},
+                        {"労 務 費", 255, 1007, 10},
+                        {"合　　計", 255, 1178, 10},
+                        {"内訳 - 1 / 1", 4080, 6626, 9},
+                    },
+                    dpi);
         // No unit price for a quantity of 1; the company name only with its option.
         const int k = dpi / 600;
         for (const Drawn &d : rc->of(Drawn::Text, 3)) EXPECT_NE(d.a, QPoint(2980, 1007) * k) << d.text.toStdString();
@@ -97,9 +103,11 @@ TEST(PrintPages, SmallEstimateElementByElement) {
         for (const Drawn &d : rc->drawn) {
             if (d.page == 1 && d.kind == Drawn::Line && d.a == QPoint(220, 2080) * k && d.b == QPoint(1800, 2080) * k)
                 rule = d.state.penWidth == 8;
-            if (d.page == 2 && d.kind == Drawn::Rectangle && d.a == QPoint(220, 450) * k && d.b == QPoint(4620, 6606) * k)
+            if (d.page == 2 && d.kind == Drawn::Rectangle && d.a == QPoint(220, 450) * k &&
+                d.b == QPoint(4620, 6606) * k)
                 frame = d.state.penWidth == 5;
-            if (d.page == 3 && d.kind == Drawn::Line && d.a == QPoint(1383, 836 - 45) * k && d.b == QPoint(1383, 836 + 126) * k)
+            if (d.page == 3 && d.kind == Drawn::Line && d.a == QPoint(1383, 836 - 45) * k &&
+                d.b == QPoint(1383, 836 + 126) * k)
                 divider = true;
         }
         EXPECT_TRUE(rule);
@@ -126,17 +134,19 @@ TEST(PrintPages, InvoiceCoverAndAmountsLeftOut) {
     in.c.texts["TForm5.Edit6"] = txt::invoiceTaxText(12345);
     in.c.texts["TForm5.Edit9"] = txt::invoiceAmountText(135801);
     auto rc = print(in);
-    expectTexts(*rc, 1, {
-        {"   請 求 書   ", 1860, 470, 21, Underline},
-        {"令和 7 年 12 月 25 日", 3645, 1050, 11},   // 21 bytes: 35 to the left
-        {"　金       135,801－ (税込) 　", 220, 1940, 12, Bold},
-        {"消費税額     12,345－　", 720, 2120, 10},
-        {"請求担当", 4184, 2950, in.c.combo(16) + 2},
-        {"工事金額", 900, 4575, 10},
-        {"￥      123,456", 3290, 4575, 10},
-        {"口座名義", 220 + in.c.combo(25), 2880, 12},
-    }, 600);
-    EXPECT_FALSE(rc->findText(in.c.text("Edit30")));   // no greeting on an invoice
+    expectTexts(*rc, 1,
+                {
+                    {"   請 求 書   ", 1860, 470, 21, Underline},
+                    {"令和 7 年 12 月 25 日", 3645, 1050, 11}, // 21 bytes: 35 to the left
+                    {"　金       135,801－ (税込) 　", 220, 1940, 12, Bold},
+                    {"消費税額     12,345－　", 720, 2120, 10},
+                    {"請求担当", 4184, 2950, in.c.combo(16) + 2},
+                    {"工事金額", 900, 4575, 10},
+                    {"￥      123,456", 3290, 4575, 10},
+                    {"口座名義", 220 + in.c.combo(25), 2880, 12},
+                },
+                600);
+    EXPECT_FALSE(rc->findText(in.c.text("Edit30"))); // no greeting on an invoice
 
     // Amounts left out: the invoice keeps only the rule; the estimate keeps
     // the amount title and the tax line.
@@ -159,14 +169,19 @@ TEST(PrintPages, InvoiceCoverAndAmountsLeftOut) {
 
 TEST(PrintPages, EveryPartStartsOnAPageOfItsOwn) {
     kit::App app;
-    struct Case { bool cover, summary, breakdown, conditions; QList<int> marked; int pages; int summaryPage, breakdownPage, conditionsPage; };
+    struct Case {
+        bool cover, summary, breakdown, conditions;
+        QList<int> marked;
+        int pages;
+        int summaryPage, breakdownPage, conditionsPage;
+    };
     const Case cases[] = {
         {false, false, false, false, {}, 1, 0, 0, 0},
         {false, true, false, false, {}, 1, 1, 0, 0},
         {true, true, false, false, {}, 2, 2, 0, 0},
         {true, false, false, true, {3}, 2, 0, 0, 2},
         {false, false, true, false, {}, 1, 0, 1, 0},
-        {true, true, true, true, {}, 3, 2, 3, 0},   // no marked condition: no page for it
+        {true, true, true, true, {}, 3, 2, 3, 0}, // no marked condition: no page for it
         {true, true, true, true, {1, 40}, 4, 2, 3, 4},
         {false, false, false, true, {1}, 1, 0, 0, 1},
     };
@@ -192,7 +207,11 @@ TEST(PrintPages, EveryPartStartsOnAPageOfItsOwn) {
 
 TEST(PrintPages, SummaryPagesOf35Rows) {
     kit::App app;
-    struct Case { int irow1; int pages; int lastRow; };
+    struct Case {
+        int irow1;
+        int pages;
+        int lastRow;
+    };
     const Case cases[] = {{35, 1, 35}, {36, 2, 36}, {53, 2, 53}, {71, 3, 71}, {0, 1, 0}};
     for (const Case &c : cases) {
         out::PrintInput in = input();
@@ -223,8 +242,13 @@ TEST(PrintPages, SummaryPagesOf35Rows) {
 namespace {
 
 QStringList line(int n) {
-    return row({{sheet::Link, "1"}, {sheet::Name, QStringLiteral("l%1").arg(n)}, {sheet::Spec, "s"}, {sheet::Qty, "2"},
-                {sheet::Unit, "式"}, {sheet::SubmRate, "100"}, {sheet::SubmAmount, "100"}});
+    return row({{sheet::Link, "1"},
+                {sheet::Name, QStringLiteral("l%1").arg(n)},
+                {sheet::Spec, "s"},
+                {sheet::Qty, "2"},
+                {sheet::Unit, "式"},
+                {sheet::SubmRate, "100"},
+                {sheet::SubmAmount, "100"}});
 }
 QStringList heading(const QString &name) { return row({{sheet::RowKey, "A1"}, {sheet::Name, name}}); }
 QStringList itemTotal() { return row({{sheet::Name, sheet::kItemTotal}, {sheet::SubmAmount, "100"}}); }
@@ -252,7 +276,14 @@ std::pair<int, int> placeOf(const std::vector<out::BreakdownPage> &pages, int r)
 
 TEST(PrintPages, BreakdownPageBreaks) {
     kit::App app;
-    struct Case { const char *what; int lines; bool totalFirst; int pages; int headingRow; std::pair<int, int> headingAt; };
+    struct Case {
+        const char *what;
+        int lines;
+        bool totalFirst;
+        int pages;
+        int headingRow;
+        std::pair<int, int> headingAt;
+    };
     // lines line rows, then (a total and two empty rows when totalFirst) a heading, a line and a total.
     const Case cases[] = {
         {"heading into slot 35", 34, false, 2, 35, {2, 1}},
@@ -286,14 +317,16 @@ TEST(PrintPages, BreakdownPageBreaks) {
     out::PrintInput in = breakdown(rows);
     auto rc = print(in);
     EXPECT_EQ(rc->pagesStarted, 1);
-    EXPECT_EQ(rc->texts(2), (QStringList{"品　　名", "規　　格", "数量", "単位", "単  価", "金　額", "備　考", "内訳 - 2 / 2"}));
+    EXPECT_EQ(rc->texts(2),
+              (QStringList{"品　　名", "規　　格", "数量", "単位", "単  価", "金　額", "備　考", "内訳 - 2 / 2"}));
 }
 
 TEST(PrintPages, BreakdownPagePerItemPrintsEveryRow) {
     kit::App app;
-    out::PrintInput in = breakdown({heading("1.A"), line(1), itemTotal(), row({}), row({}), heading("2.B"), line(2), itemTotal()});
+    out::PrintInput in =
+        breakdown({heading("1.A"), line(1), itemTotal(), row({}), row({}), heading("2.B"), line(2), itemTotal()});
     tick(in, "CheckBox6");
-    in.pagisu = 1;   // a count too small for the rows present
+    in.pagisu = 1; // a count too small for the rows present
     const auto pages = out::breakdownLayout(in);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_TRUE(pages[0].ended);
@@ -325,7 +358,7 @@ TEST(PrintPages, BreakdownHiddenRowsAndFitting) {
     supplied[sheet::Remark] = "御支給品";
     out::PrintInput in = breakdown({line(1), zeroRate, supplied});
     auto pages = out::breakdownLayout(in);
-    EXPECT_EQ(pages[0].rows[2], 0);   // hidden: an empty slot
+    EXPECT_EQ(pages[0].rows[2], 0); // hidden: an empty slot
     auto rc = print(in);
     EXPECT_FALSE(rc->findText("l2"));
     // A remark-only row shows its remark where the amounts stand, no amount.
@@ -336,14 +369,14 @@ TEST(PrintPages, BreakdownHiddenRowsAndFitting) {
     EXPECT_FALSE(rc->findText("            0"));
 
     // Names and specifications by their byte length, specification present, slot 2.
-    struct Fit { int nameBytes, specBytes; int nameLines, nameSize, nameDy; int specLines, specSize, specDy; };
+    struct Fit {
+        int nameBytes, specBytes;
+        int nameLines, nameSize, nameDy;
+        int specLines, specSize, specDy;
+    };
     const Fit fits[] = {
-        {26, 4, 1, 10, 0, 1, 10, 0},
-        {27, 4, 2, 9, -40, 1, 10, 0},
-        {28, 4, 1, 9, 8, 1, 10, 0},
-        {29, 4, 2, 9, -40, 1, 10, 0},
-        {10, 28, 1, 10, 0, 1, 9, 8},
-        {10, 29, 1, 10, 0, 2, 9, -40},
+        {26, 4, 1, 10, 0, 1, 10, 0},  {27, 4, 2, 9, -40, 1, 10, 0}, {28, 4, 1, 9, 8, 1, 10, 0},
+        {29, 4, 2, 9, -40, 1, 10, 0}, {10, 28, 1, 10, 0, 1, 9, 8},  {10, 29, 1, 10, 0, 2, 9, -40},
     };
     for (const Fit &f : fits) {
         QStringList r = line(2);
@@ -374,14 +407,16 @@ TEST(PrintPages, ConditionsOnOnePageAndOnTwo) {
     in.conditions = conditionsList(first35);
     auto rc = print(in);
     EXPECT_EQ(rc->pagesStarted, 0);
-    expectTexts(*rc, 1, {
-        {"見積条件項目", 570, 490, 10},
-        {"本社改修", 1420, 490, 10},
-        {"■ 条件1", 270, 661, 10},
-        {"■ 条件35", 270, 6475, 10},
-        {"条件書 - 1 / 1", 4000, 6626, 9},
-        {in.c.text("Edit2"), 1900, 6626, 9, Bold},   // the company name whatever CheckBox9 holds
-    }, 600);
+    expectTexts(*rc, 1,
+                {
+                    {"見積条件項目", 570, 490, 10},
+                    {"本社改修", 1420, 490, 10},
+                    {"■ 条件1", 270, 661, 10},
+                    {"■ 条件35", 270, 6475, 10},
+                    {"条件書 - 1 / 1", 4000, 6626, 9},
+                    {in.c.text("Edit2"), 1900, 6626, 9, Bold}, // the company name whatever CheckBox9 holds
+                },
+                600);
 
     // 34 of rows 1..35 and two of 36..45: still one page, the later rows last.
     QList<int> mixed = first35.mid(0, 33);
@@ -397,11 +432,13 @@ TEST(PrintPages, ConditionsOnOnePageAndOnTwo) {
     rc = print(in, 1200);
     EXPECT_EQ(rc->pagesStarted, 1);
     expectTexts(*rc, 1, {{"■ 条件35", 270, 6475, 10}, {"条件書 - 1 / 2", 4000, 6626, 7}}, 1200);
-    expectTexts(*rc, 2, {
-        {"見積除外項目", 570, 490, 8},
-        {"※下記項目は別途とし、本見積書に含みません。", 1420, 490, 8},
-        {"■ 条件40", 270, 661, 7},
-        {"条件書 - 2 / 2", 4000, 6626, 7},
-    }, 1200);
+    expectTexts(*rc, 2,
+                {
+                    {"見積除外項目", 570, 490, 8},
+                    {"※下記項目は別途とし、本見積書に含みません。", 1420, 490, 8},
+                    {"■ 条件40", 270, 661, 7},
+                    {"条件書 - 2 / 2", 4000, 6626, 7},
+                },
+                1200);
     EXPECT_FALSE(rc->findText("■ 条件40", 1));
 }

@@ -63,13 +63,18 @@ TEST(PrintJob, EstimateIntoAPdf) {
     EXPECT_EQ(f.patan, 0);
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = pdfText(pdf);
-    EXPECT_EQ(text.count('\f'), 4) << text.toStdString();   // cover, summary, breakdown, conditions
-    QStringList want{"御 見 積 書", "山田商事", "テスト工事", sheet::groupThousands(f.sougoukei), "照明器具", "スイッチ",
-                     "大項目 - 1 / 1", "内訳 - 1 / 1", "条件書 - 1 / 1", "■ 工期は御打合せによる"};
+    EXPECT_EQ(text.count('\f'), 4) << text.toStdString(); // cover, summary, breakdown, conditions
+    QStringList want{"御 見 積 書",    "山田商事",
+                     "テスト工事",     sheet::groupThousands(f.sougoukei),
+                     "照明器具",       "スイッチ",
+                     "大項目 - 1 / 1", "内訳 - 1 / 1",
+                     "条件書 - 1 / 1", "■ 工期は御打合せによる"};
     if (f.CheckBox14->checked()) want << sheet::groupThousands(f.syouhizeigaku);
-    for (const QString &w : want) EXPECT_TRUE(text.contains(sameGlyphs(w))) << w.toStdString() << "\n" << text.toStdString();
+    for (const QString &w : want)
+        EXPECT_TRUE(text.contains(sameGlyphs(w))) << w.toStdString() << "\n" << text.toStdString();
     // The table amount, its yen sign before the padded figure.
-    const QString amount = sameGlyphs("￥") + "\\s+" + QRegularExpression::escape(txt::FormatAmount(f.sougoukei).trimmed());
+    const QString amount =
+        sameGlyphs("￥") + "\\s+" + QRegularExpression::escape(txt::FormatAmount(f.sougoukei).trimmed());
     EXPECT_TRUE(text.contains(QRegularExpression(amount))) << amount.toStdString();
     // The NET text went to the clipboard first.
     EXPECT_TRUE(app.script.clipboard.startsWith("NET \\"));

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 TEST(PrintOptions, InvoiceFiguresWithBothRoundings) {
-    struct Case { double typed, rate; int rounding; double amount, tax, total; };
+    struct Case {
+        double typed, rate;
+        int rounding;
+        double amount, tax, total;
+    };
     const Case cases[] = {
         {123456, 10, 0, 123456, 12345, 135801},
         {123456, 10, 1, 123456, 12346, 135802},
-        {1234.5, 10, 1, 1234, 123, 1357},      // halves to even: 1234.5 -> 1234, 123.45 -> 123
+        {1234.5, 10, 1, 1234, 123, 1357}, // halves to even: 1234.5 -> 1234, 123.45 -> 123
         {1234.5, 10, 0, 1234, 123, 1357},
         {2.5, 8, 1, 2, 0, 2},
         {0, 10, 0, 0, 0, 0},
@@ -44,7 +48,7 @@ TEST(PrintOptions, InvoicePanel) {
         EXPECT_FALSE(p.Panel7->visible());
         EXPECT_EQ(p.clientWidth(), 650);
         EXPECT_EQ(p.clientHeight(), 217);
-        EXPECT_EQ(p.Edit3->text(), "7");   // 2025-07-07
+        EXPECT_EQ(p.Edit3->text(), "7"); // 2025-07-07
         EXPECT_EQ(p.Edit4->text(), "7");
         EXPECT_EQ(p.Edit5->text(), "7");
         EXPECT_EQ(p.Edit2->text(), "山田商事");
@@ -67,7 +71,7 @@ TEST(PrintOptions, InvoicePanel) {
         EXPECT_EQ(p.Edit1->text(), "1234.");
         p.Edit7->typeChar(QChar(13));
         EXPECT_EQ(p.Edit7->text(), "1234.5");
-        EXPECT_EQ(p.Edit1->text(), "        1,234");   // half to even
+        EXPECT_EQ(p.Edit1->text(), "        1,234"); // half to even
         EXPECT_TRUE(p.Edit1->visible());
         EXPECT_FALSE(p.Edit7->visible());
         p.RadioButton1->click();
@@ -79,14 +83,14 @@ TEST(PrintOptions, InvoicePanel) {
     p.showModal();
     EXPECT_EQ(f.patan, 2);
     EXPECT_EQ(p.tag, 1);
-    EXPECT_EQ(f.Edit55->text(), "1234.5");   // the typed text, not the rounded amount
+    EXPECT_EQ(f.Edit55->text(), "1234.5"); // the typed text, not the rounded amount
     EXPECT_FALSE(p.GroupBox1->visible());
 
     // An empty invoice amount opens the panel at 0; a tax rate that is no
     // whole number stops the recalculation with the conversion error.
     f.Edit55->setText("");
     app.script.onModal("TForm5", [&](ui::Form &) {
-        EXPECT_TRUE(p.Panel7->visible());   // each activation shows both buttons again
+        EXPECT_TRUE(p.Panel7->visible()); // each activation shows both buttons again
         EXPECT_EQ(p.clientHeight(), 48);
         p.Button2->click();
         EXPECT_EQ(p.Edit1->text(), "            0");
@@ -100,7 +104,7 @@ TEST(PrintOptions, InvoicePanel) {
     });
     p.showModal();
     EXPECT_EQ(f.patan, 0);
-    EXPECT_EQ(p.tag, 1);   // kept from the earlier print
+    EXPECT_EQ(p.tag, 1); // kept from the earlier print
 }
 
 TEST(PrintOptions, ActivationTicksConditionsAndRounding) {

@@ -23,15 +23,18 @@ SealState state(TForm1 &f) {
 } // namespace
 
 TEST(Seal, NameAndSizeFitCircleAndSpacing) {
-    struct Case { QString name, size; SealState after; };
+    struct Case {
+        QString name, size;
+        SealState after;
+    };
     // Start: size "10", circle 15 x 15, spacing 22, the 13 sizes of one character.
     const Case cases[] = {
         {"積算", "10", {"10", "17", "17", "14", 7}},
         {"積算設", "24", {"18", "38", "38", "49", 7}},
         {"電", "16", {"16", "16", "16", "22", 13}},
-        {"積算設備", "10", {"10", "15", "15", "22", 13}},   // four characters: nothing changes
-        {"積算", "13", {"13", "15", "15", "17", 7}},        // a size the table lacks
-        {"積算", "", {"12", "19", "19", "16", 7}},          // an emptied size box
+        {"積算設備", "10", {"10", "15", "15", "22", 13}}, // four characters: nothing changes
+        {"積算", "13", {"13", "15", "15", "17", 7}},      // a size the table lacks
+        {"積算", "", {"12", "19", "19", "16", 7}},        // an emptied size box
         {"積算", "　", {"12", "19", "19", "16", 7}},
         {"積算設", "9", {"9", "21", "21", "26", 7}},
     };
@@ -72,7 +75,11 @@ TEST(Seal, NameAndSizeFitCircleAndSpacing) {
 TEST(Seal, AdjustingButtons) {
     kit::App app;
     TForm1 &f = *Form1;
-    struct Case { ui::Label *label; ui::Button *button; QString from, to; };
+    struct Case {
+        ui::Label *label;
+        ui::Button *button;
+        QString from, to;
+    };
     const Case cases[] = {
         {f.Label173, f.Button149, "15", "16"}, {f.Label173, f.Button150, "1", "0"},
         {f.Label173, f.Button150, "0", "0"},   {f.Label174, f.Button159, "15", "16"},
@@ -96,7 +103,11 @@ TEST(Seal, AdjustingButtons) {
 }
 
 TEST(Seal, PreviewCommandsForOneToFourCharacters) {
-    struct Case { QString name, size, spacing; QSize glyph; std::vector<std::pair<QString, QPoint>> texts; };
+    struct Case {
+        QString name, size, spacing;
+        QSize glyph;
+        std::vector<std::pair<QString, QPoint>> texts;
+    };
     const Case cases[] = {
         {"積", "10", "22", {13, 13}, {{"積", {34, 32}}}},
         {"積", "16", "22", {21, 21}, {{"積", {30, 28}}}},
@@ -104,7 +115,7 @@ TEST(Seal, PreviewCommandsForOneToFourCharacters) {
         {"積算", "12", "16", {16, 16}, {{"積", {32, 22}}, {"算", {32, 38}}}},
         {"積算設", "18", "49", {24, 24}, {{"積", {28, 2}}, {"算", {28, 25}}, {"設", {28, 48}}}},
         {"積算設備", "10", "22", {13, 13}, {}},
-        {"AB", "10", "22", {7, 13}, {{"AB", {34, 32}}}},   // two half-width characters in one piece
+        {"AB", "10", "22", {7, 13}, {{"AB", {34, 32}}}}, // two half-width characters in one piece
     };
     for (const Case &c : cases) {
         seal::Preview p;
@@ -148,7 +159,11 @@ TEST(Seal, PreviewCommandsForOneToFourCharacters) {
 }
 
 TEST(Seal, OnPaperAtTwoResolutions) {
-    struct Case { QString name, size, spacing; std::vector<std::pair<QString, QPoint>> at600; QPoint box1, box2; };
+    struct Case {
+        QString name, size, spacing;
+        std::vector<std::pair<QString, QPoint>> at600;
+        QPoint box1, box2;
+    };
     const Case cases[] = {
         // One character at 12: 26 left and 27 above the anchor; circle 15 x 6.
         {"積", "12", "22", {{"積", {4314, 3319}}}, {4275, 3280}, {4455, 3460}},

@@ -9,7 +9,10 @@
 using namespace draw;
 
 TEST(PrintFormats, FixedWidthNumberTexts) {
-    struct Case { double v; QString amount, count, quantity; };
+    struct Case {
+        double v;
+        QString amount, count, quantity;
+    };
     const Case cases[] = {
         {1234567, "    1,234,567", "      1234567", "    1,234,567"},
         {1234.5, "      1234.50", "         1235", "       1234.5"},
@@ -45,7 +48,7 @@ TEST(Canvas, StatePersistsAndAStyleReplacesThePrevious) {
     d.line(1, 2, 3, 4);
     d.brushSolid(White);
     d.rect(5, 6, 7, 8);
-    d.text(0, 0, "");   // shows nothing
+    d.text(0, 0, ""); // shows nothing
 
     RecordingCanvas rc(600, 600);
     ASSERT_TRUE(rc.beginDocument("doc"));
@@ -82,14 +85,18 @@ TEST(Canvas, StatePersistsAndAStyleReplacesThePrevious) {
 }
 
 TEST(Canvas, PrintScaleRoundsEachAxisAndKeepsPixelShifts) {
-    struct Case { int dpiX, dpiY; Point p; QPoint device; };
+    struct Case {
+        int dpiX, dpiY;
+        Point p;
+        QPoint device;
+    };
     const Case cases[] = {
         {600, 600, {1860, 470}, {1860, 470}},
         {1200, 1200, {1860, 470}, {3720, 940}},
-        {300, 300, {1861, 471}, {930, 236}},     // halves to even
+        {300, 300, {1861, 471}, {930, 236}}, // halves to even
         {300, 300, {1863, 473}, {932, 236}},
         {600, 1200, {100, 100}, {100, 200}},
-        {1200, 1200, {4321, 3308, 2, -16}, {8644, 6600}},   // the shift stays device pixels
+        {1200, 1200, {4321, 3308, 2, -16}, {8644, 6600}}, // the shift stays device pixels
     };
     for (const Case &c : cases) {
         RecordingCanvas rc(c.dpiX, c.dpiY);

@@ -35,7 +35,8 @@ struct Bare : ::testing::Test {
         script.verifyDone();
         ui::setServices(nullptr);
     }
-    template <class T> T *make(const char *name, const char *parent = "Form", const char *flags = "") {
+    template <class T>
+    T *make(const char *name, const char *parent = "Form", const char *flags = "") {
         // Captioned controls show their name; edits and combo boxes start empty.
         constexpr bool edit = std::is_same_v<T, ui::Edit> || std::is_same_v<T, ui::ComboBox>;
         T *c = form->make<T>(name, parent, 10, 10, 80, 24, edit ? "" : name, flags);
@@ -75,26 +76,81 @@ TEST_F(Bare, WhatRunsAHandlerFromCode) {
     auto check = [](Bare &t) { return t.form->findAs<ui::CheckBox>("K"); };
     auto radio = [](Bare &t, const char *n) { return t.form->findAs<ui::RadioButton>(n); };
     const Case cases[] = {
-        {"disabled button clicked by code", [&](Bare &t) { button(t)->setEnabled(false); button(t)->click(); }, {"B.click"}},
-        {"hidden button clicked by code", [&](Bare &t) { button(t)->hide(); button(t)->click(); }, {"B.click"}},
-        {"disabled and hidden button", [&](Bare &t) { button(t)->setEnabled(false); button(t)->hide(); button(t)->click(); button(t)->click(); }, {"B.click", "B.click"}},
-        {"check box given a new state, twice", [&](Bare &t) { check(t)->setChecked(true); check(t)->setChecked(true); }, {"K.click"}},
+        {"disabled button clicked by code",
+         [&](Bare &t) {
+             button(t)->setEnabled(false);
+             button(t)->click();
+         },
+         {"B.click"}},
+        {"hidden button clicked by code",
+         [&](Bare &t) {
+             button(t)->hide();
+             button(t)->click();
+         },
+         {"B.click"}},
+        {"disabled and hidden button",
+         [&](Bare &t) {
+             button(t)->setEnabled(false);
+             button(t)->hide();
+             button(t)->click();
+             button(t)->click();
+         },
+         {"B.click", "B.click"}},
+        {"check box given a new state, twice",
+         [&](Bare &t) {
+             check(t)->setChecked(true);
+             check(t)->setChecked(true);
+         },
+         {"K.click"}},
         {"check box given the state it has", [&](Bare &t) { check(t)->setChecked(false); }, {}},
-        {"check box on then off", [&](Bare &t) { check(t)->setChecked(true); check(t)->setChecked(false); }, {"K.click", "K.click"}},
-        {"disabled check box given a new state", [&](Bare &t) { check(t)->setEnabled(false); check(t)->setChecked(true); }, {"K.click"}},
-        {"check box clicked by code toggles", [&](Bare &t) { check(t)->click(); check(t)->click(); }, {"K.click", "K.click"}},
+        {"check box on then off",
+         [&](Bare &t) {
+             check(t)->setChecked(true);
+             check(t)->setChecked(false);
+         },
+         {"K.click", "K.click"}},
+        {"disabled check box given a new state",
+         [&](Bare &t) {
+             check(t)->setEnabled(false);
+             check(t)->setChecked(true);
+         },
+         {"K.click"}},
+        {"check box clicked by code toggles",
+         [&](Bare &t) {
+             check(t)->click();
+             check(t)->click();
+         },
+         {"K.click", "K.click"}},
         {"radio checked by code", [&](Bare &t) { radio(t, "R1")->setChecked(true); }, {"R1.click"}},
-        {"radio partner unchecked silently", [&](Bare &t) { radio(t, "R1")->setChecked(true); radio(t, "R2")->setChecked(true); }, {"R1.click", "R2.click"}},
-        {"radio checked again runs nothing", [&](Bare &t) { radio(t, "R2")->setChecked(true); radio(t, "R2")->setChecked(true); radio(t, "R2")->click(); }, {"R2.click"}},
-        {"radio unchecked by code runs nothing", [&](Bare &t) { radio(t, "R1")->setChecked(true); radio(t, "R1")->setChecked(false); }, {"R1.click"}},
-        {"text set by code runs nothing", [&](Bare &t) {
+        {"radio partner unchecked silently",
+         [&](Bare &t) {
+             radio(t, "R1")->setChecked(true);
+             radio(t, "R2")->setChecked(true);
+         },
+         {"R1.click", "R2.click"}},
+        {"radio checked again runs nothing",
+         [&](Bare &t) {
+             radio(t, "R2")->setChecked(true);
+             radio(t, "R2")->setChecked(true);
+             radio(t, "R2")->click();
+         },
+         {"R2.click"}},
+        {"radio unchecked by code runs nothing",
+         [&](Bare &t) {
+             radio(t, "R1")->setChecked(true);
+             radio(t, "R1")->setChecked(false);
+         },
+         {"R1.click"}},
+        {"text set by code runs nothing",
+         [&](Bare &t) {
              t.form->find("E")->setText("abc");
              t.form->find("CB")->setText("xyz");
              t.form->find("L")->setText("label");
              button(t)->setText("caption");
              check(t)->setText("caption");
              radio(t, "R1")->setText("caption");
-         }, {}},
+         },
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,21 +206,41 @@ TEST_F(Bare, EditTyping) {
         bool digitsOnly;
         ui::KeyPressHandler keyPress;
         QString typed;
-        QString text;      // the text afterwards, starting from ""
+        QString text; // the text afterwards, starting from ""
         int changes;
         int beeps;
-        QString keysSeen;  // what the key-press handler received
+        QString keysSeen; // what the key-press handler received
     };
     QString seen;
     auto record = [&](QChar &k) { seen += k; };
     const Case cases[] = {
         {"plain typing", false, record, "ab1", "ab1", 3, 0, "ab1"},
-        {"handler swallows a key", false, [&](QChar &k) { seen += k; if (k == 'x') k = QChar(0); }, "axb", "ab", 2, 0, "axb"},
-        {"handler replaces a key", false, [&](QChar &k) { seen += k; if (k == '.') k = '0'; }, "1.5", "105", 3, 0, "1.5"},
+        {"handler swallows a key", false,
+         [&](QChar &k) {
+             seen += k;
+             if (k == 'x') k = QChar(0);
+         },
+         "axb", "ab", 2, 0, "axb"},
+        {"handler replaces a key", false,
+         [&](QChar &k) {
+             seen += k;
+             if (k == '.') k = '0';
+         },
+         "1.5", "105", 3, 0, "1.5"},
         {"Enter reaches the handler, inserts nothing", false, record, "1\r", "1", 1, 0, "1\r"},
-        {"handler swallows Enter", false, [&](QChar &k) { seen += k; if (k == '\r') k = QChar(0); }, "\r", "", 0, 0, "\r"},
+        {"handler swallows Enter", false,
+         [&](QChar &k) {
+             seen += k;
+             if (k == '\r') k = QChar(0);
+         },
+         "\r", "", 0, 0, "\r"},
         {"digits only filters typed characters", true, record, "1a2-１", "12", 2, 0, "1a2-１"},
-        {"digits only checks the replaced key", true, [&](QChar &k) { seen += k; if (k == 'a') k = '9'; }, "a", "9", 1, 0, "a"},
+        {"digits only checks the replaced key", true,
+         [&](QChar &k) {
+             seen += k;
+             if (k == 'a') k = '9';
+         },
+         "a", "9", 1, 0, "a"},
         {"backspace deletes and changes", false, record, "ab\b", "a", 3, 0, "ab\b"},
         {"backspace passes the digits-only filter", true, record, "12\b", "1", 3, 0, "12\b"},
         {"no handler", false, nullptr, "xyz", "xyz", 3, 0, ""},
@@ -271,7 +347,7 @@ TEST_F(Bare, RealMouseClicksReachTheHandlers) {
     EXPECT_TRUE(k->checked());
     realClick(r1->widget());
     realClick(r2->widget());
-    realClick(r2->widget());   // already checked: nothing
+    realClick(r2->widget()); // already checked: nothing
     EXPECT_FALSE(r1->checked());
     EXPECT_TRUE(r2->checked());
     EXPECT_TRUE(static_cast<QAbstractButton *>(r2->widget())->isChecked());
@@ -288,7 +364,8 @@ TEST_F(Bare, RealMouseClicksReachTheHandlers) {
     p->onMouseUp = [&](ui::MouseButton, int, int, int) { panelMouse << "P.up"; };
     log.clear();
     realClick(onPanel->widget());
-    QMouseEvent mv(QEvent::MouseMove, QPointF(3, 3), onPanel->widget()->mapToGlobal(QPoint(3, 3)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent mv(QEvent::MouseMove, QPointF(3, 3), onPanel->widget()->mapToGlobal(QPoint(3, 3)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(onPanel->widget(), &mv);
     EXPECT_TRUE(panelMouse.isEmpty()) << panelMouse.join(' ').toStdString();
     realClick(p->widget());
@@ -312,7 +389,11 @@ TEST_F(Bare, RealKeysReachTheEditHandlers) {
     QString pressed;
     QList<int> down;
     int changes = 0;
-    e->onKeyPress = [&](QChar &k) { pressed += k; if (k == 'a') k = 'A'; if (k == 'z') k = QChar(0); };
+    e->onKeyPress = [&](QChar &k) {
+        pressed += k;
+        if (k == 'a') k = 'A';
+        if (k == 'z') k = QChar(0);
+    };
     e->onKeyDown = [&](int &key, int) { down << key; };
     e->onChange = [&] { ++changes; };
     realKey(e->widget(), Qt::Key_A, "a");
@@ -333,7 +414,9 @@ TEST_F(Bare, RealKeysReachTheEditHandlers) {
     EXPECT_EQ(e->text(), "1");
     EXPECT_EQ(changes, 3);
     // A key-down handler that clears the key stops it.
-    e->onKeyDown = [&](int &key, int) { if (key == ui::VK_DELETE) key = 0; };
+    e->onKeyDown = [&](int &key, int) {
+        if (key == ui::VK_DELETE) key = 0;
+    };
     realKey(e->widget(), Qt::Key_Delete, "");
     EXPECT_EQ(e->text(), "1");
 }
@@ -359,7 +442,10 @@ TEST_F(Bare, RealKeysReplacedInAComboBox) {
     auto *c = make<ui::ComboBox>("CB", "Form", "items=a|b");
     int changes = 0;
     c->onChange = [&] { ++changes; };
-    c->onKeyPress = [](QChar &k) { if (k == 'q') k = QChar(0); if (k == 'r') k = 'R'; };
+    c->onKeyPress = [](QChar &k) {
+        if (k == 'q') k = QChar(0);
+        if (k == 'r') k = 'R';
+    };
     auto *box = static_cast<QComboBox *>(c->widget());
     for (auto [key, text] : {std::pair{Qt::Key_Q, "q"}, {Qt::Key_R, "r"}, {Qt::Key_S, "s"}}) {
         QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -383,7 +469,9 @@ TEST_F(Bare, RealClicksOnEditsListsTreesTabsAndCombos) {
     form->show();
     QStringList log;
     auto *e = make<ui::Edit>("E");
-    e->onMouseDown = [&](ui::MouseButton, int shift, int, int) { log << QString("E.down%1").arg(shift & ui::ssDouble ? " double" : ""); };
+    e->onMouseDown = [&](ui::MouseButton, int shift, int, int) {
+        log << QString("E.down%1").arg(shift & ui::ssDouble ? " double" : "");
+    };
     e->onMouseUp = [&](ui::MouseButton, int, int, int) { log << "E.up"; };
     e->onClick = [&] { log << "E.click"; };
     e->onDblClick = [&] { log << "E.dblclick"; };
@@ -466,7 +554,8 @@ TEST_F(Bare, FocusEnterAndExitOncePerChange) {
     auto *e1 = make<ui::Edit>("E1");
     auto *cb = make<ui::ComboBox>("CB", "Form", "items=a|b");
     auto *e2 = make<ui::Edit>("E2");
-    for (ui::Control *c : {static_cast<ui::Control *>(e1), static_cast<ui::Control *>(cb), static_cast<ui::Control *>(e2)}) {
+    for (ui::Control *c :
+         {static_cast<ui::Control *>(e1), static_cast<ui::Control *>(cb), static_cast<ui::Control *>(e2)}) {
         c->onEnter = [&log, c] { log << c->name() + ".enter"; };
         c->onExit = [&log, c] { log << c->name() + ".exit"; };
     }

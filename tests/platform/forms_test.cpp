@@ -35,7 +35,7 @@ TEST_F(Forms, ResizeRunsOncePerSizeChange) {
     QList<QSize> seen;
     form->onResize = [&] { seen << QSize(form->width(), form->height()); };
     form->setBounds(10, 10, 500, 400);
-    form->setBounds(20, 30, 500, 400);   // moved only
+    form->setBounds(20, 30, 500, 400); // moved only
     form->setWidth(600);
     form->setWidth(600);
     form->setClientSize(300, 200);
@@ -88,7 +88,7 @@ TEST_F(Forms, ShowModalGoesThroughTheScript) {
     script.onModal("TBare", [&](ui::Form &f) {
         wasVisible = f.visible() && f.inModal();
         f.findAs<ui::Button>("OK")->click();
-        return ui::mrCancel;   // the modal result set by the form wins
+        return ui::mrCancel; // the modal result set by the form wins
     });
     EXPECT_EQ(form->showModal(), ui::mrOk);
     EXPECT_TRUE(wasVisible);
@@ -98,7 +98,10 @@ TEST_F(Forms, ShowModalGoesThroughTheScript) {
     EXPECT_EQ(script.modalsShown, QStringList{"TBare"});
 
     // Closed without a result: cancel.
-    script.onModal("TBare", [](ui::Form &f) { f.close(); return ui::mrNone; });
+    script.onModal("TBare", [](ui::Form &f) {
+        f.close();
+        return ui::mrNone;
+    });
     EXPECT_EQ(form->showModal(), ui::mrCancel);
 
     // One the test did not expect fails it and returns cancel.
@@ -164,9 +167,15 @@ TEST_F(Forms, ErrorsEscapingAHandlerAreShownAndEndOnlyThatHandler) {
         QString shown;
     };
     const Case cases[] = {
-        {"conversion error", [] { throw txt::ConvertError("'abc' は有効な数値ではありません。"); }, "'abc' は有効な数値ではありません。"},
+        {"conversion error", [] { throw txt::ConvertError("'abc' は有効な数値ではありません。"); },
+         "'abc' は有効な数値ではありません。"},
         {"file error", [] { throw txt::FileError("ファイル a.kas を開けません。"); }, "ファイル a.kas を開けません。"},
-        {"out of range", [] { std::vector<int> v; (void)v.at(3); }, "範囲"},
+        {"out of range",
+         [] {
+             std::vector<int> v;
+             (void)v.at(3);
+         },
+         "範囲"},
         {"not a std::exception", [] { throw 42; }, "エラー"},
     };
     for (const Case &c : cases) {
@@ -174,7 +183,10 @@ TEST_F(Forms, ErrorsEscapingAHandlerAreShownAndEndOnlyThatHandler) {
         script.errors.clear();
         script.expectError(c.shown);
         bool after = false;
-        ui::dispatch([&] { c.handler(); after = true; });
+        ui::dispatch([&] {
+            c.handler();
+            after = true;
+        });
         EXPECT_FALSE(after);
         ASSERT_EQ(script.errors.size(), 1);
         EXPECT_TRUE(script.errors[0].contains(c.shown)) << script.errors[0].toStdString();
@@ -186,11 +198,13 @@ TEST_F(Forms, ErrorsEscapingAHandlerAreShownAndEndOnlyThatHandler) {
 TEST_F(Forms, UnexpectedDialogsFailTheTest) {
     EXPECT_NONFATAL_FAILURE(ui::svc().showMessage("予期しない通知"), "unexpected dialog: 予期しない通知");
     int r = 0;
-    EXPECT_NONFATAL_FAILURE(r = ui::svc().messageDlg("保存しますか？", ui::DlgType::Confirmation, {ui::mbYes, ui::mbNo}),
-                            "unexpected dialog");
+    EXPECT_NONFATAL_FAILURE(
+        r = ui::svc().messageDlg("保存しますか？", ui::DlgType::Confirmation, {ui::mbYes, ui::mbNo}),
+        "unexpected dialog");
     EXPECT_EQ(r, ui::mbNo);
-    EXPECT_NONFATAL_FAILURE(r = ui::svc().messageBox("続けますか", "情報", ui::MsgButtons::YesNoCancel, ui::MsgIcon::Question),
-                            "unexpected dialog");
+    EXPECT_NONFATAL_FAILURE(
+        r = ui::svc().messageBox("続けますか", "情報", ui::MsgButtons::YesNoCancel, ui::MsgIcon::Question),
+        "unexpected dialog");
     EXPECT_EQ(r, ui::mbCancel);
     ui::SaveDialog save("SaveDialog1");
     bool chosen = true;
@@ -232,7 +246,10 @@ TEST_F(Forms, ActivationRunsOncePerShowingAndAfterAModalForm) {
     options.onActivate = [&] { ++optionActivations; };
     options.show();
     EXPECT_EQ(optionActivations, 1);
-    script.onModal("TBare", [](ui::Form &f) { f.setModalResult(ui::mrOk); return ui::mrOk; });
+    script.onModal("TBare", [](ui::Form &f) {
+        f.setModalResult(ui::mrOk);
+        return ui::mrOk;
+    });
     form->showModal();
     QApplication::processEvents();
     EXPECT_EQ(optionActivations, 2);
@@ -250,7 +267,8 @@ TEST_F(Forms, RealModalLoopWaitAndPopup) {
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] {
         if (QWidget *p = QApplication::activePopupWidget()) p->close();
-        for (ui::Form *f : ui::allForms()) if (f->inModal()) f->setModalResult(3);
+        for (ui::Form *f : ui::allForms())
+            if (f->inModal()) f->setModalResult(3);
     });
     guard.start(5000);
 
@@ -258,7 +276,10 @@ TEST_F(Forms, RealModalLoopWaitAndPopup) {
     auto *ok = form->make<ui::Button>("OK", "Form", 0, 0, 50, 20, "OK");
     ok->onClick = [this] { form->setModalResult(ui::mrOk); };
     QStringList log;
-    QTimer::singleShot(20, [&] { log << "in loop"; ok->click(); });
+    QTimer::singleShot(20, [&] {
+        log << "in loop";
+        ok->click();
+    });
     ui::setServices(&real);
     EXPECT_EQ(form->showModal(), ui::mrOk);
     EXPECT_EQ(log, QStringList{"in loop"});

@@ -20,20 +20,19 @@ Value boolean(bool b) { return Value::boolean(b); }
 class FormulaTest : public ::testing::Test {
 protected:
     xls::Workbook wb;
-    void SetUp() override
-    {
+    void SetUp() override {
         xls::Sheet &s = wb.addSheet(QStringLiteral("積算"));
         s.setNumber("A1", 10);
         s.setNumber("A2", 2.5);
         s.setString("A3", QStringLiteral("abc"));
-        s.setString("A4", QStringLiteral("3"));       // a number as text
+        s.setString("A4", QStringLiteral("3")); // a number as text
         // A5 blank
         s.setNumber("A6", -4);
         s.setFormula("B1", QStringLiteral("=A1*2"));
-        s.setFormula("B2", QStringLiteral("=B1+A2"));  // a formula of a formula
+        s.setFormula("B2", QStringLiteral("=B1+A2")); // a formula of a formula
         s.setFormula("B3", QStringLiteral("=A1/0"));
-        s.setFormula("B4", QStringLiteral("=\"\""));   // empty text, not blank
-        s.setFormula("C1", QStringLiteral("=C2"));     // circular
+        s.setFormula("B4", QStringLiteral("=\"\"")); // empty text, not blank
+        s.setFormula("C1", QStringLiteral("=C2"));   // circular
         s.setFormula("C2", QStringLiteral("=C1+1"));
         xls::Sheet &t = wb.addSheet(QStringLiteral("Sheet 2"));
         t.setNumber("A1", 7);
@@ -41,14 +40,13 @@ protected:
     }
 };
 
-TEST_F(FormulaTest, TableOfFormulas)
-{
+TEST_F(FormulaTest, TableOfFormulas) {
     const Case cases[] = {
         // arithmetic and precedence
         {"=1+2*3", num(7)},
         {"=(1+2)*3", num(9)},
-        {"=-2^2", num(4)},            // negation binds before ^
-        {"=2^3^2", num(64)},          // left to right
+        {"=-2^2", num(4)},   // negation binds before ^
+        {"=2^3^2", num(64)}, // left to right
         {"=10/4", num(2.5)},
         {"=-A6", num(4)},
         {"=+A1", num(10)},
@@ -57,7 +55,7 @@ TEST_F(FormulaTest, TableOfFormulas)
         {"=1E3+.5", num(1000.5)},
         // references with $, blanks, text that reads as a number
         {"=$A$1+A$2+$A2", num(15)},
-        {"=A5", num(0)},              // a blank gives 0 as a result
+        {"=A5", num(0)}, // a blank gives 0 as a result
         {"=A5+1", num(1)},
         {"=A4*2", num(6)},
         {"=A3+1", err("#VALUE!")},
@@ -72,24 +70,24 @@ TEST_F(FormulaTest, TableOfFormulas)
         {"=FOO(1)", err("#NAME?")},
         {"=1+", err("#NAME?")},
         {"=A1:A2", err("#VALUE!")},
-        {"=C1", num(1)},              // circular reference counts 0 where it closes
+        {"=C1", num(1)}, // circular reference counts 0 where it closes
         // text
         {"=\"ab\"&\"c\"", str("abc")},
         {"=\"say \"\"x\"\"\"", str("say \"x\"")},
         {"=A1&A5&\"円\"", str("10円")},
         {"=A2&\"\"", str("2.5")},
-        {"=1=1&\"\"", boolean(false)},  // & before =: 1 = "1" is false
+        {"=1=1&\"\"", boolean(false)}, // & before =: 1 = "1" is false
         // comparisons
         {"=A1>5", boolean(true)},
         {"=A1<>10", boolean(false)},
-        {"=A3=\"ABC\"", boolean(true)},   // case-insensitive
+        {"=A3=\"ABC\"", boolean(true)}, // case-insensitive
         {"=A5=0", boolean(true)},
         {"=A5=\"\"", boolean(true)},
-        {"=1<\"a\"", boolean(true)},      // numbers before texts
+        {"=1<\"a\"", boolean(true)}, // numbers before texts
         {"=2>=2", boolean(true)},
         {"=1<=0", boolean(false)},
         // SUM, MIN, MAX
-        {"=SUM(A1:A6)", num(8.5)},        // texts in a block are ignored
+        {"=SUM(A1:A6)", num(8.5)}, // texts in a block are ignored
         {"=SUM(A1,A2,5)", num(17.5)},
         {"=SUM(\"3\",1)", num(4)},
         {"=SUM(\"x\",1)", err("#VALUE!")},
@@ -115,7 +113,7 @@ TEST_F(FormulaTest, TableOfFormulas)
         {"=IF(0,1)", boolean(false)},
         {"=IF(1,,2)", num(0)},
         {"=IF(A3,1,2)", err("#VALUE!")},
-        {"=IF(A1>5,1,1/0)", num(1)},     // the branch not taken is not evaluated
+        {"=IF(A1>5,1,1/0)", num(1)}, // the branch not taken is not evaluated
         {"=ISBLANK(A5)", boolean(true)},
         {"=ISBLANK(B4)", boolean(false)}, // a formula giving "" is not blank
         {"=ISBLANK(A1)", boolean(false)},
@@ -130,28 +128,24 @@ TEST_F(FormulaTest, TableOfFormulas)
     for (const Case &c : cases) {
         const Value v = xls::evaluate(wb, 0, QString::fromUtf8(c.formula));
         EXPECT_EQ(v.kind, c.expected.kind) << c.formula << " gave " << xls::valueText(v).toStdString();
-        if (c.expected.kind == Value::Number)
-            EXPECT_DOUBLE_EQ(v.number, c.expected.number) << c.formula;
-        else
-            EXPECT_EQ(v, c.expected) << c.formula << " gave " << xls::valueText(v).toStdString();
+        if (c.expected.kind == Value::Number) EXPECT_DOUBLE_EQ(v.number, c.expected.number) << c.formula;
+        else EXPECT_EQ(v, c.expected) << c.formula << " gave " << xls::valueText(v).toStdString();
     }
 }
 
-TEST_F(FormulaTest, RecalcStoresEveryResultAcrossSheets)
-{
+TEST_F(FormulaTest, RecalcStoresEveryResultAcrossSheets) {
     xls::recalc(wb);
     const xls::Sheet &s = wb.sheetAt(0);
     EXPECT_EQ(s.cell("B1").result, num(20));
     EXPECT_EQ(s.cell("B2").result, num(22.5));
     EXPECT_EQ(s.cell("B3").result, err("#DIV/0!"));
     EXPECT_EQ(s.cell("B4").result, str(""));
-    EXPECT_EQ(wb.sheetAt(1).cell("B1").result, num(17));   // 積算!A1 + its own A1
+    EXPECT_EQ(wb.sheetAt(1).cell("B1").result, num(17)); // 積算!A1 + its own A1
     // The formula text stays as written.
     EXPECT_EQ(s.cell("B2").formula, QStringLiteral("=B1+A2"));
 }
 
-TEST_F(FormulaTest, ChangedInputsGiveNewResults)
-{
+TEST_F(FormulaTest, ChangedInputsGiveNewResults) {
     xls::recalc(wb);
     wb.sheetAt(0).setNumber("A1", 1);
     xls::recalc(wb);

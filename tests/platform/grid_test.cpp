@@ -36,7 +36,7 @@ struct Grid : ::testing::Test {
 } // namespace
 
 TEST_F(Grid, CellsKeepTheirTextsExactly) {
-    g->setCell(1, 0, "項目");       // row 0 is an ordinary row
+    g->setCell(1, 0, "項目"); // row 0 is an ordinary row
     g->setCell(1, 1, "");
     g->setCell(2, 1, " ");
     g->setCell(3, 1, "  a ");
@@ -75,7 +75,7 @@ TEST_F(Grid, RowCountGrowsWithEmptyCellsAndShrinksDiscarding) {
     EXPECT_EQ(g->cell(5, 10), "keep");
     EXPECT_TRUE(g->cell(0, 19).isEmpty()) << "a discarded row comes back empty";
     EXPECT_EQ(g->rowCells(29).size(), 6);
-    EXPECT_EQ(view()->model()->rowCount(), 29);   // row 0 is the header
+    EXPECT_EQ(view()->model()->rowCount(), 29); // row 0 is the header
     g->setColCount(3);
     EXPECT_EQ(g->cell(5, 10), QString());
     g->setColCount(6);
@@ -113,20 +113,18 @@ TEST_F(Grid, ColumnWidthsReadBackAsSet) {
 
 TEST_F(Grid, CellUnderAPoint) {
     for (int c = 0; c < 6; ++c) g->setColWidth(c, 50);
-    g->setColWidth(1, -1);   // hidden without its line
-    g->setColWidth(2, 0);    // zero width, its line stays
+    g->setColWidth(1, -1); // hidden without its line
+    g->setColWidth(2, 0);  // zero width, its line stays
     // x: col 0 [0,51), col 2 is the line at [51,52), col 3 [52,103) ...
-    struct { int x, y, col, row; } cases[] = {
-        {0, 0, 0, 0},       // header row
-        {50, 20, 0, 0},     // on col 0's grid line
-        {51, 30, 2, 1},     // the zero-width column's line
-        {52, 30, 3, 1},
-        {102, 42, 3, 2},
-        {103, 42, 4, 2},
-        {-1, 10, -1, -1},
-        {10, -1, -1, -1},
-        {5000, 10, -1, -1}, // right of the last column
-        {10, 5000, -1, -1}, // below the last row
+    struct {
+        int x, y, col, row;
+    } cases[] = {
+        {0, 0, 0, 0},   // header row
+        {50, 20, 0, 0}, // on col 0's grid line
+        {51, 30, 2, 1}, // the zero-width column's line
+        {52, 30, 3, 1},     {102, 42, 3, 2},  {103, 42, 4, 2},
+        {-1, 10, -1, -1},   {10, -1, -1, -1}, {5000, 10, -1, -1}, // right of the last column
+        {10, 5000, -1, -1},                                       // below the last row
     };
     for (auto &c : cases) {
         int col, row;
@@ -150,7 +148,9 @@ TEST_F(Grid, CellUnderAPoint) {
 TEST_F(Grid, TopRowIsClamped) {
     int changes = 0;
     g->onTopLeftChanged = [&] { ++changes; };
-    struct { int set, top; } cases[] = {{5, 5}, {0, 1}, {-3, 1}, {19, 19}, {20, 19}, {1000, 19}, {1, 1}};
+    struct {
+        int set, top;
+    } cases[] = {{5, 5}, {0, 1}, {-3, 1}, {19, 19}, {20, 19}, {1000, 19}, {1, 1}};
     for (auto &c : cases) {
         g->setTopRow(c.set);
         EXPECT_EQ(g->topRow(), c.top) << c.set;
@@ -175,18 +175,21 @@ TEST_F(Grid, CurrentCellIncludesRowZero) {
     g->setRow(12);
     EXPECT_EQ(g->row(), 12);
     EXPECT_EQ(g->col(), 3);
-    g->setCurrent(99, 5);   // outside: ignored
+    g->setCurrent(99, 5); // outside: ignored
     EXPECT_EQ(g->row(), 12);
     EXPECT_EQ(selects, 2);
 }
 
 TEST_F(Grid, DisplayFormatNeverChangesTheStoredText) {
     g->onDrawCell = [](int col, int row, ui::CellState, ui::CellLook &look) {
-        if (col == 1 && row > 0) { look.text = "1,234.5"; look.align = 1; }
+        if (col == 1 && row > 0) {
+            look.text = "1,234.5";
+            look.align = 1;
+        }
     };
     g->setCell(1, 1, "1234.5");
     form->show();
-    view()->grab();   // paints every visible cell through the owner
+    view()->grab(); // paints every visible cell through the owner
     EXPECT_EQ(g->cell(1, 1), "1234.5");
     auto *m = view()->model();
     EXPECT_EQ(m->data(m->index(0, 1), Qt::EditRole).toString(), "1234.5");
@@ -195,7 +198,10 @@ TEST_F(Grid, DisplayFormatNeverChangesTheStoredText) {
 TEST_F(Grid, OwnerPaintsTheHeaderRowAsFixed) {
     QList<ui::CellState> headerStates;
     g->onDrawCell = [&](int col, int row, ui::CellState st, ui::CellLook &look) {
-        if (row == 0) { headerStates << st; look.background = Qt::yellow; }
+        if (row == 0) {
+            headerStates << st;
+            look.background = Qt::yellow;
+        }
     };
     g->setCell(0, 0, "見出し");
     form->show();
@@ -213,7 +219,7 @@ TEST_F(Grid, InPlaceEditingAndScrollingByTheUser) {
     EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
     QString edited;
     g->onSetEditText = [&](int c, int r, const QString &v) { edited = QString("%1,%2=%3").arg(c).arg(r).arg(v); };
-    m->setData(m->index(2, 4), "12.5", Qt::EditRole);   // what the in-place editor commits
+    m->setData(m->index(2, 4), "12.5", Qt::EditRole); // what the in-place editor commits
     EXPECT_EQ(g->cell(4, 3), "12.5");
     EXPECT_EQ(edited, "4,3=12.5");
     g->setEditing(false);
@@ -222,7 +228,7 @@ TEST_F(Grid, InPlaceEditingAndScrollingByTheUser) {
     int changes = 0;
     g->onTopLeftChanged = [&] { ++changes; };
     form->show();
-    view()->verticalScrollBar()->setValue(6);   // the user drags the scroll bar
+    view()->verticalScrollBar()->setValue(6); // the user drags the scroll bar
     EXPECT_EQ(g->topRow(), 7);
     EXPECT_EQ(changes, 1);
     // Moving the current row out of sight brings it into view.
@@ -238,11 +244,13 @@ TEST_F(Grid, InPlaceEditingAndScrollingByTheUser) {
         int col = -1, row = -1;
         g->onMouseDown = [&](ui::MouseButton, int, int x, int y) { g->mouseToCell(x, y, col, row); };
         QPoint p = view()->visualRect(m->index(top - 1, 2)).center();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(view()->viewport()->mapToGlobal(p)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(view()->viewport()->mapToGlobal(p)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view()->viewport(), &press);
         EXPECT_EQ(col, 2);
         EXPECT_EQ(row, top);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(view()->viewport()->mapToGlobal(p)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(view()->viewport()->mapToGlobal(p)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view()->viewport(), &release);
     }
     EXPECT_EQ(g->topRow(), 19);
@@ -310,9 +318,11 @@ TEST_F(Grid, RealMouseOnCellsAndHeader) {
     // The right button leaves the current cell where it is.
     log.clear();
     QPoint other = v->visualRect(v->model()->index(6, 4)).center();
-    QMouseEvent rp(QEvent::MouseButtonPress, QPointF(other), QPointF(v->viewport()->mapToGlobal(other)), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent rp(QEvent::MouseButtonPress, QPointF(other), QPointF(v->viewport()->mapToGlobal(other)),
+                   Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(v->viewport(), &rp);
-    QMouseEvent rr(QEvent::MouseButtonRelease, QPointF(other), QPointF(v->viewport()->mapToGlobal(other)), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent rr(QEvent::MouseButtonRelease, QPointF(other), QPointF(v->viewport()->mapToGlobal(other)),
+                   Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(v->viewport(), &rr);
     EXPECT_EQ(g->row(), 3);
     EXPECT_EQ(g->col(), 1);
@@ -344,7 +354,7 @@ TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
     form->show();
     QApplication::processEvents();
     view()->grab();
-    EXPECT_LT(t.elapsed(), 15000);   // catches a quadratic step, also on a busy machine
+    EXPECT_LT(t.elapsed(), 15000); // catches a quadratic step, also on a busy machine
     EXPECT_EQ(g->cell(45, 10000), QString::number(10000 * 46 + 45));
 
     // Growing row by row, as the program appends lines, stays quick too.
@@ -355,7 +365,7 @@ TEST_F(Grid, TenThousandRowsOf46ColumnsFillQuickly) {
         g->setCell(0, r, "x");
     }
     QApplication::processEvents();
-    EXPECT_LT(t.elapsed(), 15000);   // catches a quadratic step, also on a busy machine
+    EXPECT_LT(t.elapsed(), 15000); // catches a quadratic step, also on a busy machine
     EXPECT_EQ(view()->model()->rowCount(), 5000);
 }
 
@@ -367,13 +377,17 @@ TEST_F(Grid, ANumberThatDoesNotFitShowsHashesAndItsValueInTheToolTip) {
         }
     };
     const int narrow = QFontMetrics(g->widget()->font()).horizontalAdvance("462,000") / 2;
-    struct { int width; const char *text; bool fits; } rows[] = {
-        {200, "462000", true},            // fits: shown as painted
-        {narrow, "462000", false},        // a right-aligned amount never loses its left digits
+    struct {
+        int width;
+        const char *text;
+        bool fits;
+    } rows[] = {
+        {200, "462000", true},     // fits: shown as painted
+        {narrow, "462000", false}, // a right-aligned amount never loses its left digits
         {narrow, "-1,234.5", false},
         {200, "ころがし・隠ぺい", true},
-        {narrow, "ころがし・隠ぺい", false},   // text is cut with an ellipsis
-        {0, "462000", true},              // a zero-width column shows nothing to fit
+        {narrow, "ころがし・隠ぺい", false}, // text is cut with an ellipsis
+        {0, "462000", true},                 // a zero-width column shows nothing to fit
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.text);

@@ -15,17 +15,14 @@ namespace {
 
 QString q(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QStringList cells(std::initializer_list<const char *> list)
-{
+QStringList cells(std::initializer_list<const char *> list) {
     QStringList r;
-    for (const char *c : list)
-        r << q(c);
+    for (const char *c : list) r << q(c);
     return r;
 }
 
 template <class F>
-std::string errorText(F &&f)
-{
+std::string errorText(F &&f) {
     try {
         f();
     } catch (const std::exception &e) {
@@ -36,8 +33,7 @@ std::string errorText(F &&f)
 
 // ---- numbers --------------------------------------------------------------
 
-TEST(TextNumbers, StrictParsing)
-{
+TEST(TextNumbers, StrictParsing) {
     struct Case {
         const char *text;
         std::optional<qint64> whole;
@@ -78,8 +74,7 @@ TEST(TextNumbers, StrictParsing)
     }
 }
 
-TEST(TextNumbers, ThrowingFormsCarryTheStandardMessage)
-{
+TEST(TextNumbers, ThrowingFormsCarryTheStandardMessage) {
     EXPECT_EQ(errorText([] { txt::toReal(q("abc")); }), "'abc' は有効な数値ではありません。");
     EXPECT_EQ(errorText([] { txt::toInt(q("1.5")); }), "'1.5' は有効な整数値ではありません。");
     EXPECT_THROW(txt::toInt(q("１２")), txt::ConvertError);
@@ -93,8 +88,7 @@ TEST(TextNumbers, ThrowingFormsCarryTheStandardMessage)
     EXPECT_THROW(txt::cellReal(q("x")), txt::ConvertError);
 }
 
-TEST(TextNumbers, RealToStrGeneralForm)
-{
+TEST(TextNumbers, RealToStrGeneralForm) {
     struct Case {
         double v;
         const char *text;
@@ -125,8 +119,7 @@ TEST(TextNumbers, RealToStrGeneralForm)
 
 // ---- display formats --------------------------------------------------------
 
-TEST(TextFormat, Hash2)
-{
+TEST(TextFormat, Hash2) {
     struct Case {
         const char *cell;
         const char *shown;
@@ -141,10 +134,10 @@ TEST(TextFormat, Hash2)
         {"-1234.5", "-1,234.5"},
         {"1234567", "1,234,567"},
         {"999", "999"},
-        {"12.345", "12.35"},    // half away from zero
+        {"12.345", "12.35"}, // half away from zero
         {"-12.345", "-12.35"},
-        {"1.005", "1.01"},      // rounded on its 15 digits, not on the binary value
-        {"0.004", ""},          // rounds to zero
+        {"1.005", "1.01"}, // rounded on its 15 digits, not on the binary value
+        {"0.004", ""},     // rounds to zero
         {"-0.004", ""},
         {"999.999", "1,000"},
         {"1.10", "1.1"},
@@ -155,8 +148,7 @@ TEST(TextFormat, Hash2)
     }
 }
 
-TEST(TextFormat, Hash0AndOtherPatterns)
-{
+TEST(TextFormat, Hash0AndOtherPatterns) {
     struct Case {
         const char *pattern;
         double v;
@@ -186,8 +178,7 @@ TEST(TextFormat, Hash0AndOtherPatterns)
 
 // ---- rounding -------------------------------------------------------------
 
-TEST(TextRounding, ThreeModes)
-{
+TEST(TextRounding, ThreeModes) {
     struct Case {
         double v, even, away, trunc;
     };
@@ -212,8 +203,7 @@ TEST(TextRounding, ThreeModes)
 
 // ---- comma text ---------------------------------------------------------------
 
-TEST(TextCommaText, Writing)
-{
+TEST(TextCommaText, Writing) {
     struct Case {
         QStringList cells;
         const char *line;
@@ -224,7 +214,7 @@ TEST(TextCommaText, Writing)
         {cells({"say \"hi\""}), "\"say \"\"hi\"\"\""},
         {cells({"1,000"}), "\"1,000\""},
         {cells({"tab\there"}), "\"tab\there\""},
-        {cells({"全角　空白"}), "全角　空白"},   // U+3000 is not a blank
+        {cells({"全角　空白"}), "全角　空白"}, // U+3000 is not a blank
         {cells({"", "x", ""}), ",x,"},
         {cells({" ■"}), "\" ■\""},
     };
@@ -234,8 +224,7 @@ TEST(TextCommaText, Writing)
     }
 }
 
-TEST(TextCommaText, Reading)
-{
+TEST(TextCommaText, Reading) {
     struct Case {
         const char *line;
         QStringList cells;
@@ -245,11 +234,11 @@ TEST(TextCommaText, Reading)
         {"\"a b\",\" \"", cells({"a b", " "})},
         {"\"say \"\"hi\"\"\"", cells({"say \"hi\""})},
         {"全角　空白", cells({"全角　空白"})},
-        {"a b", cells({"a", "b"})},                   // a bare blank separates
-        {"  a ,  b  ", cells({"a", "b"})},            // blanks around cells skipped
-        {",x,", cells({" ", "x", " "})},              // empty cells read as " "
-        {"a,", cells({"a", " "})},                    // trailing comma: one more cell
-        {"a, ", cells({"a"})},                        // ... only at the very end
+        {"a b", cells({"a", "b"})},        // a bare blank separates
+        {"  a ,  b  ", cells({"a", "b"})}, // blanks around cells skipped
+        {",x,", cells({" ", "x", " "})},   // empty cells read as " "
+        {"a,", cells({"a", " "})},         // trailing comma: one more cell
+        {"a, ", cells({"a"})},             // ... only at the very end
         {"\"\",b", cells({" ", "b"})},
         {"", QStringList()},
     };
@@ -259,41 +248,36 @@ TEST(TextCommaText, Reading)
     }
 }
 
-TEST(TextCommaText, FixedCellCount)
-{
+TEST(TextCommaText, FixedCellCount) {
     // A short line: missing cells are "", written-empty cells " ".
     EXPECT_EQ(txt::readCommaText(q("a,,b"), 5), cells({"a", " ", "b", "", ""}));
     EXPECT_EQ(txt::readCommaText(QString(), 3), cells({"", "", ""}));
 
     QStringList fifty;
-    for (int k = 0; k < 50; ++k)
-        fifty << QString::number(k);
+    for (int k = 0; k < 50; ++k) fifty << QString::number(k);
     const QStringList read = txt::readCommaText(txt::commaText(fifty), 46);
     EXPECT_EQ(read, fifty.mid(0, 46));
 }
 
-TEST(TextCommaText, RoundTripKeepsEveryNonEmptyCell)
-{
+TEST(TextCommaText, RoundTripKeepsEveryNonEmptyCell) {
     const QStringList row = cells({"無し", " ■", "a\"b", "x,y", "  ", "１２", "ｺｰﾄﾞ", "", "end"});
     QStringList expected = row;
-    expected[7] = q(" ");   // an empty cell comes back as one blank
+    expected[7] = q(" "); // an empty cell comes back as one blank
     EXPECT_EQ(txt::readCommaText(txt::commaText(row)), expected);
 }
 
 // ---- CP932 ------------------------------------------------------------------
 
-TEST(TextCp932, RoundTripAndBytes)
-{
+TEST(TextCp932, RoundTripAndBytes) {
     const QString s = q("①～－㈱髙ｺｰﾄﾞ");
     const QByteArray b = txt::toCp932(s);
     EXPECT_EQ(b, QByteArray("\x87\x40\x81\x60\x81\x7C\x87\x8A\xFB\xFC\xBA\xB0\xC4\xDE"));
     EXPECT_EQ(txt::fromCp932(b), s);
-    EXPECT_EQ(txt::toCp932(q("\\~")), QByteArray("\\~"));   // ASCII stays ASCII
+    EXPECT_EQ(txt::toCp932(q("\\~")), QByteArray("\\~")); // ASCII stays ASCII
     EXPECT_EQ(txt::firstUnencodable(s), -1);
 }
 
-TEST(TextCp932, Lengths)
-{
+TEST(TextCp932, Lengths) {
     struct Case {
         const char *text;
         int bytes;
@@ -307,8 +291,7 @@ TEST(TextCp932, Lengths)
     }
 }
 
-TEST(TextCp932, UnencodableCharacterIsNamed)
-{
+TEST(TextCp932, UnencodableCharacterIsNamed) {
     const QString s = q("吉田と𠮷田");
     EXPECT_EQ(txt::firstUnencodable(s), 3);
     const std::string msg = errorText([&] { txt::toCp932(s, q("提出先")); });
@@ -318,8 +301,7 @@ TEST(TextCp932, UnencodableCharacterIsNamed)
 
 // ---- text files ---------------------------------------------------------------
 
-TEST(TextFiles, DecodeByBom)
-{
+TEST(TextFiles, DecodeByBom) {
     const QString text = q("髙橋,①\r\nｺｰﾄﾞ\r\n");
     QByteArray utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2);
     for (QChar c : text) {
@@ -329,29 +311,28 @@ TEST(TextFiles, DecodeByBom)
         utf16be += char(c.unicode() & 0xFF);
     }
     const QByteArray inputs[] = {
-        QByteArray("\xEF\xBB\xBF") + text.toUtf8(), utf16le, utf16be, txt::toCp932(text),
+        QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+        utf16le,
+        utf16be,
+        txt::toCp932(text),
     };
-    for (const QByteArray &bytes : inputs)
-        EXPECT_EQ(txt::decodeText(bytes), text) << bytes.toHex().toStdString();
+    for (const QByteArray &bytes : inputs) EXPECT_EQ(txt::decodeText(bytes), text) << bytes.toHex().toStdString();
 }
 
-TEST(TextFiles, DecodeWithoutBom)
-{
+TEST(TextFiles, DecodeWithoutBom) {
     // Valid UTF-8 with non-ASCII text is UTF-8; anything else CP932.
     const char *texts[] = {"髙橋,①\r\nｺｰﾄﾞ\r\n", "照明器具 LED", "ｱｲｳ", "abc,1\r\n"};
     for (const char *t : texts) {
         const QString text = q(t);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(txt::decodeText(text.toUtf8()), text);
-        if (txt::firstUnencodable(text) < 0)
-            EXPECT_EQ(txt::decodeText(txt::toCp932(text)), text);
+        if (txt::firstUnencodable(text) < 0) EXPECT_EQ(txt::decodeText(txt::toCp932(text)), text);
     }
     // UTF-8 cut inside a character is no valid UTF-8.
     EXPECT_NE(txt::decodeText(q("照明").toUtf8().chopped(1)), q("照"));
 }
 
-TEST(TextFiles, SplitLines)
-{
+TEST(TextFiles, SplitLines) {
     struct Case {
         const char *text;
         QStringList lines;
@@ -370,18 +351,16 @@ TEST(TextFiles, SplitLines)
     }
 }
 
-TEST(TextCollation, JapaneseOrderCaseInsensitive)
-{
+TEST(TextCollation, JapaneseOrderCaseInsensitive) {
     auto sign = [](int r) { return (r > 0) - (r < 0); };
     struct Case {
         const char *a, *b;
         int order;
     };
     const Case cases[] = {
-        {"a", "B", -1},        // not code-unit order ('a' > 'B')
-        {"abc", "ABD", -1},
-        {"カ", "き", -1},       // kana by sound, not by script
-        {"10", "9", -1},       // texts, not numbers
+        {"a", "B", -1},                        // not code-unit order ('a' > 'B')
+        {"abc", "ABD", -1},  {"カ", "き", -1}, // kana by sound, not by script
+        {"10", "9", -1},                       // texts, not numbers
         {"電線", "電線", 0},
     };
     for (const Case &c : cases) {
@@ -400,11 +379,13 @@ TEST(TextCollation, JapaneseOrderCaseInsensitive)
 
 // Step rounding, shared by the pricing, the sheet and the catalogue tools.
 TEST(Numbers, StepRoundingTakesTheRemainderDirectly) {
-    struct Case { double x, step, remainder, rounded; };
+    struct Case {
+        double x, step, remainder, rounded;
+    };
     const Case cases[] = {
-        {1250, 1000, 250, 1000}, {1500, 1000, 500, 2000}, {450, 100, 50, 500}, {1000, 1000, 1000, 1000},
-        {60, 100, 60, 100},      {1234567, 10000, 4567, 1230000}, {1234500, 1000, 500, 1235000},
-        {0, 100, 0, 0},          {1e12 + 49, 100, 49, 1e12},
+        {1250, 1000, 250, 1000},       {1500, 1000, 500, 2000}, {450, 100, 50, 500},
+        {1000, 1000, 1000, 1000},      {60, 100, 60, 100},      {1234567, 10000, 4567, 1230000},
+        {1234500, 1000, 500, 1235000}, {0, 100, 0, 0},          {1e12 + 49, 100, 49, 1e12},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.x);

@@ -18,17 +18,14 @@ namespace {
 
 QString q(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QStringList cells(std::initializer_list<const char *> list)
-{
+QStringList cells(std::initializer_list<const char *> list) {
     QStringList r;
-    for (const char *c : list)
-        r << q(c);
+    for (const char *c : list) r << q(c);
     return r;
 }
 
 template <class F>
-std::string errorText(F &&f)
-{
+std::string errorText(F &&f) {
     try {
         f();
     } catch (const std::exception &e) {
@@ -43,13 +40,11 @@ class TextFileIo : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path(const char *name) const { return dir.filePath(q(name)); }
-    static QByteArray bytes(const QString &p)
-    {
+    static QByteArray bytes(const QString &p) {
         QFile f(p);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    static void put(const QString &p, const QByteArray &b)
-    {
+    static void put(const QString &p, const QByteArray &b) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(b);
@@ -57,8 +52,7 @@ protected:
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
 };
 
-TEST_F(TextFileIo, WritesCp932WithCrLfAndReadsBack)
-{
+TEST_F(TextFileIo, WritesCp932WithCrLfAndReadsBack) {
     const QString p = path("ｺｰﾄﾞ.DATA");
     const QStringList lines = cells({"①,\"a b\"", "", "髙"});
     txt::writeLines(p, lines);
@@ -66,34 +60,29 @@ TEST_F(TextFileIo, WritesCp932WithCrLfAndReadsBack)
     EXPECT_TRUE(txt::fileExists(p));
     EXPECT_EQ(txt::readLines(p), lines);
 
-    txt::writeLines(p, cells({"new"}));   // replaces, does not append
+    txt::writeLines(p, cells({"new"})); // replaces, does not append
     EXPECT_EQ(bytes(p), QByteArray("new\r\n"));
     EXPECT_EQ(entries(), QStringList{q("ｺｰﾄﾞ.DATA")});
 }
 
-TEST_F(TextFileIo, MissingFile)
-{
+TEST_F(TextFileIo, MissingFile) {
     const QString p = path("none.kas");
     EXPECT_FALSE(txt::fileExists(p));
     EXPECT_EQ(errorText([&] { txt::readLines(p); }), ("ファイル " + p + " を開けません。").toStdString());
-    EXPECT_FALSE(txt::fileExists(dir.path()));   // a folder is not a file
+    EXPECT_FALSE(txt::fileExists(dir.path())); // a folder is not a file
 }
 
-TEST_F(TextFileIo, UnencodableLineLeavesOldFile)
-{
+TEST_F(TextFileIo, UnencodableLineLeavesOldFile) {
     const QString p = path("a.kas");
     put(p, "old\r\n");
-    const std::string msg = errorText([&] {
-        txt::writeLines(p, cells({"ok", "𠮷"}), q("見積ファイル"));
-    });
+    const std::string msg = errorText([&] { txt::writeLines(p, cells({"ok", "𠮷"}), q("見積ファイル")); });
     EXPECT_NE(msg.find("見積ファイル 2"), std::string::npos) << msg;
     EXPECT_NE(msg.find("𠮷"), std::string::npos) << msg;
     EXPECT_EQ(bytes(p), QByteArray("old\r\n"));
     EXPECT_EQ(entries(), QStringList{q("a.kas")});
 }
 
-TEST_F(TextFileIo, TargetIsAFolder)
-{
+TEST_F(TextFileIo, TargetIsAFolder) {
     // It and what it holds must survive.
     const QString target = path("busy");
     ASSERT_TRUE(QDir(dir.path()).mkdir(q("busy")));
@@ -101,13 +90,11 @@ TEST_F(TextFileIo, TargetIsAFolder)
     EXPECT_EQ(errorText([&] { txt::writeLines(target, cells({"x"})); }),
               ("ファイル " + target + " に書き込めません。").toStdString());
     EXPECT_EQ(bytes(target + q("/keep.txt")), QByteArray("keep"));
-    EXPECT_EQ(entries(), QStringList{q("busy")});   // no temporary file left behind
+    EXPECT_EQ(entries(), QStringList{q("busy")}); // no temporary file left behind
 }
 
-TEST_F(TextFileIo, ReadOnlyFolderLeavesOldFile)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+TEST_F(TextFileIo, ReadOnlyFolderLeavesOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const QString ro = path("ro");
     ASSERT_TRUE(QDir(dir.path()).mkdir(q("ro")));
     put(ro + q("/a.kas"), "old\r\n");
@@ -117,8 +104,7 @@ TEST_F(TextFileIo, ReadOnlyFolderLeavesOldFile)
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo)
-{
+TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo) {
     // Files may not grow past 1 KiB in the child: a small file (which a
     // buffered write would only meet when flushed) and a large one.
     const QString p = path("a.kas");
@@ -126,8 +112,7 @@ TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo)
     for (const int count : {60, 3000}) {
         SCOPED_TRACE(count);
         QStringList lines;
-        for (int k = 0; k < count; ++k)
-            lines << q("照明器具,LED,\"10\",台,15000");
+        for (int k = 0; k < count; ++k) lines << q("照明器具,LED,\"10\",台,15000");
         const int code = kit::inChildWithFileLimit(1024, [&] {
             try {
                 txt::writeLines(p, lines);
@@ -135,39 +120,36 @@ TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo)
                 const QString msg = QString::fromUtf8(e.what());
                 return msg.contains(p) && msg.contains(q("ファイルが大きすぎます")) ? 0 : 2;
             }
-            return 1;   // reported as written
+            return 1; // reported as written
         });
         EXPECT_EQ(code, 0);
         EXPECT_EQ(bytes(p), QByteArray("old\r\n"));
-        EXPECT_EQ(entries(), QStringList{q("a.kas")});   // no temporary file left behind
+        EXPECT_EQ(entries(), QStringList{q("a.kas")}); // no temporary file left behind
     }
 }
 
-TEST_F(TextFileIo, LeftoversOfAKilledSaveGoAtTheNextSave)
-{
+TEST_F(TextFileIo, LeftoversOfAKilledSaveGoAtTheNextSave) {
     const QString p = path("b.kas");
-    put(path("a.kas.~Ab12Cd"), "whole\r\n");      // a save killed before its rename
+    put(path("a.kas.~Ab12Cd"), "whole\r\n"); // a save killed before its rename
     put(path("c.kxt.~000000"), "whole\r\n");
-    for (const char *keep : {"a.kas.backup", "a.kas.~Ab12C", "a.kas~Ab12Cd", "a.kas.Ab12Cd"})
-        put(path(keep), "mine");
+    for (const char *keep : {"a.kas.backup", "a.kas.~Ab12C", "a.kas~Ab12Cd", "a.kas.Ab12Cd"}) put(path(keep), "mine");
     ASSERT_TRUE(QDir(dir.path()).mkdir(q("d.kas.~Ab12Cd")));
     txt::writeLines(p, cells({"new"}));
-    QStringList want = {q("a.kas.Ab12Cd"), q("a.kas.backup"), q("a.kas.~Ab12C"), q("a.kas~Ab12Cd"), q("b.kas"), q("d.kas.~Ab12Cd")};
+    QStringList want = {q("a.kas.Ab12Cd"), q("a.kas.backup"), q("a.kas.~Ab12C"),
+                        q("a.kas~Ab12Cd"), q("b.kas"),        q("d.kas.~Ab12Cd")};
     QStringList got = entries();
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want);
 }
 
-TEST_F(TextFileIo, NulAndLineBreaksInsideALineAreLeftOut)
-{
+TEST_F(TextFileIo, NulAndLineBreaksInsideALineAreLeftOut) {
     const QString p = path("c.kxt");
     txt::writeLines(p, {QString::fromUtf16(u"a\0b", 3), q("c\r\nd"), q("e\tf")});
     EXPECT_EQ(bytes(p), QByteArray("ab\r\ncd\r\ne\tf\r\n"));
 }
 
-TEST_F(TextFileIo, ReplacedFileKeepsItsPermissions)
-{
+TEST_F(TextFileIo, ReplacedFileKeepsItsPermissions) {
     const QString p = path("a.kas");
     put(p, "old\r\n");
     QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
@@ -178,4 +160,3 @@ TEST_F(TextFileIo, ReplacedFileKeepsItsPermissions)
 }
 
 // ---- collation ----------------------------------------------------------------
-

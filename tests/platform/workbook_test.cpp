@@ -15,32 +15,46 @@ namespace {
 
 QString q(const char *s) { return QString::fromUtf8(s); }
 
-TEST(WorkbookModel, Addresses)
-{
-    struct { const char *a1; int row, col; } cases[] = {
-        {"A1", 0, 0}, {"B40", 39, 1}, {"$B$40", 39, 1}, {"Z1", 0, 25}, {"AA3", 2, 26},
-        {"AO12", 11, 40}, {"XFD1048576", 1048575, 16383}, {"a1", 0, 0},
-        {"A0", -1, -1}, {"1A", -1, -1}, {"A", -1, -1}, {"XFE1", -1, -1}, {"A1048577", -1, -1}, {"", -1, -1},
+TEST(WorkbookModel, Addresses) {
+    struct {
+        const char *a1;
+        int row, col;
+    } cases[] = {
+        {"A1", 0, 0},
+        {"B40", 39, 1},
+        {"$B$40", 39, 1},
+        {"Z1", 0, 25},
+        {"AA3", 2, 26},
+        {"AO12", 11, 40},
+        {"XFD1048576", 1048575, 16383},
+        {"a1", 0, 0},
+        {"A0", -1, -1},
+        {"1A", -1, -1},
+        {"A", -1, -1},
+        {"XFE1", -1, -1},
+        {"A1048577", -1, -1},
+        {"", -1, -1},
     };
     for (const auto &c : cases) {
         const xls::CellRef r = xls::parseRef(q(c.a1));
         EXPECT_EQ(r.row, c.row) << c.a1;
         EXPECT_EQ(r.col, c.col) << c.a1;
-        if (c.row >= 0 && c.a1[0] != 'a' && c.a1[0] != '$')
-            EXPECT_EQ(xls::refName(c.row, c.col), q(c.a1));
+        if (c.row >= 0 && c.a1[0] != 'a' && c.a1[0] != '$') EXPECT_EQ(xls::refName(c.row, c.col), q(c.a1));
     }
 }
 
-TEST(WorkbookModel, ValuesKeepTheirFormatAndTypes)
-{
+TEST(WorkbookModel, ValuesKeepTheirFormatAndTypes) {
     xls::Workbook wb;
     xls::Sheet &s = wb.addSheet(q("鏡"));
     s.range("B2:C3").setFontSize(16).setBold().setNumberFormat(q("#,###"));
-    struct { const char *text; xls::CellType type; } numeric[] = {
-        {"120000", xls::CellType::Number}, {"-3", xls::CellType::Number}, {"2.5", xls::CellType::Number},
-        {"1.60", xls::CellType::Number},  {"2-1", xls::CellType::String}, {"1E5", xls::CellType::String},
-        {"1,000", xls::CellType::String}, {"", xls::CellType::Blank},     {" ", xls::CellType::Blank},
-        {"+5", xls::CellType::String},    {".5", xls::CellType::Number},  {"5.", xls::CellType::String},
+    struct {
+        const char *text;
+        xls::CellType type;
+    } numeric[] = {
+        {"120000", xls::CellType::Number}, {"-3", xls::CellType::Number},  {"2.5", xls::CellType::Number},
+        {"1.60", xls::CellType::Number},   {"2-1", xls::CellType::String}, {"1E5", xls::CellType::String},
+        {"1,000", xls::CellType::String},  {"", xls::CellType::Blank},     {" ", xls::CellType::Blank},
+        {"+5", xls::CellType::String},     {".5", xls::CellType::Number},  {"5.", xls::CellType::String},
     };
     for (const auto &c : numeric) {
         s.setNumericText("B2", q(c.text));
@@ -50,18 +64,16 @@ TEST(WorkbookModel, ValuesKeepTheirFormatAndTypes)
     }
     s.setNumericText("B2", q("1.60"));
     EXPECT_EQ(s.cell("B2").number, 1.6);
-    s.setString("C2", q("1.60"));   // a specification keeps its text
+    s.setString("C2", q("1.60")); // a specification keeps its text
     EXPECT_EQ(s.cell("C2").type, xls::CellType::String);
     EXPECT_EQ(s.cell("C2").text, q("1.60"));
     EXPECT_TRUE(s.format(2, 2).bold);
-    EXPECT_FALSE(s.format(3, 2).bold);   // outside the block
+    EXPECT_FALSE(s.format(3, 2).bold); // outside the block
     // The four cells of the block share one format.
-    for (const char *a1 : {"B2", "C2", "B3", "C3"})
-        EXPECT_EQ(s.cell(q(a1)).fmt, s.cell("B3").fmt) << a1;
+    for (const char *a1 : {"B2", "C2", "B3", "C3"}) EXPECT_EQ(s.cell(q(a1)).fmt, s.cell("B3").fmt) << a1;
 }
 
-TEST(WorkbookModel, BordersApplyToEveryCellOfTheBlock)
-{
+TEST(WorkbookModel, BordersApplyToEveryCellOfTheBlock) {
     xls::Workbook wb;
     xls::Sheet &s = wb.addSheet(q("内訳書"));
     s.range("B2", "H37").setBorder(xls::EdgeTop, xls::LineContinuous, xls::WeightHairline);
@@ -72,25 +84,22 @@ TEST(WorkbookModel, BordersApplyToEveryCellOfTheBlock)
     EXPECT_FALSE(s.format(37, 7).top.present());
 }
 
-TEST(WorkbookModel, MergesReplaceTheBlocksTheyOverlap)
-{
+TEST(WorkbookModel, MergesReplaceTheBlocksTheyOverlap) {
     xls::Workbook wb;
     xls::Sheet &s = wb.addSheet(q("鏡"));
     s.range("A14:B14").merge();
     s.range("A14:F14").merge();
     s.range("J17:J19").merge();
     s.range("B3:C5").mergeAcross();
-    s.range("D1").merge();   // one cell: no merge
-    const std::vector<xls::Merge> expected = {
-        {13, 0, 13, 5}, {16, 9, 18, 9}, {2, 1, 2, 2}, {3, 1, 3, 2}, {4, 1, 4, 2}};
+    s.range("D1").merge(); // one cell: no merge
+    const std::vector<xls::Merge> expected = {{13, 0, 13, 5}, {16, 9, 18, 9}, {2, 1, 2, 2}, {3, 1, 3, 2}, {4, 1, 4, 2}};
     EXPECT_EQ(s.merges(), expected);
     ASSERT_NE(s.mergeAt(13, 3), nullptr);
     EXPECT_EQ(s.mergeAt(13, 3)->c2, 5);
     EXPECT_EQ(s.mergeAt(13, 6), nullptr);
 }
 
-TEST(WorkbookModel, ColumnsRowsAndOutOfRange)
-{
+TEST(WorkbookModel, ColumnsRowsAndOutOfRange) {
     xls::Workbook wb;
     xls::Sheet &s = wb.addSheet(q("積算根拠一覧表"));
     s.setColumnWidth(2, 0);
@@ -103,15 +112,14 @@ TEST(WorkbookModel, ColumnsRowsAndOutOfRange)
     EXPECT_EQ(s.rowHeight(35), -1);
     EXPECT_THROW(s.setNumber(xls::kMaxRows, 0, 1), std::out_of_range);
     EXPECT_THROW(s.setString(q("A0"), q("x")), std::invalid_argument);
-    EXPECT_EQ(s.cell(5000, 3).type, xls::CellType::Blank);   // reading never creates
+    EXPECT_EQ(s.cell(5000, 3).type, xls::CellType::Blank); // reading never creates
     EXPECT_EQ(s.rowCount(), 0);
 }
 
 // ---- the file -------------------------------------------------------------------
 
 // A workbook with every kind of cell and format, written and read back.
-TEST(XlsxFile, ReadBackEqualsTheModel)
-{
+TEST(XlsxFile, ReadBackEqualsTheModel) {
     QTemporaryDir dir;
     xls::Workbook wb;
     xls::Sheet &s = wb.addSheet(q("総括表"));
@@ -163,14 +171,13 @@ TEST(XlsxFile, ReadBackEqualsTheModel)
     EXPECT_EQ(bp.marginTop, 0);
     EXPECT_EQ(bp.marginLeft, 0);
     EXPECT_TRUE(bp.centerHorizontally && bp.centerVertically);
-    EXPECT_EQ(bp.fitWide, 0);   // no fit-to-page scaling
+    EXPECT_EQ(bp.fitWide, 0); // no fit-to-page scaling
     EXPECT_EQ(bp.printArea, q("A1:H38"));
     EXPECT_EQ(bp.rowBreaks, (std::vector<int>{37, 75}));
     EXPECT_EQ(bp.colBreaks, (std::vector<int>{9}));
 }
 
-TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile)
-{
+TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile) {
     QTemporaryDir dir;
     xls::Workbook wb;
     wb.addSheet(q("鏡")).setNumber("A1", 1);
@@ -184,7 +191,11 @@ TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile)
     // A sheet name the format refuses fails the write; the file there stays whole.
     const QString path = dir.filePath(q("old.xlsx"));
     xls::writeXlsx(wb, path);
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     xls::Workbook bad;
     bad.addSheet(q("a/b"));
     EXPECT_THROW(xls::writeXlsx(bad, path), txt::FileError);
@@ -196,4 +207,3 @@ TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile)
 }
 
 } // namespace
-

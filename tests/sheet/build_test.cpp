@@ -49,19 +49,52 @@ void smallEstimate(TForm1 &f) {
     for (int c = 0; c < 8; ++c) w->setCell(8 + c, 1, rates1[c]);
     w->setCell(19, 2, "2");
     vf::lines(f, {
-        {.item = "1.電灯設備", .name = "照明器具A", .price = "10000", .unit = "台", .spec1 = "LED", .spec2 = " ",
-         .C = "104", .qty = "2"},
-        {.item = "1.電灯設備", .name = "電線B", .price = "50", .unit = "m", .spec1 = "IV 2.0", .C = "140", .O = "02",
-         .qty = "100"},
-        {.item = "1-1.幹線", .name = "配線工", .price = "20000", .unit = "式", .C = "301", .itemRow = 2},
-        {.item = "1-1.幹線", .name = "労 務 費", .price = "3000", .unit = "式", .C = "301", .O = "02", .itemRow = 2},
-    });
+                     {.item = "1.電灯設備",
+                      .name = "照明器具A",
+                      .price = "10000",
+                      .unit = "台",
+                      .spec1 = "LED",
+                      .spec2 = " ",
+                      .C = "104",
+                      .qty = "2"},
+                     {.item = "1.電灯設備",
+                      .name = "電線B",
+                      .price = "50",
+                      .unit = "m",
+                      .spec1 = "IV 2.0",
+                      .C = "140",
+                      .O = "02",
+                      .qty = "100"},
+                     {.item = "1-1.幹線", .name = "配線工", .price = "20000", .unit = "式", .C = "301", .itemRow = 2},
+                     {.item = "1-1.幹線",
+                      .name = "労 務 費",
+                      .price = "3000",
+                      .unit = "式",
+                      .C = "301",
+                      .O = "02",
+                      .itemRow = 2},
+                 });
     f.StringGrid1->setCell(line::CompRate, 1, "90");
     f.StringGrid1->setCell(line::SubmRate, 1, "80");
-    price(f, 1, {.corrQty = "2", .labour = "3000", .accessory = "500", .mounting = "400", .ceiling = "1250",
-                 .comp = "18000", .submUnit = "8000", .subm = "16000"});
-    price(f, 2, {.corrQty = "110", .labour = "2000", .accessory = "300", .mounting = "200", .painting = "1250",
-                 .comp = "5500", .submUnit = "50", .subm = "5500", .consumables = "150"});
+    price(f, 1,
+          {.corrQty = "2",
+           .labour = "3000",
+           .accessory = "500",
+           .mounting = "400",
+           .ceiling = "1250",
+           .comp = "18000",
+           .submUnit = "8000",
+           .subm = "16000"});
+    price(f, 2,
+          {.corrQty = "110",
+           .labour = "2000",
+           .accessory = "300",
+           .mounting = "200",
+           .painting = "1250",
+           .comp = "5500",
+           .submUnit = "50",
+           .subm = "5500",
+           .consumables = "150"});
     price(f, 3, {.corrQty = "1", .comp = "20000", .submUnit = "20000", .subm = "20000"});
     price(f, 4, {.corrQty = "1", .comp = "3000", .submUnit = "3000", .subm = "3000"});
     vf::current(f, "1.電灯設備", 1);
@@ -81,7 +114,7 @@ void smallEstimate(TForm1 &f) {
     f.syokeihiritu = 5;
     f.verj = 0;
     f.sonota = {100, 100, 100, 100};
-    f.Button75->onClick = nullptr;   // the lines keep the prices above
+    f.Button75->onClick = nullptr; // the lines keep the prices above
 }
 
 // Holds the later passes off: the sheet is the build's own.
@@ -114,7 +147,7 @@ TEST(SheetBuildRows, SmallEstimateByHand) {
     // Summary region.
     EXPECT_EQ(f.irow1, 10);
     EXPECT_EQ(row(f, 1, {Link, C, Name, Qty, Unit, CompUnitPrice, CompAmount, SubmUnitPrice, SubmAmount, ItemLink}),
-              (QStringList{"1", "1", "1.電灯設備", "1", "式", "", "32050", "", "29100", ""}));   // sub-item follows
+              (QStringList{"1", "1", "1.電灯設備", "1", "式", "", "32050", "", "29100", ""})); // sub-item follows
     EXPECT_EQ(row(f, 2, {Link, C, Name, Qty, Unit, CompUnitPrice, CompAmount, SubmUnitPrice, SubmAmount, ItemLink}),
               (QStringList{"1", "2", " 1-1.幹線", "2", "式", "23000", "46000", "23000", "46000", "1-1.幹線"}));
     EXPECT_EQ(row(f, 3, {Name, Qty, Unit, CompAmount, SubmAmount}),
@@ -142,7 +175,7 @@ TEST(SheetBuildRows, SmallEstimateByHand) {
     EXPECT_EQ(row(f, 18, kCode), (QStringList{"1", "301", "99", "01", "05", "塗 装 費"}));
     EXPECT_EQ(row(f, 18, kAmounts), (QStringList{"100", "", "1250", "80", "", "1000"}));
     EXPECT_EQ(row(f, 19, kCode), (QStringList{"1", "301", "99", "01", "06", "天井開口費"}));
-    EXPECT_EQ(row(f, 19, kAmounts), (QStringList{"100", "", "1250", "100", "", "1000"}));   // 1,250 to 1,000
+    EXPECT_EQ(row(f, 19, kAmounts), (QStringList{"100", "", "1250", "100", "", "1000"})); // 1,250 to 1,000
     EXPECT_EQ(row(f, 20, kCode), (QStringList{"1", "301", "99", "01", "12", "労 務 費"}));
     EXPECT_EQ(row(f, 20, kAmounts), (QStringList{"90", "", "4500", "80", "", "4000"}));
     EXPECT_EQ(row(f, 21, kCode), (QStringList{"1", "159", "03", "", "", "雑材消耗品費"}));
@@ -159,7 +192,7 @@ TEST(SheetBuildRows, SmallEstimateByHand) {
     EXPECT_EQ(row(f, 28, kAmounts), (QStringList{"100", "", "3000", "100", "", "3000"}));
     EXPECT_EQ(row(f, 30, {Serial, Name, CompAmount, SubmAmount}), (QStringList{"*2*", "合　　計", "23000", "23000"}));
     EXPECT_EQ(f.irow2, 30);
-    EXPECT_EQ(g->rowCount(), 35);   // last named row + 5
+    EXPECT_EQ(g->rowCount(), 35); // last named row + 5
     EXPECT_EQ(f.buttonsw, 2);
 }
 
@@ -218,18 +251,21 @@ TEST(SheetBuildRows, ASettingOrValueThatIsNoNumberFailsTheSheetWithAMessage) {
     struct Case {
         const char *what;
         std::function<void(TForm1 &)> spoil;
-        QString fragment;   // of the message
+        QString fragment; // of the message
     };
     const Case cases[] = {
         {"letters as the step", [](TForm1 &f) { f.ComboBox35->setText("abc"); }, "「総額の丸め」"},
         {"tax rate", [](TForm1 &f) { f.Edit51->setText("１０"); }, "「消費税率」"},
         {"extra line percentage",
-         [](TForm1 &f) { f.Edit32->setText("交通費"); f.Edit36->setText("5%"); f.Edit40->setText(""); },
+         [](TForm1 &f) {
+             f.Edit32->setText("交通費");
+             f.Edit36->setText("5%");
+             f.Edit40->setText("");
+         },
          "「その他経費①の％」"},
         {"typed site expenses", [](TForm1 &f) { f.Edit23->setText("1万"); }, "「現場雑費(円)」"},
         {"row height", [](TForm1 &f) { f.ComboBox37->setText(""); }, "「見積画面のセル高さ」"},
-        {"a line's compressed amount",
-         [](TForm1 &f) { f.StringGrid1->setCell(line::Compressed, 2, "x"); }, "'x'"},
+        {"a line's compressed amount", [](TForm1 &f) { f.StringGrid1->setCell(line::Compressed, 2, "x"); }, "'x'"},
         {"a work item's rate", [](TForm1 &f) { f.StringGrid7->setCell(8, 1, "x"); }, "'x'"},
     };
     for (const Case &c : cases) {
@@ -248,10 +284,10 @@ TEST(SheetBuildRows, ASettingOrValueThatIsNoNumberFailsTheSheetWithAMessage) {
         f.Button16->click();
         EXPECT_TRUE(f.sheetFailed);
         EXPECT_EQ(app.script.beeps, beeps + 1);
-        EXPECT_TRUE(app.script.shown.last().startsWith("見積書を作成できません。")) << app.script.shown.last().toStdString();
+        EXPECT_TRUE(app.script.shown.last().startsWith("見積書を作成できません。"))
+            << app.script.shown.last().toStdString();
         // No figure of the half-built sheet stays.
-        for (int r = 1; r < f.StringGrid6->rowCount(); ++r)
-            EXPECT_EQ(f.StringGrid6->rowCells(r).join(""), "") << r;
+        for (int r = 1; r < f.StringGrid6->rowCount(); ++r) EXPECT_EQ(f.StringGrid6->rowCells(r).join(""), "") << r;
         EXPECT_EQ(f.sougoukei, 0);
         EXPECT_EQ(f.syouhizeigaku, 0);
     }
@@ -361,7 +397,8 @@ TEST(SheetBreakdown, KindsAndClientSuppliedDisplay) {
     EXPECT_EQ(e.at(Remark, 11), "撤去");
     EXPECT_EQ(e.at(Remark, 13), "");
     // 建築工事 adds to no cost sum: the accessory row holds 20, the labour row 1,000.
-    EXPECT_EQ(e.names(10, 17), (QStringList{"1.A", "撤去品", "建築", "普通", "同上付属品", "労 務 費", "", "合　　計"}));
+    EXPECT_EQ(e.names(10, 17),
+              (QStringList{"1.A", "撤去品", "建築", "普通", "同上付属品", "労 務 費", "", "合　　計"}));
     EXPECT_EQ(e.at(SubmAmount, 14), "20");
     EXPECT_EQ(e.at(SubmAmount, 15), "1000");
     EXPECT_EQ(e.at(SubmAmount, 17), "2020");
@@ -399,12 +436,12 @@ TEST(SheetBreakdown, EmptySectionGivesWayAndAnnotationSwitchesClassesOff) {
     EXPECT_EQ(e.at(Spec, 12), "s <天井>");
     EXPECT_EQ(e.at(Name, 13), "※注記");
     EXPECT_EQ(e.at(Qty, 13), "");
-    EXPECT_EQ(e.at(Spec, 14), "s ");   // after the annotation line without classes
+    EXPECT_EQ(e.at(Spec, 14), "s "); // after the annotation line without classes
     EXPECT_TRUE(e.out.annotationMet);
     // No group end at the annotation line: one code group of two lines.
     EXPECT_EQ(e.names(15, 16), (QStringList{"", "合　　計"}));
     EXPECT_EQ(e.out.breakdownEnd, 16);
-    EXPECT_EQ(e.at(ItemLink, 1), "");        // followed by a deeper item
+    EXPECT_EQ(e.at(ItemLink, 1), ""); // followed by a deeper item
     EXPECT_EQ(e.at(SubmAmount, 1), "0");
     EXPECT_EQ(e.at(ItemLink, 2), "1-1.子");
     EXPECT_EQ(e.at(Name, 2), " 1-1.子");
@@ -416,7 +453,7 @@ TEST(SheetBreakdown, EmptySectionGivesWayAndAnnotationSwitchesClassesOff) {
     k.add({.item = "1-1.子", .name = "材"});
     k.build();
     EXPECT_EQ(k.at(RowKey, 11), "A1");
-    EXPECT_EQ(k.at(RowKey, 16), "A2");   // three rows after the place of its total
+    EXPECT_EQ(k.at(RowKey, 16), "A2"); // three rows after the place of its total
 }
 
 TEST(SheetBreakdown, MaterialsAndLabourApartWithPlaceholders) {
@@ -433,13 +470,20 @@ TEST(SheetBreakdown, MaterialsAndLabourApartWithPlaceholders) {
 TEST(SheetBreakdown, CompositePricesCarryTheItemCosts) {
     Estimate e({"1.A"});
     e.opt.composite = true;
-    e.items[1][13] = "80";   // labour submitted rate
-    e.add({.item = "1.A", .name = "器具", .corrQty = "2", .subm = "5000", .labour = "1000", .acc = "100", .mount = "50",
-           .paint = "200", .cons = "30"});
+    e.items[1][13] = "80"; // labour submitted rate
+    e.add({.item = "1.A",
+           .name = "器具",
+           .corrQty = "2",
+           .subm = "5000",
+           .labour = "1000",
+           .acc = "100",
+           .mount = "50",
+           .paint = "200",
+           .cons = "30"});
     e.build();
     EXPECT_EQ(e.at(SubmAmount, 11), "6180");
     EXPECT_EQ(e.at(SubmUnitPrice, 11), "3090");
-    EXPECT_EQ(e.names(12, 13), (QStringList{"", "合　　計"}));   // no automatic rows
+    EXPECT_EQ(e.names(12, 13), (QStringList{"", "合　　計"})); // no automatic rows
     EXPECT_EQ(e.at(SubmAmount, 13), "6180");
     EXPECT_EQ(e.out.directSubm, 6180);
 }
@@ -449,8 +493,8 @@ TEST(SheetBreakdown, ZeroQuantityAndBadCells) {
     e.add({.item = "1.A", .name = "零", .corrQty = "0", .comp = "0", .subm = "0"});
     e.add({.item = "1.A", .name = "壊", .comp = ""});
     EXPECT_THROW(e.build(), txt::ConvertError);
-    EXPECT_EQ(e.at(CompUnitPrice, 11), "0");   // quantity 0 shows unit price 0
-    EXPECT_EQ(e.at(Name, 12), "壊");            // rows written so far stay
+    EXPECT_EQ(e.at(CompUnitPrice, 11), "0"); // quantity 0 shows unit price 0
+    EXPECT_EQ(e.at(Name, 12), "壊");         // rows written so far stay
 }
 
 TEST(SheetBuildRows, WithThePassesTheTransientMarksAreGone) {
@@ -496,7 +540,7 @@ TEST(SheetBuildRows, AnAnnotationLineUnticksTheClassDisplayWithoutASecondBuild) 
     EXPECT_EQ(builds, 1);
     EXPECT_FALSE(f.CheckBox1->checked());
     EXPECT_TRUE(f.StringGrid6->visible());
-    EXPECT_EQ(f.StringGrid6->cell(Spec, 12), "LED  ");   // classes shown before the annotation
+    EXPECT_EQ(f.StringGrid6->cell(Spec, 12), "LED  "); // classes shown before the annotation
     EXPECT_EQ(f.StringGrid6->cell(Name, 28), "※注記");
     // Unticking the box by hand while the sheet is shown still rebuilds it.
     f.CheckBox1->setChecked(true);
@@ -510,8 +554,8 @@ TEST(SheetBreakdown, SubtotalRowsAndTheConsumablesAdjustment) {
     e.add({.item = "1.A", .C = "104", .name = "器具", .labour = "1000", .cons = "120"});
     e.add({.item = "1.A", .C = "301", .name = "配線工", .subm = "2000"});
     e.build();
-    EXPECT_EQ(e.names(10, 19), (QStringList{"1.A", "器具", "雑材消耗品費", "小　　計", "", "労 務 費", "配線工", "小　　計",
-                                            "", "合　　計"}));
+    EXPECT_EQ(e.names(10, 19), (QStringList{"1.A", "器具", "雑材消耗品費", "小　　計", "", "労 務 費", "配線工",
+                                            "小　　計", "", "合　　計"}));
     // 4,120 to 4,100: the consumables row gives 20.
     EXPECT_EQ(e.at(SubmAmount, 12), "100");
     EXPECT_EQ(e.at(SubmAmount, 19), "4100");
@@ -530,5 +574,5 @@ TEST(SheetBreakdown, SubtotalRowsAndTheConsumablesAdjustment) {
     m.out = {};
     m.opt.noRoundLabour = false;
     m.build();
-    EXPECT_EQ(m.at(SubmAmount, 12), "1000");   // 987.2: step 500, remainder 487.2
+    EXPECT_EQ(m.at(SubmAmount, 12), "1000"); // 987.2: step 500, remainder 487.2
 }

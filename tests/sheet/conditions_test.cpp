@@ -54,19 +54,19 @@ TEST(Conditions, MarkCellTogglesOnlyBetweenMarkAndEmpty) {
     EXPECT_EQ(Form1->uy8, 3);
     EXPECT_FALSE(g.editing());
 
-    g.setCell(1, 5, "済");                                 // typed text in the mark cell
-    g.userPress(ui::MouseButton::Right, 1, 5);             // any button
+    g.setCell(1, 5, "済");                     // typed text in the mark cell
+    g.userPress(ui::MouseButton::Right, 1, 5); // any button
     EXPECT_EQ(g.cell(1, 5), "済");
     g.setCell(1, 6, " ");
     g.userPress(ui::MouseButton::Right, 1, 6);
     EXPECT_EQ(g.cell(1, 6), kMark);
 
-    g.userPress(ui::MouseButton::Left, 2, 3);              // the text column edits in place
+    g.userPress(ui::MouseButton::Left, 2, 3); // the text column edits in place
     EXPECT_TRUE(g.editing());
     EXPECT_EQ(g.cell(1, 3), kMark);
-    g.userPress(ui::MouseButton::Left, 0, 3);              // the number column leaves editing as it is
+    g.userPress(ui::MouseButton::Left, 0, 3); // the number column leaves editing as it is
     EXPECT_TRUE(g.editing());
-    g.userPress(ui::MouseButton::Left, 1, 0);              // the title row is no condition
+    g.userPress(ui::MouseButton::Left, 1, 0); // the title row is no condition
     EXPECT_FALSE(g.editing());
     EXPECT_EQ(g.cell(1, 0), QStringLiteral("適用"));
 }
@@ -79,7 +79,7 @@ TEST(Conditions, ClearingButtons) {
         g.setCell(1, r, r % 2 ? kMark : "");
         g.setCell(2, r, "条件" + QString::number(r));
     }
-    Form1->Button87->click();   // 適用ALL_CLEAR
+    Form1->Button87->click(); // 適用ALL_CLEAR
     for (int r = 1; r <= 45; ++r) {
         EXPECT_EQ(g.cell(1, r), " ");
         EXPECT_EQ(g.cell(2, r), "条件" + QString::number(r));
@@ -89,7 +89,7 @@ TEST(Conditions, ClearingButtons) {
     EXPECT_EQ(g.cell(1, 2), kMark);
     EXPECT_TRUE(conditions::itemAt(g.rows(), 2).applies());
 
-    Form1->Button88->click();   // ALL_CLEAR
+    Form1->Button88->click(); // ALL_CLEAR
     for (int r = 1; r <= 45; ++r) {
         EXPECT_EQ(g.cell(0, r), QString::number(r));
         EXPECT_EQ(g.cell(1, r), " ");
@@ -128,8 +128,9 @@ TEST(Conditions, SaveWritesTheReferenceFileAndLoadReadsItBack) {
     g.setCell(1, 7, " ");
     const std::vector<QStringList> saved(g.rows().begin(), g.rows().begin() + 46);
 
-    app.script.answer("現在画面に表示している内容を条件書の基準値として登録しますか？※今回だけの場合は保存の必要はありません。",
-                      ui::mbYes);
+    app.script.answer(
+        "現在画面に表示している内容を条件書の基準値として登録しますか？※今回だけの場合は保存の必要はありません。",
+        ui::mbYes);
     Form1->Button85->click();
     ASSERT_EQ(app.script.sounds, QStringList{app.path("SW06.wav")});
 
@@ -149,7 +150,7 @@ TEST(Conditions, SaveWritesTheReferenceFileAndLoadReadsItBack) {
     for (int r = 1; r <= 45; ++r) g.clearRow(r);
     const auto shown = app.script.shown.size();
     Form1->Button86->click();
-    EXPECT_EQ(app.script.shown.size(), shown);   // no question, no message
+    EXPECT_EQ(app.script.shown.size(), shown); // no question, no message
     EXPECT_EQ(app.script.sounds.size(), 1);
     for (int r = 1; r <= 45; ++r) {
         for (int c = 0; c < 3; ++c) {
@@ -172,7 +173,7 @@ TEST(Conditions, SaveThatCannotBeWrittenKeepsTheOldFile) {
     app.script.answer("登録しますか？", ui::mbYes);
     app.script.expectError("条件書の行 1");
     ui::dispatch([] { Form1->Button85->click(); });
-    EXPECT_EQ(app.script.sounds.size(), 1);   // the sound has started
+    EXPECT_EQ(app.script.sounds.size(), 1); // the sound has started
     EXPECT_EQ(bytesOf(path), before);
 
     // A program folder that is gone.
@@ -228,7 +229,7 @@ TEST(Conditions, ShippedReferenceList) {
     EXPECT_EQ(bytes.count("\r\n"), 45);
     EXPECT_EQ(bytes.count('\n'), 45);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(txt::toCp932(txt::fromCp932(bytes)), bytes);   // plain CP932
+    EXPECT_EQ(txt::toCp932(txt::fromCp932(bytes)), bytes); // plain CP932
 
     Form1->Button86->click();
     int marked = 0;

@@ -70,10 +70,10 @@ TEST(FinalPass, TakesTheGrandTotalAndRemovesMarkersAndPlaceholders) {
     // Two placeholders of the first item gone: the second heading moved up two rows.
     EXPECT_EQ(out.lastHeadingRow, 11);
     EXPECT_EQ(cellAt(s, RowKey, 11), "A2");
-    EXPECT_EQ(cellAt(s, Name, 7), "");           // the empty row between the placeholders
+    EXPECT_EQ(cellAt(s, Name, 7), ""); // the empty row between the placeholders
     EXPECT_EQ(cellAt(s, Name, 8), kItemTotal);
     EXPECT_EQ(cellAt(s, Name, 12), "CV");
-    EXPECT_EQ(cellAt(s, Name, 13), kItemTotal);  // the placeholder above it removed
+    EXPECT_EQ(cellAt(s, Name, 13), kItemTotal); // the placeholder above it removed
     EXPECT_EQ(s[19].join(""), "");
     EXPECT_EQ(s[19].size(), ColumnCount);
 }
@@ -85,7 +85,7 @@ TEST(FinalPass, ABlankOrFractionalGrandTotal) {
     finalPass(blank, input(), out);
     EXPECT_EQ(out.invoiceAmount, " ");
     EXPECT_EQ(out.grandTotal, 777);
-    EXPECT_EQ(out.net1Caption, "NET提示金額 \\777- をクリップボードへコピー");   // 800 capped at the total
+    EXPECT_EQ(out.net1Caption, "NET提示金額 \\777- をクリップボードへコピー"); // 800 capped at the total
 
     // A total with a decimal part (typed amounts under 手動計算) is taken as
     // it stands, and the pass goes on to the markers and the captions.
@@ -111,21 +111,21 @@ TEST(FinalPass, ClientSuppliedDisplay) {
         setCellAt(s, Remark, r, remark);
     };
     line(6, "159", "");
-    line(8, "301", "");         // the empty row between the placeholders: labour
+    line(8, "301", ""); // the empty row between the placeholders: labour
     line(14, "140", "撤去");
-    line(1, "159", "");          // summary region above irow1: untouched
+    line(1, "159", ""); // summary region above irow1: untouched
     FinalPassOut out;
     finalPass(s, input(true), out);
     EXPECT_EQ(cellAt(s, SubmUnitPrice, 6), "");
     EXPECT_EQ(cellAt(s, SubmAmount, 6), "");
     EXPECT_EQ(cellAt(s, Remark, 6), kClientSupplied);
-    EXPECT_EQ(cellAt(s, SubmAmount, 7), "100");  // labour row (moved up one)
+    EXPECT_EQ(cellAt(s, SubmAmount, 7), "100"); // labour row (moved up one)
     EXPECT_EQ(cellAt(s, Remark, 7), "");
     EXPECT_EQ(cellAt(s, Remark, 12), "撤去");
     EXPECT_EQ(cellAt(s, SubmAmount, 12), "100");
     EXPECT_EQ(cellAt(s, SubmAmount, 1), "100");
-    EXPECT_EQ(cellAt(s, Remark, 5), "");          // heading: no code
-    EXPECT_EQ(cellAt(s, SubmAmount, 3), "1000");  // grand total
+    EXPECT_EQ(cellAt(s, Remark, 5), "");         // heading: no code
+    EXPECT_EQ(cellAt(s, SubmAmount, 3), "1000"); // grand total
 }
 
 TEST(FinalPass, NetCaptions) {
@@ -135,7 +135,7 @@ TEST(FinalPass, NetCaptions) {
         QString amount;
     };
     const Case cases[] = {
-        {1234567, "100", "1,230,000"}, {123456, "95", "120,000"}, {50000, "120", "50,000"},
+        {1234567, "100", "1,230,000"}, {123456, "95", "120,000"},  {50000, "120", "50,000"},
         {100, "100", "100"},           {125000, "100", "125,000"}, {0, "100", "0"},
     };
     for (const Case &c : cases) {
@@ -194,13 +194,13 @@ TEST(FinalPass, TheSheetBuildRunsTheLaterPasses) {
     ASSERT_GT(total, 0);
     EXPECT_EQ(f.Edit55->text(), cellAt(s, SubmAmount, total));
     EXPECT_EQ(f.sougoukei, cellAt(s, SubmAmount, total).toDouble());
-    EXPECT_EQ(cellAt(s, RowKey, 1), "A1");   // the roll-up tagged the summary row
+    EXPECT_EQ(cellAt(s, RowKey, 1), "A1"); // the roll-up tagged the summary row
     const int merged = findRow(s, Name, "a");
     ASSERT_GT(merged, 0);
     EXPECT_EQ(cellAt(s, MergeMark, merged), "*");
     EXPECT_EQ(cellAt(s, Qty, merged), "5");
     EXPECT_EQ(f.pagisu, 1);
-    int heading = -1;   // the last (only) item's heading in the breakdown
+    int heading = -1; // the last (only) item's heading in the breakdown
     for (int r = f.irow1 + 1; r < int(s.size()) && heading < 0; ++r)
         if (cellAt(s, RowKey, r) == "A1") heading = r;
     EXPECT_EQ(f.Button57->tag, heading);

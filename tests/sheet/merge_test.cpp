@@ -46,7 +46,7 @@ Line vvf(const QString &qty, const QString &rate15, const QString &a17, const QS
 
 TEST(LikeRowMerge, ThreeLikeRowsBecomeOneAndRowsBelowMoveUp) {
     Rows s = blankSheet(9);
-    setCellAt(s, Name, 1, "1.電灯");   // heading: no price, no part
+    setCellAt(s, Name, 1, "1.電灯"); // heading: no price, no part
     putLine(s, 2, vvf("10", "80", "800", "90", "900"));
     putLine(s, 3, vvf("20", "70", "1400", "60", "1800"));
     Line third = vvf("5", "100", "400", "100", "500");
@@ -62,8 +62,8 @@ TEST(LikeRowMerge, ThreeLikeRowsBecomeOneAndRowsBelowMoveUp) {
     EXPECT_EQ(cellAt(s, MergeMark, 2), "*");
     EXPECT_EQ(cellAt(s, ConstClass, 2), "");
     EXPECT_EQ(cellAt(s, Price, 2), "100");
-    EXPECT_EQ(cellAt(s, CompRate, 2), "87.5");    // ((80 + 70) / 2 + 100) / 2
-    EXPECT_EQ(cellAt(s, SubmRate, 2), "87.5");    // ((90 + 60) / 2 + 100) / 2
+    EXPECT_EQ(cellAt(s, CompRate, 2), "87.5"); // ((80 + 70) / 2 + 100) / 2
+    EXPECT_EQ(cellAt(s, SubmRate, 2), "87.5"); // ((90 + 60) / 2 + 100) / 2
     EXPECT_EQ(cellAt(s, CompAmount, 2), "2600");
     EXPECT_EQ(cellAt(s, SubmAmount, 2), "3200");
     EXPECT_EQ(cellAt(s, CompUnitPrice, 2), txt::realToStr(2600.0 / 35));
@@ -84,7 +84,7 @@ TEST(LikeRowMerge, LikeRowsWithDifferentPricesShowTheirClass) {
         QString upperClass;
         QString code;
         bool classShown;
-        QString upperSpec;   // expected
+        QString upperSpec; // expected
     };
     const Case cases[] = {
         {"prices compared as text", "A", "159", false, "2.0-3C<A>"},
@@ -102,21 +102,21 @@ TEST(LikeRowMerge, LikeRowsWithDifferentPricesShowTheirClass) {
         putLine(s, 3, vvf("1", "100", "1200", "100", "1200", "1200.0", "B"));
         mergeLikeRows(s, 2, c.classShown);
         EXPECT_EQ(cellAt(s, Spec, 2), c.upperSpec) << c.what;
-        EXPECT_EQ(cellAt(s, Spec, 3), "2.0-3C") << c.what;   // only the upper row of a pair
+        EXPECT_EQ(cellAt(s, Spec, 3), "2.0-3C") << c.what; // only the upper row of a pair
         EXPECT_EQ(cellAt(s, Qty, 2), "1") << c.what;
         EXPECT_EQ(cellAt(s, MergeMark, 2), "") << c.what;
-        EXPECT_EQ(cellAt(s, Work, 2), "") << c.what;          // no work marker left
+        EXPECT_EQ(cellAt(s, Work, 2), "") << c.what; // no work marker left
     }
 }
 
 TEST(LikeRowMerge, OnlyNeighboursAndOnlyFromTheFirstLineRow) {
     Rows s = blankSheet(7);
-    putLine(s, 1, vvf("1", "100", "100", "100", "100"));   // above the start: untouched
+    putLine(s, 1, vvf("1", "100", "100", "100", "100")); // above the start: untouched
     putLine(s, 2, vvf("1", "100", "100", "100", "100"));
     putLine(s, 3, Line{"CD管", "16", "", "1", "1", "50", "100", "50", "100", "50", ""});
     putLine(s, 4, vvf("2", "100", "200", "100", "200"));
     Line removed = vvf("2", "100", "200", "100", "200");
-    removed.remark = "撤去";                               // another remark: another material
+    removed.remark = "撤去"; // another remark: another material
     putLine(s, 5, removed);
     mergeLikeRows(s, 2, false);
     EXPECT_EQ(cellAt(s, Qty, 1), "1");
@@ -133,13 +133,13 @@ TEST(LikeRowMerge, AFailingMergeKeepsEarlierMergesAndLosesNoRow) {
     putLine(s, 3, vvf("2", "100", "200", "100", "200"));
     putLine(s, 4, Line{"CD管", "16", "", "1", "1", "50", "100", "50", "100", "50", ""});
     putLine(s, 5, Line{"ボックス", "", "", "2", "2", "80", "100", "160", "100", "160", ""});
-    putLine(s, 6, Line{"ボックス", "", "", "-2", "-2", "80", "100", "-160", "100", "-160", ""});   // quantity sums to 0
+    putLine(s, 6, Line{"ボックス", "", "", "-2", "-2", "80", "100", "-160", "100", "-160", ""}); // quantity sums to 0
     setCellAt(s, Name, 7, "合　　計");
     EXPECT_ANY_THROW(mergeLikeRows(s, 2, false));
     EXPECT_EQ(cellAt(s, Qty, 2), "3");
     EXPECT_EQ(cellAt(s, MergeMark, 2), "*");
     EXPECT_EQ(cellAt(s, Name, 3), "CD管");
-    EXPECT_EQ(cellAt(s, Qty, 4), "2");                 // the failing pair as it was
+    EXPECT_EQ(cellAt(s, Qty, 4), "2"); // the failing pair as it was
     EXPECT_EQ(cellAt(s, MergeMark, 4), "");
     EXPECT_EQ(cellAt(s, Qty, 5), "-2");
     EXPECT_EQ(cellAt(s, Name, 6), "合　　計");
@@ -160,7 +160,7 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     f.irow1 = 2;
     f.irow2 = 8;
     Rows &s = f.StringGrid6->rows();
-    putLine(s, 2, vvf("1", "100", "100", "100", "100"));   // summary region: not merged
+    putLine(s, 2, vvf("1", "100", "100", "100", "100")); // summary region: not merged
     putLine(s, 3, vvf("1", "100", "100", "100", "100"));
     setCellAt(s, Name, 3, "1.電灯");
     setCellAt(s, Price, 3, "");
@@ -174,7 +174,7 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     f.Button72->click();
     EXPECT_EQ(f.StringGrid6->cell(Qty, 4), "5");
     EXPECT_EQ(f.StringGrid6->cell(MergeMark, 4), "*");
-    EXPECT_EQ(f.StringGrid6->cell(Name, 5), "ボックス");   // the failing pair stays
+    EXPECT_EQ(f.StringGrid6->cell(Name, 5), "ボックス"); // the failing pair stays
     EXPECT_EQ(f.StringGrid6->cell(Name, 6), "ボックス");
     EXPECT_EQ(f.StringGrid6->cell(Name, 7), "");
     EXPECT_EQ(f.StringGrid6->cell(Qty, 2), "1");
@@ -197,7 +197,7 @@ TEST(LikeRowMerge, AMergedRowNamesAllItsLines) {
     mergeLikeRows(s, 2, false);
     EXPECT_EQ(cellAt(s, Link, 2), "3");
     EXPECT_EQ(cellAt(s, Work, 2), "3 4 5");
-    EXPECT_EQ(cellAt(s, ConstClass, 2), "");   // merged rows carry no class: no suffix
+    EXPECT_EQ(cellAt(s, ConstClass, 2), ""); // merged rows carry no class: no suffix
     EXPECT_EQ(cellAt(s, Work, 3), "");
     EXPECT_EQ(cellAt(s, Link, 3), "9");
 }

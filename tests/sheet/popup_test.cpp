@@ -19,7 +19,9 @@ namespace {
 
 struct Builds {
     int runs = 0;
-    explicit Builds(TForm1 &f) { f.Button16->onClick = [this] { ++runs; }; }
+    explicit Builds(TForm1 &f) {
+        f.Button16->onClick = [this] { ++runs; };
+    }
 };
 
 // A sheet row: {row, {col, text}...}.
@@ -43,14 +45,31 @@ QStringList names(TForm1 &f) { return vf::column(f.StringGrid1, Name, f.st1count
 TEST(SheetPopup, MenuItemsInOrder) {
     kit::App app;
     QStringList got;
-    for (ui::MenuItem *m : Form1->PopupMenu3->items())   // N45 is renamed for the labour name at start-up
+    for (ui::MenuItem *m : Form1->PopupMenu3->items()) // N45 is renamed for the labour name at start-up
         got << m->name() + "=" + (m->name() == "N45" ? QStringLiteral("労務費集計を表示する") : m->caption());
     const QStringList want = {
-        "N25=先頭行へ移動", "N26=最終行へ移動", "N32=-", "N33=クリップボードへコピー",
-        "N38=クリップボードへコピー(表題付)", "N46=-", "NET2=NET提示率を変更する",
-        "NET1=NET提示金額をクリップボードへコピー", "N24=-", "N41=計算(足し算)", "N40=-", "N28=選択行の削除", "N29=-",
-        "N13=コード表示", "N14=コード非表示", "N34=-", "N35=労務費以外は御支給品で表示する", "N42=-",
-        "N43=社会保険料相当額を表示する", "N44=-", "N45=労務費集計を表示する", "N51=簡易 : 銅ベースの調整",
+        "N25=先頭行へ移動",
+        "N26=最終行へ移動",
+        "N32=-",
+        "N33=クリップボードへコピー",
+        "N38=クリップボードへコピー(表題付)",
+        "N46=-",
+        "NET2=NET提示率を変更する",
+        "NET1=NET提示金額をクリップボードへコピー",
+        "N24=-",
+        "N41=計算(足し算)",
+        "N40=-",
+        "N28=選択行の削除",
+        "N29=-",
+        "N13=コード表示",
+        "N14=コード非表示",
+        "N34=-",
+        "N35=労務費以外は御支給品で表示する",
+        "N42=-",
+        "N43=社会保険料相当額を表示する",
+        "N44=-",
+        "N45=労務費集計を表示する",
+        "N51=簡易 : 銅ベースの調整",
     };
     EXPECT_EQ(got.join(" | "), want.join(" | "));
 }
@@ -61,7 +80,7 @@ TEST(SheetPopup, CopyOfTheDraggedRange) {
     f.StringGrid6->setRowCount(50);
     for (int r = 40; r <= 42; ++r)
         for (int c = 0; c < 24; ++c) f.StringGrid6->setCell(c, r, QString("%1.%2").arg(c).arg(r));
-    f.StringGrid6->setCell(21, 41, "");   // an empty remark keeps its place
+    f.StringGrid6->setCell(21, 41, ""); // an empty remark keeps its place
 
     auto line = [](int r, bool toEnd) {
         QStringList cells;
@@ -70,11 +89,14 @@ TEST(SheetPopup, CopyOfTheDraggedRange) {
         if (toEnd) s += "\t" + (r == 41 ? QString() : QString("21.%1").arg(r)) + "\t";
         return s + "\r\n";
     };
-    struct Drag { int nx, ny, ux, uy; bool toEnd; };
+    struct Drag {
+        int nx, ny, ux, uy;
+        bool toEnd;
+    };
     for (const Drag d : {Drag{7, 40, 20, 42, false}, Drag{20, 42, 7, 40, false}, Drag{7, 40, 22, 42, true},
                          Drag{22, 42, 0, 40, true}}) {
         f.nx6 = d.nx, f.ny6 = d.ny, f.ux6b = d.ux, f.uy6b = d.uy;
-        f.uy6 = 5, f.ux6 = 3;   // the right-click that opened the menu does not count
+        f.uy6 = 5, f.ux6 = 3; // the right-click that opened the menu does not count
         app.script.clipboard = "old";
         f.N33->click();
         EXPECT_EQ(app.script.clipboard, line(40, d.toEnd) + line(41, d.toEnd) + line(42, d.toEnd))
@@ -113,14 +135,14 @@ TEST(SheetPopup, MovesAndCodeColumns) {
     EXPECT_EQ(f.StringGrid6->topRow(), 77);
 
     ASSERT_EQ(f.Button54->caption(), QStringLiteral("CODE　OPEN"));
-    f.N14->click();   // already hidden: nothing
+    f.N14->click(); // already hidden: nothing
     EXPECT_EQ(f.Button54->caption(), QStringLiteral("CODE　OPEN"));
     EXPECT_EQ(f.StringGrid6->colWidth(2), 0);
     f.N13->click();
     EXPECT_EQ(f.Button54->caption(), QStringLiteral("CODE  CLOSE"));
     const int shown[] = {30, 24, 24, 24, 40};
     for (int c = 2; c <= 6; ++c) EXPECT_EQ(f.StringGrid6->colWidth(c), shown[c - 2]);
-    f.N13->click();   // already shown: nothing
+    f.N13->click(); // already shown: nothing
     EXPECT_EQ(f.Button54->caption(), QStringLiteral("CODE  CLOSE"));
     f.N14->click();
     EXPECT_EQ(f.Button54->caption(), QStringLiteral("CODE　OPEN"));
@@ -152,9 +174,9 @@ TEST(SheetPopup, DeletingALineRow) {
     for (const QString &n : in) ls.push_back({.item = "1.A", .name = n});
     vf::lines(f, ls);
     f.Button47Click();
-    const int n = codeRowOf(f, "e");   // line 5 of 8 in input order
+    const int n = codeRowOf(f, "e"); // line 5 of 8 in input order
     ASSERT_EQ(n, 5);
-    f.Button48Click();                 // the view shows input order again
+    f.Button48Click(); // the view shows input order again
     f.kidou = 0;
     f.Button2->setEnabled(true);
     f.irow1 = 12;
@@ -164,7 +186,7 @@ TEST(SheetPopup, DeletingALineRow) {
     f.uy6 = 20;
     f.N28->click();
     EXPECT_EQ(f.st1count, 7);
-    EXPECT_EQ(names(f), (QStringList{"h", "b", "f", "d", "a", "g", "c"}));   // input order
+    EXPECT_EQ(names(f), (QStringList{"h", "b", "f", "d", "a", "g", "c"})); // input order
     EXPECT_EQ(vf::column(f.StringGrid1, InputNo, 7), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     EXPECT_EQ(f.StringGrid1->rowCount(), 8);
     EXPECT_EQ(f.kidou, 1);
@@ -178,10 +200,10 @@ TEST(SheetPopup, RowsWithoutALineDeleteNothing) {
     vf::items(f, {"1.A"});
     vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
     f.irow1 = 12;
-    sheetRow(f, 3, {{0, "A1"}, {1, "1"}, {2, "1"}, {7, "1.A"}});     // a summary row
-    sheetRow(f, 13, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});            // a heading
-    sheetRow(f, 16, {{1, " "}, {7, QStringLiteral("小　　計")}});     // a subtotal
-    sheetRow(f, 17, {{0, "1"}, {1, "9"}, {7, "x"}});                  // a stale link
+    sheetRow(f, 3, {{0, "A1"}, {1, "1"}, {2, "1"}, {7, "1.A"}});  // a summary row
+    sheetRow(f, 13, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});        // a heading
+    sheetRow(f, 16, {{1, " "}, {7, QStringLiteral("小　　計")}}); // a subtotal
+    sheetRow(f, 17, {{0, "1"}, {1, "9"}, {7, "x"}});              // a stale link
     Builds builds(f);
     for (int r : {-1, 0, 3, 13, 16, 17, 40, 500}) {
         f.uy6 = r;
@@ -226,12 +248,12 @@ namespace {
 void rateEstimate(TForm1 &f) {
     vf::items(f, {"1.A", "2.B"});
     vf::lines(f, {
-        {.item = "1.A", .name = "a1", .C = "140"},
-        {.item = "1.A", .name = "a2", .C = "140", .O = "02"},
-        {.item = "1.A", .name = "a3", .C = "150"},
-        {.item = "2.B", .name = "b1", .C = "140", .itemRow = 2},
-        {.item = "2.B", .name = "b2", .C = "150", .itemRow = 2},
-    });
+                     {.item = "1.A", .name = "a1", .C = "140"},
+                     {.item = "1.A", .name = "a2", .C = "140", .O = "02"},
+                     {.item = "1.A", .name = "a3", .C = "150"},
+                     {.item = "2.B", .name = "b1", .C = "140", .itemRow = 2},
+                     {.item = "2.B", .name = "b2", .C = "150", .itemRow = 2},
+                 });
     for (int r = 1; r <= f.st1count; ++r)
         for (int c : {AccessoryRate, MountingRate, PaintingUnit, CeilingFactor}) f.StringGrid1->setCell(c, r, "5");
     f.Button47Click();
@@ -251,9 +273,9 @@ QMap<QString, QString> rates(TForm1 &f, int c) {
 TEST(SheetPopup, DeletingAnAutomaticRowClearsTheRateBehindIt) {
     struct Case {
         QString label;
-        QString link;          // column 1 of the row: the line above (group rows) or the item row
+        QString link; // column 1 of the row: the line above (group rows) or the item row
         int col;
-        QStringList cleared;   // lines whose rate becomes 0
+        QStringList cleared; // lines whose rate becomes 0
     };
     const std::vector<Case> cases = {
         {"同上付属品", "a2", AccessoryRate, {"a1", "a2"}},
@@ -274,7 +296,10 @@ TEST(SheetPopup, DeletingAnAutomaticRowClearsTheRateBehindIt) {
         sheetRow(f, 30, {{1, link}, {2, "159"}, {7, k.label}, {11, "1"}, {13, "式"}, {23, "1.A"}});
         int recalcs = 0;
         auto recalc = f.Button75->onClick;
-        f.Button75->onClick = [&] { ++recalcs; recalc(); };
+        f.Button75->onClick = [&] {
+            ++recalcs;
+            recalc();
+        };
         Builds builds(f);
         f.uy6 = 30;
         f.N28->click();
@@ -286,8 +311,8 @@ TEST(SheetPopup, DeletingAnAutomaticRowClearsTheRateBehindIt) {
             const auto got = rates(f, c);
             for (auto it = got.begin(); it != got.end(); ++it) {
                 const bool cleared = c == k.col && k.cleared.contains(it.key());
-                EXPECT_EQ(it.value(), cleared ? "0" : "5") << k.label.toStdString() << " line " << it.key().toStdString()
-                                                             << " col " << c;
+                EXPECT_EQ(it.value(), cleared ? "0" : "5")
+                    << k.label.toStdString() << " line " << it.key().toStdString() << " col " << c;
             }
         }
     }
@@ -314,8 +339,8 @@ TEST(SheetPopup, AfterDeletingTheAccessoryRowTheRebuiltSheetHasNone) {
     f.uy6 = acc;
     f.N28->click();
     EXPECT_EQ(accessoryRow("1.A", "141"), -1);
-    EXPECT_GT(accessoryRow("1.A", "159"), 0);   // the group coded 150 keeps its row
-    EXPECT_GT(accessoryRow("2.B", "141"), 0);   // so does the same code in another item
+    EXPECT_GT(accessoryRow("1.A", "159"), 0); // the group coded 150 keeps its row
+    EXPECT_GT(accessoryRow("2.B", "141"), 0); // so does the same code in another item
     const auto r = rates(f, AccessoryRate);
     EXPECT_EQ(r["a1"], "0");
     EXPECT_EQ(r["a2"], "0");
@@ -332,7 +357,7 @@ TEST(SheetPopup, ChosenItemRunsFromTheEventLoop) {
     f.nx6 = 7, f.ny6 = 40, f.ux6b = 20, f.uy6b = 40;
     app.script.onPopup("N33");
     f.PopupMenu3->popup(100, 100);
-    EXPECT_TRUE(app.script.clipboard.isEmpty());   // not yet: after the caller returns
+    EXPECT_TRUE(app.script.clipboard.isEmpty()); // not yet: after the caller returns
     app.processEvents();
     EXPECT_EQ(app.script.clipboard, "a\t\t\t\t\t\t\t\t\t\t1\r\n");
 }

@@ -57,8 +57,7 @@ TEST(RollUp, ParentsShowTheTotalsOfTheirSubItems) {
         {"items 1 and 10 each their own",
          {{"1", "1", "0"}, {"1", "2", "100"}, {"1", "1", "0"}, {"1", "2", "200"}},
          {"100", "100", "200", "200"}},
-        {"a parent with lines of its own adds its sub-items",
-         {{"2", "1", "700"}, {"2", "2", "50"}}, {"750", "50"}},
+        {"a parent with lines of its own adds its sub-items", {{"2", "1", "700"}, {"2", "2", "50"}}, {"750", "50"}},
         // 1.A, 1-1.B, 1-1-1.C, 1-2.D, 1-2-1.E with lines C 1000, D 5000, E 2000:
         // E belongs to D, not to B.
         {"own lines and sub-items on the tree",
@@ -188,11 +187,11 @@ TEST(Subtotals, SumsBackToThePreviousTotal) {
     f.Button145->click();
     EXPECT_EQ(f.StringGrid6->cell(CompAmount, 6), "150");
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 6), "180");
-    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 9), "0");   // right after an item total
+    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 9), "0"); // right after an item total
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 9), "0");
-    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 11), "1048.9");   // fractions add up
+    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 11), "1048.9"); // fractions add up
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 11), "499.5");
-    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 13), "");   // the pass stopped at row 12
+    EXPECT_EQ(f.StringGrid6->cell(CompAmount, 13), ""); // the pass stopped at row 12
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 13), "");
     EXPECT_TRUE(app.script.errors.isEmpty());
 }

@@ -67,7 +67,7 @@ TEST(SheetBuild, FromTheItemViewRepricesAndShowsTheSheet) {
     EXPECT_EQ(watch.runs, 1);
     EXPECT_TRUE(watch.sheetKeptVisible);
     EXPECT_EQ(f.StringGrid6->tag, 0);
-    EXPECT_EQ(vf::column(f.StringGrid1, Name, 2), (QStringList{"a", "b"}));   // code order
+    EXPECT_EQ(vf::column(f.StringGrid1, Name, 2), (QStringList{"a", "b"})); // code order
     EXPECT_EQ(f.buttonsw, 2);
     EXPECT_TRUE(f.StringGrid6->visible());
     EXPECT_FALSE(f.StringGrid1->visible());

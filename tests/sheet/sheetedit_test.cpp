@@ -17,25 +17,23 @@ using namespace sheet;
 // ---- rules --------------------------------------------------------------------
 
 TEST(SheetEditRules, LineRatesFromEnteredValues) {
-    struct Case { int col; QString entered, price, qty, rate; };
+    struct Case {
+        int col;
+        QString entered, price, qty, rate;
+    };
     const Case cases[] = {
-        {15, "95", "1000", "10", "95"},
-        {18, "80.5", "", "", "80.5"},                     // a rate needs no price
-        {16, "900", "1000", "10", "90"},
-        {19, "1000", "1200", "0", "83.3333333333333"},
-        {17, "9000", "1000", "10", "90"},
-        {20, "8000", "1000", "10", "80"},
-        {20, "8000", "1000", "0", ""},                    // no quantity
-        {16, "900", "0", "10", ""},                       // no unit price
-        {17, "900", " ", "10", ""},
-        {15, "abc", "1000", "10", ""},                    // no number
+        {15, "95", "1000", "10", "95"},   {18, "80.5", "", "", "80.5"}, // a rate needs no price
+        {16, "900", "1000", "10", "90"},  {19, "1000", "1200", "0", "83.3333333333333"},
+        {17, "9000", "1000", "10", "90"}, {20, "8000", "1000", "10", "80"},
+        {20, "8000", "1000", "0", ""},                                   // no quantity
+        {16, "900", "0", "10", ""},                                      // no unit price
+        {17, "900", " ", "10", ""},       {15, "abc", "1000", "10", ""}, // no number
     };
     for (const Case &c : cases) {
         const auto r = sheetedit::lineRate(c.col, c.entered, c.price, c.qty);
         if (c.rate.isEmpty())
             EXPECT_TRUE(std::holds_alternative<sheetedit::Refusal>(r)) << c.col << " " << c.entered.toStdString();
-        else
-            EXPECT_EQ(std::get<QString>(r), c.rate) << c.col << " " << c.entered.toStdString();
+        else EXPECT_EQ(std::get<QString>(r), c.rate) << c.col << " " << c.entered.toStdString();
     }
 }
 
@@ -55,15 +53,22 @@ TEST(SheetEditRules, AmountsOfPerItemRowsBecomeItemRates) {
     EXPECT_EQ(sheetedit::itemRowOf(" "), 1);
     EXPECT_EQ(sheetedit::itemRowOf("3"), 3);
 
-    struct Entry { QString name; int col; int rateCol, itemCol; bool labour; };
+    struct Entry {
+        QString name;
+        int col;
+        int rateCol, itemCol;
+        bool labour;
+    };
     const Entry entries[] = {
-        {"塗 装 費", 17, 15, 8, true}, {"天井開口費", 20, 18, 11, true}, {"電 工 費", 17, 15, 12, true},
-        {"雑材消耗品費", 20, 18, 15, false}, {"塗 装 費", 15, 0, 0, false}, {"照明", 17, 0, 0, false},
+        {"塗 装 費", 17, 15, 8, true},       {"天井開口費", 20, 18, 11, true}, {"電 工 費", 17, 15, 12, true},
+        {"雑材消耗品費", 20, 18, 15, false}, {"塗 装 費", 15, 0, 0, false},    {"照明", 17, 0, 0, false},
     };
     for (const Entry &e : entries) {
         const auto got = sheetedit::itemRateEntry(e.name, e.col, "電 工 費");
         ASSERT_EQ(got.has_value(), e.rateCol != 0) << e.name.toStdString();
-        if (got) EXPECT_EQ((std::tuple{got->rateCol, got->itemCol, got->labour}), (std::tuple{e.rateCol, e.itemCol, e.labour}));
+        if (got)
+            EXPECT_EQ((std::tuple{got->rateCol, got->itemCol, got->labour}),
+                      (std::tuple{e.rateCol, e.itemCol, e.labour}));
     }
 }
 
@@ -73,13 +78,18 @@ TEST(SheetEditRules, SummaryNameScrollsToTheHeading) {
     EXPECT_EQ(sheetedit::summaryScrollTop(10, 20, 30), 10);
     EXPECT_EQ(sheetedit::summaryScrollTop(25, 20, 30), 13);
     EXPECT_EQ(sheetedit::summaryScrollTop(0, 20, 60), 20);
-    EXPECT_EQ(sheetedit::summaryScrollTop(5, 20, 10), 1);   // a grid shorter than a page
+    EXPECT_EQ(sheetedit::summaryScrollTop(5, 20, 10), 1); // a grid shorter than a page
 }
 
 TEST(SheetEditRules, SummaryTailEntries) {
     const QString names[4] = {"交通費", "", "交通費", ""};
     using K = sheetedit::TailEntry;
-    struct Case { QString name; int col; QString entered; std::vector<est::SettingWrite> writes; };
+    struct Case {
+        QString name;
+        int col;
+        QString entered;
+        std::vector<est::SettingWrite> writes;
+    };
     const Case cases[] = {
         {"現場雑費", 20, "50000", {{est::Setting::Edit23, "50000"}, {est::Setting::ComboBox35, "手動計算"}}},
         {"現場雑費", 20, "0", {{est::Setting::Edit23, ""}, {est::Setting::ComboBox35, "手動計算"}}},
@@ -94,7 +104,7 @@ TEST(SheetEditRules, SummaryTailEntries) {
         const auto change = std::get<est::Change>(sheetedit::tailChange(*e, c.entered));
         EXPECT_EQ(change.settings, c.writes) << c.name.toStdString() << " " << c.col;
         EXPECT_TRUE(change.marksUnsaved);
-        EXPECT_TRUE(std::holds_alternative<std::monostate>(sheetedit::tailChange(*e, "")));   // cancelled
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(sheetedit::tailChange(*e, ""))); // cancelled
     }
     EXPECT_FALSE(sheetedit::tailEntry("現場雑費", 18, names));
     EXPECT_FALSE(sheetedit::tailEntry("直接工事費", 20, names));
@@ -121,11 +131,40 @@ void smallEstimate(TForm1 &f) {
     vf::items(f, {"1.電灯", "1-1.幹線", "2.動力"});
     f.StringGrid7->setCell(0, 2, "2");
     vf::lines(f, {
-        {.item = "1-1.幹線", .name = "照明器具", .price = "1000", .unit = "台", .factor = "", .C = "120", .qty = "10", .itemRow = 2},
-        {.item = "2.動力", .name = "照明器具", .price = "1000", .unit = "台", .factor = "", .C = "120", .qty = "5", .itemRow = 3},
-        {.item = "2.動力", .name = "照明器具", .price = "1000", .unit = "式", .factor = "", .C = "120", .O = "02", .qty = "1", .itemRow = 3},
-        {.item = "2.動力", .name = "配線工", .price = "20000", .unit = "式", .factor = "", .C = "301", .qty = "1", .itemRow = 3},
-    });
+                     {.item = "1-1.幹線",
+                      .name = "照明器具",
+                      .price = "1000",
+                      .unit = "台",
+                      .factor = "",
+                      .C = "120",
+                      .qty = "10",
+                      .itemRow = 2},
+                     {.item = "2.動力",
+                      .name = "照明器具",
+                      .price = "1000",
+                      .unit = "台",
+                      .factor = "",
+                      .C = "120",
+                      .qty = "5",
+                      .itemRow = 3},
+                     {.item = "2.動力",
+                      .name = "照明器具",
+                      .price = "1000",
+                      .unit = "式",
+                      .factor = "",
+                      .C = "120",
+                      .O = "02",
+                      .qty = "1",
+                      .itemRow = 3},
+                     {.item = "2.動力",
+                      .name = "配線工",
+                      .price = "20000",
+                      .unit = "式",
+                      .factor = "",
+                      .C = "301",
+                      .qty = "1",
+                      .itemRow = 3},
+                 });
     f.StringGrid1->setCell(line::PaintingUnit, 1, "120");
     f.StringGrid1->setCell(line::AccessoryRate, 1, "10");
     vf::current(f, "1.電灯", 1);
@@ -153,14 +192,15 @@ int calculator(const QString &v) {
 TEST(SheetDoubleClick, EveryRowKindAndColumn) {
     struct Case {
         const char *what;
-        int row;                                    // sheet row as built (see smallEstimate)
+        int row; // sheet row as built (see smallEstimate)
         int col;
-        std::function<void(kit::App &, TForm1 &)> answer;   // the entries the user makes
-        std::function<void(TForm1 &)> check;        // the estimate and the rebuilt sheet
-        bool marks = true;                          // the estimate is unsaved afterwards
+        std::function<void(kit::App &, TForm1 &)> answer; // the entries the user makes
+        std::function<void(TForm1 &)> check;              // the estimate and the rebuilt sheet
+        bool marks = true;                                // the estimate is unsaved afterwards
     };
     auto calc = [](QString v) {
-        return [v](kit::App &a, TForm1 &) { a.script.onModal("Tdentakukun", [v](ui::Form &) { return calculator(v); }); };
+        return
+            [v](kit::App &a, TForm1 &) { a.script.onModal("Tdentakukun", [v](ui::Form &) { return calculator(v); }); };
     };
     const Case cases[] = {
         {"summary quantity", 2, 11,
@@ -176,7 +216,7 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
              EXPECT_EQ(f.StringGrid6->cell(Qty, 2), "3");
              EXPECT_EQ(f.StringGrid6->cell(SubmUnitPrice, 2), "12000");
              EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 2), "36000");
-             EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 1), "36000");   // the parent follows
+             EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 1), "36000"); // the parent follows
              // 62000 direct, 3720 + 5580: 71300 rounds to 71000 in the site expenses.
              EXPECT_EQ(sheetCell(f, SubmAmount, kSiteExpenses), "3420");
              EXPECT_EQ(sheetCell(f, SubmAmount, kGrandTotal), "71000");
@@ -243,7 +283,7 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
              EXPECT_EQ(f.ComboBox35->text(), "手動計算");
              EXPECT_EQ(sheetCell(f, SubmAmount, kSiteExpenses), "5000");
              EXPECT_EQ(sheetCell(f, Remark, kSiteExpenses), kManualValue);
-             EXPECT_EQ(sheetCell(f, SubmAmount, kGrandTotal), "46420");   // 38000 + 5000 + 3420, not rounded
+             EXPECT_EQ(sheetCell(f, SubmAmount, kGrandTotal), "46420"); // 38000 + 5000 + 3420, not rounded
          }},
         {"overhead 0 removes the typed amount", 7, 20, calc("0"),
          [](TForm1 &f) {
@@ -259,7 +299,7 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
          false},
         {"line compressed rate", 13, 15, calc("95"),
          [](TForm1 &f) {
-             EXPECT_EQ(lineColumn(f, line::CompRate), (QStringList{"95", "95", "100", "100"}));   // and its like line
+             EXPECT_EQ(lineColumn(f, line::CompRate), (QStringList{"95", "95", "100", "100"})); // and its like line
              EXPECT_EQ(f.StringGrid6->cell(CompAmount, 13), "9500");
          }},
         {"line submitted amount to its rate", 13, 20, calc("8000"),
@@ -284,7 +324,7 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
          }},
         {"line specification in the entry form, like lines keep their price", 13, 8,
          [](kit::App &a, TForm1 &) {
-             a.script.answer("単価違い", ui::mbYes);   // the like line now has another price
+             a.script.answer("単価違い", ui::mbYes); // the like line now has another price
              a.script.onModal("TForm2", [](ui::Form &) {
                  EXPECT_EQ(Form2->Edit24->text(), "8");
                  Form2->Edit11->setText("1500");
@@ -316,12 +356,16 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
          false},
         {"group accessory row refuses", 14, 17,
          [](kit::App &a, TForm1 &) { a.script.answer("材料表示へ戻って付属率を変更してください！"); },
-         [](TForm1 &f) { EXPECT_EQ(lineColumn(f, line::AccessoryRate), (QStringList{"10", "0", "0", "0"})); }, false},
+         [](TForm1 &f) {
+             EXPECT_EQ(lineColumn(f, line::AccessoryRate), (QStringList{"10", "0", "0", "0"}));
+         },
+         false},
         {"summary name goes to the item's breakdown", 3, 7, nullptr,
          [](TForm1 &f) {
              EXPECT_EQ(f.koumokumei, "2.動力");
              EXPECT_EQ(f.Label18->caption(), "2.動力");
-             const int visible = int(txt::roundHalfEven(double(f.StringGrid6->height()) / f.StringGrid6->defaultRowHeight()));
+             const int visible =
+                 int(txt::roundHalfEven(double(f.StringGrid6->height()) / f.StringGrid6->defaultRowHeight()));
              EXPECT_EQ(f.StringGrid6->topRow(), sheetedit::summaryScrollTop(20, visible, f.StringGrid6->rowCount()));
          },
          false},
@@ -345,11 +389,19 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
 }
 
 TEST(SheetDoubleClick, CancelledEntriesChangeNothing) {
-    struct Case { const char *what; int row, col; const char *form; };
+    struct Case {
+        const char *what;
+        int row, col;
+        const char *form;
+    };
     const Case cases[] = {
-        {"keypad", 2, 11, "TForm3"}, {"unit dialog", 2, 13, "TForm6"}, {"site expenses", 6, 20, "Tdentakukun"},
-        {"painting amount", 15, 17, "Tdentakukun"}, {"line rate", 13, 18, "Tdentakukun"},
-        {"line amount", 13, 17, "Tdentakukun"}, {"entry form", 13, 14, "TForm2"},
+        {"keypad", 2, 11, "TForm3"},
+        {"unit dialog", 2, 13, "TForm6"},
+        {"site expenses", 6, 20, "Tdentakukun"},
+        {"painting amount", 15, 17, "Tdentakukun"},
+        {"line rate", 13, 18, "Tdentakukun"},
+        {"line amount", 13, 17, "Tdentakukun"},
+        {"entry form", 13, 14, "TForm2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,7 +413,10 @@ TEST(SheetDoubleClick, CancelledEntriesChangeNothing) {
         const auto lines = f.StringGrid1->rows();
         int builds = 0;
         auto real = f.Button16->onClick;
-        f.Button16->onClick = [&] { ++builds; real(); };
+        f.Button16->onClick = [&] {
+            ++builds;
+            real();
+        };
         app.script.onModal(c.form, [](ui::Form &form) {
             if (form.className() == "TForm3") Form3->Button23->click();
             return ui::mrCancel;
@@ -424,8 +479,9 @@ TEST(SheetDoubleClick, TheEntryFormEditsTheLineClickedWhateverTheOrderShown) {
     });
     f.StringGrid6->userDoubleClick(Price, 13);
     QStringList prices;
-    for (int r = 1; r <= 4; ++r) prices << f.StringGrid1->cell(line::Item, r) + " " + f.StringGrid1->cell(line::Name, r) +
-                                            " " + f.StringGrid1->cell(line::Price, r);
+    for (int r = 1; r <= 4; ++r)
+        prices << f.StringGrid1->cell(line::Item, r) + " " + f.StringGrid1->cell(line::Name, r) + " " +
+                      f.StringGrid1->cell(line::Price, r);
     prices.sort();
     EXPECT_EQ(prices, (QStringList{"1-1.幹線 照明器具 1300", "2.動力 照明器具 1000", "2.動力 照明器具 1300",
                                    "2.動力 配線工 20000"}));

@@ -14,7 +14,9 @@ namespace {
 
 struct Builds {
     int runs = 0;
-    explicit Builds(TForm1 &f) { f.Button16->onClick = [this] { ++runs; }; }
+    explicit Builds(TForm1 &f) {
+        f.Button16->onClick = [this] { ++runs; };
+    }
 };
 
 void sheetRow(TForm1 &f, int r, std::initializer_list<std::pair<int, QString>> cells) {
@@ -90,12 +92,12 @@ TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
     f.irow1 = 12;
     f.StringGrid6->setRowCount(60);
     f.StringGrid6->show();
-    sheetRow(f, 5, {{1, "1"}, {2, "1"}, {7, "1.A"}, {23, "1.A"}});   // summary row
-    sheetRow(f, 34, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});           // heading
+    sheetRow(f, 5, {{1, "1"}, {2, "1"}, {7, "1.A"}, {23, "1.A"}}); // summary row
+    sheetRow(f, 34, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});         // heading
     sheetRow(f, 35, {{0, "2"}, {1, "2"}, {7, "a"}, {23, "1.A"}});
     sheetRow(f, 36, {{1, "2"}, {7, "同上付属品"}, {23, "1.A"}});
     sheetRow(f, 37, {{0, "3"}, {1, "3"}, {7, "s"}, {23, "1.A"}});
-    sheetRow(f, 38, {{1, "1"}, {7, "塗 装 費"}, {23, "1.A"}});        // per-item row: work item 1
+    sheetRow(f, 38, {{1, "1"}, {7, "塗 装 費"}, {23, "1.A"}}); // per-item row: work item 1
     sheetRow(f, 39, {{7, "小　　計"}});
     sheetRow(f, 40, {{7, "合　　計"}, {23, "1.A"}});
     Builds builds(f);
@@ -104,8 +106,8 @@ TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
     // The drag runs up from 40 to 35 in column 18.
     app.script.onModal("Tdentakukun", [](ui::Form &) {
         dentakukun->Edit1->setText("95");
-        dentakukun->Button116->click();   // 貼付
-        dentakukun->Button1->click();     // 入力
+        dentakukun->Button116->click(); // 貼付
+        dentakukun->Button1->click();   // 入力
         return ui::mrOk;
     });
     drag(f, 18, 40, 18, 35);
@@ -114,7 +116,7 @@ TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
     EXPECT_EQ(f.uy6, 40);
     EXPECT_EQ(f.ux6, 22);
     QStringList rates = vf::column(f.StringGrid1, SubmRate, 6);
-    EXPECT_EQ(rates.join(","), "100,95,95,95,100,100");   // b a s a2 a3 c
+    EXPECT_EQ(rates.join(","), "100,95,95,95,100,100"); // b a s a2 a3 c
     EXPECT_EQ(vf::column(f.StringGrid1, CompRate, 6), (QStringList{"100", "100", "100", "100", "100", "100"}));
 
     // A cancelled calculator, a drag across columns and a click change nothing.
@@ -127,22 +129,25 @@ TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
 }
 
 TEST(SheetMouse, RowsThatNameALine) {
-    struct Case { QStringList row; int r; int want; };
+    struct Case {
+        QStringList row;
+        int r;
+        int want;
+    };
     auto row = [](QString c0, QString c1, QString c7) {
         QStringList l(24);
         l[0] = c0, l[1] = c1, l[7] = c7;
         return l;
     };
     const Case cases[] = {
-        {row("7", "3", "x"), 20, 3},            // line row
-        {row("", "3", "同上付属品"), 20, 3},    // group add-on rows
-        {row("", "4", "機器取付材料"), 20, 4},
-        {row("", "1", "塗 装 費"), 20, 0},      // per-item row names a work item
-        {row("A1", "", "1.A"), 20, 0},          // heading
-        {row("", "1", "1.A"), 20, 0},
-        {row("3", "3", "x"), 5, 0},             // inside the summary region
+        {row("7", "3", "x"), 20, 3},                                              // line row
+        {row("", "3", "同上付属品"), 20, 3},                                      // group add-on rows
+        {row("", "4", "機器取付材料"), 20, 4}, {row("", "1", "塗 装 費"), 20, 0}, // per-item row names a work item
+        {row("A1", "", "1.A"), 20, 0},                                            // heading
+        {row("", "1", "1.A"), 20, 0},          {row("3", "3", "x"), 5, 0},        // inside the summary region
     };
-    for (const Case &c : cases) EXPECT_EQ(sheetmouse::lineNoOf(c.row, c.r, 12), c.want) << c.row.join('|').toStdString();
+    for (const Case &c : cases)
+        EXPECT_EQ(sheetmouse::lineNoOf(c.row, c.r, 12), c.want) << c.row.join('|').toStdString();
 }
 
 TEST(SheetMouse, CellPainting) {
@@ -158,7 +163,7 @@ TEST(SheetMouse, CellPainting) {
     p = sheetmouse::paintCell(summary1, 20, 1, 3, true);
     EXPECT_EQ(p.text, "12,345.5");
     EXPECT_EQ(p.foreground, -1);
-    EXPECT_EQ(sheetmouse::paintCell(summary2, 20, 20, 3, true).text, "12,345.5");   // not a summary row
+    EXPECT_EQ(sheetmouse::paintCell(summary2, 20, 20, 3, true).text, "12,345.5"); // not a summary row
 
     EXPECT_EQ(sheetmouse::paintCell(line, 11, 20, 3, true).text, "");
     EXPECT_EQ(sheetmouse::paintCell(line, 14, 20, 3, true).text, "");

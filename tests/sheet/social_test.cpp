@@ -40,7 +40,7 @@ int build(Rows &s, const Layout &l) {
         setCellAt(s, Name, p, kOverhead);
         setCellAt(s, SubmAmount, p++, l.overheadAmount);
     }
-    ++p;   // reserved
+    ++p; // reserved
     if (l.tax) {
         setCellAt(s, Name, p, kTax);
         setCellAt(s, SubmAmount, p++, "99999");
@@ -66,8 +66,8 @@ TEST(SocialInsurance, BaseRowsAndAmount) {
         setCellAt(s, CompAmount, r, a17);
     };
     put(1, "301", "労 務 費", "1000");
-    put(2, "301", "仮設リース費", "50000");   // never counts
-    put(3, "", "配線工事", "2000");           // counts without code
+    put(2, "301", "仮設リース費", "50000"); // never counts
+    put(3, "", "配線工事", "2000");         // counts without code
     put(4, "302", "残土処分", "70000");
     put(5, "159", "機器取付調整費", "300");
     put(6, "301", "天井開口費", " ");
@@ -77,11 +77,13 @@ TEST(SocialInsurance, BaseRowsAndAmount) {
     put(9, "301", "x", "abc");
     EXPECT_ANY_THROW(socialBase(s));
 
-    struct Case { double base, rate, amount; };
+    struct Case {
+        double base, rate, amount;
+    };
     const Case cases[] = {
-        {200000, 15.52, 31000}, {79547, 15.52, 12300},   // 12,345.69 to 100 yen
-        {80000, 15.4375, 12400},                          // 12,350: the half goes up
-        {1000, 10, 100},        {995, 10, 99.5},  {0, 15.52, 0}, {1000, 0, 0},
+        {200000, 15.52, 31000},  {79547, 15.52, 12300}, // 12,345.69 to 100 yen
+        {80000, 15.4375, 12400},                        // 12,350: the half goes up
+        {1000, 10, 100},         {995, 10, 99.5},       {0, 15.52, 0}, {1000, 0, 0},
     };
     for (const Case &c : cases) EXPECT_DOUBLE_EQ(socialAmount(c.base, c.rate), c.amount) << c.base << " " << c.rate;
 }
@@ -91,8 +93,8 @@ TEST(SocialInsurance, LineCarvedOutOfTheOverheadOrTheSiteExpenses) {
         const char *what;
         Layout layout;
         SocialOutcome outcome;
-        int lineOffset;            // rows above the grand total
-        QString site, overhead;    // afterwards
+        int lineOffset;         // rows above the grand total
+        QString site, overhead; // afterwards
     };
     Layout plain;
     Layout tax;

@@ -91,20 +91,22 @@ TEST(SheetTotals, ExtraExpenseLines) {
     in.extraPercent = {"5", "", "3", "2"};
     in.extraAmount = {"", "30000", "1000", ""};
     in.extraFactor = {80, 80, 100, 100};
-    EXPECT_EQ(extraLinesInUse(in), 3);   // the fourth has no name
+    EXPECT_EQ(extraLinesInUse(in), 3); // the fourth has no name
     Rows s;
     TotalsOut out;
     writeTotals(s, in, out);
-    EXPECT_EQ((QStringList{cellAt(s, Name, 4), cellAt(s, CompAmount, 4), cellAt(s, SubmRate, 4), cellAt(s, SubmAmount, 4)}),
-              (QStringList{"運搬費", "40000", "5", "50000"}));
-    EXPECT_EQ((QStringList{cellAt(s, Name, 5), cellAt(s, CompAmount, 5), cellAt(s, SubmRate, 5), cellAt(s, SubmAmount, 5)}),
-              (QStringList{"仮設費", "24000", "80", "30000"}));
+    EXPECT_EQ(
+        (QStringList{cellAt(s, Name, 4), cellAt(s, CompAmount, 4), cellAt(s, SubmRate, 4), cellAt(s, SubmAmount, 4)}),
+        (QStringList{"運搬費", "40000", "5", "50000"}));
+    EXPECT_EQ(
+        (QStringList{cellAt(s, Name, 5), cellAt(s, CompAmount, 5), cellAt(s, SubmRate, 5), cellAt(s, SubmAmount, 5)}),
+        (QStringList{"仮設費", "24000", "80", "30000"}));
     // Both given: the name only.
     EXPECT_EQ((QStringList{cellAt(s, Name, 6), cellAt(s, Qty, 6), cellAt(s, SubmAmount, 6)}),
               (QStringList{"予備", "1", ""}));
     EXPECT_EQ(out.totalRow, 8);
     EXPECT_EQ(cellAt(s, CompAmount, 8), "964000");
-    EXPECT_EQ(cellAt(s, SubmAmount, 8), "1080000");   // both rows hidden: unrounded
+    EXPECT_EQ(cellAt(s, SubmAmount, 8), "1080000"); // both rows hidden: unrounded
     EXPECT_EQ(summaryEndRow(1, 3, false, true, true), 10);
 }
 
@@ -117,7 +119,7 @@ TEST(SheetTotals, TypedOverheadReplacesTheAutoRoundingAndCompositeSkipsRounding)
     Rows s;
     TotalsOut out;
     writeTotals(s, in, out);
-    EXPECT_EQ(cellAt(s, SubmAmount, out.overheadRow), "12000");   // 12,346: step 1,000
+    EXPECT_EQ(cellAt(s, SubmAmount, out.overheadRow), "12000"); // 12,346: step 1,000
     in.overheadTyped = "5000.5";
     in.composite = true;
     Rows t;

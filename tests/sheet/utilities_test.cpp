@@ -9,7 +9,10 @@
 namespace {
 
 // A sheet of 60 rows with the cells given: {row, col, text}.
-struct Cell { int row, col; QString text; };
+struct Cell {
+    int row, col;
+    QString text;
+};
 void fillSheet(TForm1 &f, const std::vector<Cell> &cells) {
     f.StringGrid6->setRowCount(60);
     for (int r = 1; r < 60; ++r) f.StringGrid6->clearRow(r);
@@ -19,11 +22,13 @@ void fillSheet(TForm1 &f, const std::vector<Cell> &cells) {
 } // namespace
 
 TEST(SheetUtilities, LabourTotalRounding) {
-    struct Case { double in, out; };
+    struct Case {
+        double in, out;
+    };
     const Case cases[] = {
-        {12345, 12000}, {100, 100}, {99, 99}, {99.5, 99.5}, {0, 0}, {-250, -250},
-        {250, 300}, {450, 500}, {149.9, 100}, {749, 500}, {750, 1000}, {1499, 1000}, {1500, 2000},
-        {1234567, 1235000}, {1e12 + 499, 1e12},
+        {12345, 12000}, {100, 100},   {99, 99},     {99.5, 99.5},       {0, 0},
+        {-250, -250},   {250, 300},   {450, 500},   {149.9, 100},       {749, 500},
+        {750, 1000},    {1499, 1000}, {1500, 2000}, {1234567, 1235000}, {1e12 + 499, 1e12},
     };
     for (const Case &c : cases) EXPECT_DOUBLE_EQ(sheetutil::roundLabourTotal(c.in), c.out) << c.in;
 }
@@ -33,12 +38,22 @@ TEST(SheetUtilities, LabourTotalsMessageFromTheMenu) {
     TForm1 &f = *Form1;
     f.Edit52->setText(QStringLiteral("電気工事費"));
     fillSheet(f, {
-        {40, 7, QStringLiteral("電 工 費")},   {40, 17, "10000"}, {40, 20, "50"},
-        {45, 7, QStringLiteral("労　務　費")}, {45, 17, "2345"},  {45, 20, " "},
-        {50, 7, QStringLiteral("電気工事費")}, {50, 17, ""},      {50, 20, "50"},
-        {52, 7, QStringLiteral("材料")},       {52, 17, "999999"}, {52, 20, "999999"},
-        {59, 7, QStringLiteral("電工費")},     {59, 17, "0"},      {59, 20, "0"},
-    });
+                     {40, 7, QStringLiteral("電 工 費")},
+                     {40, 17, "10000"},
+                     {40, 20, "50"},
+                     {45, 7, QStringLiteral("労　務　費")},
+                     {45, 17, "2345"},
+                     {45, 20, " "},
+                     {50, 7, QStringLiteral("電気工事費")},
+                     {50, 17, ""},
+                     {50, 20, "50"},
+                     {52, 7, QStringLiteral("材料")},
+                     {52, 17, "999999"},
+                     {52, 20, "999999"},
+                     {59, 7, QStringLiteral("電工費")},
+                     {59, 17, "0"},
+                     {59, 20, "0"},
+                 });
     app.script.answer(QStringLiteral("電気工事費：NET \\12,000  提出 \\100 です。"), ui::mbYes);
     f.N45->click();
     EXPECT_EQ(app.script.shown.last(), QStringLiteral("電気工事費：NET \\12,000  提出 \\100 です。"));
@@ -62,10 +77,16 @@ TEST(SheetUtilities, LabourTotalsEndSilentlyOnABadCell) {
 TEST(SheetUtilities, SelectionSum) {
     kit::App app;
     TForm1 &f = *Form1;
-    fillSheet(f, {{12, 20, "1000"}, {13, 20, ""}, {14, 20, "234.5"}, {15, 20, "0.067"}, {16, 20, "999"},
-                  {12, 17, "0.5"}, {13, 17, "-0.5"}, {20, 11, "x"}});
+    fillSheet(f, {{12, 20, "1000"},
+                  {13, 20, ""},
+                  {14, 20, "234.5"},
+                  {15, 20, "0.067"},
+                  {16, 20, "999"},
+                  {12, 17, "0.5"},
+                  {13, 17, "-0.5"},
+                  {20, 11, "x"}});
     const QString msg = QStringLiteral("足し算結果は 1,234.57 になります");
-    for (auto [a, b] : {std::pair{12, 15}, std::pair{15, 12}}) {   // dragged down or up
+    for (auto [a, b] : {std::pair{12, 15}, std::pair{15, 12}}) { // dragged down or up
         f.nx6 = 20;
         f.ny6 = a;
         f.uy6 = b;
@@ -102,10 +123,10 @@ TEST(SheetUtilities, SelectionSum) {
 TEST(SheetUtilities, CompressedAmountSwitch) {
     kit::App app;
     TForm1 &f = *Form1;
-    f.Button53->click();   // OPEN
+    f.Button53->click(); // OPEN
     EXPECT_TRUE(f.RadioButton5->checked());
     EXPECT_TRUE(f.CheckBox25->checked());
-    f.Button154->click();  // CLOSE
+    f.Button154->click(); // CLOSE
     EXPECT_TRUE(f.RadioButton6->checked());
     EXPECT_FALSE(f.RadioButton5->checked());
     EXPECT_FALSE(f.CheckBox25->checked());

@@ -46,7 +46,7 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
     f.applyChange(c);
 
     EXPECT_EQ(f.StringGrid1->cell(SubmRate, 2), "80");
-    EXPECT_EQ(f.StringGrid1->cell(Submitted, 2), "80");   // repriced: 1 x 100 x 80 %
+    EXPECT_EQ(f.StringGrid1->cell(Submitted, 2), "80"); // repriced: 1 x 100 x 80 %
     EXPECT_EQ(f.StringGrid7->cell(19, 1), "3");
     EXPECT_EQ(f.StringGrid7->cell(20, 1), "台");
     EXPECT_EQ(f.Edit23->text(), "50000");

@@ -53,33 +53,38 @@ TEST(LineGridPopup, ItemsFitTheView) {
     vf::items(f, {"1.A"});
     vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
     vf::current(f, "1.A", 1);
-    struct State { bool n3, n31, n37, n23, n22; };
-    auto state = [&] { return State{f.N3->enabled(), f.N31->enabled(), f.N37->enabled(), f.N23->enabled(), f.N22->enabled()}; };
+    struct State {
+        bool n3, n31, n37, n23, n22;
+    };
+    auto state = [&] {
+        return State{f.N3->enabled(), f.N31->enabled(), f.N37->enabled(), f.N23->enabled(), f.N22->enabled()};
+    };
     auto open = [&](ui::StringGrid *g, int r) {
         app.script.onPopup("");
         g->userClick(Name, r, ui::MouseButton::Right);
     };
 
-    f.Button12->click();   // code order
+    f.Button12->click(); // code order
     open(f.StringGrid1, 1);
     State s = state();
     EXPECT_TRUE(s.n3 && s.n31);
     EXPECT_FALSE(s.n37 || s.n23 || s.n22);
-    open(f.StringGrid1, 5);   // no line there
+    open(f.StringGrid1, 5); // no line there
     EXPECT_FALSE(f.N3->enabled());
 
-    f.Button12->click();   // input order
+    f.Button12->click(); // input order
     open(f.StringGrid1, 2);
     s = state();
     EXPECT_TRUE(s.n3 && s.n37 && s.n23 && s.n22);
     EXPECT_FALSE(s.n31);
 
-    f.Button11->click();   // per-item view
+    f.Button11->click(); // per-item view
     open(f.StringGrid5, 1);
     s = state();
     EXPECT_TRUE(s.n3 && s.n37 && s.n23 && s.n22);
     EXPECT_FALSE(s.n31);
-    for (ui::MenuItem *it : {f.N4, f.N5, f.N1, f.N2, f.N17, f.N12}) EXPECT_TRUE(it->enabled()) << it->name().toStdString();
+    for (ui::MenuItem *it : {f.N4, f.N5, f.N1, f.N2, f.N17, f.N12})
+        EXPECT_TRUE(it->enabled()) << it->name().toStdString();
 
     // A release on the header row opens nothing.
     f.StringGrid5->userClick(Name, 0, ui::MouseButton::Right);
@@ -91,7 +96,7 @@ TEST(LineGridPopup, ClickInTheWholeViewSortsInCodeOrder) {
     vf::items(f, {"1.A"});
     vf::lines(f, {{.item = "1.A", .name = "b", .C = "102"}, {.item = "1.A", .name = "a", .C = "101"}});
     vf::current(f, "1.A", 1);
-    f.N31->click();   // input order: b, a
+    f.N31->click(); // input order: b, a
     app.script.onPopup("N4");
     f.StringGrid1->userClick(Name, 1, ui::MouseButton::Right);
     EXPECT_EQ(column(f.StringGrid1, Name, 2), (QStringList{"a", "b"}));
@@ -107,16 +112,16 @@ TEST(LineGridDrag, WritesTheValueIntoDraggedAndLikeLinesButNotLumpSums) {
     TForm1 &f = *Form1;
     vf::items(f, {"1.A", "2.B"});
     vf::lines(f, {
-        {.item = "1.A", .name = "x", .C = "110"},
-        {.item = "2.B", .name = "c", .C = "103", .itemRow = 2},                // like "c" of 1.A
-        {.item = "1.A", .name = "a", .C = "101"},
-        {.item = "1.A", .name = "c", .C = "103"},
-        {.item = "1.A", .name = "b", .C = "102"},
-        {.item = "2.B", .name = "b", .unit = "式", .C = "102", .itemRow = 2},  // lump sum
-        {.item = "2.B", .name = "a", .factor = "0.6", .C = "101", .itemRow = 2},   // other labour factor
-    });
+                     {.item = "1.A", .name = "x", .C = "110"},
+                     {.item = "2.B", .name = "c", .C = "103", .itemRow = 2}, // like "c" of 1.A
+                     {.item = "1.A", .name = "a", .C = "101"},
+                     {.item = "1.A", .name = "c", .C = "103"},
+                     {.item = "1.A", .name = "b", .C = "102"},
+                     {.item = "2.B", .name = "b", .unit = "式", .C = "102", .itemRow = 2},    // lump sum
+                     {.item = "2.B", .name = "a", .factor = "0.6", .C = "101", .itemRow = 2}, // other labour factor
+                 });
     vf::current(f, "1.A", 1);
-    f.N31->click();   // input order, rows as listed
+    f.N31->click(); // input order, rows as listed
 
     calculatorAnswers(app, "5");
     drag(f.StringGrid1, MountingRate, 5, MountingRate, 3);
@@ -145,8 +150,10 @@ TEST(LineGridDrag, InTheItemViewReachesLikeLinesOfOtherItems) {
     kit::App app;
     TForm1 &f = *Form1;
     vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "2.B", .name = "a", .itemRow = 2},
-                  {.item = "1.A", .name = "b"}, {.item = "2.B", .name = "b", .unit = "式", .itemRow = 2}});
+    vf::lines(f, {{.item = "1.A", .name = "a"},
+                  {.item = "2.B", .name = "a", .itemRow = 2},
+                  {.item = "1.A", .name = "b"},
+                  {.item = "2.B", .name = "b", .unit = "式", .itemRow = 2}});
     vf::current(f, "1.A", 1);
     f.Button12->click();
     f.Button11->click();
@@ -173,7 +180,7 @@ TEST(LineGridDoubleClick, FillsTheEntryFormWithTheClickedLine) {
     vf::lines(f, {{.item = "1.A", .name = "b", .price = "250", .spec1 = "40W", .C = "102"},
                   {.item = "1.A", .name = "a", .C = "101"}});
     vf::current(f, "1.A", 1);
-    f.N31->click();   // input order: "b" in row 1 carries code-order number 2
+    f.N31->click(); // input order: "b" in row 1 carries code-order number 2
     ASSERT_EQ(f.StringGrid1->cell(No, 1), "2");
 
     app.script.onModal("TForm2", [](ui::Form &form) {
@@ -185,7 +192,7 @@ TEST(LineGridDoubleClick, FillsTheEntryFormWithTheClickedLine) {
         EXPECT_EQ(form.find("Edit22")->text(), "1.A");
         EXPECT_EQ(form.find("Edit34")->text(), "1");
         EXPECT_EQ(form.find("Edit30")->text(), "1");
-        EXPECT_EQ(form.find("Edit33")->text(), "85");   // labour compression rate of the item
+        EXPECT_EQ(form.find("Edit33")->text(), "85"); // labour compression rate of the item
         EXPECT_EQ(form.find("Edit24")->text(), "8");
         return ui::mrCancel;
     });
@@ -204,12 +211,12 @@ TEST(LineGridDoubleClick, UnitPricePassesToLinesOfTheSameMaterial) {
         TForm1 &f = *Form1;
         vf::items(f, {"1.A", "2.B"});
         vf::lines(f, {
-            {.item = "1.A", .name = "a"},
-            {.item = "2.B", .name = "a", .price = "90", .E = "02", .serial = "0012", .itemRow = 2},
-            {.item = "2.B", .name = "a", .price = "80", .unit = "式", .D = "01", .E = "03", .itemRow = 2},
-            {.item = "2.B", .name = "a", .price = "70", .D = "02", .itemRow = 2},
-            {.item = "2.B", .name = "z", .price = "60", .itemRow = 2},
-        });
+                         {.item = "1.A", .name = "a"},
+                         {.item = "2.B", .name = "a", .price = "90", .E = "02", .serial = "0012", .itemRow = 2},
+                         {.item = "2.B", .name = "a", .price = "80", .unit = "式", .D = "01", .E = "03", .itemRow = 2},
+                         {.item = "2.B", .name = "a", .price = "70", .D = "02", .itemRow = 2},
+                         {.item = "2.B", .name = "z", .price = "60", .itemRow = 2},
+                     });
         vf::current(f, "1.A", 1);
         f.Button12->click();
         const int row = rowOf("a", "1.A");
@@ -228,8 +235,13 @@ TEST(LineGridDoubleClick, UnitPricePassesToLinesOfTheSameMaterial) {
             const QString e = f.StringGrid1->cell(E, r), d = f.StringGrid1->cell(D, r);
             if (f.StringGrid1->cell(Name, r) == "z") EXPECT_EQ(f.StringGrid1->cell(Price, r), "60");
             else if (d == "02") EXPECT_EQ(f.StringGrid1->cell(Price, r), "70");
-            else if (e == "03") { EXPECT_EQ(f.StringGrid1->cell(Price, r), "80"); ++lump; }
-            else { EXPECT_EQ(f.StringGrid1->cell(Price, r), p); ++same; }
+            else if (e == "03") {
+                EXPECT_EQ(f.StringGrid1->cell(Price, r), "80");
+                ++lump;
+            } else {
+                EXPECT_EQ(f.StringGrid1->cell(Price, r), p);
+                ++same;
+            }
         }
         EXPECT_EQ(same, 2);
         EXPECT_EQ(lump, 1);
@@ -247,7 +259,7 @@ TEST(LineGridDoubleClick, ANewPriceRegisteredInTheFormReachesLikeLines) {
     f.Button11->click();
     app.script.onModal("TForm2", [](ui::Form &form) {
         form.findAs<ui::Edit>("Edit11")->setText("150");
-        form.find("Button14")->click();   // "登録"
+        form.find("Button14")->click(); // "登録"
         return ui::mrOk;
     });
     f.StringGrid5->userDoubleClick(Price, 1);
@@ -294,7 +306,7 @@ TEST(LineGridDoubleClick, RatesPassToLinesWithTheSameRateKey) {
     EXPECT_EQ(f.StringGrid1->cell(LabourFactor, 2), "0.5");
     EXPECT_EQ(f.StringGrid1->cell(MountingRate, 2), "7");
     EXPECT_EQ(f.StringGrid1->cell(CompRate, 2), "90");
-    EXPECT_EQ(f.StringGrid1->cell(Price, 3), "60");        // code part E differs
+    EXPECT_EQ(f.StringGrid1->cell(Price, 3), "60"); // code part E differs
     EXPECT_EQ(f.StringGrid1->cell(LabourFactor, 3), "0.9");
 }
 
@@ -319,7 +331,8 @@ TEST(LineGridDoubleClick, ItemViewEditsThroughTheLinkAndKeepsItsTopRow) {
     kit::App app;
     TForm1 &f = *Form1;
     vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "2.B", .name = "a", .price = "70", .itemRow = 2}, {.item = "1.A", .name = "c", .C = "103"},
+    vf::lines(f, {{.item = "2.B", .name = "a", .price = "70", .itemRow = 2},
+                  {.item = "1.A", .name = "c", .C = "103"},
                   {.item = "1.A", .name = "a"}});
     vf::current(f, "1.A", 1);
     f.Button12->click();
@@ -351,8 +364,8 @@ TEST(LineGridMouse, MarkerFollowsThePointerAndWindowsOpenAtIt) {
     f.StringGrid1->userMove(Name, 3, 0);
     EXPECT_EQ(f.Panel24->top(), f.StringGrid1->top() + p.y() + 20);
     const int top = f.Panel24->top();
-    f.StringGrid1MouseMove(0, p.x(), 0);                              // above the range
-    f.StringGrid1MouseMove(0, p.x(), f.StringGrid1->height() - 41);   // below it
+    f.StringGrid1MouseMove(0, p.x(), 0);                            // above the range
+    f.StringGrid1MouseMove(0, p.x(), f.StringGrid1->height() - 41); // below it
     EXPECT_EQ(f.Panel24->top(), top);
 
     f.StringGrid1MouseUp(ui::MouseButton::Left, 0, 300, 200);

@@ -69,7 +69,8 @@ void addLine(int row, const QString &name) {
     set(kItemRow, QString::number(row));
     set(kInput, QString::number(n));
     f.st1count = n;
-    f.StringGrid7->setCell(WorkItem::LineCount, row, QString::number(f.StringGrid7->cell(WorkItem::LineCount, row).toInt() + 1));
+    f.StringGrid7->setCell(WorkItem::LineCount, row,
+                           QString::number(f.StringGrid7->cell(WorkItem::LineCount, row).toInt() + 1));
 }
 
 // The tree mirrors the grid node for node.
@@ -126,15 +127,20 @@ TEST(ItemEdit, HierarchyByLevelButtons) {
     for (int r = 1; r <= 6; ++r) EXPECT_EQ(cell(WorkItem::Code, r), QString::number(r));
     expectTreeMirrors();
 
-    select(2); Form1->Button9->click();
-    select(3); Form1->Button9->click();
-    select(4); Form1->Button9->click(); Form1->Button9->click();
-    select(6); Form1->Button9->click();
+    select(2);
+    Form1->Button9->click();
+    select(3);
+    Form1->Button9->click();
+    select(4);
+    Form1->Button9->click();
+    Form1->Button9->click();
+    select(6);
+    Form1->Button9->click();
     EXPECT_EQ(names(), (QStringList{"1.a", "1-1.b", "1-2.c", "1-2-1.d", "2.e", "2-1.f"}));
     EXPECT_EQ(levels(), (QStringList{"1", "2", "2", "3", "1", "2"}));
     EXPECT_EQ(cell(1, 5), "2.e");
     EXPECT_EQ(cell(2, 6), "2-1.f");
-    EXPECT_EQ(cell(1, 6), "");   // the level column it left is empty
+    EXPECT_EQ(cell(1, 6), ""); // the level column it left is empty
     EXPECT_EQ(cell(3, 4), "1-2-1.d");
     expectTreeMirrors();
     expectCurrent(6);
@@ -274,7 +280,7 @@ TEST(ItemEdit, DeleteWithoutLineCountStillAsks) {
     add("a");
     add("b");
     addLine(2, "L");
-    Form1->StringGrid7->setCell(WorkItem::LineCount, 2, "");   // lines never shown
+    Form1->StringGrid7->setCell(WorkItem::LineCount, 2, ""); // lines never shown
     select(2);
     app.script.answer("データーが有りますが削除しますか？", ui::mbNo);
     Form1->Button6->click();
@@ -287,7 +293,7 @@ TEST(ItemEdit, DeleteFirstAndOnlyItems) {
     openScreen();
     add("a");
     add("b");
-    select(1);   // rename mode
+    select(1); // rename mode
     Form1->Button6->click();
     EXPECT_EQ(names(), (QStringList{"1.b"}));
     EXPECT_EQ(Form1->Button5->caption(), "↓ 登録");
@@ -313,7 +319,7 @@ TEST(ItemEdit, DeletingRowsShrinksTheGridPast28) {
     Form1->Button6->click();
     EXPECT_EQ(Form1->StringGrid7->rowCount(), 30);
     select(5);
-    Form1->Button6->click();   // 28 remain: the designed 30 rows stay
+    Form1->Button6->click(); // 28 remain: the designed 30 rows stay
     EXPECT_EQ(Form1->StringGrid7->rowCount(), 30);
     EXPECT_EQ(Form1->tree_count, 28);
     expectTreeMirrors();
@@ -328,7 +334,7 @@ TEST(ItemEdit, MoveDownAndUp) {
     addLine(3, "Lc");
 
     select(1);
-    Form1->Button7->click();   // ▼
+    Form1->Button7->click(); // ▼
     EXPECT_EQ(names(), (QStringList{"1.b", "2.a", "3.c"}));
     EXPECT_EQ(linesOf("2.a"), (QStringList{"La"}));
     expectCurrent(2);
@@ -364,7 +370,7 @@ TEST(ItemEdit, MovesThatChangeLevels) {
     openScreen();
     for (const char *n : {"a", "b", "c"}) add(QString::fromUtf8(n));
     select(2);
-    Form1->Button9->click();   // a, -b, c
+    Form1->Button9->click(); // a, -b, c
     ASSERT_EQ(levels(), (QStringList{"1", "2", "1"}));
 
     // ▼ on an item followed by a shallower row makes it shallower instead.
@@ -375,7 +381,7 @@ TEST(ItemEdit, MovesThatChangeLevels) {
     expectCurrent(2);
 
     // ▲ under a deeper row makes the item deeper instead.
-    Form1->Button9->click();   // a, -b, c
+    Form1->Button9->click(); // a, -b, c
     select(3);
     Form1->Button8->click();
     EXPECT_EQ(levels(), (QStringList{"1", "2", "3"}));
@@ -396,7 +402,7 @@ TEST(ItemEdit, LevelRulesWithLines) {
 
     // "←" on an item with a sub-item beeps and keeps the level.
     select(3);
-    Form1->Button9->click();   // a, b, -c
+    Form1->Button9->click(); // a, b, -c
     ASSERT_EQ(levels(), (QStringList{"1", "1", "2"}));
     select(2);
     const int beeps = app.script.beeps;
@@ -409,16 +415,19 @@ TEST(ItemEdit, ShallowerWithLinesTakesTheSubItemAlong) {
     kit::App app;
     openScreen();
     for (const char *n : {"a", "b", "c"}) add(QString::fromUtf8(n));
-    select(2); Form1->Button9->click();
-    select(3); Form1->Button9->click(); Form1->Button9->click();   // a, -b, --c
+    select(2);
+    Form1->Button9->click();
+    select(3);
+    Form1->Button9->click();
+    Form1->Button9->click(); // a, -b, --c
     ASSERT_EQ(levels(), (QStringList{"1", "2", "3"}));
     addLine(2, "Lb");
     select(2);
-    Form1->Button10->click();   // b has lines, c none: both take the level above b's
+    Form1->Button10->click(); // b has lines, c none: both take the level above b's
     EXPECT_EQ(levels(), (QStringList{"1", "1", "1"}));
     EXPECT_EQ(names(), (QStringList{"1.a", "2.b", "3.c"}));
     EXPECT_EQ(cell(1, 3), "3.c");
-    EXPECT_EQ(cell(3, 3), "");   // no stale name in the level column c left
+    EXPECT_EQ(cell(3, 3), ""); // no stale name in the level column c left
     expectCurrent(2);
     expectLinksAgree();
     expectTreeMirrors();
@@ -455,7 +464,7 @@ TEST(ItemEdit, StandardListAddsLevelOneItems) {
     kit::App app;
     openScreen();
     add("x");
-    select(1);   // rename mode
+    select(1); // rename mode
     Form1->ListBox1->userSelect(3);
     EXPECT_EQ(Form1->Edit1->text(), "受変電設備工事");
     EXPECT_EQ(Form1->Button5->caption(), "↓ 登録");
@@ -477,12 +486,25 @@ TEST(ItemEdit, LinksAgreeAfterEveryOperation) {
         expectTreeMirrors();
         EXPECT_EQ(Form1->Label18->caption(), cell(WorkItem::Name, Form1->nodrow));
     };
-    select(2); Form1->Button9->click(); check("b deeper");
-    select(3); Form1->Button7->click(); check("c down");
-    select(5); Form1->Button8->click(); check("e up");
-    select(4); Form1->Button9->click(); check("deeper");
-    select(4); Form1->Button10->click(); check("shallower");
-    select(6); Form1->Button8->click(); Form1->Button8->click(); check("f up twice");
+    select(2);
+    Form1->Button9->click();
+    check("b deeper");
+    select(3);
+    Form1->Button7->click();
+    check("c down");
+    select(5);
+    Form1->Button8->click();
+    check("e up");
+    select(4);
+    Form1->Button9->click();
+    check("deeper");
+    select(4);
+    Form1->Button10->click();
+    check("shallower");
+    select(6);
+    Form1->Button8->click();
+    Form1->Button8->click();
+    check("f up twice");
     select(3);
     Form1->Edit1->setText("renamed");
     Form1->Button5->click();
@@ -497,7 +519,7 @@ TEST(ItemEdit, LinksAgreeAfterEveryOperation) {
     select(Form1->tree_count);
     Form1->Button8->click();
     check("g up");
-    Form1->Button14->click();   // toolbar close
+    Form1->Button14->click(); // toolbar close
     check("close");
 }
 
@@ -510,7 +532,7 @@ TEST(ItemEdit, DeletionRepricesWithTheMovedItemsRates) {
     Form1->StringGrid1->setCell(line::Qty, 1, "10");
     Form1->StringGrid1->setCell(line::PaintingUnit, 1, "10");
     select(2);
-    Form1->Button6->click();   // b has no lines: no question
+    Form1->Button6->click(); // b has no lines: no question
     ASSERT_EQ(names(), (QStringList{"1.a", "2.c"}));
     EXPECT_EQ(Form1->StringGrid1->cell(line::ItemRow, 1), "2");
     // The whole view repriced the line with c's rate, read from its new row.
@@ -525,7 +547,7 @@ TEST(ItemEdit, SameNamedItemsKeepTheCurrentItemThroughAMove) {
     add("照明");
     addLine(2, "L");
     select(2);
-    Form1->Button8->click();   // ▲
+    Form1->Button8->click(); // ▲
     EXPECT_EQ(names(), (QStringList{"1.照明", "2.照明"}));
     expectCurrent(1);
     EXPECT_EQ(Form1->Label18->caption(), "1.照明");

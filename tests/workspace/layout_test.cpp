@@ -55,7 +55,8 @@ TEST(Layout, At1580Pixels) {
     EXPECT_EQ(b114->top(), Form1->Button89->top() + Form1->Button89->height());
     EXPECT_EQ(Form1->Button15->top(), b114->top() + b114->height());
     // The screens cover the window.
-    for (ui::Control *s : std::initializer_list<ui::Control *>{Form1->Panel23, Form1->Panel14, Form1->Panel67, Form1->GroupBox1}) {
+    for (ui::Control *s :
+         std::initializer_list<ui::Control *>{Form1->Panel23, Form1->Panel14, Form1->Panel67, Form1->GroupBox1}) {
         EXPECT_EQ(s->width(), 1580) << s->name().toStdString();
         EXPECT_EQ(s->left(), 0) << s->name().toStdString();
     }
@@ -69,7 +70,11 @@ TEST(Layout, At1580Pixels) {
 
 TEST(Layout, PictureAndCreditByWidth) {
     kit::App app;
-    struct { int w; bool onWindow; bool longText; } rows[] = {
+    struct {
+        int w;
+        bool onWindow;
+        bool longText;
+    } rows[] = {
         {1379, false, false}, {1380, true, false}, {1679, true, false}, {1680, true, true}, {1900, true, true},
     };
     for (auto &r : rows) {
@@ -163,7 +168,8 @@ TEST(Layout, SheetOptionsRebuildTheShownSheet) {
     EXPECT_EQ(builds, 1);
     Form1->CheckBox8->setChecked(false);
     EXPECT_EQ(builds, 1);
-    for (ui::CheckBox *c : {Form1->CheckBox7, Form1->CheckBox11, Form1->CheckBox12, Form1->CheckBox14, Form1->CheckBox16})
+    for (ui::CheckBox *c :
+         {Form1->CheckBox7, Form1->CheckBox11, Form1->CheckBox12, Form1->CheckBox14, Form1->CheckBox16})
         c->setChecked(true);
     EXPECT_EQ(builds, 6);
     // Unticking CheckBox17 greys out the subtotals and keeps their tick.

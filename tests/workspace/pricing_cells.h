@@ -11,35 +11,37 @@ namespace pricingcells {
 
 using Cells = std::map<int, QString>;
 
-inline QStringList makeLine(const Cells &in)
-{
+inline QStringList makeLine(const Cells &in) {
     QStringList l(line::ColumnCount);
-    for (const auto &[c, s] : in)
-        l[c] = s;
+    for (const auto &[c, s] : in) l[c] = s;
     return l;
 }
 
 // A "通常品" device line with rates 100 and no extras; cases override cells.
-inline Cells base(Cells over)
-{
+inline Cells base(Cells over) {
     using namespace line;
-    Cells c = {{C, "101"}, {O, "01"}, {Name, "器具"}, {Qty, "1"}, {Unit, "個"}, {Price, "0"},
-               {Kind, kNormal}, {LabourFactor, "0"}, {SupplyRate, "100"}, {AccessoryRate, "0"},
-               {MountingRate, "0"}, {PaintingUnit, "0"}, {CeilingFactor, "0"}, {CompRate, "100"},
-               {SubmRate, "100"}};
-    for (const auto &[k, v] : over)
-        c[k] = v;
+    Cells c = {
+        {C, "101"},          {O, "01"},           {Name, "器具"},       {Qty, "1"},          {Unit, "個"},
+        {Price, "0"},        {Kind, kNormal},     {LabourFactor, "0"},  {SupplyRate, "100"}, {AccessoryRate, "0"},
+        {MountingRate, "0"}, {PaintingUnit, "0"}, {CeilingFactor, "0"}, {CompRate, "100"},   {SubmRate, "100"}};
+    for (const auto &[k, v] : over) c[k] = v;
     return c;
 }
 
 // A VVF cable line at the given unit price.
-inline Cells cable(const QString &price, Cells over = {})
-{
+inline Cells cable(const QString &price, Cells over = {}) {
     using namespace line;
-    Cells c = base({{C, "141"}, {O, "01"}, {D, "02"}, {E, "01"}, {Serial, "0000"}, {Name, "VVF"}, {Spec1, "2.0-3C"},
-                    {Unit, "m"}, {Price, price}, {LabourFactor, "0.03"}});
-    for (const auto &[k, v] : over)
-        c[k] = v;
+    Cells c = base({{C, "141"},
+                    {O, "01"},
+                    {D, "02"},
+                    {E, "01"},
+                    {Serial, "0000"},
+                    {Name, "VVF"},
+                    {Spec1, "2.0-3C"},
+                    {Unit, "m"},
+                    {Price, price},
+                    {LabourFactor, "0.03"}});
+    for (const auto &[k, v] : over) c[k] = v;
     return c;
 }
 

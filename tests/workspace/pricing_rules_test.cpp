@@ -25,12 +25,11 @@ struct Case {
     pricing::Settings settings;
     QString step;
     Cells in;
-    Cells pass1;        // expected after one pass
-    Cells pass2 = {};   // expected after a second pass (cells not named: as after pass 1)
+    Cells pass1;      // expected after one pass
+    Cells pass2 = {}; // expected after a second pass (cells not named: as after pass 1)
 };
 
-pricing::Settings std20000(bool fraction = false)
-{
+pricing::Settings std20000(bool fraction = false) {
     pricing::Settings s;
     s.roumutanka = 20000;
     s.zatuzaihi = 3;
@@ -38,66 +37,130 @@ pricing::Settings std20000(bool fraction = false)
     return s;
 }
 
-pricing::Settings with(pricing::Settings s, double roumutanka)
-{
+pricing::Settings with(pricing::Settings s, double roumutanka) {
     s.roumutanka = roumutanka;
     return s;
 }
 
-std::vector<QStringList> items(int n)
-{
-    return std::vector<QStringList>(size_t(n) + 1, QStringList(21));
-}
+std::vector<QStringList> items(int n) { return std::vector<QStringList>(size_t(n) + 1, QStringList(21)); }
 
-void expectCells(const QStringList &l, const Cells &want, const char *name, int pass)
-{
+void expectCells(const QStringList &l, const Cells &want, const char *name, int pass) {
     for (const auto &[c, s] : want)
         EXPECT_EQ(l[c].toStdString(), s.toStdString()) << name << ", pass " << pass << ", column " << c;
 }
 
 } // namespace
 
-TEST(Pricing, LinesInAndOut)
-{
+TEST(Pricing, LinesInAndOut) {
     const Case cases[] = {
         // The worked example: step 10, labour unit price 20000.
-        {"worked example", std20000(), "10",
-         base({{Qty, "3"}, {Price, "1234"}, {LabourFactor, "0.5"}, {AccessoryRate, "5"}, {CompRate, "80"}, {SubmRate, "80"}}),
-         {{CorrQty, "3"}, {Labour, "30000"}, {Accessory, "147"}, {Mounting, "0"}, {Painting, "0"}, {Ceiling, "0"},
-          {Estimated, "3702"}, {Compressed, "2962"}, {SubmUnitPrice, "990"}, {Submitted, "2970"},
-          {SubmRate, "80.226904376013"}, {Consumables, ""}},
+        {"worked example",
+         std20000(),
+         "10",
+         base({{Qty, "3"},
+               {Price, "1234"},
+               {LabourFactor, "0.5"},
+               {AccessoryRate, "5"},
+               {CompRate, "80"},
+               {SubmRate, "80"}}),
+         {{CorrQty, "3"},
+          {Labour, "30000"},
+          {Accessory, "147"},
+          {Mounting, "0"},
+          {Painting, "0"},
+          {Ceiling, "0"},
+          {Estimated, "3702"},
+          {Compressed, "2962"},
+          {SubmUnitPrice, "990"},
+          {Submitted, "2970"},
+          {SubmRate, "80.226904376013"},
+          {Consumables, ""}},
          {{Accessory, "147"}, {SubmUnitPrice, "990"}, {Submitted, "2970"}, {SubmRate, "80.226904376013"}}},
 
         // Supply rate: 3 x 105% = 3.15, 5 x 110% = 5.5, -5 x 110% = -5.5.
-        {"3.15 off", std20000(), "10", base({{Qty, "3"}, {SupplyRate, "105"}, {Price, "100"}, {C, "150"}}),
+        {"3.15 off",
+         std20000(),
+         "10",
+         base({{Qty, "3"}, {SupplyRate, "105"}, {Price, "100"}, {C, "150"}}),
          {{CorrQty, "3"}, {Estimated, "300"}}},
-        {"3.15 on", std20000(true), "10", base({{Qty, "3"}, {SupplyRate, "105"}, {Price, "100"}, {C, "150"}}),
+        {"3.15 on",
+         std20000(true),
+         "10",
+         base({{Qty, "3"}, {SupplyRate, "105"}, {Price, "100"}, {C, "150"}}),
          {{CorrQty, "3.15"}, {Estimated, "315"}}},
         {"5.5 off", std20000(), "10", base({{Qty, "5"}, {SupplyRate, "110"}}), {{CorrQty, "6"}}},
         {"5.5 on", std20000(true), "10", base({{Qty, "5"}, {SupplyRate, "110"}}), {{CorrQty, "5.5"}}},
         {"-5.5 off", std20000(), "10", base({{Qty, "-5"}, {SupplyRate, "110"}}), {{CorrQty, "-6"}}},
         {"-5.5 on", std20000(true), "10", base({{Qty, "-5"}, {SupplyRate, "110"}}), {{CorrQty, "-5.5"}}},
-        {"supply empty is 100", std20000(), "10", base({{Qty, "4"}, {SupplyRate, " "}}),
+        {"supply empty is 100",
+         std20000(),
+         "10",
+         base({{Qty, "4"}, {SupplyRate, " "}}),
          {{CorrQty, "4"}, {SupplyRate, " "}}},
 
         // Kinds: qty 2, price 1000, accessory 10%, mounting 10%, painting 50/unit,
         // ceiling 0.1, labour factor 1 (removals) or 0.
-        {"通常品", std20000(), "10",
-         base({{Qty, "2"}, {Price, "1000"}, {AccessoryRate, "10"}, {MountingRate, "10"}, {PaintingUnit, "50"}, {CeilingFactor, "0.1"}}),
-         {{Accessory, "200"}, {Mounting, "200"}, {Painting, "100"}, {Ceiling, "4000"}, {Estimated, "2000"},
-          {Compressed, "2000"}, {SubmUnitPrice, "1000"}, {Submitted, "2000"}, {SubmRate, "100"}}},
-        {"移設 keeps its costs", std20000(), "10",
-         base({{Kind, kRelocation}, {Qty, "2"}, {Price, "1000"}, {AccessoryRate, "10"}, {MountingRate, "10"}, {PaintingUnit, "50"}, {CeilingFactor, "0.1"}}),
-         {{Accessory, "200"}, {Mounting, "200"}, {Painting, "100"}, {Ceiling, "4000"}, {Estimated, "0"},
-          {Compressed, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}, {SubmRate, "100"}}},
-        {"empty kind", std20000(), "10",
+        {"通常品",
+         std20000(),
+         "10",
+         base({{Qty, "2"},
+               {Price, "1000"},
+               {AccessoryRate, "10"},
+               {MountingRate, "10"},
+               {PaintingUnit, "50"},
+               {CeilingFactor, "0.1"}}),
+         {{Accessory, "200"},
+          {Mounting, "200"},
+          {Painting, "100"},
+          {Ceiling, "4000"},
+          {Estimated, "2000"},
+          {Compressed, "2000"},
+          {SubmUnitPrice, "1000"},
+          {Submitted, "2000"},
+          {SubmRate, "100"}}},
+        {"移設 keeps its costs",
+         std20000(),
+         "10",
+         base({{Kind, kRelocation},
+               {Qty, "2"},
+               {Price, "1000"},
+               {AccessoryRate, "10"},
+               {MountingRate, "10"},
+               {PaintingUnit, "50"},
+               {CeilingFactor, "0.1"}}),
+         {{Accessory, "200"},
+          {Mounting, "200"},
+          {Painting, "100"},
+          {Ceiling, "4000"},
+          {Estimated, "0"},
+          {Compressed, "0"},
+          {SubmUnitPrice, "0"},
+          {Submitted, "0"},
+          {SubmRate, "100"}}},
+        {"empty kind",
+         std20000(),
+         "10",
          base({{Kind, ""}, {Qty, "2"}, {Price, "1000"}, {AccessoryRate, "10"}}),
          {{Accessory, "200"}, {Estimated, "0"}, {Compressed, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}}},
-        {"撤去: no price, labour x0.2", std20000(), "10",
-         base({{Kind, kRemoval}, {Qty, "2"}, {Price, "1000"}, {LabourFactor, "1"}, {AccessoryRate, "10"}, {MountingRate, "10"}}),
-         {{Labour, "8000"}, {Accessory, "0"}, {Mounting, "0"}, {Estimated, "0"}, {Compressed, "0"},
-          {SubmUnitPrice, "0"}, {Submitted, "0"}}},
-        {"撤去再取付: no price, labour x1.6", std20000(), "10",
+        {"撤去: no price, labour x0.2",
+         std20000(),
+         "10",
+         base({{Kind, kRemoval},
+               {Qty, "2"},
+               {Price, "1000"},
+               {LabourFactor, "1"},
+               {AccessoryRate, "10"},
+               {MountingRate, "10"}}),
+         {{Labour, "8000"},
+          {Accessory, "0"},
+          {Mounting, "0"},
+          {Estimated, "0"},
+          {Compressed, "0"},
+          {SubmUnitPrice, "0"},
+          {Submitted, "0"}}},
+        {"撤去再取付: no price, labour x1.6",
+         std20000(),
+         "10",
          base({{Kind, kRemoveReinstall}, {Qty, "2"}, {Price, "1000"}, {LabourFactor, "1"}, {AccessoryRate, "10"}}),
          {{Labour, "64000"}, {Accessory, "0"}, {Estimated, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}}},
 
@@ -108,86 +171,194 @@ TEST(Pricing, LinesInAndOut)
         {"mounting 200 stays", std20000(), "10", base({{Price, "400"}, {MountingRate, "50"}}), {{Mounting, "200"}}},
         {"ceiling 100 -> 200", std20000(), "10", base({{CeilingFactor, "0.005"}}), {{Ceiling, "200"}}},
         {"ceiling 200 stays", std20000(), "10", base({{CeilingFactor, "0.01"}}), {{Ceiling, "200"}}},
-        {"empty quantity: all 0, no minimum", std20000(), "10",
-         base({{Qty, ""}, {Price, "100"}, {AccessoryRate, "5"}, {MountingRate, "50"}, {CeilingFactor, "0.005"}, {LabourFactor, "1"}}),
-         {{CorrQty, "0"}, {Labour, "0"}, {Accessory, "0"}, {Mounting, "0"}, {Ceiling, "0"}, {Estimated, "0"},
-          {Compressed, "0"}, {SubmUnitPrice, "100"}, {Submitted, "0"}}},   // the unit price needs no quantity
+        {"empty quantity: all 0, no minimum",
+         std20000(),
+         "10",
+         base({{Qty, ""},
+               {Price, "100"},
+               {AccessoryRate, "5"},
+               {MountingRate, "50"},
+               {CeilingFactor, "0.005"},
+               {LabourFactor, "1"}}),
+         {{CorrQty, "0"},
+          {Labour, "0"},
+          {Accessory, "0"},
+          {Mounting, "0"},
+          {Ceiling, "0"},
+          {Estimated, "0"},
+          {Compressed, "0"},
+          {SubmUnitPrice, "100"},
+          {Submitted, "0"}}}, // the unit price needs no quantity
 
         // Rounding kinds at .5 (code 150: no step rounding).
         {"estimated 2.5 -> 2 (half even)", std20000(), "10", base({{C, "150"}, {Price, "2.5"}}), {{Estimated, "2"}}},
         {"estimated 3.5 -> 4 (half even)", std20000(), "10", base({{C, "150"}, {Price, "3.5"}}), {{Estimated, "4"}}},
-        {"compressed 2.5 -> 3 (half away)", std20000(), "10", base({{C, "150"}, {Price, "5"}, {CompRate, "50"}}),
+        {"compressed 2.5 -> 3 (half away)",
+         std20000(),
+         "10",
+         base({{C, "150"}, {Price, "5"}, {CompRate, "50"}}),
          {{Estimated, "5"}, {Compressed, "3"}}},
-        {"submitted unit 2.5 -> 3 (half away)", std20000(), "10", base({{C, "150"}, {Price, "5"}, {SubmRate, "50"}}),
+        {"submitted unit 2.5 -> 3 (half away)",
+         std20000(),
+         "10",
+         base({{C, "150"}, {Price, "5"}, {SubmRate, "50"}}),
          {{SubmUnitPrice, "3"}, {Submitted, "3"}}},
-        {"estimated 6.5 -> 6, submitted 6.5 -> 7", std20000(true), "10", base({{C, "150"}, {Qty, "0.5"}, {Price, "13"}}),
+        {"estimated 6.5 -> 6, submitted 6.5 -> 7",
+         std20000(true),
+         "10",
+         base({{C, "150"}, {Qty, "0.5"}, {Price, "13"}}),
          {{Estimated, "6"}, {SubmUnitPrice, "13"}, {Submitted, "7"}}},
         {"painting 2.5 -> 2", std20000(), "10", base({{PaintingUnit, "2.5"}}), {{Painting, "2"}}},
         {"painting 3.5 -> 4", std20000(), "10", base({{PaintingUnit, "3.5"}}), {{Painting, "4"}}},
-        {"ceiling 200.5 -> 200 (half even)", with(std20000(), 1), "10", base({{CeilingFactor, "200.5"}}), {{Ceiling, "200"}}},
-        {"ceiling 201.5 -> 202 (half even)", with(std20000(), 1), "10", base({{CeilingFactor, "201.5"}}), {{Ceiling, "202"}}},
-        {"truncated unit accessory", std20000(), "10", base({{C, "150"}, {Price, "1234"}, {AccessoryRate, "5"}, {SubmRate, "80"}}),
+        {"ceiling 200.5 -> 200 (half even)",
+         with(std20000(), 1),
+         "10",
+         base({{CeilingFactor, "200.5"}}),
+         {{Ceiling, "200"}}},
+        {"ceiling 201.5 -> 202 (half even)",
+         with(std20000(), 1),
+         "10",
+         base({{CeilingFactor, "201.5"}}),
+         {{Ceiling, "202"}}},
+        {"truncated unit accessory",
+         std20000(),
+         "10",
+         base({{C, "150"}, {Price, "1234"}, {AccessoryRate, "5"}, {SubmRate, "80"}}),
          {{Accessory, "49"}}},
 
         // 15 significant digits: 0.8 x 150% = 1.2000000000000002, x 16000 x 0.25
         // = 4800.000000000001.
-        {"15-digit writing", with(std20000(true), 16000), "10", base({{Qty, "0.8"}, {SupplyRate, "150"}, {LabourFactor, "0.25"}}),
+        {"15-digit writing",
+         with(std20000(true), 16000),
+         "10",
+         base({{Qty, "0.8"}, {SupplyRate, "150"}, {LabourFactor, "0.25"}}),
          {{CorrQty, "1.2"}, {Labour, "4800"}}},
 
         // Step rounding of device lines, step 10.
-        {"step 10: 7 stays", std20000(), "10", base({{Price, "7"}}), {{SubmUnitPrice, "7"}, {Submitted, "7"}, {SubmRate, "100"}}},
-        {"step 10: 14 -> 10", std20000(), "10", base({{Price, "14"}}),
+        {"step 10: 7 stays",
+         std20000(),
+         "10",
+         base({{Price, "7"}}),
+         {{SubmUnitPrice, "7"}, {Submitted, "7"}, {SubmRate, "100"}}},
+        {"step 10: 14 -> 10",
+         std20000(),
+         "10",
+         base({{Price, "14"}}),
          {{SubmUnitPrice, "10"}, {Submitted, "10"}, {SubmRate, "71.4285714285714"}}},
-        {"step 10: 15 -> 20", std20000(), "10", base({{Price, "15"}}),
+        {"step 10: 15 -> 20",
+         std20000(),
+         "10",
+         base({{Price, "15"}}),
          {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "133.333333333333"}}},
-        {"step 10: 20 stays, rate rewritten", std20000(), "10", base({{Price, "21"}, {SubmRate, "95"}}),
+        {"step 10: 20 stays, rate rewritten",
+         std20000(),
+         "10",
+         base({{Price, "21"}, {SubmRate, "95"}}),
          {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "95.2380952380952"}}},
-        {"step 100: 1234 -> 1200", std20000(), "100", base({{Price, "1234"}}),
+        {"step 100: 1234 -> 1200",
+         std20000(),
+         "100",
+         base({{Price, "1234"}}),
          {{SubmUnitPrice, "1200"}, {Submitted, "1200"}, {SubmRate, "97.2447325769854"}}},
-        {"step 1000: 1500 -> 2000", std20000(), "1000", base({{Price, "1500"}, {Qty, "2"}}),
+        {"step 1000: 1500 -> 2000",
+         std20000(),
+         "1000",
+         base({{Price, "1500"}, {Qty, "2"}}),
          {{SubmUnitPrice, "2000"}, {Submitted, "4000"}, {SubmRate, "133.333333333333"}}},
-        {"step 1000: 999 below the step stays", std20000(), "1000", base({{Price, "999"}}),
+        {"step 1000: 999 below the step stays",
+         std20000(),
+         "1000",
+         base({{Price, "999"}}),
          {{SubmUnitPrice, "999"}, {SubmRate, "100"}}},
-        {"step 0 counts as 1", std20000(), "0", base({{Price, "1234"}, {SubmRate, "80"}}),
+        {"step 0 counts as 1",
+         std20000(),
+         "0",
+         base({{Price, "1234"}, {SubmRate, "80"}}),
          {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
-        {"step -5 counts as 1", std20000(), "-5", base({{Price, "1234"}, {SubmRate, "80"}}),
+        {"step -5 counts as 1",
+         std20000(),
+         "-5",
+         base({{Price, "1234"}, {SubmRate, "80"}}),
          {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
-        {"step 'abc' counts as 1", std20000(), "abc", base({{Price, "1234"}, {SubmRate, "80"}}),
+        {"step 'abc' counts as 1",
+         std20000(),
+         "abc",
+         base({{Price, "1234"}, {SubmRate, "80"}}),
          {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
         {"no code counts as a device", std20000(), "10", base({{C, ""}, {Price, "14"}}), {{SubmUnitPrice, "10"}}},
-        {"submitted amount reads column 23 back", std20000(true), "10", base({{Qty, "0.8"}, {SupplyRate, "150"}, {Price, "14"}}),
+        {"submitted amount reads column 23 back",
+         std20000(true),
+         "10",
+         base({{Qty, "0.8"}, {SupplyRate, "150"}, {Price, "14"}}),
          {{CorrQty, "1.2"}, {SubmUnitPrice, "10"}, {Submitted, "12"}}},
         // A second pass prices accessories and mounting at the rewritten rate:
         // 1040 -> 1000 at step 100, rate 96.1538461538462.
-        {"second pass after step rounding", std20000(), "100",
+        {"second pass after step rounding",
+         std20000(),
+         "100",
          base({{Price, "1040"}, {AccessoryRate, "10"}, {MountingRate, "20"}, {C, "120"}, {Qty, "1"}}),
-         {{Accessory, "104"}, {Mounting, "208"}, {SubmUnitPrice, "1000"}, {Submitted, "1000"}, {SubmRate, "96.1538461538462"}},
-         {{Accessory, "100"}, {Mounting, "200"}, {SubmUnitPrice, "1000"}, {Submitted, "1000"}, {SubmRate, "96.1538461538462"}}},
+         {{Accessory, "104"},
+          {Mounting, "208"},
+          {SubmUnitPrice, "1000"},
+          {Submitted, "1000"},
+          {SubmRate, "96.1538461538462"}},
+         {{Accessory, "100"},
+          {Mounting, "200"},
+          {SubmUnitPrice, "1000"},
+          {Submitted, "1000"},
+          {SubmRate, "96.1538461538462"}}},
 
         // Materials, labour and earthwork are never step-rounded.
-        {"B material 1234 stays", std20000(), "10", base({{C, "140"}, {Price, "1234"}}),
+        {"B material 1234 stays",
+         std20000(),
+         "10",
+         base({{C, "140"}, {Price, "1234"}}),
          {{SubmUnitPrice, "1234"}, {SubmRate, "100"}, {Consumables, "37"}}},
-        {"labour 301", std20000(), "10", base({{C, "301"}, {Qty, "2"}, {Price, "15003"}}),
+        {"labour 301",
+         std20000(),
+         "10",
+         base({{C, "301"}, {Qty, "2"}, {Price, "15003"}}),
          {{Estimated, "30006"}, {SubmUnitPrice, "15003"}, {Submitted, "30006"}, {Consumables, ""}}},
-        {"earthwork 302", std20000(), "10", base({{C, "302"}, {Qty, "3"}, {Price, "1234"}}),
+        {"earthwork 302",
+         std20000(),
+         "10",
+         base({{C, "302"}, {Qty, "3"}, {Price, "1234"}}),
          {{Estimated, "3702"}, {SubmUnitPrice, "1234"}, {Submitted, "3702"}, {Consumables, ""}}},
 
         // Consumables of a code-150 line: B = 0 + 100 + 1000, truncate(1100 x 3%) x 2.
-        {"consumables code 150", std20000(), "10",
+        {"consumables code 150",
+         std20000(),
+         "10",
          base({{C, "150"}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}}),
          {{Mounting, "200"}, {Estimated, "2000"}, {Consumables, "66"}, {SubmUnitPrice, "1000"}, {Submitted, "2000"}}},
-        {"consumables of another kind stay", std20000(), "10",
+        {"consumables of another kind stay",
+         std20000(),
+         "10",
          base({{C, "150"}, {Kind, kRelocation}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}}),
          {{Mounting, "200"}, {Estimated, "0"}, {Consumables, "66"}, {SubmUnitPrice, "0"}}},
-        {"consumables scale by the supply rate", std20000(true), "10",
+        {"consumables scale by the supply rate",
+         std20000(true),
+         "10",
          base({{C, "159"}, {Qty, "1"}, {SupplyRate, "200"}, {Price, "1000"}}),
          // B = 1000; truncate(1000 x 0.03 x 2) = 60; x corrected quantity 2
          {{CorrQty, "2"}, {Consumables, "120"}}},
 
         // Defaults written back.
-        {"defaults", std20000(), "10",
-         base({{AccessoryRate, ""}, {MountingRate, " "}, {PaintingUnit, ""}, {CeilingFactor, " "}, {CompRate, ""}, {SubmRate, " "}}),
-         {{AccessoryRate, "0"}, {MountingRate, "0"}, {PaintingUnit, "0"}, {CeilingFactor, "0"}, {CompRate, "100"}, {SubmRate, "100"}}},
+        {"defaults",
+         std20000(),
+         "10",
+         base({{AccessoryRate, ""},
+               {MountingRate, " "},
+               {PaintingUnit, ""},
+               {CeilingFactor, " "},
+               {CompRate, ""},
+               {SubmRate, " "}}),
+         {{AccessoryRate, "0"},
+          {MountingRate, "0"},
+          {PaintingUnit, "0"},
+          {CeilingFactor, "0"},
+          {CompRate, "100"},
+          {SubmRate, "100"}}},
     };
 
     for (const Case &k : cases) {
@@ -199,14 +370,12 @@ TEST(Pricing, LinesInAndOut)
         expectCells(l, k.pass1, k.name, 1);
         pricing::priceLine(l, k.settings, step, it);
         Cells want2 = k.pass1;
-        for (const auto &[c, s] : k.pass2)
-            want2[c] = s;
+        for (const auto &[c, s] : k.pass2) want2[c] = s;
         expectCells(l, want2, k.name, 2);
     }
 }
 
-TEST(Pricing, CopperLineFollowsItsBaseRates)
-{
+TEST(Pricing, CopperLineFollowsItsBaseRates) {
     pricing::Settings s = std20000();
     pricing::Step step("10");
     std::vector<QStringList> rows = items(0);
@@ -215,19 +384,36 @@ TEST(Pricing, CopperLineFollowsItsBaseRates)
 
     // Factor 1: the typed rates become the base rates.
     pricing::priceLine(l, s, step, it);
-    expectCells(l, {{BaseComp, "90"}, {BaseSubm, "80"}, {CompRate, "90"}, {SubmRate, "80"}, {CopperFactor, "1"},
-                    {Estimated, "2000"}, {Compressed, "1800"}, {SubmUnitPrice, "160"}, {Submitted, "1600"},
-                    // B = truncate(200 x 0.8) = 160; truncate(160 x 3%) = 4; x 10
-                    {Consumables, "40"}}, "factor 1", 1);
+    expectCells(l,
+                {{BaseComp, "90"},
+                 {BaseSubm, "80"},
+                 {CompRate, "90"},
+                 {SubmRate, "80"},
+                 {CopperFactor, "1"},
+                 {Estimated, "2000"},
+                 {Compressed, "1800"},
+                 {SubmUnitPrice, "160"},
+                 {Submitted, "1600"},
+                 // B = truncate(200 x 0.8) = 160; truncate(160 x 3%) = 4; x 10
+                 {Consumables, "40"}},
+                "factor 1", 1);
 
     // Factor 1.1: 90 x 1.1 = 99, 80 x 1.1 = 88 (half even); no step rounding.
     s.Curitu = 1.1;
     s.curituText = "1.1";
     pricing::priceLine(l, s, step, it);
-    expectCells(l, {{BaseComp, "90"}, {BaseSubm, "80"}, {CompRate, "99"}, {SubmRate, "88"}, {CopperFactor, "1.1"},
-                    {Compressed, "1980"}, {SubmUnitPrice, "176"}, {Submitted, "1760"},
-                    // truncate(176 x 3%) = 5; x 10
-                    {Consumables, "50"}}, "factor 1.1", 1);
+    expectCells(l,
+                {{BaseComp, "90"},
+                 {BaseSubm, "80"},
+                 {CompRate, "99"},
+                 {SubmRate, "88"},
+                 {CopperFactor, "1.1"},
+                 {Compressed, "1980"},
+                 {SubmUnitPrice, "176"},
+                 {Submitted, "1760"},
+                 // truncate(176 x 3%) = 5; x 10
+                 {Consumables, "50"}},
+                "factor 1.1", 1);
 
     // A rate typed into column 21 has no effect while column 41 holds a value.
     l[CompRate] = "50";
@@ -240,21 +426,28 @@ TEST(Pricing, CopperLineFollowsItsBaseRates)
     s.curituText = "1.2";
     l[CompRate] = "50";
     pricing::priceLine(l, s, step, it);
-    expectCells(l, {{CompRate, "50"}, {SubmRate, "88"}, {BaseComp, "90"}, {BaseSubm, "80"}, {CopperFactor, "1.1"},
-                    {Compressed, "1000"}, {SubmUnitPrice, "176"}}, "manual", 1);
+    expectCells(l,
+                {{CompRate, "50"},
+                 {SubmRate, "88"},
+                 {BaseComp, "90"},
+                 {BaseSubm, "80"},
+                 {CopperFactor, "1.1"},
+                 {Compressed, "1000"},
+                 {SubmUnitPrice, "176"}},
+                "manual", 1);
 
     // A blank base rate (a line reloaded before its first automatic pass)
     // takes the typed rate like an empty one.
     s.manualCopper = false;
     s.Curitu = 1;
     s.curituText = "1";
-    QStringList m = makeLine(base({{C, "146"}, {Price, "100"}, {CompRate, "70"}, {SubmRate, "60"}, {BaseComp, " "}, {BaseSubm, " "}}));
+    QStringList m = makeLine(
+        base({{C, "146"}, {Price, "100"}, {CompRate, "70"}, {SubmRate, "60"}, {BaseComp, " "}, {BaseSubm, " "}}));
     pricing::priceLine(m, s, step, it);
     expectCells(m, {{BaseComp, "70"}, {BaseSubm, "60"}, {CompRate, "70"}, {SubmRate, "60"}}, "blank base", 1);
 }
 
-TEST(Pricing, PaintingRateOfTheWorkItem)
-{
+TEST(Pricing, PaintingRateOfTheWorkItem) {
     pricing::Settings s = std20000();
     pricing::Step step("10");
     std::vector<QStringList> rows = items(2);
@@ -279,17 +472,25 @@ TEST(Pricing, PaintingRateOfTheWorkItem)
         QStringList c = makeLine(base({{Qty, "2"}, {PaintingUnit, "15"}, {ItemRow, r}}));
         pricing::priceLine(c, s, step, two);
         EXPECT_EQ(c[Painting], "30") << r.toStdString();
-        for (const QStringList &row : few)
-            EXPECT_EQ(row[9], "") << r.toStdString();
+        for (const QStringList &row : few) EXPECT_EQ(row[9], "") << r.toStdString();
     }
 }
 
-TEST(Pricing, StepSetting)
-{
-    struct { const char *text; const char *after; double value; bool rewritten; } cases[] = {
-        {"", "1", 1, true}, {" ", "1", 1, true}, {"0", "1", 1, true},
-        {"10", "10", 10, false}, {"10000", "10000", 10000, false},
-        {"-5", "-5", 1, false}, {"0.0", "0.0", 1, false}, {"abc", "abc", 1, false},
+TEST(Pricing, StepSetting) {
+    struct {
+        const char *text;
+        const char *after;
+        double value;
+        bool rewritten;
+    } cases[] = {
+        {"", "1", 1, true},
+        {" ", "1", 1, true},
+        {"0", "1", 1, true},
+        {"10", "10", 10, false},
+        {"10000", "10000", 10000, false},
+        {"-5", "-5", 1, false},
+        {"0.0", "0.0", 1, false},
+        {"abc", "abc", 1, false},
     };
     for (const auto &k : cases) {
         pricing::Step s(k.text);
@@ -305,16 +506,15 @@ TEST(Pricing, StepSetting)
     EXPECT_EQ(pricing::stepRound(24, 10), 20);
 }
 
-TEST(Pricing, BadNumberStopsTheLineWhereItIs)
-{
+TEST(Pricing, BadNumberStopsTheLineWhereItIs) {
     pricing::Settings s = std20000();
     pricing::Step step("10");
     std::vector<QStringList> rows = items(0);
     pricing::ItemRows it{&rows, 0};
     QStringList l = makeLine(base({{Qty, "2"}, {Price, "abc"}, {Labour, "old"}}));
     EXPECT_THROW(pricing::priceLine(l, s, step, it), txt::ConvertError);
-    EXPECT_EQ(l[CorrQty], "2");       // written before the price was read
-    EXPECT_EQ(l[Labour], "old");      // not reached
+    EXPECT_EQ(l[CorrQty], "2");  // written before the price was read
+    EXPECT_EQ(l[Labour], "old"); // not reached
     EXPECT_FALSE(step.rewritten());
 
     // A relocation whose code is no number stops at the consumables, which
@@ -325,23 +525,35 @@ TEST(Pricing, BadNumberStopsTheLineWhereItIs)
     EXPECT_EQ(m[Compressed], "");
 }
 
-TEST(Pricing, GeneralFormWritesAsThePlatform)
-{
-    std::vector<double> values = {0.1 + 0.2, 0.7 + 0.2, 80.22690437601297, 4800.000000000001, 1e-4, 9.99999e-5,
-                                  0.00001, 1.5e15, 999999999999999.9, 123456789012345.5, 123456789012344.5,
-                                  -2.5, -0.000123, 1e300, 5e-324, 2.2250738585072014e-308, 3.15, 1.0 / 3};
+TEST(Pricing, GeneralFormWritesAsThePlatform) {
+    std::vector<double> values = {0.1 + 0.2,
+                                  0.7 + 0.2,
+                                  80.22690437601297,
+                                  4800.000000000001,
+                                  1e-4,
+                                  9.99999e-5,
+                                  0.00001,
+                                  1.5e15,
+                                  999999999999999.9,
+                                  123456789012345.5,
+                                  123456789012344.5,
+                                  -2.5,
+                                  -0.000123,
+                                  1e300,
+                                  5e-324,
+                                  2.2250738585072014e-308,
+                                  3.15,
+                                  1.0 / 3};
     std::mt19937_64 rng(1);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < 200000; ++i) {
         const double mag = std::pow(10.0, int(rng() % 40) - 20);
         double v = unit(rng) * mag * ((rng() & 1) ? 1 : -1);
-        if (i % 3 == 0)
-            v = std::round(v * 1000) / 1000;   // short decimals
+        if (i % 3 == 0) v = std::round(v * 1000) / 1000; // short decimals
         values.push_back(v);
     }
     for (double v : values) {
-        if (v == 0)
-            continue;
+        if (v == 0) continue;
         char buf[40];
         const int n = txt::generalForm(v, buf);
         ASSERT_GT(n, 0) << v;
@@ -352,8 +564,7 @@ TEST(Pricing, GeneralFormWritesAsThePlatform)
     EXPECT_EQ(txt::generalForm(std::nan(""), buf), -1);
 }
 
-TEST(Pricing, UnchangedLineReportsNoChange)
-{
+TEST(Pricing, UnchangedLineReportsNoChange) {
     pricing::Settings s = std20000();
     pricing::Step step("10");
     std::vector<QStringList> rows = items(0);
@@ -363,18 +574,18 @@ TEST(Pricing, UnchangedLineReportsNoChange)
     EXPECT_FALSE(pricing::priceLine(l, s, step, it));
     const QStringList copy = l;
     EXPECT_FALSE(pricing::priceLine(l, s, step, it));
-    EXPECT_EQ(l.constData(), copy.constData());   // not even detached
+    EXPECT_EQ(l.constData(), copy.constData()); // not even detached
 }
 
 // Which pairs of lines the duplicate-price check reports.
-TEST(DuplicatePrices, WhichPairsConflict)
-{
+TEST(DuplicatePrices, WhichPairsConflict) {
     struct Pair {
         const char *what;
         Cells a, b;
         bool warns;
     } pairs[] = {
-        {"120 and 125 in different work items", cable("120"), cable("125", {{Item, "2.B"}, {ItemRow, "2"}, {ItemCode, "2"}}), true},
+        {"120 and 125 in different work items", cable("120"),
+         cable("125", {{Item, "2.B"}, {ItemRow, "2"}, {ItemCode, "2"}}), true},
         {"same price", cable("120"), cable("120"), false},
         {"1000 and 1000.0 differ as text", cable("1000"), cable("1000.0"), true},
         {"both lump sum", cable("120", {{Unit, "式"}}), cable("125", {{Unit, "式"}}), false},
@@ -398,13 +609,11 @@ TEST(DuplicatePrices, WhichPairsConflict)
 
 // Every pair is reported, in the order of a scan over all pairs; no lines or
 // one line report nothing.
-TEST(DuplicatePrices, EveryPairInScanOrder)
-{
+TEST(DuplicatePrices, EveryPairInScanOrder) {
     const auto found = pricing::priceConflicts(
         {makeLine(cable("100")), makeLine(cable("200")), makeLine(cable("100")), makeLine(cable("300"))});
     std::vector<std::pair<int, int>> pairs;
-    for (const auto &c : found)
-        pairs.push_back({c.i, c.j});
+    for (const auto &c : found) pairs.push_back({c.i, c.j});
     EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{1, 2}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}));
     EXPECT_TRUE(pricing::priceConflicts({}).empty());
     EXPECT_TRUE(pricing::priceConflicts({makeLine(cable("100"))}).empty());

@@ -31,8 +31,7 @@ namespace {
 
 // The shipped program folder, with an empty material menu when none is
 // shipped yet (the start-up reads it).
-kit::Options programFolder()
-{
+kit::Options programFolder() {
     static const QString dir = [] {
         const QString to = kit::tempDir();
         const QString from = sys::shippedData();
@@ -56,16 +55,14 @@ kit::Options programFolder()
 
 // Work items "1.A", "2.B" ... at level 1 with their rates; column 9 (painting
 // submission rate) as given.
-void workItems(TForm1 &f, const QStringList &paintRates)
-{
+void workItems(TForm1 &f, const QStringList &paintRates) {
     f.StringGrid7->setRowCount(30);
     for (int i = 0; i < paintRates.size(); ++i) {
         const int r = i + 1;
         f.StringGrid7->setCell(0, r, "1");
         f.StringGrid7->setCell(5, r, QString::number(r) + "." + QChar(u'A' + i));
         f.StringGrid7->setCell(7, r, QString(QChar(u'A' + i)));
-        for (int c = 8; c <= 15; ++c)
-            f.StringGrid7->setCell(c, r, "100");
+        for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100");
         f.StringGrid7->setCell(9, r, paintRates[i]);
         f.StringGrid7->setCell(18, r, QString::number(r));
     }
@@ -73,8 +70,7 @@ void workItems(TForm1 &f, const QStringList &paintRates)
 }
 
 // Lines of work item 1 in rows 1..n, numbered in code and input order.
-void putLines(TForm1 &f, const std::vector<Cells> &lines)
-{
+void putLines(TForm1 &f, const std::vector<Cells> &lines) {
     const int n = int(lines.size());
     f.StringGrid1->setRowCount(std::max(31, n + 2));
     for (int i = 0; i < n; ++i) {
@@ -89,40 +85,51 @@ void putLines(TForm1 &f, const std::vector<Cells> &lines)
     f.st1count = n;
 }
 
-void settings(TForm1 &f, double roumutanka, double zatuzaihi, const QString &step)
-{
+void settings(TForm1 &f, double roumutanka, double zatuzaihi, const QString &step) {
     f.roumutanka = roumutanka;
     f.zatuzaihi = zatuzaihi;
     f.ComboBox42->setText(step);
 }
 
-void expectRow(TForm1 &f, int r, const Cells &want, const char *what)
-{
+void expectRow(TForm1 &f, int r, const Cells &want, const char *what) {
     for (const auto &[c, s] : want)
-        EXPECT_EQ(f.StringGrid1->cell(c, r).toStdString(), s.toStdString()) << what << ", row " << r << ", column " << c;
+        EXPECT_EQ(f.StringGrid1->cell(c, r).toStdString(), s.toStdString())
+            << what << ", row " << r << ", column " << c;
 }
 
 } // namespace
 
-TEST(Recalculation, EveryLineOfTheGrid)
-{
+TEST(Recalculation, EveryLineOfTheGrid) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {""});
     settings(f, 20000, 3, "10");
     putLines(f, {
-        base({{Qty, "3"}, {Price, "1234"}, {LabourFactor, "0.5"}, {AccessoryRate, "5"}, {CompRate, "80"}, {SubmRate, "80"}}),
-        base({{C, "150"}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}, {PaintingUnit, "10"}}),
-        base({{C, "146"}, {Qty, "10"}, {Price, "200"}, {CompRate, "90"}, {SubmRate, "80"}}),
-    });
+                    base({{Qty, "3"},
+                          {Price, "1234"},
+                          {LabourFactor, "0.5"},
+                          {AccessoryRate, "5"},
+                          {CompRate, "80"},
+                          {SubmRate, "80"}}),
+                    base({{C, "150"}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}, {PaintingUnit, "10"}}),
+                    base({{C, "146"}, {Qty, "10"}, {Price, "200"}, {CompRate, "90"}, {SubmRate, "80"}}),
+                });
 
     f.Button75->click();
-    expectRow(f, 1, {{Labour, "30000"}, {Accessory, "147"}, {Estimated, "3702"}, {Compressed, "2962"},
-                     {SubmUnitPrice, "990"}, {Submitted, "2970"}, {SubmRate, "80.226904376013"}}, "worked example");
+    expectRow(f, 1,
+              {{Labour, "30000"},
+               {Accessory, "147"},
+               {Estimated, "3702"},
+               {Compressed, "2962"},
+               {SubmUnitPrice, "990"},
+               {Submitted, "2970"},
+               {SubmRate, "80.226904376013"}},
+              "worked example");
     expectRow(f, 2, {{Mounting, "200"}, {Painting, "20"}, {Consumables, "66"}, {Submitted, "2000"}}, "code 150");
-    expectRow(f, 3, {{BaseComp, "90"}, {BaseSubm, "80"}, {CopperFactor, "1"}, {Compressed, "1800"}, {Submitted, "1600"}},
+    expectRow(f, 3,
+              {{BaseComp, "90"}, {BaseSubm, "80"}, {CopperFactor, "1"}, {Compressed, "1800"}, {Submitted, "1600"}},
               "copper");
-    EXPECT_EQ(f.StringGrid7->cell(9, 1), "100");   // the item's empty painting rate
+    EXPECT_EQ(f.StringGrid7->cell(9, 1), "100"); // the item's empty painting rate
     EXPECT_EQ(f.ComboBox42->text(), "10");
     EXPECT_EQ(f.kidou, 0);
 
@@ -130,7 +137,8 @@ TEST(Recalculation, EveryLineOfTheGrid)
     f.Curitu = 1.1;
     f.Label171->setCaption("1.1");
     f.Button75->click();
-    expectRow(f, 3, {{CompRate, "99"}, {SubmRate, "88"}, {CopperFactor, "1.1"}, {Compressed, "1980"}, {Submitted, "1760"}},
+    expectRow(f, 3,
+              {{CompRate, "99"}, {SubmRate, "88"}, {CopperFactor, "1.1"}, {Compressed, "1980"}, {Submitted, "1760"}},
               "copper at 1.1");
     expectRow(f, 1, {{SubmUnitPrice, "990"}, {Submitted, "2970"}}, "worked example, second pass");
 
@@ -140,39 +148,39 @@ TEST(Recalculation, EveryLineOfTheGrid)
     f.CheckBox7->setChecked(true);
     f.StringGrid1->setCell(CompRate, 3, "50");
     f.Button75->click();
-    expectRow(f, 2, {{CorrQty, "2.5"}, {Mounting, "250"}, {Estimated, "2500"}, {Consumables, "82.5"}}, "2.5 of code 150");
+    expectRow(f, 2, {{CorrQty, "2.5"}, {Mounting, "250"}, {Estimated, "2500"}, {Consumables, "82.5"}},
+              "2.5 of code 150");
     expectRow(f, 3, {{CompRate, "50"}, {Compressed, "1000"}, {CopperFactor, "1.1"}}, "manual copper");
 }
 
-TEST(Recalculation, StepSettingAndEmptyEstimate)
-{
+TEST(Recalculation, StepSettingAndEmptyEstimate) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"100"});
     settings(f, 20000, 0, "0");
     f.st1count = 0;
     f.Button75->click();
-    EXPECT_EQ(f.ComboBox42->text(), "0");   // no line, nothing changes
+    EXPECT_EQ(f.ComboBox42->text(), "0"); // no line, nothing changes
 
     putLines(f, {base({{Price, "1234"}, {SubmRate, "80"}})});
     f.Button75->click();
     EXPECT_EQ(f.ComboBox42->text(), "1");
     expectRow(f, 1, {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}, "step 1");
 
-    f.ComboBox42->setText("-100");   // taken as 1, left as typed
+    f.ComboBox42->setText("-100"); // taken as 1, left as typed
     f.StringGrid1->setCell(SubmRate, 1, "80");
     f.Button75->click();
     EXPECT_EQ(f.ComboBox42->text(), "-100");
     expectRow(f, 1, {{SubmUnitPrice, "987"}}, "step -100");
 }
 
-TEST(Recalculation, BadCellStopsAtItsLine)
-{
+TEST(Recalculation, BadCellStopsAtItsLine) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"100"});
     settings(f, 20000, 0, "10");
-    putLines(f, {base({{Qty, "2"}, {Price, "100"}}), base({{Qty, "3"}, {Price, "x1"}}), base({{Qty, "4"}, {Price, "100"}})});
+    putLines(
+        f, {base({{Qty, "2"}, {Price, "100"}}), base({{Qty, "3"}, {Price, "x1"}}), base({{Qty, "4"}, {Price, "100"}})});
     f.StringGrid1->setCell(Labour, 2, "old");
     f.StringGrid1->setCell(CorrQty, 3, "old");
     EXPECT_THROW(f.Button75->click(), txt::ConvertError);
@@ -185,8 +193,7 @@ TEST(Recalculation, BadCellStopsAtItsLine)
     ui::dispatch([&] { f.Button75->click(); });
 }
 
-TEST(Recalculation, SingleCellWriteThroughTheKeypadValue)
-{
+TEST(Recalculation, SingleCellWriteThroughTheKeypadValue) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"100"});
@@ -218,12 +225,15 @@ TEST(Recalculation, SingleCellWriteThroughTheKeypadValue)
 }
 
 // The three pricing operations are hidden buttons that other operations click.
-TEST(Recalculation, HiddenOperationButtons)
-{
+TEST(Recalculation, HiddenOperationButtons) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
-    const struct { ui::Button *b; const char *caption; } ops[] = {
-        {f.Button75, "StringGrid1の再計算"}, {f.Button51, "提出率変更の再計算"}, {f.Button112, "同名で単価が違うのをチェック"}};
+    const struct {
+        ui::Button *b;
+        const char *caption;
+    } ops[] = {{f.Button75, "StringGrid1の再計算"},
+               {f.Button51, "提出率変更の再計算"},
+               {f.Button112, "同名で単価が違うのをチェック"}};
     for (const auto &op : ops) {
         EXPECT_EQ(op.b->caption().toStdString(), op.caption);
         EXPECT_FALSE(op.b->visible()) << op.caption;
@@ -233,8 +243,7 @@ TEST(Recalculation, HiddenOperationButtons)
 
 // Single-cell writes skip lines that cannot change; after every write the
 // grid must equal what full passes over every line give.
-TEST(Recalculation, SingleCellWritesEqualFullPasses)
-{
+TEST(Recalculation, SingleCellWritesEqualFullPasses) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"", "80", " "});
@@ -254,8 +263,7 @@ TEST(Recalculation, SingleCellWritesEqualFullPasses)
                               {CompRate, pick({"80", "100", " "})},
                               {LabourFactor, pick({"0", "0.5", "1.25"})}}));
     putLines(f, lines);
-    for (int i = 1; i <= 150; ++i)
-        f.StringGrid1->setCell(ItemRow, i, pick({"1", "2", "3", "0", "7"}));
+    for (int i = 1; i <= 150; ++i) f.StringGrid1->setCell(ItemRow, i, pick({"1", "2", "3", "0", "7"}));
 
     // The reference: full passes of the pricing rule over copies of the cells.
     std::vector<QStringList> ref, refItems;
@@ -264,10 +272,8 @@ TEST(Recalculation, SingleCellWritesEqualFullPasses)
         ref = f.StringGrid1->rows();
         refItems = f.StringGrid7->rows();
         refStep = f.ComboBox42->text();
-        for (auto &r : ref)
-            r.detach();
-        for (auto &r : refItems)
-            r.detach();
+        for (auto &r : ref) r.detach();
+        for (auto &r : refItems) r.detach();
     };
     auto fullPass = [&] {
         pricing::Settings s;
@@ -279,23 +285,31 @@ TEST(Recalculation, SingleCellWritesEqualFullPasses)
         s.manualCopper = Form6->CheckBox1->checked();
         pricing::Step step(refStep);
         pricing::ItemRows items{&refItems, f.tree_count};
-        for (int r = 1; r <= f.st1count; ++r)
-            pricing::priceLine(ref[size_t(r)], s, step, items);
+        for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(ref[size_t(r)], s, step, items);
         refStep = step.text();
     };
 
     f.Button75->click();
     snapshotRef();
-    const std::vector<std::pair<int, std::vector<const char *>>> writes = {
-        {Qty, {"3", "", "2.5", "0"}}, {Price, {"1040", "15", "7", " "}}, {SubmRate, {"95", "", "120"}},
-        {CompRate, {"80", " "}}, {AccessoryRate, {"5", ""}}, {MountingRate, {"20", "0"}},
-        {Kind, {"撤去", "通常品", "移設"}}, {C, {"146", "101", "150"}}, {BaseComp, {"120", ""}},
-        {PaintingUnit, {"7", ""}}, {ItemRow, {"1", "3", "9"}}};
+    const std::vector<std::pair<int, std::vector<const char *>>> writes = {{Qty, {"3", "", "2.5", "0"}},
+                                                                           {Price, {"1040", "15", "7", " "}},
+                                                                           {SubmRate, {"95", "", "120"}},
+                                                                           {CompRate, {"80", " "}},
+                                                                           {AccessoryRate, {"5", ""}},
+                                                                           {MountingRate, {"20", "0"}},
+                                                                           {Kind, {"撤去", "通常品", "移設"}},
+                                                                           {C, {"146", "101", "150"}},
+                                                                           {BaseComp, {"120", ""}},
+                                                                           {PaintingUnit, {"7", ""}},
+                                                                           {ItemRow, {"1", "3", "9"}}};
     for (int k = 0; k < 300; ++k) {
         // Now and then something outside the written cell changes first.
         switch (rng() % 12) {
         case 0: f.roumutanka = (rng() % 2) ? 18000 : 21000; break;
-        case 1: f.Curitu = 1.2; f.Label171->setCaption("1.2"); break;
+        case 1:
+            f.Curitu = 1.2;
+            f.Label171->setCaption("1.2");
+            break;
         case 2: f.CheckBox7->setChecked(!f.CheckBox7->checked()); break;
         case 3: f.StringGrid7->setCell(9, 1 + int(rng() % 3), pick({"", "50", "100"})); break;
         case 4: f.ComboBox42->setText(pick({"10", "100", "0", "1"})); break;
@@ -332,8 +346,7 @@ const QString kWarning = QStringLiteral("※同名の材料で単価違いがあ
 
 } // namespace
 
-TEST(DuplicatePrices, EveryConflictingPairIsReported)
-{
+TEST(DuplicatePrices, EveryConflictingPairIsReported) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"100"});
@@ -357,13 +370,13 @@ TEST(DuplicatePrices, EveryConflictingPairIsReported)
 // Runs of one price, lump sums among them, an exempt line and a second
 // material in between: the warnings are exactly those of a scan over every
 // pair of the lines as the whole view shows them, in the order of that scan.
-TEST(DuplicatePrices, MixedRunsGiveTheWarningsOfAScanOverEveryPair)
-{
+TEST(DuplicatePrices, MixedRunsGiveTheWarningsOfAScanOverEveryPair) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"100"});
     settings(f, 20000, 0, "10");
-    const char *prices[] = {"100", "100", "200", "100", "300", "200", "200", "100", "100", "300", "100", "200", "100", "100"};
+    const char *prices[] = {"100", "100", "200", "100", "300", "200", "200",
+                            "100", "100", "300", "100", "200", "100", "100"};
     std::vector<Cells> lines;
     for (int k = 0; k < 14; ++k) {
         Cells over = {{Qty, QString::number(k + 1)}};
@@ -381,18 +394,16 @@ TEST(DuplicatePrices, MixedRunsGiveTheWarningsOfAScanOverEveryPair)
                 auto at = [&](int c, int r) { return f.StringGrid1->cell(c, r); };
                 if (line::materialKey(f.StringGrid1->rowCells(i)) != line::materialKey(f.StringGrid1->rowCells(j)))
                     continue;
-                if ((at(Unit, i) == "式" && at(Unit, j) == "式") || at(C, i) == "301" || at(C, j) == "301")
-                    continue;
+                if ((at(Unit, i) == "式" && at(Unit, j) == "式") || at(C, i) == "301" || at(C, j) == "301") continue;
                 if (at(Price, i) != at(Price, j))
                     texts << kWarning + QString::number(i) + "行目と" + QString::number(j) + "行目の  " + at(Name, j) +
                                  " " + at(Spec1, j);
             }
         return texts;
     };
-    const int count = int(pairs().size());   // the pairs, whatever the order of the lines
+    const int count = int(pairs().size()); // the pairs, whatever the order of the lines
     ASSERT_GT(count, 10);
-    for (int k = 0; k < count; ++k)
-        app.script.answer(kWarning, ui::mbYes);
+    for (int k = 0; k < count; ++k) app.script.answer(kWarning, ui::mbYes);
     f.Button112->tag = 0;
     f.Button112->click();
     const QStringList expected = pairs();
@@ -400,8 +411,7 @@ TEST(DuplicatePrices, MixedRunsGiveTheWarningsOfAScanOverEveryPair)
     EXPECT_EQ(f.Button112->tag, expected.last().section(kWarning, 1).section("行目と", 0, 0).toInt());
 }
 
-TEST(DuplicatePrices, NoLinesOrOneLine)
-{
+TEST(DuplicatePrices, NoLinesOrOneLine) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"100"});
@@ -412,5 +422,5 @@ TEST(DuplicatePrices, NoLinesOrOneLine)
     f.Button112->click();
     EXPECT_EQ(f.Button112->tag, 0);
     EXPECT_TRUE(app.script.shown.isEmpty());
-    EXPECT_EQ(f.buttonsw, 0);   // no conflict, no view switch
+    EXPECT_EQ(f.buttonsw, 0); // no conflict, no view switch
 }

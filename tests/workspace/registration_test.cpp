@@ -42,7 +42,10 @@ TEST(RegistrationRules, EraYearAndDateLabel) {
 
 TEST(Registration, TodayFillsTheEraDate) {
     kit::App app;
-    struct { QDate d; const char *y, *m, *day; } cases[] = {
+    struct {
+        QDate d;
+        const char *y, *m, *day;
+    } cases[] = {
         {QDate(2019, 5, 1), "元", "5", "1"},
         {QDate(2026, 12, 14), "8", "12", "14"},
         {QDate(2025, 7, 7), "7", "7", "7"},
@@ -65,7 +68,7 @@ TEST(Registration, DateLabelAndEraChange) {
     Form1->Edit26->setText("7");
     Form1->Edit27->setText("7");
     Form1->Edit28->setText("123");
-    Form1->Button14->click();   // close (nothing filled in, no item)
+    Form1->Button14->click(); // close (nothing filled in, no item)
     EXPECT_FALSE(Form1->GroupBox1->visible());
     EXPECT_EQ(Form1->Label72->caption(), "令和7年7月7日 /  No.123");
 
@@ -88,7 +91,7 @@ TEST(Registration, CloseRefusalsInOrder) {
     add("受変電設備工事");
     add("幹線設備工事");
     select(2);
-    Form1->Button9->click();   // 1.受変電設備工事 with the sub-item 1-1.幹線設備工事
+    Form1->Button9->click(); // 1.受変電設備工事 with the sub-item 1-1.幹線設備工事
     select(1);
 
     app.script.answer("提出先を入力してください。", ui::mbYes);
@@ -120,7 +123,8 @@ TEST(Registration, CloseRefusalsInOrder) {
     EXPECT_EQ(Form1->Button5->caption(), "↓ 登録");
     EXPECT_EQ(Form1->koumokumei, "1-1.幹線設備工事");
     EXPECT_EQ(Form1->nodrow, 2);
-    for (ui::Control *b : {(ui::Control *)Form1->Button1, (ui::Control *)Form1->Button12, (ui::Control *)Form1->Button46})
+    for (ui::Control *b :
+         {(ui::Control *)Form1->Button1, (ui::Control *)Form1->Button12, (ui::Control *)Form1->Button46})
         EXPECT_TRUE(b->enabled()) << b->name().toStdString();
     EXPECT_EQ(Form1->caption(), "新築工事 / MARO-LINの箱- Ver6.20");
 }
@@ -155,7 +159,8 @@ TEST(Registration, CloseWithoutItems) {
     Form1->Button119->click();
     EXPECT_TRUE(Form1->GroupBox1->visible());
     EXPECT_EQ(Form1->caption(), "新築工事 / MARO-LINの箱- Ver6.20");
-    for (ui::Control *b : {(ui::Control *)Form1->Button1, (ui::Control *)Form1->Button11, (ui::Control *)Form1->Button16})
+    for (ui::Control *b :
+         {(ui::Control *)Form1->Button1, (ui::Control *)Form1->Button11, (ui::Control *)Form1->Button16})
         EXPECT_FALSE(b->enabled()) << b->name().toStdString();
 }
 
@@ -170,10 +175,10 @@ TEST(Registration, ToolbarCloseRefreshesTheLinesItemRows) {
     f.StringGrid1->setCell(1, 1, "2.b");
     f.StringGrid1->setCell(7, 1, "VVF");
     f.StringGrid1->setCell(40, 1, "2");
-    f.StringGrid1->setCell(44, 1, "7");   // stale
+    f.StringGrid1->setCell(44, 1, "7"); // stale
     f.StringGrid1->setCell(45, 1, "1");
     select(2);
-    f.Button14->click();   // the toolbar close skips the checks
+    f.Button14->click(); // the toolbar close skips the checks
     EXPECT_FALSE(f.GroupBox1->visible());
     EXPECT_EQ(f.StringGrid1->cell(44, 1), "2");
     EXPECT_EQ(f.koumokumei, "2.b");
@@ -225,9 +230,9 @@ TEST(Registration, PickLists) {
     EXPECT_FALSE(f.ListBox2->visible());
     EXPECT_EQ(f.Button96->caption(), "閉じる");
     // An item operation closes the list and resets the caption.
-    f.Button96->click();   // closes (caption was still "閉じる")
+    f.Button96->click(); // closes (caption was still "閉じる")
     f.Button96->click();
-    f.Button6->click();    // no item: a beep, but the list closes first
+    f.Button6->click(); // no item: a beep, but the list closes first
     EXPECT_FALSE(f.ListBox2->visible());
     EXPECT_EQ(f.Button96->caption(), "参照");
 }
@@ -262,7 +267,7 @@ TEST(Registration, FieldsCopyDefaultsAndPrintSize) {
     EXPECT_TRUE(f.Panel105->visible());
     EXPECT_FALSE(f.Label165->visible());
     f.Button153->click();
-    f.Button3->click();   // "閉じる" puts the size controls back at rest
+    f.Button3->click(); // "閉じる" puts the size controls back at rest
     EXPECT_TRUE(f.Panel105->visible());
     EXPECT_FALSE(f.Label165->visible());
     EXPECT_FALSE(f.GroupBox1->visible());
@@ -334,8 +339,8 @@ TEST(Registration, NoItemChosenTestsTheFirstItem) {
     add("a");
     add("b");
     Form1->nodrow = 2;
-    Form1->Button9->click();   // a with the sub-item b
-    Form1->nodrow = 0;         // nothing chosen (as after a fresh start)
+    Form1->Button9->click(); // a with the sub-item b
+    Form1->nodrow = 0;       // nothing chosen (as after a fresh start)
     Form1->TreeView1->setSelected(nullptr);
     Form1->Edit29->setText("客先");
     Form1->Edit22->setText("工事");

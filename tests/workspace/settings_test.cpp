@@ -39,7 +39,11 @@ TEST(Settings, OpeningAndPages) {
     EXPECT_FALSE(Form1->Panel30->visible());
     EXPECT_FALSE(Form1->Label123->visible());
 
-    struct { int page; bool p26, p30, p59, note; int previews; } rows[] = {
+    struct {
+        int page;
+        bool p26, p30, p59, note;
+        int previews;
+    } rows[] = {
         {1, false, true, false, true, 1},
         {2, false, false, true, false, 2},
         {0, true, false, false, false, 2},
@@ -78,13 +82,35 @@ TEST(Settings, SealPreviewIsDrawn) {
 
 TEST(Settings, DesignedDefaults) {
     kit::App app;
-    struct { const char *name; const char *text; } rows[] = {
-        {"Edit18", "3"}, {"Edit19", "6"}, {"Edit20", "9"}, {"Edit21", "20000"}, {"Edit62", "800"},
-        {"Edit52", "労 務 費"}, {"Edit51", "10"}, {"Edit56", "100"}, {"Edit57", "15.52"},
-        {"ComboBox36", "24"}, {"ComboBox37", "24"}, {"ComboBox41", "24"}, {"ComboBox42", "10"},
-        {"ComboBox35", "丸め自動"}, {"Edit2", "霧丘工業株式会社"}, {"Edit31", "　金"}, {"ComboBox2", "14"},
-        {"ComboBox6", "7"}, {"ComboBox17", "6"}, {"ComboBox18", "0"}, {"ComboBox38", "0"}, {"Edit61", "積算"},
-        {"Label173", "15"}, {"Label174", "15"}, {"Label167", "22"},
+    struct {
+        const char *name;
+        const char *text;
+    } rows[] = {
+        {"Edit18", "3"},
+        {"Edit19", "6"},
+        {"Edit20", "9"},
+        {"Edit21", "20000"},
+        {"Edit62", "800"},
+        {"Edit52", "労 務 費"},
+        {"Edit51", "10"},
+        {"Edit56", "100"},
+        {"Edit57", "15.52"},
+        {"ComboBox36", "24"},
+        {"ComboBox37", "24"},
+        {"ComboBox41", "24"},
+        {"ComboBox42", "10"},
+        {"ComboBox35", "丸め自動"},
+        {"Edit2", "霧丘工業株式会社"},
+        {"Edit31", "　金"},
+        {"ComboBox2", "14"},
+        {"ComboBox6", "7"},
+        {"ComboBox17", "6"},
+        {"ComboBox18", "0"},
+        {"ComboBox38", "0"},
+        {"Edit61", "積算"},
+        {"Label173", "15"},
+        {"Label174", "15"},
+        {"Label167", "22"},
     };
     for (auto &r : rows) {
         ui::Control *c = Form1->find(QString::fromLatin1(r.name));
@@ -144,7 +170,7 @@ TEST(Settings, CloseAppliesInOrder) {
     EXPECT_EQ(Form1->roumutanka, 25000);
     EXPECT_EQ(labourAtRecalc, 25000);
     EXPECT_EQ(recalc.n, 1);
-    EXPECT_EQ(build.n, 0);   // the sheet is not shown
+    EXPECT_EQ(build.n, 0); // the sheet is not shown
     EXPECT_EQ(Form1->strFilePath2, app.folder() + "data/");
     EXPECT_FALSE(Form1->Panel23->visible());
     if (auto *n45 = Form1->findAs<ui::MenuItem>("N45"))
@@ -178,9 +204,11 @@ TEST(Settings, DataFolder) {
     // Only an existing absolute folder is used; a path that cannot be is named.
     const QString file = kit::tempDir() + "file.txt";
     QFile(file).open(QIODevice::WriteOnly);
-    for (const char *s : {"Edit50", "", "data", "C:\\data\\", "\\\\server\\data\\", "/no/such/folder/", "data/", "./data"}) {
+    for (const char *s :
+         {"Edit50", "", "data", "C:\\data\\", "\\\\server\\data\\", "/no/such/folder/", "data/", "./data"}) {
         Form1->Edit50->setText(QString::fromUtf8(s));
-        if (QString::fromUtf8(s).contains(QRegularExpression("[/\\\\:]"))) app.script.answer(QString::fromUtf8(s) + "」は使えません");
+        if (QString::fromUtf8(s).contains(QRegularExpression("[/\\\\:]")))
+            app.script.answer(QString::fromUtf8(s) + "」は使えません");
         Form1->Button46->click();
         Form1->Button73->click();
         EXPECT_EQ(Form1->strFilePath2, app.folder() + "data/") << s;
@@ -206,7 +234,9 @@ TEST(Settings, DataFolder) {
 }
 
 TEST(Settings, PlusMinusButtons) {
-    struct { const char *in, *out; } rows[] = {
+    struct {
+        const char *in, *out;
+    } rows[] = {
         {"", ""}, {"0", "0"}, {"1500", "-1500"}, {"-1500", "1500"}, {"1500.5", "-1500.5"}, {"0.1", "-0.1"},
     };
     for (auto &r : rows) EXPECT_EQ(settings::negatedAmount(r.in), QString::fromUtf8(r.out)) << r.in;
@@ -229,7 +259,10 @@ TEST(Settings, PlusMinusButtons) {
 
 TEST(Settings, LeavingTheRatesEmpty) {
     kit::App app;
-    struct { ui::Edit *e; ui::CheckBox *hide; } rows[] = {{Form1->Edit19, Form1->CheckBox3}, {Form1->Edit20, Form1->CheckBox4}};
+    struct {
+        ui::Edit *e;
+        ui::CheckBox *hide;
+    } rows[] = {{Form1->Edit19, Form1->CheckBox3}, {Form1->Edit20, Form1->CheckBox4}};
     for (auto &r : rows) {
         r.e->dblClick();
         EXPECT_EQ(r.e->text(), "");
@@ -281,7 +314,9 @@ TEST(Settings, RoundingModeAndExcelButtons) {
     build.bind(Form1->Button16);
     Form1->Edit23->setText("120000");
     Form1->Edit24->setText("150000");
-    auto pick = [](const char *s) { Form1->ComboBox35->pick(Form1->ComboBox35->items().indexOf(QString::fromUtf8(s))); };
+    auto pick = [](const char *s) {
+        Form1->ComboBox35->pick(Form1->ComboBox35->items().indexOf(QString::fromUtf8(s)));
+    };
     pick("手動計算");
     EXPECT_EQ(Form1->Edit23->text(), "120000");
     EXPECT_EQ(Form1->Edit24->text(), "150000");

@@ -36,13 +36,14 @@ QString shippedCopy() {
 } // namespace
 
 TEST(StartUp, EraDates) {
-    struct { QDate d; const char *year; const char *shown; } rows[] = {
-        {QDate(2019, 1, 1), "元", "令和元年1月1日"},
-        {QDate(2019, 12, 31), "元", "令和元年12月31日"},
-        {QDate(2020, 1, 1), "2", "令和2年1月1日"},
-        {QDate(2025, 7, 7), "7", "令和7年7月7日"},
-        {QDate(2026, 11, 30), "8", "令和8年11月30日"},
-        {QDate(2030, 10, 5), "12", "令和12年10月5日"},
+    struct {
+        QDate d;
+        const char *year;
+        const char *shown;
+    } rows[] = {
+        {QDate(2019, 1, 1), "元", "令和元年1月1日"},   {QDate(2019, 12, 31), "元", "令和元年12月31日"},
+        {QDate(2020, 1, 1), "2", "令和2年1月1日"},     {QDate(2025, 7, 7), "7", "令和7年7月7日"},
+        {QDate(2026, 11, 30), "8", "令和8年11月30日"}, {QDate(2030, 10, 5), "12", "令和12年10月5日"},
     };
     for (auto &r : rows) {
         EXPECT_EQ(startup::eraYear(r.d), QString::fromUtf8(r.year)) << r.d.toString().toStdString();
@@ -139,15 +140,17 @@ TEST(StartUp, ClientCostSheetModeFromTheInstallation) {
 }
 
 TEST(StartUp, WindowSizeByScreenAndSetting) {
-    struct { QSize screen; double os; int w, h; } rows[] = {
-        {{1920, 1080}, 0, 1580, 783},      // no Windows version: no allowance
-        {{1920, 1080}, 10.0, 1580, 808},   // round(1080 / 1.38 + 25)
-        {{1920, 1080}, 6.2, 1580, 808},
-        {{1920, 1080}, 6.1, 1580, 783},
-        {{1280, 1024}, 0, 1280, 742},      // 1280 or less: the screen's width
-        {{1024, 768}, 0, 1024, 768},       // 768 high or less: the screen's height
-        {{1366, 768}, 0, 1580, 768},
-        {{2560, 1440}, 10.0, 1580, 1068},
+    struct {
+        QSize screen;
+        double os;
+        int w, h;
+    } rows[] = {
+        {{1920, 1080}, 0, 1580, 783},    // no Windows version: no allowance
+        {{1920, 1080}, 10.0, 1580, 808}, // round(1080 / 1.38 + 25)
+        {{1920, 1080}, 6.2, 1580, 808},  {{1920, 1080}, 6.1, 1580, 783},
+        {{1280, 1024}, 0, 1280, 742}, // 1280 or less: the screen's width
+        {{1024, 768}, 0, 1024, 768},  // 768 high or less: the screen's height
+        {{1366, 768}, 0, 1580, 768},     {{2560, 1440}, 10.0, 1580, 1068},
     };
     for (auto &r : rows) {
         kit::App app({.screen = r.screen, .os = r.os});
@@ -202,7 +205,7 @@ TEST(StartUp, AFailingStepDoesNotStopTheRest) {
 
 TEST(StartUp, ActivationShowsTheCompressedAmountSetting) {
     kit::App app;
-    Form1->CheckBox25->onClick = nullptr;   // the setting alone, without its reaction
+    Form1->CheckBox25->onClick = nullptr; // the setting alone, without its reaction
     Form1->CheckBox25->setChecked(true);
     Form1->activate();
     EXPECT_TRUE(Form1->RadioButton5->checked());
@@ -263,9 +266,9 @@ TEST(StartUp, MissingSettingsAndMenuFiles) {
     QFile::remove(dir + "setutei.kxt");
     QFile::remove(dir + "ｺｰﾄﾞ.DATA");
     kit::App app({.folder = dir, .before = [](kit::Script &s) {
-        s.expectError("setutei.kxt");
-        s.expectError("ｺｰﾄﾞ.DATA");
-    }});
+                      s.expectError("setutei.kxt");
+                      s.expectError("ｺｰﾄﾞ.DATA");
+                  }});
     EXPECT_EQ(app.script.shown.size(), 2) << app.script.shown.join(" | ").toStdString();
     // The designed settings hold; the window is laid out and shown.
     EXPECT_EQ(Form1->Edit21->text(), "20000");
@@ -290,7 +293,8 @@ TEST(StartUp, ShortSettingsFile) {
 }
 
 TEST(StartUp, CommandLineEstimateThatCannotBeRead) {
-    kit::App app({.args = {"/no/such/estimate.kas", "ignored"}, .before = [](kit::Script &s) { s.expectError("estimate.kas"); }});
+    kit::App app({.args = {"/no/such/estimate.kas", "ignored"},
+                  .before = [](kit::Script &s) { s.expectError("estimate.kas"); }});
     EXPECT_EQ(Form1->Filename, "/no/such/estimate.kas");
     EXPECT_TRUE(Form1->visible());
 }

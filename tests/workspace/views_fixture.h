@@ -12,9 +12,9 @@
 namespace vf {
 
 struct Line {
-    QString item;                 // numbered work item name (column 1)
-    QString name;                 // column 7
-    int input = 0;                // column 45 (0: the row number)
+    QString item;  // numbered work item name (column 1)
+    QString name;  // column 7
+    int input = 0; // column 45 (0: the row number)
     QString price = "100";
     QString unit = "ケ";
     QString spec1 = "";
@@ -23,7 +23,7 @@ struct Line {
     QString C = "101", O = "01", D = "01", E = "01", serial = "0000";
     QString kind = "通常品";
     QString qty = "1";
-    int itemRow = 1;              // column 44
+    int itemRow = 1; // column 44
 };
 
 inline QStringList cells(const Line &l, int no) {

@@ -24,7 +24,7 @@ QStringList row(std::initializer_list<std::pair<int, QString>> cells) {
 
 views::Rows rowsOf(const std::vector<QStringList> &lines) {
     views::Rows r;
-    r.push_back(QStringList(ColumnCount));   // header
+    r.push_back(QStringList(ColumnCount)); // header
     for (const auto &l : lines) r.push_back(l);
     return r;
 }
@@ -56,15 +56,15 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
     // Key: C, O, D, E, serial, name, spec 1, item, spec 2, quantity, class, kind.
     views::Rows rows = rowsOf({
         row({{Item, "2.B"}, {C, "101"}, {Name, "b"}, {Unit, " m"}, {InputNo, "1"}}),
-        row({{Item, "1.A"}, {C, "101"}, {Name, "B"}, {Unit, "  ケ"}, {InputNo, "2"}}),   // item sorts before 2.B
+        row({{Item, "1.A"}, {C, "101"}, {Name, "B"}, {Unit, "  ケ"}, {InputNo, "2"}}), // item sorts before 2.B
         row({{Item, "9.Z"}, {C, "101"}, {Name, "a"}, {Unit, "m"}, {InputNo, "3"}}),
         row({{Item, "1.A"}, {C, "100"}, {Name, "z"}, {Unit, " "}, {InputNo, "4"}}),
     });
     views::sortCodeOrder(rows, 4);
     EXPECT_EQ((QStringList{rows[1][InputNo], rows[2][InputNo], rows[3][InputNo], rows[4][InputNo]}),
               (QStringList{"4", "3", "2", "1"}));
-    EXPECT_EQ(rows[4][Unit], "m");      // " m" loses its blank
-    EXPECT_EQ(rows[3][Unit], " ケ");    // only one blank goes
+    EXPECT_EQ(rows[4][Unit], "m");   // " m" loses its blank
+    EXPECT_EQ(rows[3][Unit], " ケ"); // only one blank goes
     EXPECT_EQ(rows[1][Unit], "");
     // Rows after the lines are not touched.
     views::Rows two = rowsOf({row({{C, "2"}, {InputNo, "1"}}), row({{C, "1"}, {InputNo, "2"}})});
@@ -90,17 +90,17 @@ TEST(InputOrderSort, NumericOrderRenumbersAndRefusesNonNumbers) {
 TEST(LineRules, DeleteCountAndRangeText) {
     views::Rows rows = rowsOf({row({{No, "1"}, {Item, "1.A"}, {Name, "a"}, {InputNo, "1"}}),
                                row({{No, "2"}, {Item, "1.A"}, {Name, "b"}, {InputNo, "2"}}),
-                               row({{No, "3"}, {Item, "1.A"}, {Name, "c"}, {InputNo, "3"}}),
-                               QStringList(ColumnCount)});
+                               row({{No, "3"}, {Item, "1.A"}, {Name, "c"}, {InputNo, "3"}}), QStringList(ColumnCount)});
     EXPECT_EQ(views::deleteLine(rows, 2, 3), 2);
     EXPECT_EQ((QStringList{rows[1][Name], rows[2][Name], rows[3][Name]}), (QStringList{"a", "c", ""}));
     EXPECT_EQ((QStringList{rows[1][No], rows[2][No], rows[3][No]}), (QStringList{"1", "2", ""}));
-    EXPECT_EQ(views::deleteLine(rows, 5, 2), 2);   // no line there: nothing goes
+    EXPECT_EQ(views::deleteLine(rows, 5, 2), 2); // no line there: nothing goes
     EXPECT_EQ(views::deleteLine(rows, 0, 2), 2);
 
     // The count empties incomplete rows and closes the gap they leave.
-    views::Rows c = rowsOf({row({{No, "1"}, {Item, "1.A"}, {Name, "a"}}), row({{No, "2"}, {Item, "無し"}, {Name, "x"}}),
-                            row({{No, " "}, {Item, "1.A"}, {Name, "y"}}), row({{No, "4"}, {Item, "1.A"}, {Name, "d"}})});
+    views::Rows c =
+        rowsOf({row({{No, "1"}, {Item, "1.A"}, {Name, "a"}}), row({{No, "2"}, {Item, "無し"}, {Name, "x"}}),
+                row({{No, " "}, {Item, "1.A"}, {Name, "y"}}), row({{No, "4"}, {Item, "1.A"}, {Name, "d"}})});
     EXPECT_EQ(views::countLines(c), 2);
     EXPECT_EQ((QStringList{c[1][Name], c[2][Name], c[3][Name], c[4][Name]}), (QStringList{"a", "d", "", ""}));
     EXPECT_EQ(views::wholeViewRows(0), 31);
@@ -114,8 +114,17 @@ TEST(LineRules, DeleteCountAndRangeText) {
 }
 
 TEST(LineRules, KeysOfLikeLines) {
-    const QStringList l = row({{C, "101"}, {O, "01"}, {D, "02"}, {E, "03"}, {Serial, "0000"}, {Name, "器具"},
-                               {Spec1, "40W"}, {Spec2, " "}, {ConstClass, "A"}, {Kind, "通常品"}, {LabourFactor, "0.5"}});
+    const QStringList l = row({{C, "101"},
+                               {O, "01"},
+                               {D, "02"},
+                               {E, "03"},
+                               {Serial, "0000"},
+                               {Name, "器具"},
+                               {Spec1, "40W"},
+                               {Spec2, " "},
+                               {ConstClass, "A"},
+                               {Kind, "通常品"},
+                               {LabourFactor, "0.5"}});
     QStringList otherE = l;
     otherE[E] = "09";
     otherE[Serial] = "0012";
@@ -127,25 +136,41 @@ TEST(LineRules, KeysOfLikeLines) {
     EXPECT_NE(views::rateKey(l), views::rateKey(otherE));
     EXPECT_EQ(views::rateKey(l), views::rateKey(otherFactor));
     EXPECT_NE(views::dragKey(l), views::dragKey(otherFactor));
-    EXPECT_EQ(views::dragKey(l), views::dragKey(blankSpec));   // blank and empty alike
+    EXPECT_EQ(views::dragKey(l), views::dragKey(blankSpec)); // blank and empty alike
     EXPECT_EQ(views::dragKey(l), line::lineKey(l));
     EXPECT_TRUE(views::isLumpSum(row({{Unit, "式"}})));
     EXPECT_FALSE(views::isLumpSum(row({{Unit, "式目"}})));
 }
 
 TEST(CellLook, FormatsAlignsAndColours) {
-    struct Case { int col; QString in; QString shown; int align; };
+    struct Case {
+        int col;
+        QString in;
+        QString shown;
+        int align;
+    };
     const Case cases[] = {
-        {29, "0", "", 1}, {29, "1234567", "1,234,567", 1}, {12, "1234.5", "1,234.5", 1}, {12, "0.5", ".5", 1},
-        {10, "abc", "", 1}, {10, "", "", 1}, {15, "0.50", "0.50", 1}, {23, "1.25", "1.25", 1}, {7, "1000", "1000", 0},
-        {0, "3", "3", 2}, {11, "m", "m", 2}, {45, "7", "7", 2}, {6, "0000", "0000", 0}, {22, "95.125", "95.13", 1},
+        {29, "0", "", 1},
+        {29, "1234567", "1,234,567", 1},
+        {12, "1234.5", "1,234.5", 1},
+        {12, "0.5", ".5", 1},
+        {10, "abc", "", 1},
+        {10, "", "", 1},
+        {15, "0.50", "0.50", 1},
+        {23, "1.25", "1.25", 1},
+        {7, "1000", "1000", 0},
+        {0, "3", "3", 2},
+        {11, "m", "m", 2},
+        {45, "7", "7", 2},
+        {6, "0000", "0000", 0},
+        {22, "95.125", "95.13", 1},
     };
     for (const Case &c : cases) {
         const views::Look k = views::cellLook(c.col, 1, c.in, false);
         EXPECT_EQ(k.text, c.shown) << c.col << " " << c.in.toStdString();
         EXPECT_EQ(k.align, c.align) << c.col;
     }
-    EXPECT_EQ(views::cellLook(12, 0, "単価", false).align, 2);   // header centred, unformatted
+    EXPECT_EQ(views::cellLook(12, 0, "単価", false).align, 2); // header centred, unformatted
     EXPECT_EQ(views::cellLook(12, 0, "単価", false).text, "単価");
     const int green = 0x269720, red = 0xFF0000, blue = 0x0000FF;
     EXPECT_EQ(views::cellLook(7, 1, "x", true).color, green);
@@ -162,7 +187,8 @@ TEST(WholeView, TwoClicksShowCodeOrderThenInputOrder) {
     kit::App app;
     TForm1 &f = *Form1;
     vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "y", .C = "102"}, {.item = "1.A", .name = "x", .C = "101"},
+    vf::lines(f, {{.item = "1.A", .name = "y", .C = "102"},
+                  {.item = "1.A", .name = "x", .C = "101"},
                   {.item = "1.A", .name = "w", .C = "103"}});
     vf::current(f, "1.A", 1);
 
@@ -190,14 +216,14 @@ TEST(WholeView, TwoClicksShowCodeOrderThenInputOrder) {
     f.Button12->click();
     EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"y", "x", "w"}));
     EXPECT_EQ(column(f.StringGrid1, InputNo, 3), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(column(f.StringGrid1, No, 3), (QStringList{"2", "1", "3"}));   // code-order numbers kept
+    EXPECT_EQ(column(f.StringGrid1, No, 3), (QStringList{"2", "1", "3"})); // code-order numbers kept
     EXPECT_EQ(f.Label18->caption(), "全体表示中(入力順)");
     EXPECT_EQ(f.Button12->caption(), "コード順");
     EXPECT_EQ(f.Panel21->color(), QColor(228, 254, 226));
 
     f.Button12->click();
     EXPECT_EQ(f.Label18->caption(), "全体表示中(コード順)");
-    EXPECT_EQ(f.kidou, 0);   // sorting changes nothing to save
+    EXPECT_EQ(f.kidou, 0); // sorting changes nothing to save
 }
 
 TEST(WholeView, EmptyEstimateGivesEmptyGrids) {
@@ -205,7 +231,7 @@ TEST(WholeView, EmptyEstimateGivesEmptyGrids) {
     TForm1 &f = *Form1;
     vf::items(f, {"1.A"});
     vf::lines(f, {});
-    f.StringGrid7->setCell(6, 1, "4");   // a stale line count
+    f.StringGrid7->setCell(6, 1, "4"); // a stale line count
     vf::current(f, "1.A", 1);
 
     f.Button12->click();
@@ -225,8 +251,11 @@ TEST(WholeView, CleanUpRemovesEveryLineWithoutWorkItem) {
     kit::App app;
     TForm1 &f = *Form1;
     vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "", .name = "b"}, {.item = " ", .name = "c"},
-                  {.item = "1.A", .name = "d"}, {.item = "", .name = "e"}});
+    vf::lines(f, {{.item = "1.A", .name = "a"},
+                  {.item = "", .name = "b"},
+                  {.item = " ", .name = "c"},
+                  {.item = "1.A", .name = "d"},
+                  {.item = "", .name = "e"}});
     vf::current(f, "1.A", 1);
     f.Button141->click();
     EXPECT_EQ(f.st1count, 2);
@@ -240,7 +269,8 @@ TEST(WholeView, DeletingTheClickedLineInInputOrder) {
     TForm1 &f = *Form1;
     vf::items(f, {"1.A"});
     // Input order a, b, c; code order b, a, c.
-    vf::lines(f, {{.item = "1.A", .name = "a", .C = "102"}, {.item = "1.A", .name = "b", .C = "101"},
+    vf::lines(f, {{.item = "1.A", .name = "a", .C = "102"},
+                  {.item = "1.A", .name = "b", .C = "101"},
                   {.item = "1.A", .name = "c", .C = "103"}});
     vf::current(f, "1.A", 1);
     f.Button2->setEnabled(true);
@@ -261,7 +291,7 @@ TEST(WholeView, DeletingTheClickedLineInInputOrder) {
     EXPECT_EQ(column(f.StringGrid1, InputNo, 2), (QStringList{"1", "2"}));
 
     // The same in code order, down to no line: the save button goes off.
-    f.Button12->click();   // code order: a, c
+    f.Button12->click(); // code order: a, c
     app.script.onPopup("N3");
     f.StringGrid1->userClick(Name, 1, ui::MouseButton::Right);
     app.processEvents();
@@ -279,11 +309,12 @@ TEST(WholeView, DeletingInInputOrderWithRepeatedInputNumbers) {
     kit::App app;
     TForm1 &f = *Form1;
     vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .input = 2, .C = "102"}, {.item = "1.A", .name = "b", .input = 2, .C = "101"}});
+    vf::lines(f, {{.item = "1.A", .name = "a", .input = 2, .C = "102"},
+                  {.item = "1.A", .name = "b", .input = 2, .C = "101"}});
     vf::current(f, "1.A", 1);
-    f.Button12->click();   // code order: b, a
+    f.Button12->click(); // code order: b, a
     app.script.onPopup("N3");
-    f.StringGrid1->userClick(Name, 2, ui::MouseButton::Right);   // "a"
+    f.StringGrid1->userClick(Name, 2, ui::MouseButton::Right); // "a"
     app.processEvents();
     EXPECT_EQ(column(f.StringGrid1, Name, 1), (QStringList{"b"}));
 }
@@ -294,7 +325,7 @@ TEST(WholeView, AnInputNumberThatIsNoNumberStopsTheInputOrder) {
     vf::items(f, {"1.A"});
     vf::lines(f, {{.item = "1.A", .name = "b", .C = "102"}, {.item = "1.A", .name = "a", .C = "101"}});
     vf::current(f, "1.A", 1);
-    f.Button12->click();   // code order: a, b
+    f.Button12->click(); // code order: a, b
     f.StringGrid1->setCell(InputNo, 2, "x");
     app.script.expectError("'x'");
     ui::dispatch([&] { f.Button48->click(); });
@@ -306,7 +337,8 @@ TEST(WholeView, MovingLinesInInputOrder) {
     kit::App app;
     TForm1 &f = *Form1;
     vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .C = "103"}, {.item = "1.A", .name = "b", .C = "102"},
+    vf::lines(f, {{.item = "1.A", .name = "a", .C = "103"},
+                  {.item = "1.A", .name = "b", .C = "102"},
                   {.item = "1.A", .name = "c", .C = "101"}});
     vf::current(f, "1.A", 1);
     f.Button12->setCaption("入力順");
@@ -333,7 +365,7 @@ TEST(WholeView, MovingLinesInInputOrder) {
     f.StringGrid1->userClick(Name, 1, ui::MouseButton::Right);
     app.processEvents();
     EXPECT_EQ(app.script.beeps, beeps + 1);
-    f.N31->click();   // "入力順表示"
+    f.N31->click(); // "入力順表示"
     EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"a", "c", "b"}));
     EXPECT_EQ(f.kidou, 0);
 }
@@ -347,7 +379,7 @@ TEST(WholeView, CopyOfARangeAsShown) {
                   {.item = "1.A", .name = "n3", .spec1 = "", .spec2 = "t3", .C = "101"}});
     vf::current(f, "1.A", 1);
     f.Button12->setCaption("入力順");
-    f.Button12->click();   // input order n1, n2, n3; code order would be n3, n2, n1
+    f.Button12->click(); // input order n1, n2, n3; code order would be n3, n2, n1
 
     // From cell (7, 3) to cell (9, 2).
     f.StringGrid1->userPress(ui::MouseButton::Left, 7, 3);
@@ -407,7 +439,7 @@ TEST(CodeColumns, OpenAndClose) {
     kit::App app;
     TForm1 &f = *Form1;
     f.Button54->setCaption("CODE　OPEN");
-    f.N2->click();   // closing when closed does nothing
+    f.N2->click(); // closing when closed does nothing
     EXPECT_EQ(f.Button54->caption(), "CODE　OPEN");
     f.N1->click();
     EXPECT_EQ(f.Button54->caption(), "CODE  CLOSE");
@@ -462,7 +494,7 @@ TEST(ItemView, NoCurrentItemWritesNoLineCount) {
     TForm1 &f = *Form1;
     vf::items(f, {"1.A"});
     vf::lines(f, {{.item = "1.A", .name = "a"}});
-    f.StringGrid1->setCell(Name, 5, "not a line");   // beyond st1count
+    f.StringGrid1->setCell(Name, 5, "not a line"); // beyond st1count
     vf::current(f, "", 0);
     const QString header = f.StringGrid7->cell(6, 0);
     f.Button11->click();
@@ -486,8 +518,10 @@ TEST(ItemView, MovingTheThirdLineUpPassesOverOtherItemsLines) {
     kit::App app;
     TForm1 &f = *Form1;
     vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a1"}, {.item = "2.B", .name = "b1", .itemRow = 2},
-                  {.item = "1.A", .name = "a2"}, {.item = "2.B", .name = "b2", .itemRow = 2},
+    vf::lines(f, {{.item = "1.A", .name = "a1"},
+                  {.item = "2.B", .name = "b1", .itemRow = 2},
+                  {.item = "1.A", .name = "a2"},
+                  {.item = "2.B", .name = "b2", .itemRow = 2},
                   {.item = "1.A", .name = "a3"}});
     vf::current(f, "1.A", 1);
     f.Button12->click();
@@ -520,7 +554,10 @@ TEST(ItemView, MovingTheThirdLineUpPassesOverOtherItemsLines) {
 }
 
 TEST(ItemView, InsertingAMarkedLineBeforeTheChosenOne) {
-    struct Case { int mark, choose; QStringList after; };
+    struct Case {
+        int mark, choose;
+        QStringList after;
+    };
     const Case cases[] = {
         {5, 2, {"n1", "n5", "n2", "n3", "n4", "n6"}},
         {2, 5, {"n1", "n3", "n4", "n2", "n5", "n6"}},
@@ -555,7 +592,8 @@ TEST(ItemView, DeletingALineRebuildsTheView) {
     kit::App app;
     TForm1 &f = *Form1;
     vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "2.B", .name = "b", .itemRow = 2}, {.item = "1.A", .name = "a1"}, {.item = "1.A", .name = "a2"}});
+    vf::lines(
+        f, {{.item = "2.B", .name = "b", .itemRow = 2}, {.item = "1.A", .name = "a1"}, {.item = "1.A", .name = "a2"}});
     vf::current(f, "1.A", 1);
     f.Button12->click();
     f.Button11->click();
@@ -591,8 +629,11 @@ TEST(LineViewsTiming, TenThousandLinesStayInteractive) {
     std::vector<vf::Line> ls;
     ls.reserve(10000);
     for (int i = 0; i < 10000; ++i)
-        ls.push_back({.item = i % 2 ? "1.A" : "2.B", .name = QString("ＶＶＦケーブル %1").arg((i * 7919) % 10000),
-                      .spec1 = "2.0-3C", .C = QString::number(140 + i % 7), .itemRow = i % 2 ? 1 : 2});
+        ls.push_back({.item = i % 2 ? "1.A" : "2.B",
+                      .name = QString("ＶＶＦケーブル %1").arg((i * 7919) % 10000),
+                      .spec1 = "2.0-3C",
+                      .C = QString::number(140 + i % 7),
+                      .itemRow = i % 2 ? 1 : 2});
     vf::lines(f, ls);
     vf::current(f, "1.A", 1);
     // The best of three runs: the machine may be busy with other work.

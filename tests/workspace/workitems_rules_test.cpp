@@ -71,7 +71,7 @@ TEST(WorkItemNumbering, FourLevelsAndLevelColumns) {
     EXPECT_EQ(cellAt(g, 2, 6), "2-1.f");
     EXPECT_EQ(cellAt(g, 3, 4), "1-2-1.d");
     EXPECT_EQ(cellAt(g, 4, 7), "2-1-0-1.g");
-    EXPECT_EQ(before[0], "");   // the slot took the name before the numbering
+    EXPECT_EQ(before[0], ""); // the slot took the name before the numbering
 }
 
 TEST(WorkItemNumbering, DeeperFirstRowAndSkippedRows) {
@@ -88,7 +88,7 @@ TEST(WorkItemNumbering, DeeperFirstRowAndSkippedRows) {
 TEST(WorkItemNumbering, DamagedLevelIsAConversionError) {
     Rows g = store({{"1", "a"}, {"x", "b"}});
     EXPECT_THROW(numberItems(g, 30), txt::ConvertError);
-    EXPECT_EQ(cellAt(g, WorkItem::Name, 1), "1.a");   // what was done stays
+    EXPECT_EQ(cellAt(g, WorkItem::Name, 1), "1.a"); // what was done stays
 }
 
 TEST(WorkItemNumbering, NoRowBeyondTheCapacity) {
@@ -108,10 +108,10 @@ TEST(WorkItemFinalCheck, LevelPassCases) {
     } cases[] = {
         {{"1", "3"}, {"", ""}, {"1", "1"}},
         {{"1", "2", "4"}, {"", "", ""}, {"1", "2", "2"}},
-        {{"1", "2"}, {"3", "2"}, {"1", "1"}},          // both with lines: siblings
-        {{"1", "2"}, {"3", ""}, {"1", "2"}},           // only the parent has lines
-        {{"1", "2"}, {"", "2"}, {"1", "2"}},           // only the child has lines
-        {{"1", "2"}, {" ", "2"}, {"1", "2"}},          // a blank count is emptied first
+        {{"1", "2"}, {"3", "2"}, {"1", "1"}}, // both with lines: siblings
+        {{"1", "2"}, {"3", ""}, {"1", "2"}},  // only the parent has lines
+        {{"1", "2"}, {"", "2"}, {"1", "2"}},  // only the child has lines
+        {{"1", "2"}, {" ", "2"}, {"1", "2"}}, // a blank count is emptied first
         {{"2", "4", "1"}, {"", "", ""}, {"2", "2", "1"}},
         {{"1", "2", "3", "4", "1"}, {"", "", "", "", ""}, {"1", "2", "3", "4", "1"}},
     };
@@ -140,7 +140,7 @@ TEST(WorkItemFinalCheck, BlankLineCountEmptiedOnParentChildPair) {
     levelPass(g, 30);
     EXPECT_EQ(cellAt(g, 6, 1), "");
     EXPECT_EQ(cellAt(g, 6, 2), "");
-    EXPECT_EQ(cellAt(g, 6, 3), " ");   // rows 2 and 3 are siblings, no pair
+    EXPECT_EQ(cellAt(g, 6, 3), " "); // rows 2 and 3 are siblings, no pair
 }
 
 TEST(WorkItemLinks, NamesByCodeAndRelabelStopsAtFirstMatch) {
@@ -156,9 +156,12 @@ TEST(WorkItemLinks, NamesByCodeAndRelabelStopsAtFirstMatch) {
     recordNames(g, 2, old);
     numberItems(g, 30, &before);
     Rows lines = lineStore();
-    lines[1][1] = "2.a"; lines[1][40] = "2";   // a line of the moved item
-    lines[2][1] = "1.a"; lines[2][40] = "1";
-    lines[3][1] = "9.z"; lines[3][40] = "9";   // no such item: unchanged
+    lines[1][1] = "2.a";
+    lines[1][40] = "2"; // a line of the moved item
+    lines[2][1] = "1.a";
+    lines[2][40] = "1";
+    lines[3][1] = "9.z";
+    lines[3][40] = "9"; // no such item: unchanged
     namesByCode(lines, 3, g, 2);
     EXPECT_EQ(lines[1][1], "1.a");
     EXPECT_EQ(lines[2][1], "2.a");
@@ -178,7 +181,7 @@ TEST(WorkItemLinks, CodesAndRowsByName) {
     Rows lines = lineStore();
     lines[1][1] = "2.c";
     lines[2][1] = "1-1.b";
-    lines[3][1] = "";        // a line without item takes nothing
+    lines[3][1] = ""; // a line without item takes nothing
     lines[4][1] = "9.x";
     lines[4][40] = "5";
     lines[4][44] = "5";
@@ -197,7 +200,7 @@ TEST(WorkItemLinks, CodesAndRowsByName) {
 TEST(WorkItemLinks, RowsByNameLastMatchWins) {
     Rows g = store({{"1", "a"}, {"1", "b"}});
     g[1][1] = "1.a";
-    g[2][3] = "1.a";   // a stray copy in another level column of a later row
+    g[2][3] = "1.a"; // a stray copy in another level column of a later row
     Rows lines = lineStore();
     lines[1][1] = "1.a";
     rowsByName(lines, 1, g, 30);

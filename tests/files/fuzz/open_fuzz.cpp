@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         f.write(bytes);
     }
     const auto parsed = files::kas::parse(lines, ended);
-    Form1->kidou = 1;   // the open asks first
+    Form1->kidou = 1; // the open asks first
     const QStringList before = windowState();
     quiet->errors.clear();
     quiet->messages.clear();
@@ -179,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bool savedEnded = false;
     const QStringList savedLines = txt::readLines(savedPath, &savedEnded);
     const auto again = files::kas::parse(savedLines, savedEnded);
-    if (const auto *err = std::get_if<files::ParseError>(&again)) fail("a saved estimate does not open again", err->message);
+    if (const auto *err = std::get_if<files::ParseError>(&again))
+        fail("a saved estimate does not open again", err->message);
     return 0;
 }
