@@ -54,6 +54,12 @@ Case stepped(const char *name, const QString &step, const Cells &in, const Cells
 const Cells atRate80 = {{Price, "1234"}, {SubmRate, "80"}};
 const Cells rate80Priced = {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}};
 
+// `cells` with `more` added.
+Cells plus(Cells cells, const Cells &more) {
+    for (const auto &[c, v] : more) cells[c] = v;
+    return cells;
+}
+
 std::vector<QStringList> items(int n) { return std::vector<QStringList>(size_t(n) + 1, QStringList(21)); }
 
 void expectCells(const QStringList &l, const Cells &want, const char *name, int pass) {
@@ -64,6 +70,10 @@ void expectCells(const QStringList &l, const Cells &want, const char *name, int 
 } // namespace
 
 TEST(Pricing, LinesInAndOut) {
+    // The line of the kinds' cases below, and the costs it keeps as 通常品 and as 移設.
+    const Cells kindsLine = {{Qty, "2"},           {Price, "1000"},      {AccessoryRate, "10"},
+                             {MountingRate, "10"}, {PaintingUnit, "50"}, {CeilingFactor, "0.1"}};
+    const Cells kindsCosts = {{Accessory, "200"}, {Mounting, "200"}, {Painting, "100"}, {Ceiling, "4000"}};
     const Case cases[] = {
         // The worked example: step 10, labour unit price 20000.
         {"worked example",
@@ -100,39 +110,15 @@ TEST(Pricing, LinesInAndOut) {
 
         // Kinds: qty 2, price 1000, accessory 10%, mounting 10%, painting 50/unit,
         // ceiling 0.1, labour factor 1 (removals) or 0.
-        at10("通常品",
-             {{Qty, "2"},
-              {Price, "1000"},
-              {AccessoryRate, "10"},
-              {MountingRate, "10"},
-              {PaintingUnit, "50"},
-              {CeilingFactor, "0.1"}},
-             {{Accessory, "200"},
-              {Mounting, "200"},
-              {Painting, "100"},
-              {Ceiling, "4000"},
-              {Estimated, "2000"},
-              {Compressed, "2000"},
-              {SubmUnitPrice, "1000"},
-              {Submitted, "2000"},
-              {SubmRate, "100"}}),
-        at10("移設 keeps its costs",
-             {{Kind, kRelocation},
-              {Qty, "2"},
-              {Price, "1000"},
-              {AccessoryRate, "10"},
-              {MountingRate, "10"},
-              {PaintingUnit, "50"},
-              {CeilingFactor, "0.1"}},
-             {{Accessory, "200"},
-              {Mounting, "200"},
-              {Painting, "100"},
-              {Ceiling, "4000"},
-              {Estimated, "0"},
-              {Compressed, "0"},
-              {SubmUnitPrice, "0"},
-              {Submitted, "0"},
-              {SubmRate, "100"}}),
+        at10("通常品", kindsLine,
+             plus(kindsCosts, {{Estimated, "2000"},
+                               {Compressed, "2000"},
+                               {SubmUnitPrice, "1000"},
+                               {Submitted, "2000"},
+                               {SubmRate, "100"}})),
+        at10("移設 keeps its costs", plus(kindsLine, {{Kind, kRelocation}}),
+             plus(kindsCosts,
+                  {{Estimated, "0"}, {Compressed, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}, {SubmRate, "100"}})),
         at10("empty kind", {{Kind, ""}, {Qty, "2"}, {Price, "1000"}, {AccessoryRate, "10"}},
              {{Accessory, "200"}, {Estimated, "0"}, {Compressed, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}}),
         at10("撤去: no price, labour x0.2",
