@@ -7,15 +7,7 @@ using namespace entrytest;
 namespace {
 
 const QStringList kPanel = material("101", "分電盤", "L-1", "面", "185000", "2.5", "75");
-
-struct Estimate {
-    kit::App app;
-    Estimate() {
-        workItems({"電灯設備工事", "動力設備工事", "弱電設備工事"});
-        currentItem(1);
-        Form1->roumutanka = 20000;
-    }
-};
+using Estimate = ThreeItems;
 
 } // namespace
 

@@ -6,7 +6,7 @@
 #include "kit/kit.h"
 #include "platform/text.h"
 #include "workspace/change.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ struct Counter {
 TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .C = "150"}, {.item = "2.B", .name = "b", .C = "151", .itemRow = 2}});
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .C = "150"}, {.item = "2.B", .name = "b", .C = "151", .itemRow = 2}});
     f.StringGrid6->show();
     f.kidou = 0;
     f.Button2->setEnabled(false);
@@ -76,8 +76,8 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
 TEST(ApplyChange, ABadFactorWritesNothing) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
     est::Change c;
     c.line(CompRate, 1, "90").set(est::Setting::Edit23, "1").set(est::extraFactor(0), "abc");
     c.marksUnsaved = true;
@@ -92,9 +92,9 @@ TEST(ApplyChange, ABadFactorWritesNothing) {
 TEST(ApplyChange, RefillsTheShownItemView) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::current(f, "1.A", 1);
     f.Button11->click();
     ASSERT_TRUE(f.StringGrid5->visible());
     f.applyChange(est::Change().line(Name, 1, "z"));
