@@ -5,8 +5,8 @@
 // items, and ends by refreshing the view shown and recalculating.
 
 #include "app/forms.h"
-#include "catalog/entry_internal.h"
-#include "catalog/entry_rules.h"
+#include "catalog/entry.h"
+#include "catalog/entry_form2.h"
 #include "catalog/estimate_line.h"
 #include "platform/text.h"
 
