@@ -8,15 +8,7 @@ using namespace entrytest;
 namespace {
 
 const QStringList kPanel = material("101", "分電盤", "L-1", "面", "185000", "2.5", "75");
-
-struct Estimate {
-    kit::App app;
-    Estimate() {
-        workItems({"電灯設備工事", "動力設備工事", "弱電設備工事"});
-        currentItem(1);
-        Form1->roumutanka = 20000;
-    }
-};
+using Estimate = ThreeItems;
 
 } // namespace
 
@@ -329,7 +321,7 @@ TEST(Register, RatesModeForOneItemAndForAll) {
 // itself.
 TEST(Register, RefreshesTheShownViewThenRepricesOnce) {
     Estimate e;
-    vf::ClickOrder clicks;
+    recorder::ClickOrder clicks;
     clicks.views(*Form1);
     Form1->Button11->click();
     ASSERT_TRUE(Form1->StringGrid5->visible());

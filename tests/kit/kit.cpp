@@ -169,7 +169,7 @@ void Script::showError(const QString &text) {
 // ---------------------------------------------------------------------------
 // App
 
-static void copyTree(const QString &from, const QString &to) {
+void copyTree(const QString &from, const QString &to) {
     QDir src(from);
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -240,6 +240,12 @@ QString tempDir() {
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.push_back(std::make_unique<QTemporaryDir>());
     return dirs.back()->path() + "/";
+}
+
+QString shippedCopy() {
+    const QString dir = tempDir();
+    copyTree(sys::shippedData(), dir);
+    return dir;
 }
 
 QString fixtures() { return QStringLiteral(SEKISAN_TEST_FIXTURES) + "/"; }

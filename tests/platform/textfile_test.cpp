@@ -2,6 +2,7 @@
 // leftovers of a killed save.
 
 #include "platform/text.h"
+#include "text_helpers.h"
 #include "kit/kit.h"
 
 #include <gtest/gtest.h>
@@ -14,27 +15,7 @@
 #include <algorithm>
 #include <unistd.h>
 
-namespace {
-
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
-
-QStringList cells(std::initializer_list<const char *> list) {
-    QStringList r;
-    for (const char *c : list) r << q(c);
-    return r;
-}
-
-template <class F>
-std::string errorText(F &&f) {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
-} // namespace
+using namespace texttest;
 
 class TextFileIo : public ::testing::Test {
 protected:

@@ -6,8 +6,8 @@
 #include "kit/kit.h"
 #include "platform/text.h"
 #include "workspace/change.h"
+#include "kit/estimate.h"
 #include "workspace/click_order.h"
-#include "workspace/views_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ struct Counter {
 TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .C = "150"}, {.item = "2.B", .name = "b", .C = "151", .itemRow = 2}});
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .C = "150"}, {.item = "2.B", .name = "b", .C = "151", .itemRow = 2}});
     f.StringGrid6->show();
     f.kidou = 0;
     f.Button2->setEnabled(false);
@@ -77,8 +77,8 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
 TEST(ApplyChange, ABadFactorWritesNothing) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
     est::Change c;
     c.line(CompRate, 1, "90").set(est::Setting::Edit23, "1").set(est::extraFactor(0), "abc");
     c.marksUnsaved = true;
@@ -93,9 +93,9 @@ TEST(ApplyChange, ABadFactorWritesNothing) {
 TEST(ApplyChange, RefillsTheShownItemView) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::current(f, "1.A", 1);
     f.Button11->click();
     ASSERT_TRUE(f.StringGrid5->visible());
     f.applyChange(est::Change().line(Name, 1, "z"));
@@ -107,8 +107,8 @@ TEST(ApplyChange, RefillsTheShownItemView) {
 TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}, {.item = "1.A", .name = "c"}});
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}, {.item = "1.A", .name = "c"}});
     f.StringGrid6->show();
     f.kidou = 0;
     f.Button2->setEnabled(true);
@@ -126,7 +126,7 @@ TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
 
     // A whole new row after the last line with the new count: repriced, and
     // the shown sheet rebuilt.
-    QStringList row = vf::cells({.item = "1.A", .name = "d", .price = "50"}, 3);
+    QStringList row = kit::cells({.item = "1.A", .name = "d", .price = "50"}, 3);
     est::Change add;
     add.lineRow(3, row);
     add.lineCount = 3;
@@ -156,10 +156,10 @@ TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
 TEST(ApplyChange, ChosenViewsBeforeTheRecalculationAndCellByCell) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
-    vf::current(f, "1.A", 1);
-    vf::ClickOrder clicks;
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
+    kit::current(f, "1.A", 1);
+    recorder::ClickOrder clicks;
     clicks.views(f);
     f.Button51->onClick = [&clicks, real = f.Button51->onClick] {
         clicks.order.push_back("cell");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vf {
+namespace recorder {
 
 struct ClickOrder {
     std::vector<std::string> order;
@@ -28,4 +28,4 @@ struct ClickOrder {
     }
 };
 
-} // namespace vf
+} // namespace recorder

@@ -42,6 +42,14 @@ pricing::Settings with(pricing::Settings s, double roumutanka) {
     return s;
 }
 
+// A device line of labour unit price 20000 priced at `step`.
+Case stepped(const char *name, const QString &step, const Cells &in, const Cells &pass1) {
+    return {name, std20000(), step, base(in), pass1};
+}
+// Price 1234 at a submission rate of 80 without step rounding: 987.2 -> 987.
+const Cells atRate80 = {{Price, "1234"}, {SubmRate, "80"}};
+const Cells rate80Priced = {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}};
+
 std::vector<QStringList> items(int n) { return std::vector<QStringList>(size_t(n) + 1, QStringList(21)); }
 
 void expectCells(const QStringList &l, const Cells &want, const char *name, int pass) {
@@ -57,12 +65,7 @@ TEST(Pricing, LinesInAndOut) {
         {"worked example",
          std20000(),
          "10",
-         base({{Qty, "3"},
-               {Price, "1234"},
-               {LabourFactor, "0.5"},
-               {AccessoryRate, "5"},
-               {CompRate, "80"},
-               {SubmRate, "80"}}),
+         workedExample(),
          {{CorrQty, "3"},
           {Labour, "30000"},
           {Accessory, "147"},
@@ -234,57 +237,24 @@ TEST(Pricing, LinesInAndOut) {
          base({{Qty, "0.8"}, {SupplyRate, "150"}, {LabourFactor, "0.25"}}),
          {{CorrQty, "1.2"}, {Labour, "4800"}}},
 
-        // Step rounding of device lines, step 10.
-        {"step 10: 7 stays",
-         std20000(),
-         "10",
-         base({{Price, "7"}}),
-         {{SubmUnitPrice, "7"}, {Submitted, "7"}, {SubmRate, "100"}}},
-        {"step 10: 14 -> 10",
-         std20000(),
-         "10",
-         base({{Price, "14"}}),
-         {{SubmUnitPrice, "10"}, {Submitted, "10"}, {SubmRate, "71.4285714285714"}}},
-        {"step 10: 15 -> 20",
-         std20000(),
-         "10",
-         base({{Price, "15"}}),
-         {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "133.333333333333"}}},
-        {"step 10: 20 stays, rate rewritten",
-         std20000(),
-         "10",
-         base({{Price, "21"}, {SubmRate, "95"}}),
-         {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "95.2380952380952"}}},
-        {"step 100: 1234 -> 1200",
-         std20000(),
-         "100",
-         base({{Price, "1234"}}),
-         {{SubmUnitPrice, "1200"}, {Submitted, "1200"}, {SubmRate, "97.2447325769854"}}},
-        {"step 1000: 1500 -> 2000",
-         std20000(),
-         "1000",
-         base({{Price, "1500"}, {Qty, "2"}}),
-         {{SubmUnitPrice, "2000"}, {Submitted, "4000"}, {SubmRate, "133.333333333333"}}},
-        {"step 1000: 999 below the step stays",
-         std20000(),
-         "1000",
-         base({{Price, "999"}}),
-         {{SubmUnitPrice, "999"}, {SubmRate, "100"}}},
-        {"step 0 counts as 1",
-         std20000(),
-         "0",
-         base({{Price, "1234"}, {SubmRate, "80"}}),
-         {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
-        {"step -5 counts as 1",
-         std20000(),
-         "-5",
-         base({{Price, "1234"}, {SubmRate, "80"}}),
-         {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
-        {"step 'abc' counts as 1",
-         std20000(),
-         "abc",
-         base({{Price, "1234"}, {SubmRate, "80"}}),
-         {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
+        // Step rounding of device lines at steps 10, 100, 1000; a step that is
+        // not a positive number counts as 1.
+        stepped("step 10: 7 stays", "10", {{Price, "7"}}, {{SubmUnitPrice, "7"}, {Submitted, "7"}, {SubmRate, "100"}}),
+        stepped("step 10: 14 -> 10", "10", {{Price, "14"}},
+                {{SubmUnitPrice, "10"}, {Submitted, "10"}, {SubmRate, "71.4285714285714"}}),
+        stepped("step 10: 15 -> 20", "10", {{Price, "15"}},
+                {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "133.333333333333"}}),
+        stepped("step 10: 20 stays, rate rewritten", "10", {{Price, "21"}, {SubmRate, "95"}},
+                {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "95.2380952380952"}}),
+        stepped("step 100: 1234 -> 1200", "100", {{Price, "1234"}},
+                {{SubmUnitPrice, "1200"}, {Submitted, "1200"}, {SubmRate, "97.2447325769854"}}),
+        stepped("step 1000: 1500 -> 2000", "1000", {{Price, "1500"}, {Qty, "2"}},
+                {{SubmUnitPrice, "2000"}, {Submitted, "4000"}, {SubmRate, "133.333333333333"}}),
+        stepped("step 1000: 999 below the step stays", "1000", {{Price, "999"}},
+                {{SubmUnitPrice, "999"}, {SubmRate, "100"}}),
+        stepped("step 0 counts as 1", "0", atRate80, rate80Priced),
+        stepped("step -5 counts as 1", "-5", atRate80, rate80Priced),
+        stepped("step 'abc' counts as 1", "abc", atRate80, rate80Priced),
         {"no code counts as a device", std20000(), "10", base({{C, ""}, {Price, "14"}}), {{SubmUnitPrice, "10"}}},
         {"submitted amount reads column 23 back",
          std20000(true),
@@ -380,7 +350,7 @@ TEST(Pricing, CopperLineFollowsItsBaseRates) {
     pricing::Step step("10");
     std::vector<QStringList> rows = items(0);
     pricing::ItemRows it{&rows, 0};
-    QStringList l = makeLine(base({{C, "146"}, {Qty, "10"}, {Price, "200"}, {CompRate, "90"}, {SubmRate, "80"}}));
+    QStringList l = makeLine(copperLine());
 
     // Factor 1: the typed rates become the base rates.
     pricing::priceLine(l, s, step, it);

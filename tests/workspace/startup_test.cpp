@@ -1,14 +1,10 @@
 // Start-up, activation and closing of the main window.
 
 #include "kit/kit.h"
-#include "platform/system.h"
 #include "platform/text.h"
 #include "workspace/startup.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,21 +12,6 @@ namespace {
 QString text(const char *name) {
     ui::Control *c = Form1->find(QString::fromLatin1(name));
     return c ? c->text() : QStringLiteral("<missing>");
-}
-
-// A fresh copy of the shipped data, to change before a start.
-QString shippedCopy() {
-    QString dir = kit::tempDir();
-    QString src = sys::shippedData();
-    QDirIterator it(src, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString f = it.next();
-        QString dst = dir + QDir(src).relativeFilePath(f);
-        QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(f, dst);
-        QFile(dst).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    return dir;
 }
 
 } // namespace
@@ -129,7 +110,7 @@ TEST(StartUp, ClientCostSheetModeFromTheInstallation) {
         EXPECT_FALSE(Form1->Image6->visible());
     }
     // A copy of the shipped data with the mode switched on.
-    QString dir = shippedCopy();
+    QString dir = kit::shippedCopy();
     QFile f(dir + "sekisan.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[installation]\nClientCostSheet=1\n");
@@ -167,7 +148,7 @@ TEST(StartUp, WindowSizeByScreenAndSetting) {
 
 TEST(StartUp, StartsAtTheScreenWidthWhenTheReferenceValuesSaySo) {
     // setutei.kxt line 59 is CheckBox2.
-    QString dir = shippedCopy();
+    QString dir = kit::shippedCopy();
     QStringList lines = txt::readLines(dir + "setutei.kxt");
     ASSERT_GE(lines.size(), 60);
     lines[59] = "1";
@@ -262,7 +243,7 @@ TEST(StartUp, CloseStaysOpenWhenTheSaveFails) {
 }
 
 TEST(StartUp, MissingSettingsAndMenuFiles) {
-    QString dir = shippedCopy();
+    QString dir = kit::shippedCopy();
     QFile::remove(dir + "setutei.kxt");
     QFile::remove(dir + "ｺｰﾄﾞ.DATA");
     kit::App app({.folder = dir, .before = [](kit::Script &s) {
@@ -282,7 +263,7 @@ TEST(StartUp, MissingSettingsAndMenuFiles) {
 }
 
 TEST(StartUp, ShortSettingsFile) {
-    QString dir = shippedCopy();
+    QString dir = kit::shippedCopy();
     QStringList lines = txt::readLines(dir + "setutei.kxt").mid(0, 18);
     txt::writeLines(dir + "setutei.kxt", lines);
     kit::App app({.folder = dir, .before = [](kit::Script &s) { s.expectError(""); }});
