@@ -126,7 +126,7 @@ TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
 
     // A whole new row after the last line with the new count: repriced, and
     // the shown sheet rebuilt.
-    QStringList row = kit::cells({.item = "1.A", .name = "d", .price = "50"}, 3);
+    QStringList row = kit::lineCells({.item = "1.A", .name = "d", .price = "50"}, 3);
     est::Change add;
     add.lineRow(3, row);
     add.lineCount = 3;
