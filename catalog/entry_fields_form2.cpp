@@ -8,7 +8,7 @@
 // the per-item rates.
 
 #include "app/forms.h"
-#include "catalog/entry_internal.h"
+#include "catalog/entry_form2.h"
 #include "platform/text.h"
 
 using namespace entry;

@@ -7,8 +7,8 @@
 // window's apply step writes.
 
 #include "app/forms.h"
-#include "catalog/entry_internal.h"
-#include "catalog/entry_rules.h"
+#include "catalog/entry.h"
+#include "catalog/entry_form2.h"
 #include "catalog/estimate_line.h"
 #include "catalog/register.h"
 #include "platform/text.h"

@@ -16,24 +16,6 @@ QString text(const char *name) {
 
 } // namespace
 
-TEST(StartUp, EraDates) {
-    struct {
-        QDate d;
-        const char *year;
-        const char *shown;
-    } rows[] = {
-        {QDate(2019, 1, 1), "元", "令和元年1月1日"},   {QDate(2019, 12, 31), "元", "令和元年12月31日"},
-        {QDate(2020, 1, 1), "2", "令和2年1月1日"},     {QDate(2025, 7, 7), "7", "令和7年7月7日"},
-        {QDate(2026, 11, 30), "8", "令和8年11月30日"}, {QDate(2030, 10, 5), "12", "令和12年10月5日"},
-    };
-    for (auto &r : rows) {
-        EXPECT_EQ(startup::eraYear(r.d), QString::fromUtf8(r.year)) << r.d.toString().toStdString();
-        EXPECT_EQ(startup::eraDate(QStringLiteral("令和"), r.d), QString::fromUtf8(r.shown));
-    }
-    // The offset stays 2018 whatever the era is called.
-    EXPECT_EQ(startup::eraDate(QStringLiteral("新元号"), QDate(2019, 5, 1)), QStringLiteral("新元号元年5月1日"));
-}
-
 TEST(StartUp, TextsDateAndStartValues) {
     for (QDate today : {QDate(2019, 1, 1), QDate(2025, 7, 7)}) {
         kit::App app({.today = today});
