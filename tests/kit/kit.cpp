@@ -242,6 +242,20 @@ QString tempDir() {
     return dirs.back()->path() + "/";
 }
 
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFileBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return;
+    }
+    f.write(bytes);
+}
+
 QString shippedCopy() {
     const QString dir = tempDir();
     copyTree(sys::shippedData(), dir);
