@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
 #include <QFontMetrics>
@@ -332,12 +331,7 @@ TEST(Design, FileDialogsRememberTheirFolderPerKindBetweenStarts) {
         EXPECT_EQ(QDir(app.script.dialogFolders[1]), QDir(place));
         EXPECT_EQ(app.script.dialogFolders[2], app.script.dialogFolders[0]);
         EXPECT_TRUE(QFile::exists(app.path("sekisan.ini")));
-        QDirIterator it(app.folder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next(), to = kept + QDir(app.folder()).relativeFilePath(f);
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(f, to);
-        }
+        kit::copyTree(app.folder(), kept);
     }
     kit::App again({.folder = kept});
     again.script.onOpen("");

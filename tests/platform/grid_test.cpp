@@ -26,6 +26,21 @@ struct Grid : ::testing::Test {
         form->setBounds(0, 0, 800, 600);
         g = form->make<ui::StringGrid>("G", "Form", 0, 0, 600, 400, "", "cols=6,rows=20,rowh=20");
     }
+    // Notes each mouse event of the grid in `log`: "down c,r", "up c,r", "click", "dblclick".
+    void logMouse(QStringList &log) {
+        g->onMouseDown = [this, &log](ui::MouseButton, int shift, int x, int y) {
+            int c, r;
+            g->mouseToCell(x, y, c, r);
+            log << QString("down %1,%2%3").arg(c).arg(r).arg(shift & ui::ssDouble ? " double" : "");
+        };
+        g->onMouseUp = [this, &log](ui::MouseButton, int, int x, int y) {
+            int c, r;
+            g->mouseToCell(x, y, c, r);
+            log << QString("up %1,%2").arg(c).arg(r);
+        };
+        g->onClick = [&log] { log << "click"; };
+        g->onDblClick = [&log] { log << "dblclick"; };
+    }
     void TearDown() override {
         form.reset();
         script.verifyDone();
@@ -297,18 +312,7 @@ TEST_F(Grid, InPlaceEditingAndScrollingByTheUser) {
 
 TEST_F(Grid, MouseOrderOfClickAndDoubleClick) {
     QStringList log;
-    g->onMouseDown = [&](ui::MouseButton, int shift, int x, int y) {
-        int c, r;
-        g->mouseToCell(x, y, c, r);
-        log << QString("down %1,%2%3").arg(c).arg(r).arg(shift & ui::ssDouble ? " double" : "");
-    };
-    g->onMouseUp = [&](ui::MouseButton, int, int x, int y) {
-        int c, r;
-        g->mouseToCell(x, y, c, r);
-        log << QString("up %1,%2").arg(c).arg(r);
-    };
-    g->onClick = [&] { log << "click"; };
-    g->onDblClick = [&] { log << "dblclick"; };
+    logMouse(log);
     g->userClick(2, 3);
     EXPECT_EQ(log, (QStringList{"down 2,3", "click", "up 2,3"}));
     EXPECT_EQ(g->row(), 3);
@@ -322,18 +326,7 @@ TEST_F(Grid, RealMouseOnCellsAndHeader) {
     form->show();
     QApplication::processEvents();
     QStringList log;
-    g->onMouseDown = [&](ui::MouseButton, int shift, int x, int y) {
-        int c, r;
-        g->mouseToCell(x, y, c, r);
-        log << QString("down %1,%2%3").arg(c).arg(r).arg(shift & ui::ssDouble ? " double" : "");
-    };
-    g->onMouseUp = [&](ui::MouseButton, int, int x, int y) {
-        int c, r;
-        g->mouseToCell(x, y, c, r);
-        log << QString("up %1,%2").arg(c).arg(r);
-    };
-    g->onClick = [&] { log << "click"; };
-    g->onDblClick = [&] { log << "dblclick"; };
+    logMouse(log);
     auto *v = view();
     auto send = [](QWidget *w, QEvent::Type t, QPoint p, Qt::MouseButtons held) {
         QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, held, Qt::NoModifier);

@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "sheet/rows.h"
 #include "sheet/sheetedit.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -138,46 +138,46 @@ namespace {
 //   15 塗 装 費 1200 / 1000 (step 1000)  17 合計 12200 / 12000
 //   20 heading 2     21 照明器具 (merged, lines 2 and 3) 6000   22 配線工 20000
 void smallEstimate(TForm1 &f) {
-    vf::items(f, {"1.電灯", "1-1.幹線", "2.動力"});
+    kit::items(f, {"1.電灯", "1-1.幹線", "2.動力"});
     f.StringGrid7->setCell(0, 2, "2");
-    vf::lines(f, {
-                     {.item = "1-1.幹線",
-                      .name = "照明器具",
-                      .price = "1000",
-                      .unit = "台",
-                      .factor = "",
-                      .C = "120",
-                      .qty = "10",
-                      .itemRow = 2},
-                     {.item = "2.動力",
-                      .name = "照明器具",
-                      .price = "1000",
-                      .unit = "台",
-                      .factor = "",
-                      .C = "120",
-                      .qty = "5",
-                      .itemRow = 3},
-                     {.item = "2.動力",
-                      .name = "照明器具",
-                      .price = "1000",
-                      .unit = "式",
-                      .factor = "",
-                      .C = "120",
-                      .O = "02",
-                      .qty = "1",
-                      .itemRow = 3},
-                     {.item = "2.動力",
-                      .name = "配線工",
-                      .price = "20000",
-                      .unit = "式",
-                      .factor = "",
-                      .C = "301",
-                      .qty = "1",
-                      .itemRow = 3},
-                 });
+    kit::lines(f, {
+                      {.item = "1-1.幹線",
+                       .name = "照明器具",
+                       .price = "1000",
+                       .unit = "台",
+                       .factor = "",
+                       .C = "120",
+                       .qty = "10",
+                       .itemRow = 2},
+                      {.item = "2.動力",
+                       .name = "照明器具",
+                       .price = "1000",
+                       .unit = "台",
+                       .factor = "",
+                       .C = "120",
+                       .qty = "5",
+                       .itemRow = 3},
+                      {.item = "2.動力",
+                       .name = "照明器具",
+                       .price = "1000",
+                       .unit = "式",
+                       .factor = "",
+                       .C = "120",
+                       .O = "02",
+                       .qty = "1",
+                       .itemRow = 3},
+                      {.item = "2.動力",
+                       .name = "配線工",
+                       .price = "20000",
+                       .unit = "式",
+                       .factor = "",
+                       .C = "301",
+                       .qty = "1",
+                       .itemRow = 3},
+                  });
     f.StringGrid1->setCell(line::PaintingUnit, 1, "120");
     f.StringGrid1->setCell(line::AccessoryRate, 1, "10");
-    vf::current(f, "1.電灯", 1);
+    kit::current(f, "1.電灯", 1);
     f.Button11->click();
     f.Button16->click();
     f.kidou = 0;
@@ -186,7 +186,7 @@ void smallEstimate(TForm1 &f) {
 int rowNamed(TForm1 &f, const QString &name) { return findRow(f.StringGrid6->rows(), Name, name); }
 QString sheetCell(TForm1 &f, int col, const QString &rowName) { return f.StringGrid6->cell(col, rowNamed(f, rowName)); }
 // Column c of the lines, in code order of the fixture (the build keeps it).
-QStringList lineColumn(TForm1 &f, int c) { return vf::column(f.StringGrid1, c, f.st1count); }
+QStringList lineColumn(TForm1 &f, int c) { return kit::column(f.StringGrid1, c, f.st1count); }
 
 // The calculator returns `v` through "貼付" and "入力"; "" closes it.
 int calculator(const QString &v) {
