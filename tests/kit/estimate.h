@@ -16,6 +16,7 @@
 
 namespace kit {
 
+// A line; the cells not named take these values.
 struct Line {
     QString item;  // numbered work item name (column 1)
     QString name;  // column 7
@@ -31,6 +32,7 @@ struct Line {
     int itemRow = 1; // column 44
 };
 
+// The cells of line number `no`: supply and rates 100, no extras, not priced yet.
 inline QStringList lineCells(const Line &l, int no) {
     using namespace line;
     QStringList c(ColumnCount);
@@ -62,19 +64,21 @@ inline QStringList lineCells(const Line &l, int no) {
     return c;
 }
 
-// Work items 1..n named "1.<name>", "2.<name>" ... at level 1.
+// Work items in rows 1..n at level 1, named as given ("1.電灯", "2.動力" ...),
+// the rates of their cost rows 100, the code their row.
 inline void items(TForm1 &f, const QStringList &names) {
     f.StringGrid7->setRowCount(std::max(30, int(names.size()) + 2));
     for (int i = 0; i < names.size(); ++i) {
         const int r = i + 1;
-        f.StringGrid7->setCell(0, r, "1");
+        f.StringGrid7->setCell(0, r, "1"); // level
         f.StringGrid7->setCell(5, r, names[i]);
-        for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100");
-        f.StringGrid7->setCell(18, r, QString::number(r));
+        for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100"); // rates
+        f.StringGrid7->setCell(18, r, QString::number(r));                 // code
     }
     f.tree_count = int(names.size());
 }
 
+// The lines in rows 1..n of StringGrid1, numbered 1..n; the rows below cleared.
 inline void lines(TForm1 &f, const std::vector<Line> &ls) {
     const int n = int(ls.size());
     f.StringGrid1->setRowCount(std::max(35, n + 2));
@@ -83,6 +87,7 @@ inline void lines(TForm1 &f, const std::vector<Line> &ls) {
     f.st1count = n;
 }
 
+// Makes the work item `name` in row `row` the current one ("" and 0: none).
 inline void current(TForm1 &f, const QString &name, int row) {
     f.koumokumei = name;
     f.Label18->setCaption(name);
