@@ -558,19 +558,17 @@ QStringList readCells(const QString &line, qsizetype room, TextPool *pool = null
 
 QStringList readCommaText(const QString &line) { return readCells(line, 0); }
 
-QStringList readCommaText(const QString &line, int n) {
-    QStringList cells = readCells(line, n);
+namespace {
+QStringList exactly(QStringList cells, int n) {
     if (cells.size() > n) cells.resize(n);
     while (cells.size() < n) cells.push_back(QString());
     return cells;
 }
+} // namespace
 
-QStringList readCommaText(const QString &line, int n, TextPool &pool) {
-    QStringList cells = readCells(line, n, &pool);
-    if (cells.size() > n) cells.resize(n);
-    while (cells.size() < n) cells.push_back(QString());
-    return cells;
-}
+QStringList readCommaText(const QString &line, int n) { return exactly(readCells(line, n), n); }
+
+QStringList readCommaText(const QString &line, int n, TextPool &pool) { return exactly(readCells(line, n, &pool), n); }
 
 namespace {
 struct ViewHash {
