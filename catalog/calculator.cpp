@@ -40,6 +40,22 @@ void Calculator::syori(QChar key) {
         *this = n;
         return;
     }
+    // Typing on in a number being entered: a digit adds to it, the first
+    // point makes it a decimal (state `pointState`). False for other keys.
+    auto typeOn = [&](QString &value, int pointState) {
+        if (isDigit) {
+            value += d;
+            n.display = format(value);
+            return true;
+        }
+        if (key == u'.' && st != pointState) {
+            value += d;
+            n.display = value;
+            n.st = pointState;
+            return true;
+        }
+        return false;
+    };
     switch (st) {
     case 0:
         if (isDigit) {
@@ -54,14 +70,8 @@ void Calculator::syori(QChar key) {
         break;
     case 1:
     case 2:
-        if (isDigit) {
-            n.value1 += d;
-            n.display = format(n.value1);
-        } else if (key == u'.' && st == 1) {
-            n.value1 += d;
-            n.display = n.value1;
-            n.st = 2;
-        } else if (key == u'p') n.st = 3;
+        if (typeOn(n.value1, 2)) break;
+        if (key == u'p') n.st = 3;
         else if (key == u'C') {
             n.display = QStringLiteral("0");
             n.st = 0;
@@ -83,14 +93,8 @@ void Calculator::syori(QChar key) {
         break;
     case 4:
     case 5:
-        if (isDigit) {
-            n.value2 += d;
-            n.display = format(n.value2);
-        } else if (key == u'.' && st == 4) {
-            n.value2 += d;
-            n.display = n.value2;
-            n.st = 5;
-        } else if (key == u'p') {
+        if (typeOn(n.value2, 5)) break;
+        if (key == u'p') {
             n.value1 = compute(value1, ch1, value2);
             n.display = format(n.value1);
             n.st = 3;

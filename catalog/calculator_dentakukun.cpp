@@ -2,7 +2,7 @@
 
 #include "app/forms.h"
 #include "catalog/calculator.h"
-#include "catalog/entry_internal.h"
+#include "catalog/entry_form2.h"
 #include "platform/system.h"
 #include "platform/text.h"
 

@@ -8,7 +8,7 @@
 // the per-item rates.
 
 #include "app/forms.h"
-#include "catalog/entry_internal.h"
+#include "catalog/entry_form2.h"
 #include "platform/text.h"
 
 using namespace entry;
@@ -119,43 +119,50 @@ void TForm2::selectField(int field) { t_no = int8_t(field); }
 
 void TForm2::Edit5Click() { Button14->setFocus(); }
 
-void TForm2::ComboBox5Enter() {
-    Button29Click();
-    t_no = 9;
-    highlight(Panel3);
-    refreshNameView(false);
+namespace {
+
+// The name and specification 1 are fields with a view of suggestions under
+// them; entering, leaving and pressing their view go alike.
+struct SuggestedField {
+    int8_t enterNo; // the active field set on entering
+    int8_t pressNo; // the active field set by a press on the view
+    ui::Panel *header;
+    ui::Panel *view;
+    ui::Control *field;
+    void (TForm2::*refresh)(bool mayShow);
+};
+
+SuggestedField nameField(TForm2 &f) { return {9, 5, f.Panel3, f.Panel43, f.ComboBox5, &TForm2::refreshNameView}; }
+SuggestedField specField(TForm2 &f) { return {7, 7, f.Panel4, f.Panel42, f.Edit7, &TForm2::refreshSpecView}; }
+
+void enter(TForm2 &f, const SuggestedField &s) {
+    f.Button29Click();
+    f.t_no = s.enterNo;
+    f.highlight(s.header);
+    (f.*s.refresh)(false);
 }
 
-void TForm2::ComboBox5Exit() {
-    refreshNameView(true);
-    dropOldValue();
+void leave(TForm2 &f, const SuggestedField &s) {
+    (f.*s.refresh)(true);
+    f.dropOldValue();
 }
 
-void TForm2::NameViewMouseDown(ui::MouseButton, int, int, int) {
-    t_no = 5;
-    highlight(Panel3);
-    Panel43->hide();
-    ComboBox5->setFocus();
+void pressView(TForm2 &f, const SuggestedField &s) {
+    f.t_no = s.pressNo;
+    f.highlight(s.header);
+    s.view->hide();
+    s.field->setFocus();
 }
 
-void TForm2::Edit7Click() {
-    Button29Click();
-    t_no = 7;
-    highlight(Panel4);
-    refreshSpecView(false);
-}
+} // namespace
 
-void TForm2::Edit7Exit() {
-    refreshSpecView(true);
-    dropOldValue();
-}
+void TForm2::ComboBox5Enter() { enter(*this, nameField(*this)); }
+void TForm2::ComboBox5Exit() { leave(*this, nameField(*this)); }
+void TForm2::NameViewMouseDown(ui::MouseButton, int, int, int) { pressView(*this, nameField(*this)); }
 
-void TForm2::SpecViewMouseDown(ui::MouseButton, int, int, int) {
-    t_no = 7;
-    highlight(Panel4);
-    Panel42->hide();
-    Edit7->setFocus();
-}
+void TForm2::Edit7Click() { enter(*this, specField(*this)); }
+void TForm2::Edit7Exit() { leave(*this, specField(*this)); }
+void TForm2::SpecViewMouseDown(ui::MouseButton, int, int, int) { pressView(*this, specField(*this)); }
 
 void TForm2::Edit8Click() {
     Button29Click();

@@ -2,8 +2,8 @@
 // earthwork, submitted unit price, two-line views, cancel and close.
 
 #include "app/forms.h"
-#include "catalog/entry_internal.h"
-#include "catalog/entry_rules.h"
+#include "catalog/entry.h"
+#include "catalog/entry_form2.h"
 #include "catalog/estimate_line.h"
 #include "platform/text.h"
 

@@ -2,6 +2,7 @@
 // slot that its callers (and the calculator's "入力") read back.
 
 #include "app/forms.h"
+#include "workspace/change.h"
 
 void TForm3::FormCreate() {
     Edit1->setText(QString());
@@ -36,9 +37,13 @@ void TForm3::Button13Click() {
 }
 
 void TForm3::Button14Click() {
+    // A value entered for the estimate marks it unsaved; one entered for the
+    // stock form does not (its register marks it).
     if (!(Form4 && Form4->visible()) && Form1) {
-        Form1->kidou = 1;
-        Form1->Button2->setEnabled(true);
+        est::Change mark;
+        mark.marksUnsaved = true;
+        mark.refresh = est::Refresh::None;
+        Form1->applyChange(mark);
     }
     ten = 0;
     setModalResult(ui::mrOk);

@@ -7,10 +7,12 @@
 #include "catalog/menu.h"
 #include "platform/services.h"
 #include "platform/text.h"
+#include "workspace/workitems.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -246,27 +248,32 @@ void TForm1::pickMaterial(int R) {
     const double submit = txt::toReal(g->cell(mcSubmit, R).trimmed());
 
     QString serial = QStringLiteral("0000");
-    if (g->cell(mcName, R) == unregisteredName()) serial = unregisteredSerial(nodrow, StringGrid7->cell(16, nodrow));
-    setFormField("Edit21", QString::number(st1count + 1));
-    setFormField("Edit1", g->cell(mcC, R));
-    setFormField("Edit2", g->cell(mcO, R));
-    setFormField("Edit3", g->cell(mcD, R));
-    setFormField("Edit4", g->cell(mcE, R));
-    setFormField("Edit5", serial);
-    setFormField("ComboBox5", g->cell(mcName, R));
-    setFormField("Edit7", g->cell(mcSpec1, R));
-    setFormField("Edit8", g->cell(mcSpec2, R));
-    setFormField("Edit17", g->cell(mcClass, R));
-    setFormField("ComboBox6", g->cell(mcUnit, R));
-    setFormField("Edit19", g->cell(mcCompress, R));
-    setFormField("Edit20", g->cell(mcSubmit, R));
-    setFormField("Edit11", txt::realToStr(price));
-    setFormField("Edit12", g->cell(mcFactor, R));
-    setFormField("Edit18", g->cell(mcSupply, R));
-    setFormField("Edit13", g->cell(mcAccessory, R));
-    setFormField("Edit14", g->cell(mcMounting, R));
-    setFormField("Edit15", g->cell(mcPainting, R));
-    setFormField("Edit16", g->cell(mcCeiling, R));
+    if (g->cell(mcName, R) == unregisteredName())
+        serial = unregisteredSerial(nodrow, StringGrid7->cell(WorkItem::UnregisteredNo, nodrow));
+    // The entry form's fields, in this order.
+    const std::pair<const char *, QString> fields[] = {
+        {"Edit21", QString::number(st1count + 1)},
+        {"Edit1", g->cell(mcC, R)},
+        {"Edit2", g->cell(mcO, R)},
+        {"Edit3", g->cell(mcD, R)},
+        {"Edit4", g->cell(mcE, R)},
+        {"Edit5", serial},
+        {"ComboBox5", g->cell(mcName, R)},
+        {"Edit7", g->cell(mcSpec1, R)},
+        {"Edit8", g->cell(mcSpec2, R)},
+        {"Edit17", g->cell(mcClass, R)},
+        {"ComboBox6", g->cell(mcUnit, R)},
+        {"Edit19", g->cell(mcCompress, R)},
+        {"Edit20", g->cell(mcSubmit, R)},
+        {"Edit11", txt::realToStr(price)},
+        {"Edit12", g->cell(mcFactor, R)},
+        {"Edit18", g->cell(mcSupply, R)},
+        {"Edit13", g->cell(mcAccessory, R)},
+        {"Edit14", g->cell(mcMounting, R)},
+        {"Edit15", g->cell(mcPainting, R)},
+        {"Edit16", g->cell(mcCeiling, R)},
+    };
+    for (const auto &[name, text] : fields) setFormField(name, text);
     setFormField("Edit22", koumokumei);
     setFormField("Edit24", QStringLiteral("10"));
     setFormField("Edit34", QString::number(nodrow));
@@ -297,7 +304,7 @@ void TForm1::pickUnregistered(int R) {
     setFormField("Edit2", g->cell(mcO, R));
     setFormField("Edit3", g->cell(mcD, R));
     setFormField("Edit4", g->cell(mcE, R));
-    setFormField("Edit5", unregisteredSerial(nodrow, StringGrid7->cell(16, nodrow)));
+    setFormField("Edit5", unregisteredSerial(nodrow, StringGrid7->cell(WorkItem::UnregisteredNo, nodrow)));
     setFormField("ComboBox5", unregisteredName());
     setFormField("Edit7", QString());
     setFormField("Edit8", QString());

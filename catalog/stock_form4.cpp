@@ -4,6 +4,7 @@
 
 #include "app/forms.h"
 #include "catalog/stock.h"
+#include "workspace/change.h"
 #include "platform/text.h"
 #include "workspace/workitems.h"
 
@@ -34,7 +35,7 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::FormActivate() {
-    if (StringGrid1->cell(0, 1).isEmpty()) Button4->click();
+    if (StringGrid1->cell(line::No, 1).isEmpty()) Button4->click();
 }
 
 void TForm4::FormResize() {
@@ -203,23 +204,23 @@ void TForm4::Button2Click() {
     t.counter = g7.cell(WorkItem::UnregisteredNo, m.nodrow);
     const stock::Registered done = stock::registerLines(t, marked); // throws before anything changed
 
+    est::Change change;
     if (!marked.empty()) {
-        if (g1.rowCount() < done.count + 2) g1.setRowCount(done.count + 2);
-        for (int r = 1; r <= done.count; ++r) g1.setRowCells(r, done.lines[size_t(r)]);
-        m.st1count = done.count;
-        m.kidou = 1;
-        if (done.counterChanged) g7.setCell(WorkItem::UnregisteredNo, m.nodrow, done.counter);
-        m.Button2->setEnabled(true);
+        for (int r = 1; r <= done.count; ++r)
+            if (size_t(r) >= t.lines.size() || done.lines[size_t(r)] != t.lines[size_t(r)])
+                change.lineRow(r, done.lines[size_t(r)]);
+        change.lineCount = done.count;
+        change.marksUnsaved = true;
+        if (done.counterChanged) change.item(WorkItem::UnregisteredNo, m.nodrow, done.counter);
     }
-    g1.setRowCount(m.st1count + 2);
-
-    const bool itemView = !m.Button11->enabled();
-    const bool sheet = !m.Button16->enabled();
-    if (itemView) {
-        m.Button12->click();
-        m.Button11->click();
-    }
-    if (sheet) m.Button16->click();
+    change.lineGridRows = (marked.empty() ? m.st1count : done.count) + 2;
+    // The lines are repriced by the views refreshed here and when the form
+    // has closed.
+    change.recalc = est::Recalc::Never;
+    change.refresh = est::Refresh::Chosen;
+    change.rebuildItemView = !m.Button11->enabled();
+    change.rebuildSheet = !m.Button16->enabled();
+    m.applyChange(change);
 
     for (int r : markedRows) g.setCell(stock::Mark, r, stock::kRegistered);
     if (!CheckBox6->checked())

@@ -89,10 +89,10 @@ void header(QStringList &row0, const Counts &c) {
     row0[Estimated] = u("積算金額");
     row0[Compressed] = u("圧縮金額");
     row0[Submitted] = u("提出金額");
-    row0[17] = u("機器:") + QString::number(c.a1);
-    row0[18] = u("装置:") + QString::number(c.a2);
-    row0[19] = u("Ｂ材:") + QString::number(c.b1);
-    row0[20] = u("労務:") + QString::number(c.c1);
+    row0[CountA1] = u("機器:") + QString::number(c.a1);
+    row0[CountA2] = u("装置:") + QString::number(c.a2);
+    row0[CountB] = u("Ｂ材:") + QString::number(c.b1);
+    row0[CountLabour] = u("労務:") + QString::number(c.c1);
 }
 
 void countCode(int code1, Counts &c) {
@@ -147,8 +147,8 @@ Rows build(const BuildIn &in, Counts &counts) {
     Rows data;
     const auto &sh = in.sheet;
     for (int r = 1; r < int(sh.size()); ++r) {
-        const QString c = cellAt(sh, 2, r), o = cellAt(sh, 3, r);
-        const QString name = cellAt(sh, 7, r);
+        const QString c = cellAt(sh, sheet::C, r), o = cellAt(sh, sheet::O, r);
+        const QString name = cellAt(sh, sheet::Name, r);
         if (c.isEmpty() && o.isEmpty()) {
             // Expense rows, by name.
             struct Take {
@@ -172,8 +172,8 @@ Rows build(const BuildIn &in, Counts &counts) {
                 row[Code3] = row[Code4] = QStringLiteral("01");
                 row[Key3] = row[Code1] + row[Code2] + row[Code3];
                 row[Key4] = row[Key3] + row[Code4];
-                row[Estimated] = row[Submitted] = cellAt(sh, 20, r);
-                row[Compressed] = cellAt(sh, 17, r);
+                row[Estimated] = row[Submitted] = cellAt(sh, sheet::SubmAmount, r);
+                row[Compressed] = cellAt(sh, sheet::CompAmount, r);
                 data.push_back(row);
             }
         } else if (!c.isEmpty() && !o.isEmpty()) {
@@ -181,14 +181,14 @@ Rows build(const BuildIn &in, Counts &counts) {
             row[ItemName] = row[GroupName] = name;
             row[Code1] = name == in.labourName ? QStringLiteral("200") : c;
             row[Code2] = o;
-            const QString d = cellAt(sh, 4, r), e = cellAt(sh, 5, r);
+            const QString d = cellAt(sh, sheet::D, r), e = cellAt(sh, sheet::E, r);
             row[Code3] = d.isEmpty() ? QStringLiteral("01") : d;
             row[Code4] = e.isEmpty() ? QStringLiteral("01") : e;
             row[Key3] = row[Code1] + row[Code2] + row[Code3];
             row[Key4] = row[Key3] + row[Code4];
-            row[Estimated] = exactProduct(cellAt(sh, 11, r), cellAt(sh, 14, r));
-            row[Compressed] = cellAt(sh, 17, r);
-            row[Submitted] = cellAt(sh, 20, r);
+            row[Estimated] = exactProduct(cellAt(sh, sheet::Qty, r), cellAt(sh, sheet::Price, r));
+            row[Compressed] = cellAt(sh, sheet::CompAmount, r);
+            row[Submitted] = cellAt(sh, sheet::SubmAmount, r);
             if (row[Estimated] == QLatin1String("0") && row[Compressed] != QLatin1String("0"))
                 row[Estimated] = row[Compressed];
             data.push_back(row);

@@ -30,6 +30,11 @@ enum Col : int {
     CompressedTotal = 13,
     Submitted = 14,
     SubmittedTotal = 15,
+    // Row 0: the counts of the categories shown.
+    CountA1 = 17,     // "機器:" + a1
+    CountA2 = 18,     // "装置:" + a2
+    CountB = 19,      // "Ｂ材:" + b1
+    CountLabour = 20, // "労務:" + c1
 };
 constexpr int ColumnCount = 24;
 using Rows = std::vector<QStringList>; // rows[0] is the header row

@@ -40,8 +40,11 @@ void TForm1::Button137Click() {
     StringGrid9->setColCount(ab::ColumnCount);
     // Nothing of an earlier build survives, also when this one stops on a bad cell.
     storeTable(*StringGrid9, ab::Rows(2, QStringList(ab::ColumnCount)));
-    const int widths[][2] = {{0, 40}, {1, 50},  {2, 150}, {3, 150}, {4, 50},  {5, 50},  {6, 50},
-                             {7, 50}, {10, 60}, {11, 90}, {12, 70}, {13, 90}, {14, 70}, {15, 90}};
+    const int widths[][2] = {{ab::Kind, 40},           {ab::RunNo, 50},         {ab::ItemName, 150},
+                             {ab::GroupName, 150},     {ab::Code1, 50},         {ab::Code2, 50},
+                             {ab::Code3, 50},          {ab::Code4, 50},         {ab::Estimated, 60},
+                             {ab::EstimatedTotal, 90}, {ab::Compressed, 70},    {ab::CompressedTotal, 90},
+                             {ab::Submitted, 70},      {ab::SubmittedTotal, 90}};
     for (const auto &w : widths) StringGrid9->setColWidth(w[0], w[1]);
 
     ab::BuildIn in;
@@ -79,10 +82,10 @@ void TForm1::StringGrid9DrawCell(int col, int row, ui::CellState, ui::CellLook &
         look.align = 2;
         return;
     }
-    if (col == 10 || col == 12 || col == 14) {
+    if (col == ab::Estimated || col == ab::Compressed || col == ab::Submitted) {
         look.text = txt::formatHash2(StringGrid9->cell(col, row));
         look.align = 1;
-    } else if (col == 0 || col == 1 || (col >= 4 && col <= 9)) {
+    } else if (col == ab::Kind || col == ab::RunNo || (col >= ab::Code1 && col <= ab::Key4)) {
         look.align = 2;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "app/forms.h"
 
+#include "catalog/estimate_line.h"
 #include "costsummary/costsheet.h"
 #include "platform/formula.h"
 #include "platform/services.h"
@@ -38,20 +39,20 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
     const auto &g = *f.StringGrid1;
     for (int r = 1; r <= f.st1count; ++r) {
         cost::CostLine l;
-        l.c = g.cell(2, r);
-        l.o = g.cell(3, r);
-        l.d = g.cell(4, r);
-        l.e = g.cell(5, r);
-        l.name = g.cell(7, r);
-        l.labour = g.cell(24, r);
-        l.accessory = g.cell(25, r);
-        l.mounting = g.cell(26, r);
-        l.painting = g.cell(27, r);
-        l.ceiling = g.cell(28, r);
-        l.estimated = g.cell(29, r);
-        l.compressed = g.cell(30, r);
-        l.submitted = g.cell(32, r);
-        l.consumables = g.cell(33, r);
+        l.c = g.cell(line::C, r);
+        l.o = g.cell(line::O, r);
+        l.d = g.cell(line::D, r);
+        l.e = g.cell(line::E, r);
+        l.name = g.cell(line::Name, r);
+        l.labour = g.cell(line::Labour, r);
+        l.accessory = g.cell(line::Accessory, r);
+        l.mounting = g.cell(line::Mounting, r);
+        l.painting = g.cell(line::Painting, r);
+        l.ceiling = g.cell(line::Ceiling, r);
+        l.estimated = g.cell(line::Estimated, r);
+        l.compressed = g.cell(line::Compressed, r);
+        l.submitted = g.cell(line::Submitted, r);
+        l.consumables = g.cell(line::Consumables, r);
         in.lines.push_back(l);
     }
     in.sheet.sheet = f.StringGrid6->rows();
@@ -80,12 +81,7 @@ bool TForm1::openWorkbook(const QString &path) {
 }
 
 void TForm1::Button94Click() {
-    if (sheetFailed) {
-        ui::svc().beep();
-        ui::svc().showMessage(QStringLiteral("見積書が正しく作成されていないため、原価検討できません。"
-                                             "見積書を作り直してください。"));
-        return;
-    }
+    if (!sheetUsable(SheetUse::CostReview)) return;
     if (startup::clientCostSheetMode(strFilePath)) {
         ProgressBar1->setMax(3);
         Panel72->show();

@@ -10,11 +10,11 @@ namespace {
 using sheet::cellAt;
 
 struct Pair {
-    double compressed = 0; // column 17, the amount at order
-    double submitted = 0;  // column 20
+    double compressed = 0; // the compressed amount: the amount at order
+    double submitted = 0;  // the submitted amount
     void add(const std::vector<QStringList> &rows, int row) {
-        compressed += txt::cellReal(cellAt(rows, 17, row));
-        submitted += txt::cellReal(cellAt(rows, 20, row));
+        compressed += txt::cellReal(cellAt(rows, sheet::CompAmount, row));
+        submitted += txt::cellReal(cellAt(rows, sheet::SubmAmount, row));
     }
 };
 
@@ -37,8 +37,8 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     // 1. The automatic cost rows of the breakdown.
     Pair consumables, labour, painting, ceiling;
     for (int r = in.irow1 + 1; r <= in.irow2; ++r) {
-        const QString c = cellAt(rows, 2, r), o = cellAt(rows, 3, r), d = cellAt(rows, 4, r), e = cellAt(rows, 5, r),
-                      serial = cellAt(rows, 6, r);
+        const QString c = cellAt(rows, sheet::C, r), o = cellAt(rows, sheet::O, r), d = cellAt(rows, sheet::D, r),
+                      e = cellAt(rows, sheet::E, r), serial = cellAt(rows, sheet::Serial, r);
         advance();
         if (c == QLatin1String("159") && o == QLatin1String("03")) consumables.add(rows, r);
         if (c == QLatin1String("301") && d == QLatin1String("01") && serial.isEmpty()) {
@@ -98,8 +98,8 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     // 5. Site expenses, overhead and the extra expense lines of the summary rows.
     for (int r = 1; r <= in.irow1; ++r) {
         advance();
-        const QString name = cellAt(rows, 7, r);
-        const QString submitted = cellAt(rows, 20, r), compressed = cellAt(rows, 17, r);
+        const QString name = cellAt(rows, sheet::Name, r);
+        const QString submitted = cellAt(rows, sheet::SubmAmount, r), compressed = cellAt(rows, sheet::CompAmount, r);
         auto put = [&](int row) {
             summaryFigure(fig, addr("W", row), submitted);
             summaryFigure(fig, addr("AA", row), submitted);

@@ -1,7 +1,9 @@
 #include "files/estimate_file.h"
 
+#include "catalog/estimate_line.h"
 #include "platform/text.h"
 #include "workspace/pricing.h"
+#include "workspace/workitems.h"
 
 #include <QHash>
 #include <cmath>
@@ -157,16 +159,6 @@ QString at(const std::vector<QStringList> *rows, int row, int col) {
 }
 
 QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
-
-QString conversionMessage(const QString &v, bool whole) {
-    try {
-        if (whole) txt::toInt(v);
-        else txt::toReal(v);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
 
 ParseError numberError(int line, int cell, const QString &v, bool whole, const QString &place) {
     return ParseError{line, cell,
@@ -447,36 +439,40 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
         QStringList row;
         row.reserve(ItemCells);
         for (int col = 0; col < ItemCells; ++col) row << (cells[col] == None ? QString() : cells[col]);
-        const QString level = row[0];
+        const QString level = row[WorkItem::Level];
         if (!level.isEmpty() && !isBlank1(level)) {
             const auto l = txt::parseInt(level);
-            if (!l) return numberError(line, 0, level, true, QStringLiteral("工事項目 %1行目の階層").arg(r));
+            if (!l)
+                return numberError(line, WorkItem::Level, level, true, QStringLiteral("工事項目 %1行目の階層").arg(r));
             if (*l < 1 || *l > 4)
-                return ParseError{line, 0,
+                return ParseError{line, WorkItem::Level,
                                   QStringLiteral("工事項目 %1行目の階層 (%2) が正しくありません。").arg(r).arg(level)};
         }
-        const QString count = row[6];
+        const QString count = row[WorkItem::LineCount];
         if (!count.isEmpty() && !isBlank1(count)) {
             const auto n = txt::parseInt(count);
-            if (!n) return numberError(line, 6, count, true, QStringLiteral("工事項目 %1行目の明細数").arg(r));
+            if (!n)
+                return numberError(line, WorkItem::LineCount, count, true,
+                                   QStringLiteral("工事項目 %1行目の明細数").arg(r));
             if (*n < 0 || count.startsWith(u'-'))
                 return ParseError{
-                    line, 6, QStringLiteral("工事項目 %1行目の明細数 (%2) が正しくありません。").arg(r).arg(count)};
+                    line, WorkItem::LineCount,
+                    QStringLiteral("工事項目 %1行目の明細数 (%2) が正しくありません。").arg(r).arg(count)};
         }
         if (r <= e.treeCount) {
             if (level.isEmpty() || isBlank1(level))
                 return ParseError{
-                    line, 0,
+                    line, WorkItem::Level,
                     QStringLiteral(
                         "ファイルが途中で切れています。工事項目の数は %1 ですが、%2行目の工事項目がありません。")
                         .arg(e.treeCount)
                         .arg(r)};
             // The rates of a work item, as the pricing and the sheet read them.
-            for (int col = 8; col <= 15; ++col) {
+            for (int col = WorkItem::PaintCompress; col <= WorkItem::ConsumablesSubmit; ++col) {
                 const QString v = row[col];
                 if (txt::isBlank(v)) continue;
                 const auto rate = txt::parseReal(v.trimmed());
-                if (!rate || (col == 9 && !pricing::readsAsNumber(v)))
+                if (!rate || (col == WorkItem::PaintSubmit && !pricing::readsAsNumber(v)))
                     return numberError(line, col, v, false, QStringLiteral("工事項目 %1行目の率").arg(r));
                 if (!(std::fabs(*rate) < 1e15))
                     return ParseError{
@@ -505,21 +501,21 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
     txt::TextPool pool; // the lines repeat their names, units and prices
     for (int k = first; k < textLines.size(); ++k) {
         QStringList cells = txt::readCommaText(textLines[k], Cells, pool);
-        if (cells[0].isEmpty()) continue;
+        if (cells[line::No].isEmpty()) continue;
         for (QString &s : cells)
             if (isBlank1(s)) s.clear();
         // Every cell that the recalculation reads as a number must be one.
         const int bad = pricing::unreadableCell(cells);
         if (bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
-            if (bad != 2 && bad != 44 && pricing::readsAsNumber(cells[bad]))
+            if (bad != line::C && bad != line::ItemRow && pricing::readsAsNumber(cells[bad]))
                 return ParseError{k, bad,
                                   QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: %4)")
                                       .arg(cells[bad])
                                       .arg(k + 1)
                                       .arg(bad + 1)
                                       .arg(place)};
-            return numberError(k, bad, cells[bad], bad == 2 || bad == 44, place);
+            return numberError(k, bad, cells[bad], bad == line::C || bad == line::ItemRow, place);
         }
         e.lines.push_back(std::move(cells));
     }
@@ -537,11 +533,11 @@ QStringList loadedLineTitles() {
                      "圧縮率",     "提出率",   "補正数量", "労務費",   "付属品費", "取付材費",    "積算塗装費",
                      "天井開口費", "積算金額", "圧縮金額", "提出単価", "提出金額", "雑材消耗品費"};
     while (t.size() < Cells) t << QString();
-    t[40] = QStringLiteral("項目固有番号");
-    t[41] = QStringLiteral("基圧縮率");
-    t[42] = QStringLiteral("基提出率");
-    t[44] = QStringLiteral("項目No.");
-    t[45] = QStringLiteral("入力No.");
+    t[line::ItemCode] = QStringLiteral("項目固有番号");
+    t[line::BaseComp] = QStringLiteral("基圧縮率");
+    t[line::BaseSubm] = QStringLiteral("基提出率");
+    t[line::ItemRow] = QStringLiteral("項目No.");
+    t[line::InputNo] = QStringLiteral("入力No.");
     return t;
 }
 
@@ -557,11 +553,12 @@ int currentItemRow(const std::vector<QStringList> &items, int treeCount) {
         return txt::parseInt(v).value_or(0);
     };
     const int rows = int(items.size());
-    if (whole(1, 0) == 1 && (whole(2, 0) == 0 || whole(2, 0) == 1)) return 1;
+    const int level = WorkItem::Level;
+    if (whole(1, level) == 1 && (whole(2, level) == 0 || whole(2, level) == 1)) return 1;
     for (int r = 2; r <= rows; ++r)
-        if (whole(r, 6) != 0) return r;
+        if (whole(r, WorkItem::LineCount) != 0) return r;
     for (int r = 1; r <= treeCount && r <= rows; ++r)
-        if (whole(r + 1, 0) <= whole(r, 0) || r == treeCount) return r;
+        if (whole(r + 1, level) <= whole(r, level) || r == treeCount) return r;
     return 0;
 }
 

@@ -5,11 +5,14 @@
 // radio button given a new state runs its click, a text runs nothing).
 
 #include "app/forms.h"
+#include "catalog/estimate_line.h"
 #include "files/estimate_file.h"
+#include "files/open_save_form1.h"
 #include "files/settings_file.h"
-#include "files/window_io.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "sheet/conditions.h"
+#include "workspace/workitems.h"
 
 
 using files::Action;
@@ -172,8 +175,8 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
     f.st1count = 0;
     g1.setRowCount(1);
     g1.clearRow(0);
-    g1.setCell(44, 0, QStringLiteral("項目No."));
-    g1.setCell(45, 0, QStringLiteral("入力No."));
+    g1.setCell(line::ItemRow, 0, QStringLiteral("項目No."));
+    g1.setCell(line::InputNo, 0, QStringLiteral("入力No."));
 
     for (const Action &a : est.actions) {
         switch (a.kind) {
@@ -202,8 +205,8 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
             break;
         case Action::Conditions:
             for (int k = 0; k < kas::Conditions; ++k) {
-                f.StringGrid8->setCell(1, k + 1, est.conditions[size_t(k)][0]);
-                f.StringGrid8->setCell(2, k + 1, est.conditions[size_t(k)][1]);
+                f.StringGrid8->setCell(conditions::kMarkCol, k + 1, est.conditions[size_t(k)][0]);
+                f.StringGrid8->setCell(conditions::kTextCol, k + 1, est.conditions[size_t(k)][1]);
             }
             break;
         case Action::Caption:
@@ -218,7 +221,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
     for (int r = 1; r <= est.itemRows && r < g7.rowCount(); ++r) {
         QStringList row = est.items[size_t(r - 1)];
         while (row.size() < g7.colCount()) row << QString();
-        if (row.size() > 17) row[17] = row[5];
+        if (row.size() > WorkItem::PreviousName) row[WorkItem::PreviousName] = row[WorkItem::Name];
         g7.setRowCells(r, row);
     }
 
@@ -240,7 +243,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
 
     // The current work item.
     const int current = kas::currentItemRow(est.items, f.tree_count);
-    f.koumokumei = current > 0 ? g7.cell(5, current) : QString();
+    f.koumokumei = current > 0 ? g7.cell(WorkItem::Name, current) : QString();
     f.Label18->setCaption(f.koumokumei);
     f.nodrow = current;
     f.Label18->tag = current;

@@ -4,6 +4,16 @@
 
 namespace files {
 
+QString conversionMessage(const QString &v, bool whole) {
+    try {
+        if (whole) txt::toInt(v);
+        else txt::toReal(v);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 QString withExtension(const QString &path, const QString &ext) {
     if (path.right(3) == ext) return path;
     return path + u'.' + ext;

@@ -110,6 +110,11 @@ QString withExtension(const QString &path, const QString &ext);
 // file name may have); leading and trailing blanks and dots go.
 QString proposedName(const QString &projectName, int maxBytes = 251);
 
+// The conversion error a reader reports for a cell `v` that is no number
+// (whole: no whole number), as the number parsing words it; empty when `v`
+// converts.
+QString conversionMessage(const QString &v, bool whole);
+
 // The first character CP932 cannot hold in `rows` (cells), or nothing.
 struct BadChar {
     int row = -1, col = -1; // where in `rows`

@@ -84,16 +84,6 @@ std::vector<SettingLine> buildLines() {
     return t;
 }
 
-QString conversionMessage(const QString &v, bool whole) {
-    try {
-        if (whole) txt::toInt(v);
-        else txt::toReal(v);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
-
 } // namespace
 
 const std::vector<SettingLine> &lines() {

@@ -1,7 +1,10 @@
 #include "output/excel.h"
 
+#include "catalog/estimate_line.h"
 #include "platform/formula.h"
 #include "platform/text.h"
+#include "sheet/conditions.h"
+#include "workspace/workitems.h"
 
 #include <cmath>
 
@@ -403,10 +406,10 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
 
 // ---- 条件書 ---------------------------------------------------------------------------
 void buildConditions(Sheet &s, const EstimateBookInput &in, const Progress &step) {
-    const QString mark = QStringLiteral(" ■");
     QStringList marked;
     for (size_t r = 1; r < in.conditions.size(); ++r)
-        if (in.conditions[r].value(1) == mark) marked << in.conditions[r].value(2);
+        if (const conditions::ConditionItem item = conditions::itemAt(in.conditions, int(r)); item.applies())
+            marked << item.text;
     zeroMargins(s.pageSetup());
     widths(s, {3, 1.5, 85});
     // The first page holds 33 conditions; the second page and its frame come
@@ -466,54 +469,54 @@ struct BasisColumn {
 };
 
 const BasisColumn kBasis[] = {
-    {12, Kind::Text, 1, false}, // A 工事項目
-    {8, Kind::Code, 2, false},  // B code as text
+    {12, Kind::Text, line::Item, false}, // A 工事項目
+    {8, Kind::Code, line::C, false},     // B code as text
     {0, Kind::None, 0, false},
     {0, Kind::None, 0, false},
     {0, Kind::None, 0, false},
     {0, Kind::None, 0, false},
-    {16, Kind::Text, 7, false},      // G 品名
-    {16, Kind::Text, 8, false},      // H 規格１
-    {6, Kind::Text, 9, false},       // I 規格２
-    {5, Kind::Number, 10, false},    // J 数量
-    {5, Kind::Text, 11, false},      // K 単位
-    {8.63, Kind::Number, 12, true},  // L 単価
-    {6.5, Kind::Text, 13, false},    // M 施工区分
-    {6.5, Kind::Text, 14, false},    // N 品種区分
-    {4.63, Kind::Number, 15, false}, // O 歩掛
-    {5, Kind::Number, 16, false},    // P 補給率
-    {5, Kind::Number, 17, false},    // Q 付属率
-    {6.5, Kind::Number, 18, true},   // R 取付材率
-    {5, Kind::Number, 19, true},     // S 塗装費
-    {6.5, Kind::Number, 20, false},  // T 天井歩掛
-    {8, Kind::Number, 21, false},    // U 圧縮率
-    {8.5, Kind::Number, 22, false},  // V 提出率
-    {6.3, Kind::Number, 23, false},  // W 補正数量
-    {6.3, Kind::Number, 24, true},   // X 労務費
-    {7.6, Kind::Rate, 13, false, "労務費提出率"},
+    {16, Kind::Text, line::Name, false},             // G 品名
+    {16, Kind::Text, line::Spec1, false},            // H 規格１
+    {6, Kind::Text, line::Spec2, false},             // I 規格２
+    {5, Kind::Number, line::Qty, false},             // J 数量
+    {5, Kind::Text, line::Unit, false},              // K 単位
+    {8.63, Kind::Number, line::Price, true},         // L 単価
+    {6.5, Kind::Text, line::ConstClass, false},      // M 施工区分
+    {6.5, Kind::Text, line::Kind, false},            // N 品種区分
+    {4.63, Kind::Number, line::LabourFactor, false}, // O 歩掛
+    {5, Kind::Number, line::SupplyRate, false},      // P 補給率
+    {5, Kind::Number, line::AccessoryRate, false},   // Q 付属率
+    {6.5, Kind::Number, line::MountingRate, true},   // R 取付材率
+    {5, Kind::Number, line::PaintingUnit, true},     // S 塗装費
+    {6.5, Kind::Number, line::CeilingFactor, false}, // T 天井歩掛
+    {8, Kind::Number, line::CompRate, false},        // U 圧縮率
+    {8.5, Kind::Number, line::SubmRate, false},      // V 提出率
+    {6.3, Kind::Number, line::CorrQty, false},       // W 補正数量
+    {6.3, Kind::Number, line::Labour, true},         // X 労務費
+    {7.6, Kind::Rate, WorkItem::LabourSubmit, false, "労務費提出率"},
     {8, Kind::Formula, 0, true, "提出労務費", "=X%1*(Y%1/100)"},
-    {8, Kind::Number, 25, true},  // AA 付属品費
-    {8, Kind::Number, 26, true},  // AB 取付材費
-    {10, Kind::Number, 27, true}, // AC 積算塗装費
-    {8.5, Kind::Rate, 9, false, "塗装費提出率"},
+    {8, Kind::Number, line::Accessory, true}, // AA 付属品費
+    {8, Kind::Number, line::Mounting, true},  // AB 取付材費
+    {10, Kind::Number, line::Painting, true}, // AC 積算塗装費
+    {8.5, Kind::Rate, WorkItem::PaintSubmit, false, "塗装費提出率"},
     {9, Kind::Formula, 0, true, "提出塗装費", "=AC%1*(AD%1/100)"},
-    {9, Kind::Number, 28, true}, // AF 天井開口費
-    {9, Kind::Rate, 11, false, "天井開口費提出率"},
+    {9, Kind::Number, line::Ceiling, true}, // AF 天井開口費
+    {9, Kind::Rate, WorkItem::CeilingSubmit, false, "天井開口費提出率"},
     {9, Kind::Formula, 0, true, "提出天井開口費", "=AF%1*(AG%1/100)"},
-    {9, Kind::Number, 29, true},    // AI 積算金額
-    {12, Kind::Number, 30, true},   // AJ 圧縮金額
-    {10.5, Kind::Number, 31, true}, // AK 提出単価
-    {-1, Kind::Number, 32, true},   // AL 提出金額
-    {-1, Kind::Number, 33, true},   // AM 雑材消耗品費
-    {-1, Kind::Rate, 15, false, "雑材消耗品費提出率"},
+    {9, Kind::Number, line::Estimated, true},        // AI 積算金額
+    {12, Kind::Number, line::Compressed, true},      // AJ 圧縮金額
+    {10.5, Kind::Number, line::SubmUnitPrice, true}, // AK 提出単価
+    {-1, Kind::Number, line::Submitted, true},       // AL 提出金額
+    {-1, Kind::Number, line::Consumables, true},     // AM 雑材消耗品費
+    {-1, Kind::Rate, WorkItem::ConsumablesSubmit, false, "雑材消耗品費提出率"},
     {-1, Kind::Formula, 0, true, "提出雑材消耗品費", "=AM%1*(AN%1/100)"},
 };
 constexpr int kBasisColumns = int(std::size(kBasis));
 
-// The submission rate of the line's work item (EstimateLine column 44 names
-// the item's row); nothing when the row or the rate is empty or no number.
-std::optional<double> itemRate(const BasisListInput &in, const QStringList &line, int itemCol) {
-    const QString ref = line.value(44);
+// The submission rate of the line's work item (the line's item row names
+// it); nothing when the row or the rate is empty or no number.
+std::optional<double> itemRate(const BasisListInput &in, const QStringList &cells, int itemCol) {
+    const QString ref = cells.value(line::ItemRow);
     if (txt::isBlank(ref)) return std::nullopt;
     const auto row = txt::parseInt(ref.trimmed());
     if (!row || *row < 0 || *row >= qint64(in.items.size())) return std::nullopt;
@@ -540,24 +543,26 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
         columnFormat.push_back(wb.intern(f));
     }
     for (int k = 0; k < int(in.lines.size()); ++k) {
-        const QStringList &line = in.lines[size_t(k)];
+        const QStringList &cells = in.lines[size_t(k)];
         const int x = k; // 0-based row of sheet row k + 1
         for (int c = 0; c < kBasisColumns; ++c) {
             const BasisColumn &col = kBasis[c];
             s.at(x, c).fmt = columnFormat[size_t(c)];
             switch (col.kind) {
             case Kind::None: break;
-            case Kind::Text: s.setString(x, c, line.value(col.source)); break;
+            case Kind::Text: s.setString(x, c, cells.value(col.source)); break;
             case Kind::Number:
-                if (k == 0) s.setString(x, c, line.value(col.source));
-                else s.setNumericText(x, c, line.value(col.source));
+                if (k == 0) s.setString(x, c, cells.value(col.source));
+                else s.setNumericText(x, c, cells.value(col.source));
                 break;
             case Kind::Code:
-                s.setString(x, c, line.value(2) + line.value(3) + line.value(4) + line.value(5) + line.value(6));
+                s.setString(x, c,
+                            cells.value(line::C) + cells.value(line::O) + cells.value(line::D) + cells.value(line::E) +
+                                cells.value(line::Serial));
                 break;
             case Kind::Rate:
                 if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));
-                else if (const auto rate = itemRate(in, line, col.source)) s.setNumber(x, c, *rate);
+                else if (const auto rate = itemRate(in, cells, col.source)) s.setNumber(x, c, *rate);
                 break;
             case Kind::Formula:
                 if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));

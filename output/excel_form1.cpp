@@ -88,23 +88,10 @@ void saveAndOpen(const xls::Workbook &wb, const QString &path) {
 } // namespace
 
 void TForm1::Button81Click() {
-    if (Label18->caption().isEmpty()) {
-        ui::svc().beep();
-        ui::svc().showMessage(QStringLiteral("項目を入力してください！"));
-        return;
-    }
-    if (txt::isBlank(StringGrid1->cell(7, 1))) {
-        ui::svc().beep();
-        ui::svc().showMessage(QStringLiteral("データーを入力してください！"));
-        return;
-    }
+    if (!sheetInputReady()) return;
+    // The basis list reads the lines, not the sheet.
     const bool basisList = Button81->caption() == QStringLiteral("積算根拠出力");
-    if (!basisList && sheetFailed) {
-        ui::svc().beep();
-        ui::svc().showMessage(
-            QStringLiteral("見積書の作成が途中で止まっています。見積書を作り直してから変換してください。"));
-        return;
-    }
+    if (!basisList && !sheetUsable(SheetUse::Export)) return;
 
     int counter = 1;
     Panel72->show();

@@ -52,13 +52,7 @@ void TForm1::Button79Click() {
     Button155->click();
     Button125->click();
     if (st1count == 0) return;
-    if (sheetFailed) {
-        ui::svc().beep();
-        ui::svc().messageDlg(
-            QStringLiteral("見積書の作成が途中で止まっています。見積書を作り直してから印刷してください。"),
-            ui::DlgType::Warning, {ui::mbYes});
-        return;
-    }
+    if (!sheetUsable(SheetUse::Print)) return;
     patan = 0;
     Form5->showModal();
     if (Form5->tag == 0 || patan == 0) {

@@ -104,16 +104,7 @@ void TForm1::failSheet(const QString &message) {
 }
 
 void TForm1::Button16Click() {
-    if (Label18->caption().isEmpty()) {
-        ui::svc().beep();
-        ui::svc().showMessage(QStringLiteral("項目を入力してください！"));
-        return;
-    }
-    if (txt::isBlank(StringGrid1->cell(7, 1))) {
-        ui::svc().beep();
-        ui::svc().showMessage(QStringLiteral("データーを入力してください！"));
-        return;
-    }
+    if (!sheetInputReady()) return;
     {
         const sheet::BuildSettings settings = buildSettings(*this);
         const QString bad = sheet::unreadableSetting(settings);

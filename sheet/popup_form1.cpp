@@ -6,11 +6,14 @@
 
 #include "app/forms.h"
 #include "sheet/popup.h"
+#include "sheet/rows.h"
 
 #include "catalog/estimate_line.h"
 #include "platform/services.h"
 #include "platform/text.h"
+#include "workspace/change.h"
 #include "workspace/views.h"
+#include "workspace/workitems.h"
 
 #include <algorithm>
 #include <optional>
@@ -57,45 +60,45 @@ void TForm1::N38Click() {
 void TForm1::N28Click() {
     const int r = uy6;
     if (r < 1 || r >= StringGrid6->rowCount() || r < irow1) return;
-    const QString link = StringGrid6->cell(1, r);
+    const QString link = StringGrid6->cell(sheet::Link, r);
     if (txt::isBlank(link)) return;
 
-    if (!txt::isBlank(StringGrid6->cell(0, r))) {
+    if (!txt::isBlank(StringGrid6->cell(sheet::RowKey, r))) {
         // A line row: delete its estimate line. In code order the line's
         // number is its row.
         Button47Click();
         const auto n = rowNumber(link, st1count);
         if (!n) return;
-        st1count = views::deleteLine(StringGrid1->rows(), *n, st1count);
-        StringGrid1->cellsChanged();
         // No empty row after the last line, but the grid keeps one row under
         // its title row.
-        StringGrid1->setRowCount(std::max(2, st1count + 1));
-        kidou = 1;
+        est::Change change = est::lineDeletion(*n, st1count, StringGrid1->rowCount());
+        change.lineGridRows = std::max(2, *change.lineGridRows - 1);
+        // The input-order sort comes between the deletion and the rebuild.
+        applyChange(change);
         Button48Click();
-        if (st1count == 0) {
-            // Nothing left to build: the sheet and its totals go with the line.
-            clearSheet();
-            Button2->setEnabled(false);
-            return;
-        }
-        Button16->click();
+        // Nothing left to build: the sheet and its totals go with the line.
+        if (st1count == 0) clearSheet();
+        else Button16->click();
         return;
     }
 
     // An automatic row: clear the rate behind it, so that the rebuild drops it.
-    const sheetpopup::RateClear rc = sheetpopup::rateClearFor(StringGrid6->cell(7, r));
+    const sheetpopup::RateClear rc = sheetpopup::rateClearFor(StringGrid6->cell(sheet::Name, r));
     Button47Click();
+    std::vector<QStringList> lines = StringGrid1->rows();
     if (rc.scope == sheetpopup::RateClear::Group) {
         if (const auto n = rowNumber(link, st1count))
-            sheetpopup::clearRates(StringGrid1->rows(), st1count, rc, StringGrid1->rowCells(*n), QString());
+            sheetpopup::clearRates(lines, st1count, rc, StringGrid1->rowCells(*n), QString());
     } else if (rc.scope == sheetpopup::RateClear::Item) {
         if (const auto w = rowNumber(link, tree_count)) {
-            const QString item = StringGrid7->cell(5, *w);
-            if (!txt::isBlank(item)) sheetpopup::clearRates(StringGrid1->rows(), st1count, rc, {}, item);
+            const QString item = StringGrid7->cell(WorkItem::Name, *w);
+            if (!txt::isBlank(item)) sheetpopup::clearRates(lines, st1count, rc, {}, item);
         }
     }
-    StringGrid1->cellsChanged();
-    Button75->click();
-    Button16->click();
+    // Clearing a rate does not mark the estimate unsaved.
+    est::Change change = est::cellChanges(StringGrid1->rows(), lines, st1count);
+    change.recalc = est::Recalc::Always;
+    change.refresh = est::Refresh::Chosen;
+    change.rebuildSheet = true;
+    applyChange(change);
 }

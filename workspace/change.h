@@ -1,25 +1,35 @@
 #pragma once
 // One change to the open estimate, as a rule returns it.
 //
-// A rule that corrects the estimate (a value typed into the estimate sheet, a
-// rate given to a range of lines ...) does not touch the grids or the
-// settings panel. It returns an est::Change: the cells of the estimate lines
-// (StringGrid1) and of the work items (StringGrid7) to write, the document
+// A rule that changes the estimate (a line registered from the entry form or
+// the stock form, a value typed into the estimate sheet, a rate given to a
+// range of lines, a line deleted ...) does not touch the grids or the
+// settings panel. It returns an est::Change: the lines of StringGrid1 to
+// delete, the whole rows and cells of the estimate lines and the cells of the
+// work items (StringGrid7) to write, the new line count, the document
 // settings to set, and whether the change marks the estimate unsaved. One
 // function of the main window, TForm1::applyChange (change_form1.cpp),
 // writes it and then does what follows every change, in this order:
-//   1. the line cells, the work-item cells and the settings are written;
-//   2. `kidou` := 1 and the save button is enabled when `marksUnsaved`;
-//   3. the recalculation of every line (Button75Click) runs when lines changed;
-//   4. the estimate sheet is rebuilt (Button16Click) while it is shown;
-//      otherwise the per-item view is filled again while it is shown (the
-//      whole-lines view shows StringGrid1 itself).
+//   1. the deleted lines go (each as the views' line deletion does: the rows
+//      below move up), then the whole rows, the line cells, the line count,
+//      the line grid's row count, the work-item cells and the settings are
+//      written;
+//   2. `kidou` := 1 when `marksUnsaved`; the save button follows `save`
+//      (by default it is enabled with the mark);
+//   3. the recalculation of every line (Button75Click), as `recalc` says (by
+//      default when line cells or rows were written);
+//   4. the views, as `refresh` says: by default the estimate sheet is rebuilt
+//      (Button16Click) while it is shown, otherwise the per-item view is
+//      filled again while it is shown (the whole-lines view shows StringGrid1
+//      itself). With `recalcLast` the recalculation runs after the views.
 // A handler builds the change, hands it over and does nothing of the above
 // itself. Settings are named by the enum below, never by a control's name.
 //
 // Qt Core only: rules include this header.
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace est {
@@ -63,14 +73,62 @@ struct SettingWrite {
     bool operator==(const SettingWrite &) const = default;
 };
 
+// One whole row of StringGrid1: every cell of the row is replaced.
+struct RowWrite {
+    int row = 0;
+    QStringList cells;
+    bool operator==(const RowWrite &) const = default;
+};
+
+// When the lines are repriced after the writes.
+enum class Recalc {
+    IfLinesChanged, // when line cells or rows were written or lines deleted
+    Always,
+    Never,
+    // Every line cell is written on its own through Button51Click (the
+    // keypad value and rafu1/rafu2 carry it), which reprices after each
+    // write: a value that is not a number stops at that cell, the cells
+    // before it keep their values.
+    EachCell,
+};
+
+// Which views follow the change.
+enum class Refresh {
+    Shown,  // the sheet rebuilt while shown, else the per-item view refilled while shown
+    Chosen, // exactly the ones named in `rebuildItemView` and `rebuildSheet`
+    None,
+};
+
+// The save button (TForm1.Button2) after the change.
+enum class SaveButton {
+    WithMark, // enabled when the change marks the estimate unsaved
+    Keep,
+    Enable,
+    Disable,
+};
+
 struct Change {
+    std::vector<int> removedLines;      // StringGrid1 lines deleted, one after the other
+    std::vector<RowWrite> lineRows;     // whole StringGrid1 rows, in order
     std::vector<CellWrite> lines;       // StringGrid1 (EstimateLine cells), in order
+    std::optional<int> lineCount;       // the new st1count
+    std::optional<int> lineGridRows;    // the row count of StringGrid1 after the writes
     std::vector<CellWrite> items;       // StringGrid7 (WorkItem cells), in order
     std::vector<SettingWrite> settings; // in order
     bool marksUnsaved = false;          // sets kidou
+    SaveButton save = SaveButton::WithMark;
+    Recalc recalc = Recalc::IfLinesChanged;
+    Refresh refresh = Refresh::Shown;
+    bool rebuildItemView = false; // Refresh::Chosen: the whole view, then the per-item view
+    bool rebuildSheet = false;    // Refresh::Chosen: the sheet build
+    bool recalcLast = false;      // the recalculation after the views instead of before
 
     Change &line(int col, int row, const QString &text) {
         lines.push_back({col, row, text});
+        return *this;
+    }
+    Change &lineRow(int row, const QStringList &cells) {
+        lineRows.push_back({row, cells});
         return *this;
     }
     Change &item(int col, int row, const QString &text) {
@@ -81,7 +139,23 @@ struct Change {
         settings.push_back({s, text});
         return *this;
     }
-    bool empty() const { return lines.empty() && items.empty() && settings.empty() && !marksUnsaved; }
+    // True when the change writes or deletes estimate lines.
+    bool changesLines() const {
+        return !removedLines.empty() || !lineRows.empty() || !lines.empty() || lineCount.has_value();
+    }
+    bool empty() const {
+        return !changesLines() && !lineGridRows && items.empty() && settings.empty() && !marksUnsaved;
+    }
 };
+
+// The cell writes that turn lines 1..count of `before` into `after` (two
+// copies of StringGrid1's rows), row by row.
+Change cellChanges(const std::vector<QStringList> &before, const std::vector<QStringList> &after, int count);
+
+// The deletion of line `row` (1..count) from the line views: the rows below
+// move up, the grid keeps one empty row after the last line, the estimate is
+// marked unsaved and save is disabled when no line is left. Nothing is
+// repriced or refreshed (the caller shows the view it needs).
+Change lineDeletion(int row, int count, int gridRows);
 
 } // namespace est

@@ -5,6 +5,7 @@
 #include "workspace/change.h"
 
 #include "platform/text.h"
+#include "workspace/views.h"
 
 #include <array>
 #include <optional>
@@ -30,7 +31,33 @@ void TForm1::applyChange(const est::Change &c) {
         if (i >= 0 && i < 4) factors[size_t(i)] = txt::toReal(s.text.trimmed());
     }
 
-    writeCells(*StringGrid1, c.lines);
+    ui::StringGrid &g1 = *StringGrid1;
+    const bool linesChanged = c.changesLines();
+    if (!c.removedLines.empty()) {
+        for (int row : c.removedLines) st1count = views::deleteLine(g1.rows(), row, st1count);
+        g1.cellsChanged();
+    }
+    for (const est::RowWrite &w : c.lineRows) {
+        if (w.row < 1) continue;
+        if (w.row >= g1.rowCount()) g1.setRowCount(w.row + 1);
+        g1.setRowCells(w.row, w.cells);
+    }
+    if (c.recalc == est::Recalc::EachCell) {
+        for (const est::CellWrite &w : c.lines) {
+            Form3->Edit1->setText(w.text);
+            rafu1 = w.row;
+            rafu2 = w.col;
+            Button51->click();
+        }
+    } else {
+        writeCells(g1, c.lines);
+    }
+    if (c.lineCount) st1count = *c.lineCount;
+    if (c.lineGridRows) {
+        const int top = g1.topRow();
+        g1.setRowCount(*c.lineGridRows);
+        g1.setTopRow(std::max(1, top));
+    }
     writeCells(*StringGrid7, c.items);
     ui::Edit *percents[4] = {Edit36, Edit37, Edit38, Edit39};
     ui::Edit *amounts[4] = {Edit40, Edit41, Edit42, Edit43};
@@ -57,12 +84,32 @@ void TForm1::applyChange(const est::Change &c) {
         }
     }
 
-    if (c.marksUnsaved) {
-        kidou = 1;
-        Button2->setEnabled(true);
+    if (c.marksUnsaved) kidou = 1;
+    switch (c.save) {
+    case est::SaveButton::WithMark:
+        if (c.marksUnsaved) Button2->setEnabled(true);
+        break;
+    case est::SaveButton::Keep: break;
+    case est::SaveButton::Enable: Button2->setEnabled(true); break;
+    case est::SaveButton::Disable: Button2->setEnabled(false); break;
     }
-    if (!c.lines.empty()) Button75->click();
     if (!c.items.empty()) StringGrid7->cellsChanged();
-    if (StringGrid6->visible()) Button16->click();
-    else if (StringGrid5->visible()) Button11Click();
+
+    const bool recalc = c.recalc == est::Recalc::Always || (c.recalc == est::Recalc::IfLinesChanged && linesChanged);
+    if (recalc && !c.recalcLast) Button75->click();
+    switch (c.refresh) {
+    case est::Refresh::Shown:
+        if (StringGrid6->visible()) Button16->click();
+        else if (StringGrid5->visible()) Button11Click();
+        break;
+    case est::Refresh::Chosen:
+        if (c.rebuildItemView) {
+            Button12->click();
+            Button11->click();
+        }
+        if (c.rebuildSheet) Button16->click();
+        break;
+    case est::Refresh::None: break;
+    }
+    if (recalc && c.recalcLast) Button75->click();
 }

@@ -6,7 +6,9 @@
 // passes its price or rates on to the like lines.
 
 #include "app/forms.h"
+#include "workspace/change.h"
 #include "workspace/views.h"
+#include "workspace/workitems.h"
 
 #include "platform/services.h"
 #include "platform/text.h"
@@ -29,8 +31,6 @@ ui::Control &required(ui::Form *f, const char *name) {
     return *c;
 }
 
-// The keypad's value field: the shared value slot of the number-entry windows.
-ui::Control &keypadValue() { return required(Form3, "Edit1"); }
 
 // Keeps a window that is placed at the pointer within the screen height.
 void placeAt(ui::Form *f, int x, int y) {
@@ -63,12 +63,31 @@ struct FieldOfColumn {
     const char *name;
 };
 constexpr FieldOfColumn kEntryFields[] = {
-    {0, "Edit21"},  {1, "Edit22"},    {2, "Edit1"},   {3, "Edit2"},   {4, "Edit3"},   {5, "Edit4"},
-    {6, "Edit5"},   {7, "ComboBox5"}, {8, "Edit7"},   {9, "Edit8"},   {10, "Edit9"},  {11, "ComboBox6"},
-    {12, "Edit11"}, {13, "Edit17"},   {14, "Edit23"}, {15, "Edit12"}, {16, "Edit18"}, {17, "Edit13"},
-    {18, "Edit14"}, {19, "Edit15"},   {20, "Edit16"}, {21, "Edit19"}, {22, "Edit20"},
+    {line::No, "Edit21"},
+    {line::Item, "Edit22"},
+    {line::C, "Edit1"},
+    {line::O, "Edit2"},
+    {line::D, "Edit3"},
+    {line::E, "Edit4"},
+    {line::Serial, "Edit5"},
+    {line::Name, "ComboBox5"},
+    {line::Spec1, "Edit7"},
+    {line::Spec2, "Edit8"},
+    {line::Qty, "Edit9"},
+    {line::Unit, "ComboBox6"},
+    {line::Price, "Edit11"},
+    {line::ConstClass, "Edit17"},
+    {line::Kind, "Edit23"},
+    {line::LabourFactor, "Edit12"},
+    {line::SupplyRate, "Edit18"},
+    {line::AccessoryRate, "Edit13"},
+    {line::MountingRate, "Edit14"},
+    {line::PaintingUnit, "Edit15"},
+    {line::CeilingFactor, "Edit16"},
+    {line::CompRate, "Edit19"},
+    {line::SubmRate, "Edit20"},
 };
-// The work item's eight rates (StringGrid7 columns 8..15).
+// The work item's eight rates (StringGrid7 columns PaintCompress .. ConsumablesSubmit).
 constexpr const char *kItemRateFields[] = {"Edit31", "Edit26", "Edit32", "Edit27",
                                            "Edit33", "Edit28", "Edit29", "Edit35"};
 
@@ -181,7 +200,9 @@ void TForm1::viewsDragEdit(bool whole) {
     const int col = whole ? ux1 : ux5, relRow = whole ? uy1 : uy5;
     if (pressCol != col || col < line::LabourFactor || col > line::SubmRate || pressRow == relRow) return;
 
-    ui::Control &value = keypadValue();
+    // The keypad's value field is the shared value slot of the number-entry
+    // windows: the calculator hands its value back there.
+    ui::Edit &value = *Form3->Edit1;
     value.setText(QString());
     calculatorInputLayout();
     dentakukun->showModal();
@@ -203,12 +224,11 @@ void TForm1::viewsDragEdit(bool whole) {
         const QStringList l = StringGrid1->rowCells(k);
         if (!views::isLumpSum(l) && keys.count(views::dragKey(l))) targets.push_back(k);
     }
-    for (int k : targets) {
-        value.setText(v);
-        rafu1 = k;
-        rafu2 = col;
-        Button51->click();
-    }
+    est::Change change;
+    change.recalc = est::Recalc::EachCell;
+    change.refresh = est::Refresh::None;
+    for (int k : targets) change.line(col, k, v);
+    applyChange(change);
 
     if (whole) {
         StringGrid1->setRow(relRow);
@@ -233,7 +253,7 @@ void TForm1::viewsDblClick(bool whole) {
         return;
     }
     const int col = g->col();
-    if (col >= 23 && col <= 45) return;
+    if (col >= line::CorrQty && col <= line::InputNo) return;
 
     const int lineRow = whole ? released : viewsLineOfItemRow(released);
     if (lineRow < 1 || lineRow > st1count) return;
@@ -245,7 +265,8 @@ void TForm1::viewsDblClick(bool whole) {
     required(Form2, "Edit34").setText(before.value(line::ItemRow));
     required(Form2, "Edit30").setText(before.value(line::InputNo));
     const int itemRow = txt::parseInt(before.value(line::ItemRow).trimmed()).value_or(0);
-    for (int i = 0; i < 8; ++i) required(Form2, kItemRateFields[i]).setText(StringGrid7->cell(8 + i, itemRow));
+    for (int i = 0; i < 8; ++i)
+        required(Form2, kItemRateFields[i]).setText(StringGrid7->cell(WorkItem::PaintCompress + i, itemRow));
     required(Form2, "Edit24").setText(QString::number(col));
     const int top5 = StringGrid5->topRow();
 
@@ -275,23 +296,20 @@ void TForm1::viewsDblClick(bool whole) {
             if (views::isLumpSum(l)) continue;
             if ((priceMode ? views::priceKey(l) : views::rateKey(l)) == key) targets.push_back(k);
         }
-        ui::Control &value = keypadValue();
-        auto write = [&](int k, int c, const QString &v) {
-            value.setText(v);
-            rafu1 = k;
-            rafu2 = c;
-            Button51->click();
-        };
+        est::Change change;
+        change.recalc = est::Recalc::EachCell;
+        change.refresh = est::Refresh::None;
         for (int k : targets) {
-            write(k, line::Price, clicked.value(line::Price));
+            change.line(line::Price, k, clicked.value(line::Price));
             if (!rateMode) continue;
             for (int c = line::LabourFactor; c <= line::SubmRate; ++c) {
                 const QString v = clicked.value(c);
                 if (v == QStringLiteral(" ")) continue;
                 if (!whole && v.isEmpty()) continue;
-                write(k, c, v);
+                change.line(c, k, v);
             }
         }
+        applyChange(change);
     }
 
     if (!whole) {

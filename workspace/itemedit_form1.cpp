@@ -5,7 +5,10 @@
 // view or recalculation ever reads a stale row.
 
 #include "app/forms.h"
+#include "workspace/change.h"
 #include "workspace/workitems.h"
+
+#include <optional>
 
 using namespace workitems;
 
@@ -31,21 +34,22 @@ struct MoveGuard {
 // Removes line `row` of StringGrid1 as the whole view's row deletion does;
 // used while the line views are not bound.
 void deleteLineRow(TForm1 &f, int row) {
-    ui::StringGrid *g = f.StringGrid1;
     if (row < 1 || row > f.st1count) return;
-    const int last = g->rowCount() - 1;
-    for (int r = row; r <= last; ++r)
-        for (int c = 1; c < g->colCount(); ++c) g->setCell(c, r, r < last ? g->cell(c, r + 1) : QString());
-    g->setCell(0, f.st1count, QString());
-    f.st1count -= 1;
-    const int top = g->topRow();
-    g->setRowCount(f.st1count + 2);
-    g->setTopRow(std::max(1, top));
-    f.kidou = 1;
-    if (f.st1count == 0) f.Button2->setEnabled(false);
+    f.applyChange(est::lineDeletion(row, f.st1count, f.StringGrid1->rowCount()));
 }
 
 bool bound(ui::Control *c) { return c && c->onClick; }
+
+// Levels of item row r (an item that exists) and of the row above it.
+struct Levels {
+    int own;
+    int above;
+};
+std::optional<Levels> levelsWithAbove(const TForm1 &f, int r) {
+    if (!holdsItem(r, f.tree_count)) return std::nullopt;
+    const auto &items = f.StringGrid7->rows();
+    return Levels{levelOf(items, r, 1), levelOf(items, r - 1, 1)};
+}
 
 } // namespace
 
@@ -279,11 +283,10 @@ void TForm1::Button8Click() {
         ui::svc().beep();
         return;
     }
-    if (!holdsItem(r, tree_count)) return;
-    auto &items = StringGrid7->rows();
-    const int L = levelOf(items, r, 1);
-    const int above = levelOf(items, r - 1, 1);
-    if (L != above && cellAt(items, L, r - 1).isEmpty()) {
+    const auto lv = levelsWithAbove(*this, r);
+    if (!lv) return;
+    const int L = lv->own, above = lv->above;
+    if (L != above && cellAt(StringGrid7->rows(), L, r - 1).isEmpty()) {
         if (L < above) {
             for (int i = 0; i < above + 1; ++i) Button9->click();
         } else {
@@ -309,11 +312,11 @@ void TForm1::Button9Click() {
         ui::svc().beep();
         return;
     }
-    if (!holdsItem(r, tree_count)) return;
-    auto &items = StringGrid7->rows();
-    const int L = levelOf(items, r, 1);
-    const int above = levelOf(items, r - 1, 1);
+    const auto lv = levelsWithAbove(*this, r);
+    if (!lv) return;
+    const int L = lv->own, above = lv->above;
     if (L == above + 1) return;
+    auto &items = StringGrid7->rows();
     if (!(hasLines(items, r - 1) && L >= above)) {
         setLevel(items, r, std::min(L + 1, 4));
         StringGrid7->cellsChanged();

@@ -3,15 +3,12 @@
 // window: the bounds it keeps, the row heights it accepts and the widths of
 // the estimate sheet's amount columns.
 
+#include "sheet/rows.h"
+
 #include <QSize>
 #include <QString>
 #include <array>
 #include <optional>
-
-namespace ui {
-class Form;
-class Control;
-} // namespace ui
 
 namespace layout {
 
@@ -24,10 +21,12 @@ QSize bounds(const QSize &size, const QSize &screen);
 // text is no whole number or not above 0 (the grid keeps its height).
 std::optional<int> rowHeight(const QString &text);
 
-// Widths of the estimate sheet's columns 14, 16, 17, 19, 20 and 21 for a
-// sheet grid of the given width.
+// Widths of the estimate sheet's amount columns (kSheetAmountColumns: price,
+// compressed unit price and amount, submitted unit price and amount, remark)
+// for a sheet grid of the given width.
 std::array<int, 6> sheetAmountWidths(int gridWidth);
-inline constexpr std::array<int, 6> kSheetAmountColumns{14, 16, 17, 19, 20, 21};
+inline constexpr std::array<int, 6> kSheetAmountColumns{sheet::Price,         sheet::CompUnitPrice, sheet::CompAmount,
+                                                        sheet::SubmUnitPrice, sheet::SubmAmount,    sheet::Remark};
 
 // A real division rounded half to even, as every layout value is.
 int half(double v);

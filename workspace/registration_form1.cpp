@@ -3,6 +3,7 @@
 
 #include "app/forms.h"
 #include "platform/text.h"
+#include "sheet/rows.h"
 #include "workspace/registration.h"
 #include "workspace/workitems.h"
 
@@ -104,8 +105,8 @@ void TForm1::Button3Click() {
         const int F = StringGrid6->rowCount() - V + 3;
         int E = V;
         for (int r = tree_count + 2; r < StringGrid6->rowCount(); ++r) {
-            if (StringGrid6->cell(7, r) == T) {
-                koumokumei = StringGrid6->cell(7, r);
+            if (StringGrid6->cell(sheet::Name, r) == T) {
+                koumokumei = StringGrid6->cell(sheet::Name, r);
                 Label18->setCaption(koumokumei);
                 E = r;
             }

@@ -3,8 +3,10 @@
 // size. Plain functions; TForm1::FormCreate and the tests call them.
 
 #include <QDate>
+#include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace startup {
 
@@ -29,5 +31,28 @@ bool clientCostSheetMode(const QString &programFolder);
 // The texts of the credit label on the toolbar.
 QString creditLong();
 QString creditShort();
+
+// ---- designed columns of the grids ------------------------------------------------
+// One width a column; 0 hides it.
+
+// The two line grids (StringGrid1, StringGrid5), line::ColumnCount columns: the
+// whole view shows the row number and the base rates of a copper line, the
+// per-item view hides them.
+QList<int> lineGridWidths(bool wholeView);
+// The material menu grid (StringGrid2) of the given width: four name columns
+// of 180 and four button columns of 46, each with an equal share of what the
+// grid has beyond 920, rounded half to even; the ninth column hidden.
+QList<int> menuGridWidths(int gridWidth);
+// The material list grid (StringGrid3) of the given width: the 18 shown
+// columns with an equal share of what the grid has beyond 1410, rounded half
+// to even; the spare column hidden.
+QList<int> materialListWidths(int gridWidth);
+// The estimate sheet grid (StringGrid6), sheet::ColumnCount columns: widths
+// (-1 is the grid's default width) and the texts of row 0.
+QList<int> sheetGridWidths();
+QStringList sheetGridHeaders();
+// The work-item grid (StringGrid7): the level and numbered-name columns, the
+// name as typed and the previous name are shown.
+QList<int> workItemGridWidths();
 
 } // namespace startup

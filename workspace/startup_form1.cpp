@@ -6,48 +6,10 @@
 #include "catalog/estimate_line.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "sheet/conditions.h"
 #include "workspace/workitems.h"
 
-#include <QFile>
-#include <QTextStream>
-#include <cmath>
 #include <functional>
-
-namespace startup {
-
-QString eraYear(const QDate &d) {
-    int y = d.year() - 2018;
-    return y == 1 ? QStringLiteral("元") : QString::number(y);
-}
-
-QString eraDate(const QString &era, const QDate &d) {
-    return era + eraYear(d) + QStringLiteral("年") + QString::number(d.month()) + QStringLiteral("月") +
-           QString::number(d.day()) + QStringLiteral("日");
-}
-
-QSize startSize(const QSize &screen, bool fullWidth, double osVersion) {
-    int allowance = osVersion >= 6.2 ? 25 : 0;
-    int w = fullWidth ? screen.width() : 1580;
-    if (screen.width() <= 1280) w = screen.width();
-    int h = int(txt::roundHalfEven(screen.height() / 1.38 + allowance));
-    return {w, h};
-}
-
-bool clientCostSheetMode(const QString &programFolder) {
-    QFile f(programFolder + QStringLiteral("sekisan.ini"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString line = in.readLine().trimmed();
-        if (line.compare(QStringLiteral("ClientCostSheet=1"), Qt::CaseInsensitive) == 0) return true;
-    }
-    return false;
-}
-
-QString creditLong() { return QStringLiteral("電気工事積算ソフト  MARO-LINの箱"); }
-QString creditShort() { return QStringLiteral("MARO-LINの箱"); }
-
-} // namespace startup
 
 namespace {
 
@@ -73,23 +35,11 @@ double designedInt(const ui::Edit *e, double fallback) {
     return v ? double(*v) : fallback;
 }
 
-void widths(ui::StringGrid *g, int from, int to, int w) {
-    for (int c = from; c <= to; ++c) g->setColWidth(c, w);
+void setWidths(ui::StringGrid *g, const QList<int> &widths) {
+    for (int c = 0; c < widths.size(); ++c) g->setColWidth(c, widths[c]);
 }
 
 } // namespace
-
-// The designed column widths of the two line grids: the whole view shows the
-// row number (column 0) and the base rates (41 to 43), the per-item view not.
-static void lineGridWidths(ui::StringGrid *g, bool whole) {
-    static const int widths[46] = {30, 0,   0,  0,  0,  0,  0,  280, 200, 80, 45, 45, 90, 90, 90, 55,
-                                   55, 55,  70, 60, 70, 60, 60, 80,  80,  80, 80, 85, 85, 80, 80, 80,
-                                   80, 105, 0,  0,  0,  0,  0,  0,   0,   60, 60, 60, 0,  60};
-    for (int c = 0; c < 46; ++c) {
-        bool hidden = !whole && (c == 0 || (c >= 41 && c <= 43));
-        g->setColWidth(c, hidden ? 0 : widths[c]);
-    }
-}
 
 void TForm1::FormCreate() {
     // 1. Version texts and the window caption.
@@ -114,8 +64,7 @@ void TForm1::FormCreate() {
         Edit25->setText(y);
         Edit26->setText(m);
         Edit27->setText(d);
-        const QString era = Label56->caption();
-        Label72->setCaption(era + y + QStringLiteral("年") + m + QStringLiteral("月") + d + QStringLiteral("日"));
+        Label72->setCaption(startup::eraDate(Label56->caption(), today));
     });
 
     // 4. Numeric edit boxes: right-aligned, digits only.
@@ -193,7 +142,7 @@ void TForm1::FormCreate() {
     step([&] {
         auto *g = StringGrid1;
         g->setLeft(94);
-        lineGridWidths(g, true);
+        setWidths(g, startup::lineGridWidths(true));
         g->writeLeading(0, line::headers());
         g->setCurrent(39, 0);
     });
@@ -201,10 +150,7 @@ void TForm1::FormCreate() {
     // 15. The material menu grid.
     step([&] {
         auto *g = StringGrid2;
-        double spare = (g->width() - 920) / 8.0;
-        for (int c : {0, 2, 4, 6}) g->setColWidth(c, int(txt::roundHalfEven(180 + spare)));
-        for (int c : {1, 3, 5, 7}) g->setColWidth(c, int(txt::roundHalfEven(46 + spare)));
-        g->setColWidth(8, 0);
+        setWidths(g, startup::menuGridWidths(g->width()));
         g->setDefaultRowHeight(30);
     });
 
@@ -215,10 +161,7 @@ void TForm1::FormCreate() {
     // 17. The material list grid.
     step([&] {
         auto *g = StringGrid3;
-        double spare = (g->width() - 1410) / 18.0;
-        const int base[18] = {30, 24, 24, 24, 280, 280, 50, 43, 70, 60, 55, 55, 55, 65, 60, 65, 60, 60};
-        for (int c = 0; c < 18; ++c) g->setColWidth(c, int(txt::roundHalfEven(base[c] + spare)));
-        g->setColWidth(18, 0);
+        setWidths(g, startup::materialListWidths(g->width()));
         g->setLeft(Panel16->left() + Panel16->width() + 2);
     });
 
@@ -248,7 +191,7 @@ void TForm1::FormCreate() {
         auto *g = StringGrid5;
         g->setLeft(94);
         g->setCurrent(1, 1);
-        lineGridWidths(g, false);
+        setWidths(g, startup::lineGridWidths(false));
         g->writeLeading(0, line::itemViewHeaders());
     });
 
@@ -257,59 +200,26 @@ void TForm1::FormCreate() {
         auto *g = StringGrid6;
         g->setLeft(94);
         g->setCurrent(0, 1);
-        const int w[24] = {0, 0, 0, 0, 0, 0, 0, 280, 280, -1, -1, 42, -1, 43, 70, 46, 70, 85, 46, 70, 85, 100, 0, 0};
-        const char *h[24] = {"Row",
-                             "No.",
-                             "C",
-                             "O",
-                             "D",
-                             "E",
-                             "-",
-                             "品  名",
-                             "規  格",
-                             "",
-                             "施工区分",
-                             "数量",
-                             "数量",
-                             "単位",
-                             "単価",
-                             "圧縮率",
-                             "圧縮単価",
-                             "圧縮金額",
-                             "提出率",
-                             "提出単価",
-                             "提出金額",
-                             "備　考",
-                             "作業用スペース",
-                             ""};
-        for (int c = 0; c < 24; ++c) {
-            g->setColWidth(c, w[c]);
-            g->setCell(c, 0, QString::fromUtf8(h[c]));
-        }
+        setWidths(g, startup::sheetGridWidths());
+        g->writeLeading(0, startup::sheetGridHeaders());
     });
 
     // 22. The work-item grid.
     step([&] {
         auto *g = StringGrid7;
-        g->setColWidth(0, 60);
-        widths(g, 1, 5, 250);
-        g->setColWidth(6, 0);
-        g->setColWidth(7, 250);
-        widths(g, 8, 16, 0);
-        g->setColWidth(17, 250);
-        g->setColWidth(18, 0);
+        setWidths(g, startup::workItemGridWidths());
         g->setRowCells(0, WorkItem::headers());
     });
 
     // 23. The conditions grid.
     step([&] {
         auto *g = StringGrid8;
-        g->setColWidth(0, 30);
-        g->setColWidth(1, 43);
-        g->setColWidth(2, 800);
-        g->setCell(0, 0, QStringLiteral("No."));
-        g->setCell(1, 0, QStringLiteral("適用"));
-        g->setCell(2, 0, QStringLiteral("条件項目"));
+        g->setColWidth(conditions::kNumberCol, 30);
+        g->setColWidth(conditions::kMarkCol, 43);
+        g->setColWidth(conditions::kTextCol, 800);
+        g->setCell(conditions::kNumberCol, 0, QStringLiteral("No."));
+        g->setCell(conditions::kMarkCol, 0, QStringLiteral("適用"));
+        g->setCell(conditions::kTextCol, 0, QStringLiteral("条件項目"));
     });
 
     // 24. Copper-base factor on the toolbar.

@@ -4,7 +4,9 @@
 // code columns and the copy to the clipboard.
 
 #include "app/forms.h"
+#include "workspace/change.h"
 #include "workspace/views.h"
+#include "workspace/workitems.h"
 
 #include "platform/services.h"
 #include "platform/text.h"
@@ -54,8 +56,8 @@ void TForm1::Button12Click() {
 
     buttonsw = 1;
     Button47Click();
-    StringGrid1->setCurrent(0, 1);
-    StringGrid1->setCol(6);
+    StringGrid1->setCurrent(line::No, 1);
+    StringGrid1->setCol(line::Serial);
 
     Button11->setEnabled(true);
     Button16->setEnabled(true);
@@ -131,11 +133,11 @@ void TForm1::Button11Click() {
     if (!item.isEmpty()) {
         int itemRow = 0;
         const int tagRow = Label18->tag;
-        if (tagRow >= 1 && StringGrid7->cell(5, tagRow) == item) itemRow = tagRow;
+        if (tagRow >= 1 && StringGrid7->cell(WorkItem::Name, tagRow) == item) itemRow = tagRow;
         for (int r = 1; itemRow == 0 && r < StringGrid7->rowCount(); ++r)
-            if (StringGrid7->cell(5, r) == item) itemRow = r;
+            if (StringGrid7->cell(WorkItem::Name, r) == item) itemRow = r;
         if (itemRow == 0 && tagRow >= 1 && tagRow < StringGrid7->rowCount()) itemRow = tagRow;
-        if (itemRow >= 1) StringGrid7->setCell(6, itemRow, k > 0 ? QString::number(k) : QString());
+        if (itemRow >= 1) StringGrid7->setCell(WorkItem::LineCount, itemRow, k > 0 ? QString::number(k) : QString());
     }
 
     StringGrid5->setRow(1);
@@ -178,13 +180,7 @@ void TForm1::Button143Click() { viewsDeleteLine(uy1); }
 
 void TForm1::viewsDeleteLine(int row) {
     if (row < 1 || row > st1count) return;
-    const int top = StringGrid1->topRow();
-    st1count = views::deleteLine(StringGrid1->rows(), row, st1count);
-    StringGrid1->cellsChanged();
-    StringGrid1->setRowCount(st1count + 2);
-    StringGrid1->setTopRow(std::max(1, top));
-    kidou = 1;
-    if (st1count == 0) Button2->setEnabled(false);
+    applyChange(est::lineDeletion(row, st1count, StringGrid1->rowCount()));
 }
 
 void TForm1::Button127Click() {
@@ -193,7 +189,7 @@ void TForm1::Button127Click() {
     st1count = n;
     Label164->setCaption(QStringLiteral("Number of lines:") + QString::number(n));
     StringGrid1->setRowCount(views::wholeViewRows(n));
-    StringGrid1->setCell(0, 0, QStringLiteral("No."));
+    StringGrid1->setCell(line::No, 0, QStringLiteral("No."));
 }
 
 int TForm1::viewsLineOfItemRow(int r5) {
@@ -252,7 +248,7 @@ void TForm1::Button151Click() {
         Button12->setCaption(kCapInput);
         Button12Click();
         const int top = StringGrid1->topRow();
-        if (uy1 > 1 && uy1 <= st1count) swapCells(*StringGrid1, uy1 - 1, uy1, 1, 44);
+        if (uy1 > 1 && uy1 <= st1count) swapCells(*StringGrid1, uy1 - 1, uy1, line::Item, line::ItemRow);
         StringGrid1->setCurrent(ux1, uy1 - 1);
         StringGrid1->setTopRow(top);
         return;
@@ -268,7 +264,7 @@ void TForm1::Button151Click() {
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
     if (uy5 > 1 && views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 - 1))) {
         const int b = StringGrid5->cell(line::InputNo, uy5 - 1).trimmed().toInt();
-        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) swapCells(*StringGrid1, a, b, 0, 44);
+        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) swapCells(*StringGrid1, a, b, line::No, line::ItemRow);
     }
     // Back to the per-item view (the whole view shows code order now).
     Button12Click();
@@ -284,7 +280,7 @@ void TForm1::Button152Click() {
         Button12->setCaption(kCapInput);
         Button12Click();
         const int top = StringGrid1->topRow();
-        if (uy1 >= 1 && uy1 < st1count) swapCells(*StringGrid1, uy1, uy1 + 1, 1, 44);
+        if (uy1 >= 1 && uy1 < st1count) swapCells(*StringGrid1, uy1, uy1 + 1, line::Item, line::ItemRow);
         StringGrid1->setCurrent(ux1, uy1 + 1);
         StringGrid1->setTopRow(top);
         return;
@@ -295,7 +291,7 @@ void TForm1::Button152Click() {
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
     if (views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 + 1))) {
         const int b = StringGrid5->cell(line::InputNo, uy5 + 1).trimmed().toInt();
-        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) swapCells(*StringGrid1, a, b, 0, 44);
+        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) swapCells(*StringGrid1, a, b, line::No, line::ItemRow);
     }
     Button12Click();
     Button11Click();

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
 #include <QFontMetrics>
@@ -17,6 +16,7 @@
 #include <QKeyEvent>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -98,6 +98,40 @@ TEST(Design, CaptionsReadOnTheirOwnColours) {
                 << where(*f, c).toStdString();
         }
     }
+}
+
+TEST(Design, CheckAndRadioBoxesReadOnTheirColours) {
+    kit::App app;
+    // The box and its mark stand out from the colour around them, ticked or
+    // not (the print options' ticks sit on dark blue).
+    int dark = 0;
+    for (ui::Form *f : ui::allForms()) {
+        std::vector<ui::Control *> boxes;
+        for (ui::Control *c : shownControls(*f))
+            if ((dynamic_cast<ui::CheckBox *>(c) || dynamic_cast<ui::RadioButton *>(c)) && c->widget()->isEnabled())
+                boxes.push_back(c);
+        if (boxes.empty()) continue;
+        for (bool flip : {false, true}) {
+            // The widget's own state: no click handler runs.
+            if (flip)
+                for (ui::Control *c : boxes) {
+                    auto *b = static_cast<QAbstractButton *>(c->widget());
+                    b->setChecked(!b->isChecked());
+                }
+            const QImage img = rendered(*f);
+            // A tick reads as a caption does; an empty box is told apart from
+            // its surroundings as the system style draws it on its own grey.
+            for (ui::Control *c : boxes) {
+                const QRect r(inClient(c), QSize(std::min(c->width(), 20), c->height()));
+                const bool ticked = static_cast<QAbstractButton *>(c->widget())->isChecked();
+                EXPECT_GE(captionContrast(img, r), ticked ? ui::kReadableContrast : 1.5)
+                    << where(*f, c).toStdString() << (ticked ? " ticked" : " empty");
+            }
+        }
+        for (ui::Control *c : boxes)
+            if (ui::contrast(c->shownBackground(), Qt::white) < 3) ++dark;
+    }
+    EXPECT_GT(dark, 0);
 }
 
 TEST(Design, EnterAndSpaceClickTheFocusedButtonOnEveryForm) {
@@ -297,12 +331,7 @@ TEST(Design, FileDialogsRememberTheirFolderPerKindBetweenStarts) {
         EXPECT_EQ(QDir(app.script.dialogFolders[1]), QDir(place));
         EXPECT_EQ(app.script.dialogFolders[2], app.script.dialogFolders[0]);
         EXPECT_TRUE(QFile::exists(app.path("sekisan.ini")));
-        QDirIterator it(app.folder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next(), to = kept + QDir(app.folder()).relativeFilePath(f);
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(f, to);
-        }
+        kit::copyTree(app.folder(), kept);
     }
     kit::App again({.folder = kept});
     again.script.onOpen("");

@@ -32,6 +32,16 @@ inline void currentItem(int row) {
     Form1->Label18->tag = row;
 }
 
+// The running program with three work items, item 1 current, labour at 20000 a day.
+struct ThreeItems {
+    kit::App app;
+    ThreeItems() {
+        workItems({"電灯設備工事", "動力設備工事", "弱電設備工事"});
+        currentItem(1);
+        Form1->roumutanka = 20000;
+    }
+};
+
 // A catalogue material (MaterialEntry columns 0..18).
 inline QStringList material(const QString &c, const QString &name, const QString &spec1, const QString &unit,
                             const QString &price, const QString &factor = "1", const QString &subm = "100") {

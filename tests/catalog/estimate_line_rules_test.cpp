@@ -7,6 +7,19 @@ namespace {
 
 QStringList blankLine() { return QStringList(line::ColumnCount); }
 
+// A cable line coded 141-01-2-3, serial 0000, labour factor 0.03.
+QStringList vvfLine(const QString &name) {
+    QStringList a = blankLine();
+    a[line::C] = "141";
+    a[line::O] = "01";
+    a[line::D] = "2";
+    a[line::E] = "3";
+    a[line::Serial] = "0000";
+    a[line::Name] = name;
+    a[line::LabourFactor] = "0.03";
+    return a;
+}
+
 } // namespace
 
 TEST(EstimateLine, HeadersOfTheThreeVariants) {
@@ -62,18 +75,11 @@ TEST(EstimateLine, CategoryCodes) {
 }
 
 TEST(EstimateLine, LineKeyAndLikeLines) {
-    QStringList a = blankLine();
-    a[line::C] = "141";
-    a[line::O] = "01";
-    a[line::D] = "2";
-    a[line::E] = "3";
-    a[line::Serial] = "0000";
-    a[line::Name] = "ケーブルVVF";
+    QStringList a = vvfLine("ケーブルVVF");
     a[line::Spec1] = "2.0-3C";
     a[line::Spec2] = " ";
     a[line::ConstClass] = "A";
     a[line::Kind] = "通常品";
-    a[line::LabourFactor] = "0.03";
     a[line::Qty] = "10";
     a[line::Price] = "120";
     EXPECT_EQ(line::lineKey(a), "1410123"
@@ -113,14 +119,7 @@ TEST(EstimateLine, LineKeyAndLikeLines) {
 }
 
 TEST(EstimateLine, MaterialKeyLeavesOutPartESerialAndItem) {
-    QStringList a = blankLine();
-    a[line::C] = "141";
-    a[line::O] = "01";
-    a[line::D] = "2";
-    a[line::E] = "3";
-    a[line::Serial] = "0000";
-    a[line::Name] = "VVF";
-    a[line::LabourFactor] = "0.03";
+    QStringList a = vvfLine("VVF");
     QStringList b = a;
     b[line::E] = "9";
     b[line::Serial] = "0105";

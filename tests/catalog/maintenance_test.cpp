@@ -129,7 +129,7 @@ TEST(Maintenance, SettingsModeSavesTheListByteForByteWithASound) {
                 .arg(i)
                 .arg(spec, price));
     }
-    EXPECT_EQ(catkit::bytes(c.data + "T.txt"), expected);
+    EXPECT_EQ(kit::fileBytes(c.data + "T.txt"), expected);
 
     Form1->Button98->click();
     EXPECT_EQ(Form1->Button42->caption(), "材料設定");
@@ -281,7 +281,7 @@ TEST(Maintenance, RenumberingOverADraggedRange) {
 TEST(Maintenance, NamesLeadingOutOfTheDataFolderAreRefusedBeforeAnythingIsWritten) {
     Catalog c;
     catkit::writeRows(c.app.path("victim.txt"), {{"keep"}});
-    const QByteArray victim = catkit::bytes(c.app.path("victim.txt"));
+    const QByteArray victim = kit::fileBytes(c.app.path("victim.txt"));
     QDir().mkpath(c.data + "sub");
     ASSERT_TRUE(QFile::link(c.app.folder(), c.data + "sub/up")); // a link inside the folder leading out of it
     const char *names[] = {"../victim.txt", "sub\\..\\..\\victim.txt", "/tmp/victim.txt", "C:\\victim.txt",
@@ -300,16 +300,16 @@ TEST(Maintenance, NamesLeadingOutOfTheDataFolderAreRefusedBeforeAnythingIsWritte
         Form1->Button42->click();
         Form1->Button42->click(); // "設定保存"
         Form1->Button98->click();
-        EXPECT_EQ(catkit::bytes(c.app.path("victim.txt")), victim);
+        EXPECT_EQ(kit::fileBytes(c.app.path("victim.txt")), victim);
     }
     // the category's fallback list is a name inside the folder too
     catkit::writeRows(c.app.path("victim.DATA"), {{"keep"}});
-    const QByteArray fallback = catkit::bytes(c.app.path("victim.DATA"));
+    const QByteArray fallback = kit::fileBytes(c.app.path("victim.DATA"));
     catkit::writeRows(c.app.path("ｺｰﾄﾞ.DATA"), {{"外", "../victim", " ", " ", " ", " ", " ", " ", " "}});
     Form1->Button17->click();
     c.pressMenu(0, 0);
     Form1->Button42->click();
     Form1->Button42->click();
     Form1->Button98->click();
-    EXPECT_EQ(catkit::bytes(c.app.path("victim.DATA")), fallback);
+    EXPECT_EQ(kit::fileBytes(c.app.path("victim.DATA")), fallback);
 }

@@ -18,12 +18,6 @@ inline void writeRows(const QString &path, const std::vector<QStringList> &rows)
     txt::writeLines(path, lines);
 }
 
-inline QByteArray bytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 // A material row of 19 cells from the cells given (the rest empty).
 inline QStringList material(QStringList cells) {
     while (cells.size() < 19) cells << QString();

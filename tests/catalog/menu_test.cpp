@@ -71,7 +71,7 @@ TEST(MaterialMenu, LoadsEveryLineAndParksTheSelectionInTheHiddenColumn) {
 TEST(MaterialMenu, CategoryWithBuiltinFirstButtonOpensItsList) {
     Catalog c;
     writeRows(c.data + "A101.ini", buttonSet({{" ", " ", " "}, {"高圧盤", "101-2.txt", "3"}}));
-    const QByteArray setBefore = catkit::bytes(c.data + "A101.ini");
+    const QByteArray setBefore = kit::fileBytes(c.data + "A101.ini");
     writeRows(c.data + "101.txt", listOf("101", 4, "キュービクル"));
     writeRows(c.data + "101-2.txt", listOf("101", 6, "高圧盤"));
 
@@ -94,7 +94,7 @@ TEST(MaterialMenu, CategoryWithBuiltinFirstButtonOpensItsList) {
     EXPECT_EQ(Form1->Filename2, c.data + "A101.ini");
     EXPECT_EQ(Form1->StringGrid4->cell(1, 1), "101.txt");
     // The built-in button lives in the grid only; the set file is untouched.
-    EXPECT_EQ(catkit::bytes(c.data + "A101.ini"), setBefore);
+    EXPECT_EQ(kit::fileBytes(c.data + "A101.ini"), setBefore);
 
     // Button 2 loads its own list at its own top row.
     Form1->Button22->click();

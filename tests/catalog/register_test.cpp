@@ -1,4 +1,5 @@
 #include "entry_helpers.h"
+#include "workspace/click_order.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,7 @@ using namespace entrytest;
 namespace {
 
 const QStringList kPanel = material("101", "分電盤", "L-1", "面", "185000", "2.5", "75");
-
-struct Estimate {
-    kit::App app;
-    Estimate() {
-        workItems({"電灯設備工事", "動力設備工事", "弱電設備工事"});
-        currentItem(1);
-        Form1->roumutanka = 20000;
-    }
-};
+using Estimate = ThreeItems;
 
 } // namespace
 
@@ -320,4 +313,31 @@ TEST(Register, RatesModeForOneItemAndForAll) {
         EXPECT_EQ(g7.cell(14, r), "80") << r;
         EXPECT_EQ(g7.cell(15, r), "85") << r;
     }
+}
+
+// The register hands its lines to the main window's apply step: the estimate
+// is marked unsaved, the view shown is refreshed (the per-item view through
+// the whole view) and every line is repriced after it, once by the register
+// itself.
+TEST(Register, RefreshesTheShownViewThenRepricesOnce) {
+    Estimate e;
+    recorder::ClickOrder clicks;
+    clicks.views(*Form1);
+    Form1->Button11->click();
+    ASSERT_TRUE(Form1->StringGrid5->visible());
+    Form1->kidou = 0;
+    clicks.order.clear();
+    pickAndRegister(e.app, kPanel, "2");
+    EXPECT_EQ(Form1->kidou, 1);
+    // The whole view reprices on its own; the register's repricing comes last.
+    const std::vector<std::string> want = {"whole", "recalc", "item", "recalc"};
+    EXPECT_EQ(clicks.order, want);
+    EXPECT_EQ(Form1->StringGrid5->cell(line::Submitted, 1), "277500");
+
+    // In the whole view nothing is refreshed: one repricing.
+    Form1->Button12->click();
+    clicks.order.clear();
+    pickAndRegister(e.app, material("150", "ケーブル", "VVF", "ｍ", "100"), "3");
+    EXPECT_EQ(clicks.order, std::vector<std::string>{"recalc"});
+    EXPECT_EQ(Form1->st1count, 2);
 }

@@ -13,13 +13,7 @@ const QStringList kCable = material("140", "ＶＶＦケーブル", "2.0-3C", "m
 
 QString stockFile(const char *name) { return kit::fixtures() + "stock/" + name; }
 
-struct Estimate {
-    kit::App app;
-    Estimate() {
-        workItems({"電灯設備工事", "動力設備工事", "弱電設備工事"});
-        currentItem(1);
-        Form1->roumutanka = 20000;
-    }
+struct Estimate : ThreeItems {
     // "Stock" on the main window; `user` plays the user in the form.
     void stock(std::function<void(TForm4 &)> user) {
         app.script.onModal("TForm4", [user](ui::Form &) {

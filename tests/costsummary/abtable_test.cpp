@@ -2,6 +2,7 @@
 // group, the counters and the fit flags.
 
 #include "costsummary/abtable.h"
+#include "kit/sheet.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,7 @@ namespace {
 QStringList sheetRow(const QString &c, const QString &o, const QString &d, const QString &e, const QString &name,
                      const QString &qty = {}, const QString &price = {}, const QString &comp = {},
                      const QString &subm = {}) {
-    QStringList r(24);
-    r[2] = c;
-    r[3] = o;
-    r[4] = d;
-    r[5] = e;
-    r[7] = name;
-    r[11] = qty;
-    r[14] = price;
-    r[17] = comp;
-    r[20] = subm;
-    return r;
+    return kit::sheetLine({c, o, d, e, {}, name, qty, price, comp, subm});
 }
 
 BuildIn input(std::vector<QStringList> rows) {

@@ -11,7 +11,7 @@
 #include "platform/text.h"
 #include "platform/xlsxfile.h"
 #include "platform/xlsxpatch.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +28,8 @@ void clientMode(kit::App &app) {
 }
 
 void estimate(TForm1 &f) {
-    vf::items(f, {"1.本館"});
-    vf::lines(
+    kit::items(f, {"1.本館"});
+    kit::lines(
         f,
         {
             {.item = "1.本館", .name = "分電盤", .price = "120000", .factor = "0", .C = "102", .O = "01"},
@@ -37,7 +37,7 @@ void estimate(TForm1 &f) {
             {.item = "1.本館", .name = "VVF 2.0", .price = "100", .factor = "0", .C = "146", .O = "02", .qty = "30"},
             {.item = "1.本館", .name = "VVF 1.6", .price = "80", .factor = "0", .C = "146", .O = "02", .qty = "50"},
         });
-    vf::current(f, "1.本館", 1);
+    kit::current(f, "1.本館", 1);
     f.Edit28->setText("No.7");
     f.Edit22->setText("新築");
     f.Edit60->setText("工事");

@@ -9,7 +9,7 @@
 #include "platform/formula.h"
 #include "platform/text.h"
 #include "platform/xlsxfile.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +25,8 @@ using line::Col;
 // Two work items; lines of a panel (101), a lighting fixture (107-02), conduit
 // (140-01), an unplaced code (131), an earthwork line (302) and an expense (301-99-01-10).
 void estimate(TForm1 &f) {
-    vf::items(f, {"1.本館", "2.別棟"});
-    std::vector<vf::Line> ls = {
+    kit::items(f, {"1.本館", "2.別棟"});
+    std::vector<kit::Line> ls = {
         {.item = "1.本館", .name = "分電盤", .price = "120000", .factor = "2", .C = "101", .O = "01"},
         {.item = "1.本館", .name = "LED照明", .price = "15000", .factor = "0", .C = "107", .O = "02", .qty = "4"},
         {.item = "1.本館", .name = "薄鋼電線管", .price = "800", .factor = "0", .C = "140", .O = "01", .qty = "50"},
@@ -41,10 +41,10 @@ void estimate(TForm1 &f) {
          .E = "10",
          .itemRow = 2},
     };
-    vf::lines(f, ls);
+    kit::lines(f, ls);
     f.StringGrid1->setCell(line::SubmRate, 1, "90");
     f.StringGrid1->setCell(line::CompRate, 1, "80");
-    vf::current(f, "1.本館", 1);
+    kit::current(f, "1.本館", 1);
     f.Edit28->setText("123");
     f.Edit29->setText("=CMD()");
     f.Edit22->setText("新築");
@@ -246,6 +246,8 @@ TEST(CostReview, TheFrameAsTheFileHoldsIt) {
     EXPECT_EQ(p.fitTall, 1);
     EXPECT_DOUBLE_EQ(p.marginTop, 45);
     EXPECT_DOUBLE_EQ(p.marginLeft, 50);
+    EXPECT_DOUBLE_EQ(p.marginHeader, 0);
+    EXPECT_DOUBLE_EQ(p.marginFooter, 0);
 }
 
 TEST(CostReview, LibreOfficeComputesTheStoredFigures) {

@@ -3,6 +3,7 @@
 
 #include "costsummary/costsheet.h"
 #include "costsummary/sheetfigures.h"
+#include "kit/sheet.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,7 @@ namespace {
 
 QStringList row(const QString &c, const QString &o, const QString &d, const QString &e, const QString &serial,
                 const QString &name, const QString &comp, const QString &subm) {
-    QStringList r(24);
-    r[2] = c;
-    r[3] = o;
-    r[4] = d;
-    r[5] = e;
-    r[6] = serial;
-    r[7] = name;
-    r[17] = comp;
-    r[20] = subm;
-    return r;
+    return kit::sheetLine({c, o, d, e, serial, name, {}, {}, comp, subm});
 }
 
 SheetFiguresIn sample() {

@@ -3,7 +3,7 @@
 
 #include "catalog/estimate_line.h"
 #include "files/estimate_file.h"
-#include "files/window_io.h"
+#include "files/open_save_form1.h"
 #include "platform/text.h"
 
 #include <QDir>
@@ -19,11 +19,6 @@ namespace kas = files::kas;
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-QByteArray bytesOf(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void setText(const QString &name, const QString &v) {
     ui::Control *c = Form1->find(name);
@@ -217,9 +212,9 @@ TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
     save(app, dir + "two.kas");
     open(app, dir + "two.kas");
     save(app, dir + "three.kas");
-    const QByteArray two = bytesOf(dir + "two.kas");
+    const QByteArray two = kit::fileBytes(dir + "two.kas");
     EXPECT_FALSE(two.isEmpty());
-    EXPECT_EQ(two, bytesOf(dir + "three.kas"));
+    EXPECT_EQ(two, kit::fileBytes(dir + "three.kas"));
     const QStringList lines = txt::readLines(dir + "two.kas");
     EXPECT_EQ(lines.size(), 3 + 29 + 6);
 }
@@ -313,7 +308,7 @@ TEST(EstimateSaveOpen, FullDiskKeepsTheOldFileAndTheMark) {
         }
         f.st1count = count;
         save(app, dir + "a.kas");
-        const QByteArray old = bytesOf(dir + "a.kas");
+        const QByteArray old = kit::fileBytes(dir + "a.kas");
         f.StringGrid1->setCell(line::Qty, 1, "5");
         f.kidou = 1;
         // The disk is full once a file passes 1 KiB.
@@ -326,7 +321,7 @@ TEST(EstimateSaveOpen, FullDiskKeepsTheOldFileAndTheMark) {
             return (Form1->kidou == 1 ? 0 : 1) | (app.script.sounds.isEmpty() ? 0 : 2) | (shown ? 0 : 4);
         });
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(bytesOf(dir + "a.kas"), old);
+        EXPECT_EQ(kit::fileBytes(dir + "a.kas"), old);
         EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"a.kas"});
     }
 }
@@ -484,7 +479,7 @@ TEST(EstimateSaveOpen, FilesCutShortAreRefused) {
     makeEstimate();
     const QString dir = kit::tempDir();
     save(app, dir + "good.kas");
-    const QByteArray good = bytesOf(dir + "good.kas");
+    const QByteArray good = kit::fileBytes(dir + "good.kas");
     const QStringList lines = txt::readLines(dir + "good.kas");
     auto upTo = [&](int lineCount) { // the first lineCount lines, whole
         qsizetype at = 0;
@@ -543,7 +538,7 @@ TEST(EstimateSaveOpen, Utf8FileWithoutMarkOpensAndIsSavedBackAsCp932) {
     makeEstimate();
     const QString dir = kit::tempDir();
     save(app, dir + "a.kas");
-    const QByteArray cp932 = bytesOf(dir + "a.kas");
+    const QByteArray cp932 = kit::fileBytes(dir + "a.kas");
     {
         QFile f(dir + "utf8.kas");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -555,8 +550,8 @@ TEST(EstimateSaveOpen, Utf8FileWithoutMarkOpensAndIsSavedBackAsCp932) {
     save(app, dir + "b.kas");
     open(app, dir + "a.kas"); // the same estimate from the CP932 file
     save(app, dir + "c.kas");
-    EXPECT_EQ(bytesOf(dir + "b.kas"), bytesOf(dir + "c.kas"));
-    EXPECT_TRUE(bytesOf(dir + "b.kas").contains(txt::toCp932("照明器具")));
+    EXPECT_EQ(kit::fileBytes(dir + "b.kas"), kit::fileBytes(dir + "c.kas"));
+    EXPECT_TRUE(kit::fileBytes(dir + "b.kas").contains(txt::toCp932("照明器具")));
 }
 
 TEST(EstimateSaveOpen, WindowsMadeFileOpens) {

@@ -14,11 +14,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray mutate(QByteArray b, std::mt19937 &rng) {
     std::uniform_int_distribution<int> kind(0, 6), byte(0, 255);
     const int steps = 1 + int(rng() % 8);
@@ -42,8 +37,8 @@ QStringList linesOf(const QByteArray &b) { return txt::splitLines(txt::decodeTex
 } // namespace
 
 TEST(ReaderFuzz, MutatedFilesGiveAValueOrAnError) {
-    const QByteArray seeds[] = {readAll(kit::fixtures() + "files/windows.kas"),
-                                readAll(QStringLiteral(SEKISAN_SOURCE_DATA) + "/setutei.kxt")};
+    const QByteArray seeds[] = {kit::fileBytes(kit::fixtures() + "files/windows.kas"),
+                                kit::fileBytes(QStringLiteral(SEKISAN_SOURCE_DATA) + "/setutei.kxt")};
     std::mt19937 rng(20250707);
     int accepted = 0, rejected = 0;
     for (int i = 0; i < 3000; ++i) {
@@ -67,7 +62,7 @@ TEST(ReaderFuzz, MutatedFilesGiveAValueOrAnError) {
 
 TEST(ReaderFuzz, RejectedEstimateFilesChangeNothing) {
     kit::App app;
-    const QByteArray seed = readAll(kit::fixtures() + "files/windows.kas");
+    const QByteArray seed = kit::fileBytes(kit::fixtures() + "files/windows.kas");
     app.script.onOpen(kit::fixtures() + "files/windows.kas");
     Form1->Button1->click();
     auto state = [] {

@@ -169,7 +169,7 @@ void Script::showError(const QString &text) {
 // ---------------------------------------------------------------------------
 // App
 
-static void copyTree(const QString &from, const QString &to) {
+void copyTree(const QString &from, const QString &to) {
     QDir src(from);
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -240,6 +240,26 @@ QString tempDir() {
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.push_back(std::make_unique<QTemporaryDir>());
     return dirs.back()->path() + "/";
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFileBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return;
+    }
+    f.write(bytes);
+}
+
+QString shippedCopy() {
+    const QString dir = tempDir();
+    copyTree(sys::shippedData(), dir);
+    return dir;
 }
 
 QString fixtures() { return QStringLiteral(SEKISAN_TEST_FIXTURES) + "/"; }

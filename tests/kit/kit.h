@@ -154,6 +154,16 @@ int inChildWithFileLimit(long limit, const std::function<int()> &body);
 
 // A fresh temporary folder for files a test writes.
 QString tempDir();
+// The bytes of a file ("" when it cannot be read).
+QByteArray fileBytes(const QString &path);
+// Writes `bytes` as the whole file; a file that cannot be written fails the test.
+void writeFileBytes(const QString &path, const QByteArray &bytes);
+// Copies every file below `from` to the same place below `to` (folders made
+// as needed), each readable and writable by its owner.
+void copyTree(const QString &from, const QString &to);
+// A fresh copy of the shipped program folder, ending with "/", for a test to
+// change before a start: kit::App app({.folder = dir}).
+QString shippedCopy();
 // The folder of the test fixtures (tests/fixtures/).
 QString fixtures();
 

@@ -8,7 +8,7 @@
 #include "output/excel_form1.h"
 #include "platform/text.h"
 #include "platform/xlsxfile.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -28,34 +28,34 @@ QString q(const char *s) { return QString::fromUtf8(s); }
 // Two work items with three lines, priced by the recalculation, and the
 // estimate sheet built from them.
 void estimate(TForm1 &f) {
-    vf::items(f, {"1.電灯設備", "2.動力設備"});
-    vf::lines(f, {
-                     {.item = "1.電灯設備",
-                      .name = "照明器具A",
-                      .price = "12000",
-                      .unit = "台",
-                      .spec1 = "LED 40W",
-                      .C = "104",
-                      .qty = "3"},
-                     {.item = "1.電灯設備",
-                      .name = "電線",
-                      .price = "85",
-                      .unit = "m",
-                      .spec1 = "1.60",
-                      .spec2 = "2-1",
-                      .C = "140",
-                      .O = "02",
-                      .qty = "120"},
-                     {.item = "2.動力設備",
-                      .name = "動力盤",
-                      .price = "250000",
-                      .unit = "面",
-                      .C = "120",
-                      .qty = "1",
-                      .itemRow = 2},
-                 });
+    kit::items(f, {"1.電灯設備", "2.動力設備"});
+    kit::lines(f, {
+                      {.item = "1.電灯設備",
+                       .name = "照明器具A",
+                       .price = "12000",
+                       .unit = "台",
+                       .spec1 = "LED 40W",
+                       .C = "104",
+                       .qty = "3"},
+                      {.item = "1.電灯設備",
+                       .name = "電線",
+                       .price = "85",
+                       .unit = "m",
+                       .spec1 = "1.60",
+                       .spec2 = "2-1",
+                       .C = "140",
+                       .O = "02",
+                       .qty = "120"},
+                      {.item = "2.動力設備",
+                       .name = "動力盤",
+                       .price = "250000",
+                       .unit = "面",
+                       .C = "120",
+                       .qty = "1",
+                       .itemRow = 2},
+                  });
     f.StringGrid7->setCell(13, 1, "95"); // labour submission rate of item 1
-    vf::current(f, "1.電灯設備", 1);
+    kit::current(f, "1.電灯設備", 1);
     f.Edit22->setText(q("新築/工事"));
     f.Edit60->setText(q("電気設備"));
     for (int r = 1; r <= 3; ++r) f.StringGrid8->setCell(1, r, q(" ■"));
@@ -72,10 +72,10 @@ TEST(ExcelExport, RefusesWithoutItemLinesOrASheet) {
     TForm1 &f = *Form1;
     estimate(f);
     const int beeps = app.script.beeps;
-    vf::current(f, "", 0);
+    kit::current(f, "", 0);
     app.script.answer("項目を入力してください！");
     f.Button81->click();
-    vf::current(f, "1.電灯設備", 1);
+    kit::current(f, "1.電灯設備", 1);
     const QString name = f.StringGrid1->cell(7, 1);
     f.StringGrid1->setCell(7, 1, " ");
     app.script.answer("データーを入力してください！");

@@ -7,7 +7,7 @@
 #include "platform/printer.h"
 #include "platform/text.h"
 #include "sheet/rows.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <QFile>
 #include <QProcess>
@@ -29,10 +29,11 @@ QString pdfText(const QString &pdf) {
 
 // The small estimate: one work item, two lines, the sheet built.
 void smallEstimate(TForm1 &f) {
-    vf::items(f, {"1.電灯設備"});
-    vf::lines(f, {{.item = "1.電灯設備", .name = "照明器具", .price = "2500", .unit = "台", .spec1 = "LED", .qty = "4"},
-                  {.item = "1.電灯設備", .name = "スイッチ", .price = "300", .C = "102", .qty = "2"}});
-    vf::current(f, "1.電灯設備", 1);
+    kit::items(f, {"1.電灯設備"});
+    kit::lines(f,
+               {{.item = "1.電灯設備", .name = "照明器具", .price = "2500", .unit = "台", .spec1 = "LED", .qty = "4"},
+                {.item = "1.電灯設備", .name = "スイッチ", .price = "300", .C = "102", .qty = "2"}});
+    kit::current(f, "1.電灯設備", 1);
     f.Button16->click();
     f.Edit22->setText("テスト工事");
     f.Edit29->setText("山田商事");

@@ -1,4 +1,5 @@
 #include "platform/text.h"
+#include "text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,7 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
-
-QStringList cells(std::initializer_list<const char *> list) {
-    QStringList r;
-    for (const char *c : list) r << q(c);
-    return r;
-}
-
-template <class F>
-std::string errorText(F &&f) {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+using namespace texttest;
 
 // ---- numbers --------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // leftovers of a killed save.
 
 #include "platform/text.h"
+#include "text_helpers.h"
 #include "kit/kit.h"
 
 #include <gtest/gtest.h>
@@ -14,41 +15,12 @@
 #include <algorithm>
 #include <unistd.h>
 
-namespace {
-
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
-
-QStringList cells(std::initializer_list<const char *> list) {
-    QStringList r;
-    for (const char *c : list) r << q(c);
-    return r;
-}
-
-template <class F>
-std::string errorText(F &&f) {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
-} // namespace
+using namespace texttest;
 
 class TextFileIo : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path(const char *name) const { return dir.filePath(q(name)); }
-    static QByteArray bytes(const QString &p) {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void put(const QString &p, const QByteArray &b) {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(b);
-    }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
 };
 
@@ -56,12 +28,12 @@ TEST_F(TextFileIo, WritesCp932WithCrLfAndReadsBack) {
     const QString p = path("ｺｰﾄﾞ.DATA");
     const QStringList lines = cells({"①,\"a b\"", "", "髙"});
     txt::writeLines(p, lines);
-    EXPECT_EQ(bytes(p), QByteArray("\x87\x40,\"a b\"\r\n\r\n\xFB\xFC\r\n"));
+    EXPECT_EQ(kit::fileBytes(p), QByteArray("\x87\x40,\"a b\"\r\n\r\n\xFB\xFC\r\n"));
     EXPECT_TRUE(txt::fileExists(p));
     EXPECT_EQ(txt::readLines(p), lines);
 
     txt::writeLines(p, cells({"new"})); // replaces, does not append
-    EXPECT_EQ(bytes(p), QByteArray("new\r\n"));
+    EXPECT_EQ(kit::fileBytes(p), QByteArray("new\r\n"));
     EXPECT_EQ(entries(), QStringList{q("ｺｰﾄﾞ.DATA")});
 }
 
@@ -74,11 +46,11 @@ TEST_F(TextFileIo, MissingFile) {
 
 TEST_F(TextFileIo, UnencodableLineLeavesOldFile) {
     const QString p = path("a.kas");
-    put(p, "old\r\n");
+    kit::writeFileBytes(p, "old\r\n");
     const std::string msg = errorText([&] { txt::writeLines(p, cells({"ok", "𠮷"}), q("見積ファイル")); });
     EXPECT_NE(msg.find("見積ファイル 2"), std::string::npos) << msg;
     EXPECT_NE(msg.find("𠮷"), std::string::npos) << msg;
-    EXPECT_EQ(bytes(p), QByteArray("old\r\n"));
+    EXPECT_EQ(kit::fileBytes(p), QByteArray("old\r\n"));
     EXPECT_EQ(entries(), QStringList{q("a.kas")});
 }
 
@@ -86,10 +58,10 @@ TEST_F(TextFileIo, TargetIsAFolder) {
     // It and what it holds must survive.
     const QString target = path("busy");
     ASSERT_TRUE(QDir(dir.path()).mkdir(q("busy")));
-    put(target + q("/keep.txt"), "keep");
+    kit::writeFileBytes(target + q("/keep.txt"), "keep");
     EXPECT_EQ(errorText([&] { txt::writeLines(target, cells({"x"})); }),
               ("ファイル " + target + " に書き込めません。").toStdString());
-    EXPECT_EQ(bytes(target + q("/keep.txt")), QByteArray("keep"));
+    EXPECT_EQ(kit::fileBytes(target + q("/keep.txt")), QByteArray("keep"));
     EXPECT_EQ(entries(), QStringList{q("busy")}); // no temporary file left behind
 }
 
@@ -97,10 +69,10 @@ TEST_F(TextFileIo, ReadOnlyFolderLeavesOldFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const QString ro = path("ro");
     ASSERT_TRUE(QDir(dir.path()).mkdir(q("ro")));
-    put(ro + q("/a.kas"), "old\r\n");
+    kit::writeFileBytes(ro + q("/a.kas"), "old\r\n");
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_THROW(txt::writeLines(ro + q("/a.kas"), cells({"new"})), txt::FileError);
-    EXPECT_EQ(bytes(ro + q("/a.kas")), QByteArray("old\r\n"));
+    EXPECT_EQ(kit::fileBytes(ro + q("/a.kas")), QByteArray("old\r\n"));
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -108,7 +80,7 @@ TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo) {
     // Files may not grow past 1 KiB in the child: a small file (which a
     // buffered write would only meet when flushed) and a large one.
     const QString p = path("a.kas");
-    put(p, "old\r\n");
+    kit::writeFileBytes(p, "old\r\n");
     for (const int count : {60, 3000}) {
         SCOPED_TRACE(count);
         QStringList lines;
@@ -123,16 +95,17 @@ TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo) {
             return 1; // reported as written
         });
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(bytes(p), QByteArray("old\r\n"));
+        EXPECT_EQ(kit::fileBytes(p), QByteArray("old\r\n"));
         EXPECT_EQ(entries(), QStringList{q("a.kas")}); // no temporary file left behind
     }
 }
 
 TEST_F(TextFileIo, LeftoversOfAKilledSaveGoAtTheNextSave) {
     const QString p = path("b.kas");
-    put(path("a.kas.~Ab12Cd"), "whole\r\n"); // a save killed before its rename
-    put(path("c.kxt.~000000"), "whole\r\n");
-    for (const char *keep : {"a.kas.backup", "a.kas.~Ab12C", "a.kas~Ab12Cd", "a.kas.Ab12Cd"}) put(path(keep), "mine");
+    kit::writeFileBytes(path("a.kas.~Ab12Cd"), "whole\r\n"); // a save killed before its rename
+    kit::writeFileBytes(path("c.kxt.~000000"), "whole\r\n");
+    for (const char *keep : {"a.kas.backup", "a.kas.~Ab12C", "a.kas~Ab12Cd", "a.kas.Ab12Cd"})
+        kit::writeFileBytes(path(keep), "mine");
     ASSERT_TRUE(QDir(dir.path()).mkdir(q("d.kas.~Ab12Cd")));
     txt::writeLines(p, cells({"new"}));
     QStringList want = {q("a.kas.Ab12Cd"), q("a.kas.backup"), q("a.kas.~Ab12C"),
@@ -146,12 +119,12 @@ TEST_F(TextFileIo, LeftoversOfAKilledSaveGoAtTheNextSave) {
 TEST_F(TextFileIo, NulAndLineBreaksInsideALineAreLeftOut) {
     const QString p = path("c.kxt");
     txt::writeLines(p, {QString::fromUtf16(u"a\0b", 3), q("c\r\nd"), q("e\tf")});
-    EXPECT_EQ(bytes(p), QByteArray("ab\r\ncd\r\ne\tf\r\n"));
+    EXPECT_EQ(kit::fileBytes(p), QByteArray("ab\r\ncd\r\ne\tf\r\n"));
 }
 
 TEST_F(TextFileIo, ReplacedFileKeepsItsPermissions) {
     const QString p = path("a.kas");
-    put(p, "old\r\n");
+    kit::writeFileBytes(p, "old\r\n");
     QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     txt::writeLines(p, cells({"new"}));
     const auto perms = QFile::permissions(p);

@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "sheet/rows.h"
 #include "sheet/summary.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -42,62 +42,50 @@ void price(TForm1 &f, int row, const Priced &p) {
 // material B (140), and its sub-item "1-1.幹線" (level 2, quantity 2) with a
 // labour line 301 and a line folded into its labour row.
 void smallEstimate(TForm1 &f) {
-    vf::items(f, {"1.電灯設備", "1-1.幹線"});
+    kit::items(f, {"1.電灯設備", "1-1.幹線"});
     auto *w = f.StringGrid7;
     w->setCell(0, 2, "2");
     const char *rates1[] = {"100", "80", "100", "100", "90", "80", "100", "100"};
     for (int c = 0; c < 8; ++c) w->setCell(8 + c, 1, rates1[c]);
     w->setCell(19, 2, "2");
-    vf::lines(f, {
-                     {.item = "1.電灯設備",
-                      .name = "照明器具A",
-                      .price = "10000",
-                      .unit = "台",
-                      .spec1 = "LED",
-                      .spec2 = " ",
-                      .C = "104",
-                      .qty = "2"},
-                     {.item = "1.電灯設備",
-                      .name = "電線B",
-                      .price = "50",
-                      .unit = "m",
-                      .spec1 = "IV 2.0",
-                      .C = "140",
-                      .O = "02",
-                      .qty = "100"},
-                     {.item = "1-1.幹線", .name = "配線工", .price = "20000", .unit = "式", .C = "301", .itemRow = 2},
-                     {.item = "1-1.幹線",
-                      .name = "労 務 費",
-                      .price = "3000",
-                      .unit = "式",
-                      .C = "301",
-                      .O = "02",
-                      .itemRow = 2},
-                 });
+    kit::lines(f, {
+                      {.item = "1.電灯設備",
+                       .name = "照明器具A",
+                       .price = "10000",
+                       .unit = "台",
+                       .spec1 = "LED",
+                       .spec2 = " ",
+                       .C = "104",
+                       .qty = "2"},
+                      {.item = "1.電灯設備",
+                       .name = "電線B",
+                       .price = "50",
+                       .unit = "m",
+                       .spec1 = "IV 2.0",
+                       .C = "140",
+                       .O = "02",
+                       .qty = "100"},
+                      {.item = "1-1.幹線", .name = "配線工", .price = "20000", .unit = "式", .C = "301", .itemRow = 2},
+                      {.item = "1-1.幹線",
+                       .name = "労 務 費",
+                       .price = "3000",
+                       .unit = "式",
+                       .C = "301",
+                       .O = "02",
+                       .itemRow = 2},
+                  });
     f.StringGrid1->setCell(line::CompRate, 1, "90");
     f.StringGrid1->setCell(line::SubmRate, 1, "80");
-    price(f, 1,
-          {.corrQty = "2",
-           .labour = "3000",
-           .accessory = "500",
-           .mounting = "400",
-           .ceiling = "1250",
-           .comp = "18000",
-           .submUnit = "8000",
-           .subm = "16000"});
-    price(f, 2,
-          {.corrQty = "110",
-           .labour = "2000",
-           .accessory = "300",
-           .mounting = "200",
-           .painting = "1250",
-           .comp = "5500",
-           .submUnit = "50",
-           .subm = "5500",
-           .consumables = "150"});
-    price(f, 3, {.corrQty = "1", .comp = "20000", .submUnit = "20000", .subm = "20000"});
-    price(f, 4, {.corrQty = "1", .comp = "3000", .submUnit = "3000", .subm = "3000"});
-    vf::current(f, "1.電灯設備", 1);
+    // corrected quantity, labour, accessory, mounting, painting, ceiling, compressed (= estimated),
+    // submitted unit price, submitted, consumables
+    const Priced priced[] = {
+        {"2", "3000", "500", "400", "0", "1250", "18000", "8000", "16000", "0"},
+        {"110", "2000", "300", "200", "1250", "0", "5500", "50", "5500", "150"},
+        {"1", "0", "0", "0", "0", "0", "20000", "20000", "20000", "0"},
+        {"1", "0", "0", "0", "0", "0", "3000", "3000", "3000", "0"},
+    };
+    for (int r = 1; r <= 4; ++r) price(f, r, priced[r - 1]);
+    kit::current(f, "1.電灯設備", 1);
 
     for (auto *b : {f.CheckBox1, f.CheckBox3, f.CheckBox4, f.CheckBox5, f.CheckBox8, f.CheckBox10, f.CheckBox11,
                     f.CheckBox12, f.CheckBox13, f.CheckBox17, f.CheckBox18, f.CheckBox20, f.CheckBox22})

@@ -14,18 +14,6 @@ namespace {
 
 const QString kMark = QStringLiteral(" ■");
 
-QByteArray bytesOf(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &b) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
 ui::StringGrid &grid() { return *Form1->StringGrid8; }
 
 } // namespace
@@ -101,19 +89,19 @@ TEST(Conditions, ClearingButtons) {
 TEST(Conditions, SaveRefusedWithoutTextInRows1To44) {
     kit::App app;
     const QString path = app.path("jyouken.DATA");
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = kit::fileBytes(path);
     grid().setCell(2, 45, "最後の行だけ");
     app.script.answer("条件書に内容がありませんので基準値登録できません", ui::mbYes);
     Form1->Button85->click();
     EXPECT_TRUE(app.script.sounds.isEmpty());
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(kit::fileBytes(path), before);
 
     // Declining the question keeps the file too.
     grid().setCell(2, 44, "一行");
     app.script.answer("条件書の基準値として登録しますか？", ui::mbNo);
     Form1->Button85->click();
     EXPECT_TRUE(app.script.sounds.isEmpty());
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(kit::fileBytes(path), before);
 }
 
 TEST(Conditions, SaveWritesTheReferenceFileAndLoadReadsItBack) {
@@ -134,7 +122,7 @@ TEST(Conditions, SaveWritesTheReferenceFileAndLoadReadsItBack) {
     Form1->Button85->click();
     ASSERT_EQ(app.script.sounds, QStringList{app.path("SW06.wav")});
 
-    const QByteArray bytes = bytesOf(app.path("jyouken.DATA"));
+    const QByteArray bytes = kit::fileBytes(app.path("jyouken.DATA"));
     ASSERT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = txt::splitLines(txt::fromCp932(bytes));
     ASSERT_EQ(lines.size(), 45);
@@ -167,14 +155,14 @@ TEST(Conditions, SaveWritesTheReferenceFileAndLoadReadsItBack) {
 TEST(Conditions, SaveThatCannotBeWrittenKeepsTheOldFile) {
     kit::App app;
     const QString path = app.path("jyouken.DATA");
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = kit::fileBytes(path);
     ASSERT_FALSE(before.isEmpty());
     grid().setCell(2, 1, QStringLiteral("絵文字😀は書けない"));
     app.script.answer("登録しますか？", ui::mbYes);
     app.script.expectError("条件書の行 1");
     ui::dispatch([] { Form1->Button85->click(); });
     EXPECT_EQ(app.script.sounds.size(), 1); // the sound has started
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(kit::fileBytes(path), before);
 
     // A program folder that is gone.
     Form1->strFilePath = app.folder() + "gone/";
@@ -183,7 +171,7 @@ TEST(Conditions, SaveThatCannotBeWrittenKeepsTheOldFile) {
     app.script.expectError("jyouken.DATA");
     ui::dispatch([] { Form1->Button85->click(); });
     EXPECT_FALSE(QFile::exists(app.folder() + "gone/jyouken.DATA"));
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(kit::fileBytes(path), before);
 }
 
 TEST(Conditions, LoadFailures) {
@@ -200,7 +188,8 @@ TEST(Conditions, LoadFailures) {
     for (int r = 1; r <= 45; ++r) EXPECT_EQ(g.cell(2, r), "前の" + QString::number(r));
 
     // Short file: the rows it has are filled, the rest keep their content.
-    writeBytes(app.path("jyouken.DATA"), txt::toCp932(QStringLiteral("1,\" ■\",一\r\n2,,二,余分,余分\r\n3\r\n")));
+    kit::writeFileBytes(app.path("jyouken.DATA"),
+                        txt::toCp932(QStringLiteral("1,\" ■\",一\r\n2,,二,余分,余分\r\n3\r\n")));
     app.script.expectError("jyouken.DATA");
     ui::dispatch([] { Form1->Button86->click(); });
     EXPECT_EQ(g.rowCells(1).mid(0, 3), (QStringList{"1", kMark, "一"}));
@@ -215,7 +204,7 @@ TEST(Conditions, LoadHonoursAByteOrderMarkAndIgnoresLinesAfter45) {
     QStringList ls;
     for (int k = 1; k <= 46; ++k) ls << QString::number(k) + ",,条件" + QString::number(k);
     QByteArray utf8 = "\xEF\xBB\xBF" + ls.join("\r\n").toUtf8() + "\r\n";
-    writeBytes(app.path("jyouken.DATA"), utf8);
+    kit::writeFileBytes(app.path("jyouken.DATA"), utf8);
     grid().setRowCount(47);
     Form1->Button86->click();
     EXPECT_EQ(grid().cell(2, 1), "条件1");
@@ -225,7 +214,7 @@ TEST(Conditions, LoadHonoursAByteOrderMarkAndIgnoresLinesAfter45) {
 
 TEST(Conditions, ShippedReferenceList) {
     kit::App app;
-    const QByteArray bytes = bytesOf(app.path("jyouken.DATA"));
+    const QByteArray bytes = kit::fileBytes(app.path("jyouken.DATA"));
     EXPECT_EQ(bytes.count("\r\n"), 45);
     EXPECT_EQ(bytes.count('\n'), 45);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
@@ -245,5 +234,5 @@ TEST(Conditions, ShippedReferenceList) {
     // Saving the loaded list writes the same bytes back.
     app.script.answer("登録しますか？", ui::mbYes);
     Form1->Button85->click();
-    EXPECT_EQ(bytesOf(app.path("jyouken.DATA")), bytes);
+    EXPECT_EQ(kit::fileBytes(app.path("jyouken.DATA")), bytes);
 }

@@ -2,8 +2,9 @@
 // client-supplied display and the NET menu captions.
 
 #include "kit/kit.h"
+#include "kit/sheet.h"
 #include "sheet/finalpass.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,10 @@ using namespace sheet;
 
 namespace {
 
-Rows blankSheet(int rows) {
-    Rows s(static_cast<size_t>(rows));
-    for (auto &r : s)
-        for (int c = 0; c < ColumnCount; ++c) r << QString();
-    return s;
-}
-
 // Summary: item row 1, grand total row 3 (irow1 4); breakdown of two items
 // from row 5 with placeholders.
 Rows builtSheet(const QString &grandTotal) {
-    Rows s = blankSheet(20);
+    Rows s = kit::blankSheet(20);
     setCellAt(s, Name, 1, "1.電灯");
     setCellAt(s, Name, 3, kGrandTotal);
     setCellAt(s, SubmAmount, 3, grandTotal);
@@ -183,9 +177,9 @@ TEST(FinalPass, Button84HandsOnTheTotalsAndCaptions) {
 TEST(FinalPass, TheSheetBuildRunsTheLaterPasses) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .qty = "2"}, {.item = "1.A", .name = "a", .qty = "3"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .qty = "2"}, {.item = "1.A", .name = "a", .qty = "3"}});
+    kit::current(f, "1.A", 1);
     f.Button11->click();
     f.Button16->click();
     ASSERT_TRUE(f.StringGrid6->visible());

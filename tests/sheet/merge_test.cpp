@@ -2,6 +2,7 @@
 // like rows with different prices show their construction class.
 
 #include "kit/kit.h"
+#include "kit/sheet.h"
 #include "platform/text.h"
 #include "sheet/merge.h"
 
@@ -10,13 +11,6 @@
 using namespace sheet;
 
 namespace {
-
-Rows blankSheet(int rows) {
-    Rows s(static_cast<size_t>(rows));
-    for (auto &r : s)
-        for (int c = 0; c < ColumnCount; ++c) r << QString();
-    return s;
-}
 
 struct Line {
     QString name, spec, cls, qty, entered, price, rate15, amount17, rate18, amount20, remark, code = "159";
@@ -45,7 +39,7 @@ Line vvf(const QString &qty, const QString &rate15, const QString &a17, const QS
 } // namespace
 
 TEST(LikeRowMerge, ThreeLikeRowsBecomeOneAndRowsBelowMoveUp) {
-    Rows s = blankSheet(9);
+    Rows s = kit::blankSheet(9);
     setCellAt(s, Name, 1, "1.電灯"); // heading: no price, no part
     putLine(s, 2, vvf("10", "80", "800", "90", "900"));
     putLine(s, 3, vvf("20", "70", "1400", "60", "1800"));
@@ -95,7 +89,7 @@ TEST(LikeRowMerge, LikeRowsWithDifferentPricesShowTheirClass) {
         {"earthwork", "A", "302", false, "2.0-3C"},
     };
     for (const Case &c : cases) {
-        Rows s = blankSheet(5);
+        Rows s = kit::blankSheet(5);
         Line upper = vvf("1", "100", "1200", "100", "1200", "1200", c.upperClass);
         upper.code = c.code;
         putLine(s, 2, upper);
@@ -110,7 +104,7 @@ TEST(LikeRowMerge, LikeRowsWithDifferentPricesShowTheirClass) {
 }
 
 TEST(LikeRowMerge, OnlyNeighboursAndOnlyFromTheFirstLineRow) {
-    Rows s = blankSheet(7);
+    Rows s = kit::blankSheet(7);
     putLine(s, 1, vvf("1", "100", "100", "100", "100")); // above the start: untouched
     putLine(s, 2, vvf("1", "100", "100", "100", "100"));
     putLine(s, 3, Line{"CD管", "16", "", "1", "1", "50", "100", "50", "100", "50", ""});
@@ -128,7 +122,7 @@ TEST(LikeRowMerge, OnlyNeighboursAndOnlyFromTheFirstLineRow) {
 }
 
 TEST(LikeRowMerge, AFailingMergeKeepsEarlierMergesAndLosesNoRow) {
-    Rows s = blankSheet(8);
+    Rows s = kit::blankSheet(8);
     putLine(s, 2, vvf("1", "100", "100", "100", "100"));
     putLine(s, 3, vvf("2", "100", "200", "100", "200"));
     putLine(s, 4, Line{"CD管", "16", "", "1", "1", "50", "100", "50", "100", "50", ""});
@@ -145,7 +139,7 @@ TEST(LikeRowMerge, AFailingMergeKeepsEarlierMergesAndLosesNoRow) {
     EXPECT_EQ(cellAt(s, Name, 6), "合　　計");
     EXPECT_EQ(s[7].join(""), "");
 
-    Rows bad = blankSheet(4);
+    Rows bad = kit::blankSheet(4);
     putLine(bad, 1, vvf("1", "100", "100", "100", "100"));
     putLine(bad, 2, vvf("1", "x", "100", "100", "100"));
     EXPECT_ANY_THROW(mergeLikeRows(bad, 1, false));
@@ -184,7 +178,7 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
 }
 
 TEST(LikeRowMerge, AMergedRowNamesAllItsLines) {
-    Rows s = blankSheet(8);
+    Rows s = kit::blankSheet(8);
     int no = 3;
     for (int r = 2; r <= 4; ++r) {
         putLine(s, r, vvf("1", "100", "100", "100", "100"));

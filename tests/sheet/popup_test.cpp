@@ -5,7 +5,8 @@
 // rebuilt sheet is the point.
 
 #include "kit/kit.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
+#include "kit/sheet.h"
 
 #include "platform/text.h"
 
@@ -17,20 +18,6 @@ using namespace line;
 
 namespace {
 
-struct Builds {
-    int runs = 0;
-    explicit Builds(TForm1 &f) {
-        f.Button16->onClick = [this] { ++runs; };
-    }
-};
-
-// A sheet row: {row, {col, text}...}.
-void sheetRow(TForm1 &f, int r, std::initializer_list<std::pair<int, QString>> cells) {
-    if (f.StringGrid6->rowCount() <= r) f.StringGrid6->setRowCount(r + 5);
-    f.StringGrid6->clearRow(r);
-    for (auto &[c, t] : cells) f.StringGrid6->setCell(c, r, t);
-}
-
 // Row in code order of the line named `name`.
 int codeRowOf(TForm1 &f, const QString &name) {
     for (int r = 1; r <= f.st1count; ++r)
@@ -38,7 +25,7 @@ int codeRowOf(TForm1 &f, const QString &name) {
     return 0;
 }
 
-QStringList names(TForm1 &f) { return vf::column(f.StringGrid1, Name, f.st1count); }
+QStringList names(TForm1 &f) { return kit::column(f.StringGrid1, Name, f.st1count); }
 
 } // namespace
 
@@ -152,7 +139,7 @@ TEST(SheetPopup, MovesAndCodeColumns) {
 TEST(SheetPopup, ClientSuppliedDisplayTogglesAndRebuilds) {
     kit::App app;
     TForm1 &f = *Form1;
-    Builds builds(f);
+    kit::SheetBuilds builds(f);
     ASSERT_FALSE(f.CheckBox18->checked());
     f.N35->click();
     EXPECT_TRUE(f.CheckBox18->checked());
@@ -167,12 +154,12 @@ TEST(SheetPopup, ClientSuppliedDisplayTogglesAndRebuilds) {
 TEST(SheetPopup, DeletingALineRow) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
+    kit::items(f, {"1.A"});
     // Input order h, b, f, d, e, a, g, c; code order by name.
     const QStringList in = {"h", "b", "f", "d", "e", "a", "g", "c"};
-    std::vector<vf::Line> ls;
+    std::vector<kit::Line> ls;
     for (const QString &n : in) ls.push_back({.item = "1.A", .name = n});
-    vf::lines(f, ls);
+    kit::lines(f, ls);
     f.Button47Click();
     const int n = codeRowOf(f, "e"); // line 5 of 8 in input order
     ASSERT_EQ(n, 5);
@@ -180,14 +167,14 @@ TEST(SheetPopup, DeletingALineRow) {
     f.kidou = 0;
     f.Button2->setEnabled(true);
     f.irow1 = 12;
-    sheetRow(f, 20, {{0, "5"}, {1, QString::number(n)}, {7, "e"}, {23, "1.A"}});
-    Builds builds(f);
+    kit::sheetRow(f, 20, {{0, "5"}, {1, QString::number(n)}, {7, "e"}, {23, "1.A"}});
+    kit::SheetBuilds builds(f);
 
     f.uy6 = 20;
     f.N28->click();
     EXPECT_EQ(f.st1count, 7);
     EXPECT_EQ(names(f), (QStringList{"h", "b", "f", "d", "a", "g", "c"})); // input order
-    EXPECT_EQ(vf::column(f.StringGrid1, InputNo, 7), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(kit::column(f.StringGrid1, InputNo, 7), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     EXPECT_EQ(f.StringGrid1->rowCount(), 8);
     EXPECT_EQ(f.kidou, 1);
     EXPECT_EQ(builds.runs, 1);
@@ -197,14 +184,14 @@ TEST(SheetPopup, DeletingALineRow) {
 TEST(SheetPopup, RowsWithoutALineDeleteNothing) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
     f.irow1 = 12;
-    sheetRow(f, 3, {{0, "A1"}, {1, "1"}, {2, "1"}, {7, "1.A"}});  // a summary row
-    sheetRow(f, 13, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});        // a heading
-    sheetRow(f, 16, {{1, " "}, {7, QStringLiteral("小　　計")}}); // a subtotal
-    sheetRow(f, 17, {{0, "1"}, {1, "9"}, {7, "x"}});              // a stale link
-    Builds builds(f);
+    kit::sheetRow(f, 3, {{0, "A1"}, {1, "1"}, {2, "1"}, {7, "1.A"}});  // a summary row
+    kit::sheetRow(f, 13, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});        // a heading
+    kit::sheetRow(f, 16, {{1, " "}, {7, QStringLiteral("小　　計")}}); // a subtotal
+    kit::sheetRow(f, 17, {{0, "1"}, {1, "9"}, {7, "x"}});              // a stale link
+    kit::SheetBuilds builds(f);
     for (int r : {-1, 0, 3, 13, 16, 17, 40, 500}) {
         f.uy6 = r;
         f.N28->click();
@@ -218,15 +205,15 @@ TEST(SheetPopup, RowsWithoutALineDeleteNothing) {
 TEST(SheetPopup, DeletingTheLastLine) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
     f.Button2->setEnabled(true);
     f.irow1 = 12;
     f.sougoukei = 5000;
     f.syouhizeigaku = 500;
-    sheetRow(f, 3, {{7, "総　合　計"}, {20, "5000"}});
-    sheetRow(f, 14, {{0, "1"}, {1, "1"}, {7, "a"}, {20, "5000"}});
-    vf::current(f, "1.A", 1);
+    kit::sheetRow(f, 3, {{7, "総　合　計"}, {20, "5000"}});
+    kit::sheetRow(f, 14, {{0, "1"}, {1, "1"}, {7, "a"}, {20, "5000"}});
+    kit::current(f, "1.A", 1);
     f.StringGrid6->show();
     f.uy6 = 14;
     f.N28->click();
@@ -246,14 +233,14 @@ namespace {
 
 // Work items A and B; lines of code 140 and 150 in both, all with rates.
 void rateEstimate(TForm1 &f) {
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {
-                     {.item = "1.A", .name = "a1", .C = "140"},
-                     {.item = "1.A", .name = "a2", .C = "140", .O = "02"},
-                     {.item = "1.A", .name = "a3", .C = "150"},
-                     {.item = "2.B", .name = "b1", .C = "140", .itemRow = 2},
-                     {.item = "2.B", .name = "b2", .C = "150", .itemRow = 2},
-                 });
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {
+                      {.item = "1.A", .name = "a1", .C = "140"},
+                      {.item = "1.A", .name = "a2", .C = "140", .O = "02"},
+                      {.item = "1.A", .name = "a3", .C = "150"},
+                      {.item = "2.B", .name = "b1", .C = "140", .itemRow = 2},
+                      {.item = "2.B", .name = "b2", .C = "150", .itemRow = 2},
+                  });
     for (int r = 1; r <= f.st1count; ++r)
         for (int c : {AccessoryRate, MountingRate, PaintingUnit, CeilingFactor}) f.StringGrid1->setCell(c, r, "5");
     f.Button47Click();
@@ -293,14 +280,14 @@ TEST(SheetPopup, DeletingAnAutomaticRowClearsTheRateBehindIt) {
         TForm1 &f = *Form1;
         rateEstimate(f);
         const QString link = k.link.startsWith('#') ? k.link.mid(1) : QString::number(codeRowOf(f, k.link));
-        sheetRow(f, 30, {{1, link}, {2, "159"}, {7, k.label}, {11, "1"}, {13, "式"}, {23, "1.A"}});
+        kit::sheetRow(f, 30, {{1, link}, {2, "159"}, {7, k.label}, {11, "1"}, {13, "式"}, {23, "1.A"}});
         int recalcs = 0;
         auto recalc = f.Button75->onClick;
         f.Button75->onClick = [&] {
             ++recalcs;
             recalc();
         };
-        Builds builds(f);
+        kit::SheetBuilds builds(f);
         f.uy6 = 30;
         f.N28->click();
         EXPECT_EQ(recalcs, 1) << k.label.toStdString();
@@ -322,7 +309,7 @@ TEST(SheetPopup, AfterDeletingTheAccessoryRowTheRebuiltSheetHasNone) {
     kit::App app;
     TForm1 &f = *Form1;
     rateEstimate(f);
-    vf::current(f, "1.A", 1);
+    kit::current(f, "1.A", 1);
     f.Button16->click();
     // The accessory row of the group coded 140 is coded 141.
     auto accessoryRow = [&](const QString &item, const QString &code) {

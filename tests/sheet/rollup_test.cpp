@@ -1,6 +1,7 @@
 // Hierarchy roll-up of the summary rows, page count and subtotals.
 
 #include "kit/kit.h"
+#include "kit/sheet.h"
 #include "sheet/rollup.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,9 @@ using namespace sheet;
 
 namespace {
 
-Rows blankSheet(int rows) {
-    Rows s(static_cast<size_t>(rows));
-    for (auto &r : s)
-        for (int c = 0; c < ColumnCount; ++c) r << QString();
-    return s;
-}
-
 // Summary rows: {first digit, level, amount}.
 Rows summary(const std::vector<std::array<QString, 3>> &items, int extra = 3) {
-    Rows s = blankSheet(int(items.size()) + 1 + extra);
+    Rows s = kit::blankSheet(int(items.size()) + 1 + extra);
     for (size_t i = 0; i < items.size(); ++i) {
         const int r = int(i) + 1;
         setCellAt(s, Link, r, items[i][0]);
@@ -128,13 +122,13 @@ TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
 TEST(PageCount, SectionsTakeAPagePerThirtyFiveCountedRows) {
     const std::pair<int, int> cases[] = {{35, 1}, {36, 2}, {70, 2}, {71, 3}, {2, 1}};
     for (auto [rows, pages] : cases) {
-        Rows s = blankSheet(rows + 10);
+        Rows s = kit::blankSheet(rows + 10);
         setCellAt(s, Name, 1, kGrandTotal);
         int r = 3;
         section(s, r, 1, rows);
         EXPECT_EQ(breakdownPages(s, 0), pages) << rows << " rows";
     }
-    Rows three = blankSheet(60);
+    Rows three = kit::blankSheet(60);
     int r = 5;
     for (int item = 1; item <= 3; ++item) section(three, r, item, 10);
     EXPECT_EQ(breakdownPages(three, 2), 3);
@@ -144,11 +138,11 @@ TEST(PageCount, RowsWithoutAmountOrRemarkAreNotCounted) {
     // 35 counted rows plus uncounted ones: still one page; one more counted
     // row (a removed line with its kind as remark) makes two.
     for (bool removedCounts : {false, true}) {
-        Rows s = blankSheet(50);
+        Rows s = kit::blankSheet(50);
         int r = 3;
         section(s, r, 1, 35);
         // Inserted among the line rows (the total row is row 37).
-        Rows extra = blankSheet(3);
+        Rows extra = kit::blankSheet(3);
         setCellAt(extra, Name, 0, "zero amount");
         setCellAt(extra, SubmAmount, 0, "0");
         setCellAt(extra, Name, 1, "zero rate");

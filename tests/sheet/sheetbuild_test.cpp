@@ -3,7 +3,7 @@
 // state it leaves, and the end it makes on a duplicate-price conflict.
 
 #include "kit/kit.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,9 @@ struct RecalcWatch {
 TEST(SheetBuild, RefusesWithoutWorkItemOrLines) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
-    vf::current(f, "", 0);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::current(f, "", 0);
     f.Button11->click();
     const int before = app.script.beeps;
 
@@ -42,7 +42,7 @@ TEST(SheetBuild, RefusesWithoutWorkItemOrLines) {
     EXPECT_EQ(f.buttonsw, 0);
     EXPECT_FALSE(f.StringGrid6->visible());
 
-    vf::current(f, "1.A", 1);
+    kit::current(f, "1.A", 1);
     f.StringGrid1->setCell(Name, 1, " ");
     app.script.answer("データーを入力してください！");
     f.Button16->click();
@@ -55,11 +55,11 @@ TEST(SheetBuild, RefusesWithoutWorkItemOrLines) {
 TEST(SheetBuild, FromTheItemViewRepricesAndShowsTheSheet) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
+    kit::items(f, {"1.A", "2.B"});
     f.StringGrid7->setCell(19, 2, "3");
     f.StringGrid7->setCell(20, 2, "台");
-    vf::lines(f, {{.item = "2.B", .name = "b", .C = "102", .itemRow = 2}, {.item = "1.A", .name = "a", .C = "101"}});
-    vf::current(f, "1.A", 1);
+    kit::lines(f, {{.item = "2.B", .name = "b", .C = "102", .itemRow = 2}, {.item = "1.A", .name = "a", .C = "101"}});
+    kit::current(f, "1.A", 1);
     f.Button11->click();
     RecalcWatch watch(f);
 
@@ -67,7 +67,7 @@ TEST(SheetBuild, FromTheItemViewRepricesAndShowsTheSheet) {
     EXPECT_EQ(watch.runs, 1);
     EXPECT_TRUE(watch.sheetKeptVisible);
     EXPECT_EQ(f.StringGrid6->tag, 0);
-    EXPECT_EQ(vf::column(f.StringGrid1, Name, 2), (QStringList{"a", "b"})); // code order
+    EXPECT_EQ(kit::column(f.StringGrid1, Name, 2), (QStringList{"a", "b"})); // code order
     EXPECT_EQ(f.buttonsw, 2);
     EXPECT_TRUE(f.StringGrid6->visible());
     EXPECT_FALSE(f.StringGrid1->visible());
@@ -103,13 +103,13 @@ TEST(SheetBuild, FromTheItemViewRepricesAndShowsTheSheet) {
 TEST(SheetBuild, EndsInTheWholeViewOnADuplicatePrice) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    std::vector<vf::Line> ls;
+    kit::items(f, {"1.A", "2.B"});
+    std::vector<kit::Line> ls;
     for (int i = 0; i < 40; ++i) ls.push_back({.item = "1.A", .name = QString("n%1").arg(i, 2, 10, QChar('0'))});
     ls.push_back({.item = "1.A", .name = "x", .price = "120"});
     ls.push_back({.item = "2.B", .name = "x", .price = "125", .itemRow = 2});
-    vf::lines(f, ls);
-    vf::current(f, "1.A", 1);
+    kit::lines(f, ls);
+    kit::current(f, "1.A", 1);
     f.Button11->click();
 
     app.script.answer("単価違い", ui::mbYes);

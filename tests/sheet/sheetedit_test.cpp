@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "sheet/rows.h"
 #include "sheet/sheetedit.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -50,6 +50,16 @@ TEST(SheetEditRules, AmountsOfPerItemRowsBecomeItemRates) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(sheetedit::itemRateFromAmount(1, 9, 120, "")));
     for (auto [a, r] : {std::pair<QString, QString>{"0", "100"}, {"1200", "0"}, {"", "100"}, {"1200", " "}})
         EXPECT_TRUE(std::holds_alternative<sheetedit::Refusal>(sheetedit::amountPerRate(a, r)));
+    // A step-rounded submitted amount (1200 shown as 1000) is turned back
+    // from the compressed pair; consumables and the compressed column keep
+    // the shown pair, and so does a row whose compressed rate is 0.
+    const sheetedit::ItemRateEntry paintSubm{18, 9, true}, paintComp{15, 8, true}, consumables{18, 15, false};
+    EXPECT_EQ(std::get<double>(sheetedit::itemAmountPerRate(paintSubm, "1000", "100", "1200", "100")), 12);
+    EXPECT_EQ(std::get<double>(sheetedit::itemAmountPerRate(paintSubm, "1000", "100", "1200", "0")), 10);
+    EXPECT_EQ(std::get<double>(sheetedit::itemAmountPerRate(paintComp, "900", "100", "900", "100")), 9);
+    EXPECT_EQ(std::get<double>(sheetedit::itemAmountPerRate(consumables, "1000", "100", "1200", "100")), 10);
+    EXPECT_TRUE(
+        std::holds_alternative<sheetedit::Refusal>(sheetedit::itemAmountPerRate(paintSubm, "0", "100", "1200", "100")));
     EXPECT_EQ(sheetedit::itemRowOf(" "), 1);
     EXPECT_EQ(sheetedit::itemRowOf("3"), 3);
 
@@ -128,46 +138,46 @@ namespace {
 //   15 塗 装 費 1200 / 1000 (step 1000)  17 合計 12200 / 12000
 //   20 heading 2     21 照明器具 (merged, lines 2 and 3) 6000   22 配線工 20000
 void smallEstimate(TForm1 &f) {
-    vf::items(f, {"1.電灯", "1-1.幹線", "2.動力"});
+    kit::items(f, {"1.電灯", "1-1.幹線", "2.動力"});
     f.StringGrid7->setCell(0, 2, "2");
-    vf::lines(f, {
-                     {.item = "1-1.幹線",
-                      .name = "照明器具",
-                      .price = "1000",
-                      .unit = "台",
-                      .factor = "",
-                      .C = "120",
-                      .qty = "10",
-                      .itemRow = 2},
-                     {.item = "2.動力",
-                      .name = "照明器具",
-                      .price = "1000",
-                      .unit = "台",
-                      .factor = "",
-                      .C = "120",
-                      .qty = "5",
-                      .itemRow = 3},
-                     {.item = "2.動力",
-                      .name = "照明器具",
-                      .price = "1000",
-                      .unit = "式",
-                      .factor = "",
-                      .C = "120",
-                      .O = "02",
-                      .qty = "1",
-                      .itemRow = 3},
-                     {.item = "2.動力",
-                      .name = "配線工",
-                      .price = "20000",
-                      .unit = "式",
-                      .factor = "",
-                      .C = "301",
-                      .qty = "1",
-                      .itemRow = 3},
-                 });
+    kit::lines(f, {
+                      {.item = "1-1.幹線",
+                       .name = "照明器具",
+                       .price = "1000",
+                       .unit = "台",
+                       .factor = "",
+                       .C = "120",
+                       .qty = "10",
+                       .itemRow = 2},
+                      {.item = "2.動力",
+                       .name = "照明器具",
+                       .price = "1000",
+                       .unit = "台",
+                       .factor = "",
+                       .C = "120",
+                       .qty = "5",
+                       .itemRow = 3},
+                      {.item = "2.動力",
+                       .name = "照明器具",
+                       .price = "1000",
+                       .unit = "式",
+                       .factor = "",
+                       .C = "120",
+                       .O = "02",
+                       .qty = "1",
+                       .itemRow = 3},
+                      {.item = "2.動力",
+                       .name = "配線工",
+                       .price = "20000",
+                       .unit = "式",
+                       .factor = "",
+                       .C = "301",
+                       .qty = "1",
+                       .itemRow = 3},
+                  });
     f.StringGrid1->setCell(line::PaintingUnit, 1, "120");
     f.StringGrid1->setCell(line::AccessoryRate, 1, "10");
-    vf::current(f, "1.電灯", 1);
+    kit::current(f, "1.電灯", 1);
     f.Button11->click();
     f.Button16->click();
     f.kidou = 0;
@@ -176,7 +186,7 @@ void smallEstimate(TForm1 &f) {
 int rowNamed(TForm1 &f, const QString &name) { return findRow(f.StringGrid6->rows(), Name, name); }
 QString sheetCell(TForm1 &f, int col, const QString &rowName) { return f.StringGrid6->cell(col, rowNamed(f, rowName)); }
 // Column c of the lines, in code order of the fixture (the build keeps it).
-QStringList lineColumn(TForm1 &f, int c) { return vf::column(f.StringGrid1, c, f.st1count); }
+QStringList lineColumn(TForm1 &f, int c) { return kit::column(f.StringGrid1, c, f.st1count); }
 
 // The calculator returns `v` through "貼付" and "入力"; "" closes it.
 int calculator(const QString &v) {
@@ -247,15 +257,24 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
              EXPECT_EQ(sheetCell(f, CompAmount, kPainting), "900");
              EXPECT_EQ(f.StringGrid6->cell(CompAmount, 2), "11900");
          }},
+        // The rebuilt row shows the amount typed, as far as its step rounding
+        // allows: the rate is taken from the item's painting sum 1200 (not
+        // from the 1000 shown), and it applies once.
         {"painting submitted amount to its rate", 15, 20, calc("400"),
          [](TForm1 &f) {
-             EXPECT_EQ(f.StringGrid7->cell(9, 2), "40");
-             // The line's painting cost follows its item's rate too: 480, of
-             // which 40 % is 192, 200 to the step of 100.
-             EXPECT_EQ(sheetCell(f, CompAmount, kPainting), "480");
-             EXPECT_EQ(sheetCell(f, SubmAmount, kPainting), "200");
-             EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 2), "11200");
+             EXPECT_EQ(f.StringGrid7->cell(9, 2), "33.3333333333333");
+             EXPECT_EQ(lineColumn(f, line::Painting).first(), "1200");
+             EXPECT_EQ(sheetCell(f, CompAmount, kPainting), "1200");
+             EXPECT_EQ(sheetCell(f, SubmAmount, kPainting), "400");
+             EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 2), "11400");
          }},
+        {"painting submitted amount of another step", 15, 20, calc("9000"),
+         [](TForm1 &f) {
+             EXPECT_EQ(f.StringGrid7->cell(9, 2), "750");
+             EXPECT_EQ(sheetCell(f, SubmAmount, kPainting), "9000");
+         }},
+        {"painting submitted amount within the step rounding", 15, 20, calc("1250"),
+         [](TForm1 &f) { EXPECT_EQ(sheetCell(f, SubmAmount, kPainting), "1000"); }},
         {"painting rate in the entry form's rate mode", 15, 15,
          [](kit::App &a, TForm1 &) {
              a.script.onModal("TForm2", [](ui::Form &) {

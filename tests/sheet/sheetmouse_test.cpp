@@ -4,26 +4,14 @@
 
 #include "kit/kit.h"
 #include "sheet/sheetmouse.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
+#include "kit/sheet.h"
 
 #include <gtest/gtest.h>
 
 using namespace line;
 
 namespace {
-
-struct Builds {
-    int runs = 0;
-    explicit Builds(TForm1 &f) {
-        f.Button16->onClick = [this] { ++runs; };
-    }
-};
-
-void sheetRow(TForm1 &f, int r, std::initializer_list<std::pair<int, QString>> cells) {
-    if (f.StringGrid6->rowCount() <= r) f.StringGrid6->setRowCount(r + 5);
-    f.StringGrid6->clearRow(r);
-    for (auto &[c, t] : cells) f.StringGrid6->setCell(c, r, t);
-}
 
 void drag(TForm1 &f, int c1, int r1, int c2, int r2) {
     f.StringGrid6->userPress(ui::MouseButton::Left, c1, r1);
@@ -58,12 +46,12 @@ TEST(SheetMouse, PressAndReleaseRememberTheCells) {
 TEST(SheetMouse, PressMakesTheRowsWorkItemCurrent) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B", "3.C"});
+    kit::items(f, {"1.A", "2.B", "3.C"});
     f.StringGrid7->setCell(0, 2, "2");
     f.StringGrid6->setRowCount(50);
     f.StringGrid6->show();
-    sheetRow(f, 20, {{7, "x"}, {23, "2.B"}});
-    sheetRow(f, 21, {{7, "y"}});
+    kit::sheetRow(f, 20, {{7, "x"}, {23, "2.B"}});
+    kit::sheetRow(f, 21, {{7, "y"}});
     f.StringGrid6->userPress(ui::MouseButton::Left, 7, 20);
     EXPECT_EQ(f.koumokumei, "2.B");
     EXPECT_EQ(f.Label18->caption(), "2.B");
@@ -79,28 +67,28 @@ TEST(SheetMouse, PressMakesTheRowsWorkItemCurrent) {
 TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
+    kit::items(f, {"1.A"});
     // Codes from 150 on: no step rounding and no copper base rewrite the rates.
     // The three "a" lines are like lines, the third a lump sum; "s" is a lump
     // sum that is dragged itself.
-    vf::lines(f, {{.item = "1.A", .name = "b", .C = "152"},
-                  {.item = "1.A", .name = "a", .C = "150"},
-                  {.item = "1.A", .name = "s", .unit = "式", .C = "153"},
-                  {.item = "1.A", .name = "a", .C = "150", .qty = "2"},
-                  {.item = "1.A", .name = "a", .unit = "式", .C = "150", .qty = "3"},
-                  {.item = "1.A", .name = "c", .C = "154"}});
+    kit::lines(f, {{.item = "1.A", .name = "b", .C = "152"},
+                   {.item = "1.A", .name = "a", .C = "150"},
+                   {.item = "1.A", .name = "s", .unit = "式", .C = "153"},
+                   {.item = "1.A", .name = "a", .C = "150", .qty = "2"},
+                   {.item = "1.A", .name = "a", .unit = "式", .C = "150", .qty = "3"},
+                   {.item = "1.A", .name = "c", .C = "154"}});
     f.irow1 = 12;
     f.StringGrid6->setRowCount(60);
     f.StringGrid6->show();
-    sheetRow(f, 5, {{1, "1"}, {2, "1"}, {7, "1.A"}, {23, "1.A"}}); // summary row
-    sheetRow(f, 34, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});         // heading
-    sheetRow(f, 35, {{0, "2"}, {1, "2"}, {7, "a"}, {23, "1.A"}});
-    sheetRow(f, 36, {{1, "2"}, {7, "同上付属品"}, {23, "1.A"}});
-    sheetRow(f, 37, {{0, "3"}, {1, "3"}, {7, "s"}, {23, "1.A"}});
-    sheetRow(f, 38, {{1, "1"}, {7, "塗 装 費"}, {23, "1.A"}}); // per-item row: work item 1
-    sheetRow(f, 39, {{7, "小　　計"}});
-    sheetRow(f, 40, {{7, "合　　計"}, {23, "1.A"}});
-    Builds builds(f);
+    kit::sheetRow(f, 5, {{1, "1"}, {2, "1"}, {7, "1.A"}, {23, "1.A"}}); // summary row
+    kit::sheetRow(f, 34, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});         // heading
+    kit::sheetRow(f, 35, {{0, "2"}, {1, "2"}, {7, "a"}, {23, "1.A"}});
+    kit::sheetRow(f, 36, {{1, "2"}, {7, "同上付属品"}, {23, "1.A"}});
+    kit::sheetRow(f, 37, {{0, "3"}, {1, "3"}, {7, "s"}, {23, "1.A"}});
+    kit::sheetRow(f, 38, {{1, "1"}, {7, "塗 装 費"}, {23, "1.A"}}); // per-item row: work item 1
+    kit::sheetRow(f, 39, {{7, "小　　計"}});
+    kit::sheetRow(f, 40, {{7, "合　　計"}, {23, "1.A"}});
+    kit::SheetBuilds builds(f);
 
     f.StringGrid6->setTopRow(30);
     // The drag runs up from 40 to 35 in column 18.
@@ -115,9 +103,9 @@ TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
     EXPECT_EQ(f.ny6, 35);
     EXPECT_EQ(f.uy6, 40);
     EXPECT_EQ(f.ux6, 22);
-    QStringList rates = vf::column(f.StringGrid1, SubmRate, 6);
+    QStringList rates = kit::column(f.StringGrid1, SubmRate, 6);
     EXPECT_EQ(rates.join(","), "100,95,95,95,100,100"); // b a s a2 a3 c
-    EXPECT_EQ(vf::column(f.StringGrid1, CompRate, 6), (QStringList{"100", "100", "100", "100", "100", "100"}));
+    EXPECT_EQ(kit::column(f.StringGrid1, CompRate, 6), (QStringList{"100", "100", "100", "100", "100", "100"}));
 
     // A cancelled calculator, a drag across columns and a click change nothing.
     app.script.onModal("Tdentakukun", [](ui::Form &) { return ui::mrCancel; });
@@ -125,7 +113,7 @@ TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
     drag(f, 18, 35, 15, 37);
     drag(f, 18, 35, 18, 35);
     EXPECT_EQ(builds.runs, 1);
-    EXPECT_EQ(vf::column(f.StringGrid1, CompRate, 6), (QStringList{"100", "100", "100", "100", "100", "100"}));
+    EXPECT_EQ(kit::column(f.StringGrid1, CompRate, 6), (QStringList{"100", "100", "100", "100", "100", "100"}));
 }
 
 TEST(SheetMouse, RowsThatNameALine) {
@@ -181,6 +169,8 @@ TEST(SheetMouse, CellPainting) {
     p = sheetmouse::paintCell(summary1, 7, 0, 3, true);
     EXPECT_EQ(p.foreground, 0xFFFFFF);
     EXPECT_EQ(p.align, 2);
+    EXPECT_EQ(p.pointSize, 10); // the title row
+    EXPECT_EQ(sheetmouse::paintCell(summary1, 7, 1, 3, true).pointSize, 0);
 
     // The handler hands the look to the grid.
     kit::App app;
@@ -191,4 +181,5 @@ TEST(SheetMouse, CellPainting) {
     f.StringGrid6->onDrawCell(17, 20, ui::CellState::Normal, look);
     EXPECT_EQ(look.text, "2,500");
     EXPECT_EQ(look.align, 1);
+    EXPECT_EQ(f.StringGrid6->shownLook(7, 0).pointSize, 10);
 }

@@ -3,6 +3,7 @@
 // carved out.
 
 #include "kit/kit.h"
+#include "kit/sheet.h"
 #include "sheet/social.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,6 @@
 using namespace sheet;
 
 namespace {
-
-Rows blankSheet(int rows) {
-    Rows s(static_cast<size_t>(rows));
-    for (auto &r : s)
-        for (int c = 0; c < ColumnCount; ++c) r << QString();
-    return s;
-}
 
 struct Layout {
     bool site = true, overhead = true, tax = false;
@@ -27,7 +21,7 @@ struct Layout {
 // Summary rows as the build leaves them with the row reserved, and one
 // labour row coded "301" in the breakdown. Returns the grand-total row.
 int build(Rows &s, const Layout &l) {
-    s = blankSheet(24);
+    s = kit::blankSheet(24);
     int p = 1;
     setCellAt(s, Name, p++, "1.電灯");
     setCellAt(s, Name, p, kDirectCost);
@@ -59,7 +53,7 @@ int build(Rows &s, const Layout &l) {
 } // namespace
 
 TEST(SocialInsurance, BaseRowsAndAmount) {
-    Rows s = blankSheet(12);
+    Rows s = kit::blankSheet(12);
     auto put = [&](int r, const QString &code, const QString &name, const QString &a17) {
         setCellAt(s, C, r, code);
         setCellAt(s, Name, r, name);

@@ -7,26 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace sheet;
 
 TEST(SheetNumbers, CostRowAndOverheadRounding) {
+    using Cases = std::vector<std::pair<double, double>>; // in, out
     // Painting, ceiling opening, labour: half-even below 100, steps 100/500/1000 above.
-    EXPECT_EQ(roundCostRow(1250), 1000);
-    EXPECT_EQ(roundCostRow(1500), 2000);
-    EXPECT_EQ(roundCostRow(450), 500);
-    EXPECT_EQ(roundCostRow(60), 60);
-    EXPECT_EQ(roundCostRow(62.5), 62);
-    EXPECT_EQ(roundCostRow(740), 500);
-    EXPECT_EQ(roundCostRow(760), 1000);
-    EXPECT_EQ(roundCostRow(-30.5), -30.5);
+    for (auto [in, out] :
+         Cases{{1250, 1000}, {1500, 2000}, {450, 500}, {60, 60}, {62.5, 62}, {740, 500}, {760, 1000}, {-30.5, -30.5}})
+        EXPECT_EQ(roundCostRow(in), out) << in;
     // Overhead auto-rounding.
-    EXPECT_EQ(roundOverhead(123456), 120000);
-    EXPECT_EQ(roundOverhead(1234), 1200);
-    EXPECT_EQ(roundOverhead(155), 160);
-    EXPECT_EQ(roundOverhead(55), 55);
-    EXPECT_EQ(autoRoundingStep(45000), 10000);
-    EXPECT_EQ(autoRoundingStep(999), 500);
-    EXPECT_EQ(autoRoundingStep(80), 100);
+    for (auto [in, out] : Cases{{123456, 120000}, {1234, 1200}, {155, 160}, {55, 55}})
+        EXPECT_EQ(roundOverhead(in), out) << in;
+    for (auto [in, out] : Cases{{45000, 10000}, {999, 500}, {80, 100}}) EXPECT_EQ(autoRoundingStep(in), out) << in;
 }
 
 namespace {

@@ -6,7 +6,8 @@
 #include "kit/kit.h"
 #include "platform/text.h"
 #include "workspace/change.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
+#include "workspace/click_order.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ struct Counter {
 TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .C = "150"}, {.item = "2.B", .name = "b", .C = "151", .itemRow = 2}});
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .C = "150"}, {.item = "2.B", .name = "b", .C = "151", .itemRow = 2}});
     f.StringGrid6->show();
     f.kidou = 0;
     f.Button2->setEnabled(false);
@@ -76,8 +77,8 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
 TEST(ApplyChange, ABadFactorWritesNothing) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
     est::Change c;
     c.line(CompRate, 1, "90").set(est::Setting::Edit23, "1").set(est::extraFactor(0), "abc");
     c.marksUnsaved = true;
@@ -92,11 +93,98 @@ TEST(ApplyChange, ABadFactorWritesNothing) {
 TEST(ApplyChange, RefillsTheShownItemView) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::current(f, "1.A", 1);
     f.Button11->click();
     ASSERT_TRUE(f.StringGrid5->visible());
     f.applyChange(est::Change().line(Name, 1, "z"));
     EXPECT_EQ(f.StringGrid5->cell(Name, 1), "z");
+}
+
+// Deleted lines, whole rows, the line count and the grid's rows; the save
+// button as the change says; no repricing or refresh when asked for none.
+TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}, {.item = "1.A", .name = "c"}});
+    f.StringGrid6->show();
+    f.kidou = 0;
+    f.Button2->setEnabled(true);
+    Counter recalc(f.Button75, true), builds(f.Button16, false);
+
+    f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
+    EXPECT_EQ(f.st1count, 2);
+    EXPECT_EQ(f.StringGrid1->cell(Name, 1), "b");
+    EXPECT_EQ(f.StringGrid1->cell(Name, 2), "c");
+    EXPECT_EQ(f.StringGrid1->rowCount(), 4);
+    EXPECT_EQ(f.kidou, 1);
+    EXPECT_TRUE(f.Button2->enabled()); // kept while lines are left
+    EXPECT_EQ(recalc.runs, 0);
+    EXPECT_EQ(builds.runs, 0);
+
+    // A whole new row after the last line with the new count: repriced, and
+    // the shown sheet rebuilt.
+    QStringList row = kit::lineCells({.item = "1.A", .name = "d", .price = "50"}, 3);
+    est::Change add;
+    add.lineRow(3, row);
+    add.lineCount = 3;
+    add.lineGridRows = 5;
+    add.save = est::SaveButton::Disable;
+    f.applyChange(add);
+    EXPECT_EQ(f.st1count, 3);
+    EXPECT_EQ(f.StringGrid1->cell(Name, 3), "d");
+    EXPECT_EQ(f.StringGrid1->cell(Submitted, 3), "50");
+    EXPECT_EQ(f.StringGrid1->rowCount(), 5);
+    EXPECT_FALSE(f.Button2->enabled());
+    EXPECT_EQ(recalc.runs, 1);
+    EXPECT_EQ(builds.runs, 1);
+
+    // The last lines go: save is disabled with the last one.
+    f.Button2->setEnabled(true);
+    f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
+    f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
+    EXPECT_TRUE(f.Button2->enabled());
+    f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
+    EXPECT_EQ(f.st1count, 0);
+    EXPECT_FALSE(f.Button2->enabled());
+}
+
+// The chosen views in their order, the recalculation after them; a change
+// written cell by cell reprices after every cell and stops at a bad one.
+TEST(ApplyChange, ChosenViewsBeforeTheRecalculationAndCellByCell) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
+    kit::current(f, "1.A", 1);
+    recorder::ClickOrder clicks;
+    clicks.views(f);
+    f.Button51->onClick = [&clicks, real = f.Button51->onClick] {
+        clicks.order.push_back("cell");
+        real();
+    };
+
+    est::Change c;
+    c.line(SubmRate, 1, "90");
+    c.recalc = est::Recalc::Always;
+    c.recalcLast = true;
+    c.refresh = est::Refresh::Chosen;
+    c.rebuildItemView = true;
+    c.rebuildSheet = false;
+    f.applyChange(c);
+    EXPECT_EQ(clicks.order, (std::vector<std::string>{"whole", "recalc", "item", "recalc"}));
+    EXPECT_EQ(f.StringGrid5->cell(Submitted, 1), "90");
+
+    clicks.order.clear();
+    est::Change cells;
+    cells.recalc = est::Recalc::EachCell;
+    cells.refresh = est::Refresh::None;
+    cells.line(CompRate, 1, "80").line(CompRate, 2, "x").line(CompRate, 1, "70");
+    EXPECT_THROW(f.applyChange(cells), txt::ConvertError);
+    EXPECT_EQ(clicks.order, (std::vector<std::string>{"cell", "cell"}));
+    EXPECT_EQ(f.StringGrid1->cell(CompRate, 1), "80");
+    EXPECT_EQ(f.StringGrid1->cell(CompRate, 2), "x");
+    EXPECT_EQ(Form3->Edit1->text(), "x");
 }

@@ -3,12 +3,12 @@
 // like lines, the row markers, the placing of keypad and calculator.
 
 #include "kit/kit.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <gtest/gtest.h>
 
 using namespace line;
-using vf::column;
+using kit::column;
 
 namespace {
 
@@ -50,9 +50,9 @@ void drag(ui::StringGrid *g, int col, int fromRow, int toCol, int toRow) {
 TEST(LineGridPopup, ItemsFitTheView) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
+    kit::current(f, "1.A", 1);
     struct State {
         bool n3, n31, n37, n23, n22;
     };
@@ -93,9 +93,9 @@ TEST(LineGridPopup, ItemsFitTheView) {
 TEST(LineGridPopup, ClickInTheWholeViewSortsInCodeOrder) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "b", .C = "102"}, {.item = "1.A", .name = "a", .C = "101"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "b", .C = "102"}, {.item = "1.A", .name = "a", .C = "101"}});
+    kit::current(f, "1.A", 1);
     f.N31->click(); // input order: b, a
     app.script.onPopup("N4");
     f.StringGrid1->userClick(Name, 1, ui::MouseButton::Right);
@@ -110,17 +110,17 @@ TEST(LineGridPopup, ClickInTheWholeViewSortsInCodeOrder) {
 TEST(LineGridDrag, WritesTheValueIntoDraggedAndLikeLinesButNotLumpSums) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {
-                     {.item = "1.A", .name = "x", .C = "110"},
-                     {.item = "2.B", .name = "c", .C = "103", .itemRow = 2}, // like "c" of 1.A
-                     {.item = "1.A", .name = "a", .C = "101"},
-                     {.item = "1.A", .name = "c", .C = "103"},
-                     {.item = "1.A", .name = "b", .C = "102"},
-                     {.item = "2.B", .name = "b", .unit = "式", .C = "102", .itemRow = 2},    // lump sum
-                     {.item = "2.B", .name = "a", .factor = "0.6", .C = "101", .itemRow = 2}, // other labour factor
-                 });
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {
+                      {.item = "1.A", .name = "x", .C = "110"},
+                      {.item = "2.B", .name = "c", .C = "103", .itemRow = 2}, // like "c" of 1.A
+                      {.item = "1.A", .name = "a", .C = "101"},
+                      {.item = "1.A", .name = "c", .C = "103"},
+                      {.item = "1.A", .name = "b", .C = "102"},
+                      {.item = "2.B", .name = "b", .unit = "式", .C = "102", .itemRow = 2},    // lump sum
+                      {.item = "2.B", .name = "a", .factor = "0.6", .C = "101", .itemRow = 2}, // other labour factor
+                  });
+    kit::current(f, "1.A", 1);
     f.N31->click(); // input order, rows as listed
 
     calculatorAnswers(app, "5");
@@ -149,12 +149,12 @@ TEST(LineGridDrag, WritesTheValueIntoDraggedAndLikeLinesButNotLumpSums) {
 TEST(LineGridDrag, InTheItemViewReachesLikeLinesOfOtherItems) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a"},
-                  {.item = "2.B", .name = "a", .itemRow = 2},
-                  {.item = "1.A", .name = "b"},
-                  {.item = "2.B", .name = "b", .unit = "式", .itemRow = 2}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a"},
+                   {.item = "2.B", .name = "a", .itemRow = 2},
+                   {.item = "1.A", .name = "b"},
+                   {.item = "2.B", .name = "b", .unit = "式", .itemRow = 2}});
+    kit::current(f, "1.A", 1);
     f.Button12->click();
     f.Button11->click();
     calculatorAnswers(app, "80");
@@ -175,11 +175,11 @@ TEST(LineGridDrag, InTheItemViewReachesLikeLinesOfOtherItems) {
 TEST(LineGridDoubleClick, FillsTheEntryFormWithTheClickedLine) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
+    kit::items(f, {"1.A"});
     f.StringGrid7->setCell(12, 1, "85");
-    vf::lines(f, {{.item = "1.A", .name = "b", .price = "250", .spec1 = "40W", .C = "102"},
-                  {.item = "1.A", .name = "a", .C = "101"}});
-    vf::current(f, "1.A", 1);
+    kit::lines(f, {{.item = "1.A", .name = "b", .price = "250", .spec1 = "40W", .C = "102"},
+                   {.item = "1.A", .name = "a", .C = "101"}});
+    kit::current(f, "1.A", 1);
     f.N31->click(); // input order: "b" in row 1 carries code-order number 2
     ASSERT_EQ(f.StringGrid1->cell(No, 1), "2");
 
@@ -209,15 +209,15 @@ TEST(LineGridDoubleClick, UnitPricePassesToLinesOfTheSameMaterial) {
     for (const bool registered : {true, false}) {
         kit::App app;
         TForm1 &f = *Form1;
-        vf::items(f, {"1.A", "2.B"});
-        vf::lines(f, {
-                         {.item = "1.A", .name = "a"},
-                         {.item = "2.B", .name = "a", .price = "90", .E = "02", .serial = "0012", .itemRow = 2},
-                         {.item = "2.B", .name = "a", .price = "80", .unit = "式", .D = "01", .E = "03", .itemRow = 2},
-                         {.item = "2.B", .name = "a", .price = "70", .D = "02", .itemRow = 2},
-                         {.item = "2.B", .name = "z", .price = "60", .itemRow = 2},
-                     });
-        vf::current(f, "1.A", 1);
+        kit::items(f, {"1.A", "2.B"});
+        kit::lines(f, {
+                          {.item = "1.A", .name = "a"},
+                          {.item = "2.B", .name = "a", .price = "90", .E = "02", .serial = "0012", .itemRow = 2},
+                          {.item = "2.B", .name = "a", .price = "80", .unit = "式", .D = "01", .E = "03", .itemRow = 2},
+                          {.item = "2.B", .name = "a", .price = "70", .D = "02", .itemRow = 2},
+                          {.item = "2.B", .name = "z", .price = "60", .itemRow = 2},
+                      });
+        kit::current(f, "1.A", 1);
         f.Button12->click();
         const int row = rowOf("a", "1.A");
         app.script.onModal("TForm2", [registered, row](ui::Form &) {
@@ -251,11 +251,11 @@ TEST(LineGridDoubleClick, UnitPricePassesToLinesOfTheSameMaterial) {
 TEST(LineGridDoubleClick, ANewPriceRegisteredInTheFormReachesLikeLines) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a"},
-                  {.item = "2.B", .name = "a", .price = "90", .E = "02", .serial = "0012", .itemRow = 2},
-                  {.item = "2.B", .name = "a", .price = "80", .unit = "式", .E = "03", .itemRow = 2}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a"},
+                   {.item = "2.B", .name = "a", .price = "90", .E = "02", .serial = "0012", .itemRow = 2},
+                   {.item = "2.B", .name = "a", .price = "80", .unit = "式", .E = "03", .itemRow = 2}});
+    kit::current(f, "1.A", 1);
     f.Button11->click();
     app.script.onModal("TForm2", [](ui::Form &form) {
         form.findAs<ui::Edit>("Edit11")->setText("150");
@@ -277,10 +277,10 @@ TEST(LineGridDoubleClick, ANewPriceRegisteredInTheFormReachesLikeLines) {
 TEST(LineGridDoubleClick, ALumpSumLinePassesNothing) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .price = "5000", .unit = "式"},
-                  {.item = "2.B", .name = "a", .price = "70", .itemRow = 2}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .price = "5000", .unit = "式"},
+                   {.item = "2.B", .name = "a", .price = "70", .itemRow = 2}});
+    kit::current(f, "1.A", 1);
     f.N31->click();
     app.script.onModal("TForm2", [](ui::Form &) { return ui::mrCancel; });
     f.StringGrid1->userDoubleClick(Price, 1);
@@ -292,13 +292,13 @@ TEST(LineGridDoubleClick, ALumpSumLinePassesNothing) {
 TEST(LineGridDoubleClick, RatesPassToLinesWithTheSameRateKey) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .factor = "0.5"},
-                  {.item = "2.B", .name = "a", .price = "70", .factor = "0.8", .itemRow = 2},
-                  {.item = "2.B", .name = "a", .price = "60", .factor = "0.9", .E = "02", .itemRow = 2}});
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .factor = "0.5"},
+                   {.item = "2.B", .name = "a", .price = "70", .factor = "0.8", .itemRow = 2},
+                   {.item = "2.B", .name = "a", .price = "60", .factor = "0.9", .E = "02", .itemRow = 2}});
     f.StringGrid1->setCell(MountingRate, 1, "7");
     f.StringGrid1->setCell(CompRate, 1, "90");
-    vf::current(f, "1.A", 1);
+    kit::current(f, "1.A", 1);
     f.N31->click();
     app.script.onModal("TForm2", [](ui::Form &) { return ui::mrCancel; });
     f.StringGrid1->userDoubleClick(LabourFactor, 1);
@@ -314,10 +314,10 @@ TEST(LineGridDoubleClick, KindPassesRatesFromTheWholeViewOnly) {
     for (const bool whole : {true, false}) {
         kit::App app;
         TForm1 &f = *Form1;
-        vf::items(f, {"1.A", "2.B"});
-        vf::lines(f, {{.item = "1.A", .name = "a", .factor = "0.5"},
-                      {.item = "2.B", .name = "a", .price = "70", .factor = "0.8", .itemRow = 2}});
-        vf::current(f, "1.A", 1);
+        kit::items(f, {"1.A", "2.B"});
+        kit::lines(f, {{.item = "1.A", .name = "a", .factor = "0.5"},
+                       {.item = "2.B", .name = "a", .price = "70", .factor = "0.8", .itemRow = 2}});
+        kit::current(f, "1.A", 1);
         f.N31->click();
         if (!whole) f.Button11->click();
         app.script.onModal("TForm2", [](ui::Form &) { return ui::mrCancel; });
@@ -330,11 +330,11 @@ TEST(LineGridDoubleClick, KindPassesRatesFromTheWholeViewOnly) {
 TEST(LineGridDoubleClick, ItemViewEditsThroughTheLinkAndKeepsItsTopRow) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "2.B", .name = "a", .price = "70", .itemRow = 2},
-                  {.item = "1.A", .name = "c", .C = "103"},
-                  {.item = "1.A", .name = "a"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "2.B", .name = "a", .price = "70", .itemRow = 2},
+                   {.item = "1.A", .name = "c", .C = "103"},
+                   {.item = "1.A", .name = "a"}});
+    kit::current(f, "1.A", 1);
     f.Button12->click();
     f.Button11->click();
     ASSERT_EQ(column(f.StringGrid5, Name, 2), (QStringList{"c", "a"}));
@@ -356,9 +356,9 @@ TEST(LineGridDoubleClick, ItemViewEditsThroughTheLinkAndKeepsItsTopRow) {
 TEST(LineGridMouse, MarkerFollowsThePointerAndWindowsOpenAtIt) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::current(f, "1.A", 1);
     f.Button12->click();
     const QPoint p = f.StringGrid1->cellCenter(Name, 3);
     f.StringGrid1->userMove(Name, 3, 0);
@@ -381,9 +381,9 @@ TEST(LineGridMouse, MarkerFollowsThePointerAndWindowsOpenAtIt) {
 TEST(LineGridPaint, WholeViewInInputOrderIsGreen) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .price = "1234.5"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .price = "1234.5"}});
+    kit::current(f, "1.A", 1);
     auto paint = [&](ui::StringGrid *g, int col, int row) {
         ui::CellLook look;
         look.text = g->cell(col, row);

@@ -28,6 +28,20 @@ inline Cells base(Cells over) {
     return c;
 }
 
+// The worked example: 3 devices at 1234, labour factor 0.5, accessories 5 %,
+// compression and submission rates 80.
+inline Cells workedExample() {
+    using namespace line;
+    return base(
+        {{Qty, "3"}, {Price, "1234"}, {LabourFactor, "0.5"}, {AccessoryRate, "5"}, {CompRate, "80"}, {SubmRate, "80"}});
+}
+
+// A copper-priced cable line (code 146): 10 at 200, rates 90 and 80.
+inline Cells copperLine() {
+    using namespace line;
+    return base({{C, "146"}, {Qty, "10"}, {Price, "200"}, {CompRate, "90"}, {SubmRate, "80"}});
+}
+
 // A VVF cable line at the given unit price.
 inline Cells cable(const QString &price, Cells over = {}) {
     using namespace line;

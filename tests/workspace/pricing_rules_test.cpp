@@ -42,6 +42,24 @@ pricing::Settings with(pricing::Settings s, double roumutanka) {
     return s;
 }
 
+// A line of labour unit price 20000 priced at step 10.
+Case at10(const char *name, const Cells &in, const Cells &pass1, const Cells &pass2 = {}) {
+    return {name, std20000(), "10", base(in), pass1, pass2};
+}
+// A device line of labour unit price 20000 priced at `step`.
+Case stepped(const char *name, const QString &step, const Cells &in, const Cells &pass1) {
+    return {name, std20000(), step, base(in), pass1};
+}
+// Price 1234 at a submission rate of 80 without step rounding: 987.2 -> 987.
+const Cells atRate80 = {{Price, "1234"}, {SubmRate, "80"}};
+const Cells rate80Priced = {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}};
+
+// `cells` with `more` added.
+Cells plus(Cells cells, const Cells &more) {
+    for (const auto &[c, v] : more) cells[c] = v;
+    return cells;
+}
+
 std::vector<QStringList> items(int n) { return std::vector<QStringList>(size_t(n) + 1, QStringList(21)); }
 
 void expectCells(const QStringList &l, const Cells &want, const char *name, int pass) {
@@ -52,17 +70,16 @@ void expectCells(const QStringList &l, const Cells &want, const char *name, int 
 } // namespace
 
 TEST(Pricing, LinesInAndOut) {
+    // The line of the kinds' cases below, and the costs it keeps as 通常品 and as 移設.
+    const Cells kindsLine = {{Qty, "2"},           {Price, "1000"},      {AccessoryRate, "10"},
+                             {MountingRate, "10"}, {PaintingUnit, "50"}, {CeilingFactor, "0.1"}};
+    const Cells kindsCosts = {{Accessory, "200"}, {Mounting, "200"}, {Painting, "100"}, {Ceiling, "4000"}};
     const Case cases[] = {
         // The worked example: step 10, labour unit price 20000.
         {"worked example",
          std20000(),
          "10",
-         base({{Qty, "3"},
-               {Price, "1234"},
-               {LabourFactor, "0.5"},
-               {AccessoryRate, "5"},
-               {CompRate, "80"},
-               {SubmRate, "80"}}),
+         workedExample(),
          {{CorrQty, "3"},
           {Labour, "30000"},
           {Accessory, "147"},
@@ -78,138 +95,88 @@ TEST(Pricing, LinesInAndOut) {
          {{Accessory, "147"}, {SubmUnitPrice, "990"}, {Submitted, "2970"}, {SubmRate, "80.226904376013"}}},
 
         // Supply rate: 3 x 105% = 3.15, 5 x 110% = 5.5, -5 x 110% = -5.5.
-        {"3.15 off",
-         std20000(),
-         "10",
-         base({{Qty, "3"}, {SupplyRate, "105"}, {Price, "100"}, {C, "150"}}),
-         {{CorrQty, "3"}, {Estimated, "300"}}},
+        at10("3.15 off", {{Qty, "3"}, {SupplyRate, "105"}, {Price, "100"}, {C, "150"}},
+             {{CorrQty, "3"}, {Estimated, "300"}}),
         {"3.15 on",
          std20000(true),
          "10",
          base({{Qty, "3"}, {SupplyRate, "105"}, {Price, "100"}, {C, "150"}}),
          {{CorrQty, "3.15"}, {Estimated, "315"}}},
-        {"5.5 off", std20000(), "10", base({{Qty, "5"}, {SupplyRate, "110"}}), {{CorrQty, "6"}}},
+        at10("5.5 off", {{Qty, "5"}, {SupplyRate, "110"}}, {{CorrQty, "6"}}),
         {"5.5 on", std20000(true), "10", base({{Qty, "5"}, {SupplyRate, "110"}}), {{CorrQty, "5.5"}}},
-        {"-5.5 off", std20000(), "10", base({{Qty, "-5"}, {SupplyRate, "110"}}), {{CorrQty, "-6"}}},
+        at10("-5.5 off", {{Qty, "-5"}, {SupplyRate, "110"}}, {{CorrQty, "-6"}}),
         {"-5.5 on", std20000(true), "10", base({{Qty, "-5"}, {SupplyRate, "110"}}), {{CorrQty, "-5.5"}}},
-        {"supply empty is 100",
-         std20000(),
-         "10",
-         base({{Qty, "4"}, {SupplyRate, " "}}),
-         {{CorrQty, "4"}, {SupplyRate, " "}}},
+        at10("supply empty is 100", {{Qty, "4"}, {SupplyRate, " "}}, {{CorrQty, "4"}, {SupplyRate, " "}}),
 
         // Kinds: qty 2, price 1000, accessory 10%, mounting 10%, painting 50/unit,
         // ceiling 0.1, labour factor 1 (removals) or 0.
-        {"通常品",
-         std20000(),
-         "10",
-         base({{Qty, "2"},
-               {Price, "1000"},
-               {AccessoryRate, "10"},
-               {MountingRate, "10"},
-               {PaintingUnit, "50"},
-               {CeilingFactor, "0.1"}}),
-         {{Accessory, "200"},
-          {Mounting, "200"},
-          {Painting, "100"},
-          {Ceiling, "4000"},
-          {Estimated, "2000"},
-          {Compressed, "2000"},
-          {SubmUnitPrice, "1000"},
-          {Submitted, "2000"},
-          {SubmRate, "100"}}},
-        {"移設 keeps its costs",
-         std20000(),
-         "10",
-         base({{Kind, kRelocation},
-               {Qty, "2"},
-               {Price, "1000"},
-               {AccessoryRate, "10"},
-               {MountingRate, "10"},
-               {PaintingUnit, "50"},
-               {CeilingFactor, "0.1"}}),
-         {{Accessory, "200"},
-          {Mounting, "200"},
-          {Painting, "100"},
-          {Ceiling, "4000"},
-          {Estimated, "0"},
-          {Compressed, "0"},
-          {SubmUnitPrice, "0"},
-          {Submitted, "0"},
-          {SubmRate, "100"}}},
-        {"empty kind",
-         std20000(),
-         "10",
-         base({{Kind, ""}, {Qty, "2"}, {Price, "1000"}, {AccessoryRate, "10"}}),
-         {{Accessory, "200"}, {Estimated, "0"}, {Compressed, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}}},
-        {"撤去: no price, labour x0.2",
-         std20000(),
-         "10",
-         base({{Kind, kRemoval},
-               {Qty, "2"},
-               {Price, "1000"},
-               {LabourFactor, "1"},
-               {AccessoryRate, "10"},
-               {MountingRate, "10"}}),
-         {{Labour, "8000"},
-          {Accessory, "0"},
-          {Mounting, "0"},
-          {Estimated, "0"},
-          {Compressed, "0"},
-          {SubmUnitPrice, "0"},
-          {Submitted, "0"}}},
-        {"撤去再取付: no price, labour x1.6",
-         std20000(),
-         "10",
-         base({{Kind, kRemoveReinstall}, {Qty, "2"}, {Price, "1000"}, {LabourFactor, "1"}, {AccessoryRate, "10"}}),
-         {{Labour, "64000"}, {Accessory, "0"}, {Estimated, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}}},
+        at10("通常品", kindsLine,
+             plus(kindsCosts, {{Estimated, "2000"},
+                               {Compressed, "2000"},
+                               {SubmUnitPrice, "1000"},
+                               {Submitted, "2000"},
+                               {SubmRate, "100"}})),
+        at10("移設 keeps its costs", plus(kindsLine, {{Kind, kRelocation}}),
+             plus(kindsCosts,
+                  {{Estimated, "0"}, {Compressed, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}, {SubmRate, "100"}})),
+        at10("empty kind", {{Kind, ""}, {Qty, "2"}, {Price, "1000"}, {AccessoryRate, "10"}},
+             {{Accessory, "200"}, {Estimated, "0"}, {Compressed, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}}),
+        at10("撤去: no price, labour x0.2",
+             {{Kind, kRemoval},
+              {Qty, "2"},
+              {Price, "1000"},
+              {LabourFactor, "1"},
+              {AccessoryRate, "10"},
+              {MountingRate, "10"}},
+             {{Labour, "8000"},
+              {Accessory, "0"},
+              {Mounting, "0"},
+              {Estimated, "0"},
+              {Compressed, "0"},
+              {SubmUnitPrice, "0"},
+              {Submitted, "0"}}),
+        at10("撤去再取付: no price, labour x1.6",
+             {{Kind, kRemoveReinstall}, {Qty, "2"}, {Price, "1000"}, {LabourFactor, "1"}, {AccessoryRate, "10"}},
+             {{Labour, "64000"}, {Accessory, "0"}, {Estimated, "0"}, {SubmUnitPrice, "0"}, {Submitted, "0"}}),
 
         // Minimums: accessories 20, mounting and ceiling 200, only above 0.
-        {"accessory 5 -> 20", std20000(), "10", base({{Price, "100"}, {AccessoryRate, "5"}}), {{Accessory, "20"}}},
-        {"accessory 20 stays", std20000(), "10", base({{Price, "400"}, {AccessoryRate, "5"}}), {{Accessory, "20"}}},
-        {"mounting 50 -> 200", std20000(), "10", base({{Price, "100"}, {MountingRate, "50"}}), {{Mounting, "200"}}},
-        {"mounting 200 stays", std20000(), "10", base({{Price, "400"}, {MountingRate, "50"}}), {{Mounting, "200"}}},
-        {"ceiling 100 -> 200", std20000(), "10", base({{CeilingFactor, "0.005"}}), {{Ceiling, "200"}}},
-        {"ceiling 200 stays", std20000(), "10", base({{CeilingFactor, "0.01"}}), {{Ceiling, "200"}}},
-        {"empty quantity: all 0, no minimum",
-         std20000(),
-         "10",
-         base({{Qty, ""},
-               {Price, "100"},
-               {AccessoryRate, "5"},
-               {MountingRate, "50"},
-               {CeilingFactor, "0.005"},
-               {LabourFactor, "1"}}),
-         {{CorrQty, "0"},
-          {Labour, "0"},
-          {Accessory, "0"},
-          {Mounting, "0"},
-          {Ceiling, "0"},
-          {Estimated, "0"},
-          {Compressed, "0"},
-          {SubmUnitPrice, "100"},
-          {Submitted, "0"}}}, // the unit price needs no quantity
+        at10("accessory 5 -> 20", {{Price, "100"}, {AccessoryRate, "5"}}, {{Accessory, "20"}}),
+        at10("accessory 20 stays", {{Price, "400"}, {AccessoryRate, "5"}}, {{Accessory, "20"}}),
+        at10("mounting 50 -> 200", {{Price, "100"}, {MountingRate, "50"}}, {{Mounting, "200"}}),
+        at10("mounting 200 stays", {{Price, "400"}, {MountingRate, "50"}}, {{Mounting, "200"}}),
+        at10("ceiling 100 -> 200", {{CeilingFactor, "0.005"}}, {{Ceiling, "200"}}),
+        at10("ceiling 200 stays", {{CeilingFactor, "0.01"}}, {{Ceiling, "200"}}),
+        at10("empty quantity: all 0, no minimum",
+             {{Qty, ""},
+              {Price, "100"},
+              {AccessoryRate, "5"},
+              {MountingRate, "50"},
+              {CeilingFactor, "0.005"},
+              {LabourFactor, "1"}},
+             {{CorrQty, "0"},
+              {Labour, "0"},
+              {Accessory, "0"},
+              {Mounting, "0"},
+              {Ceiling, "0"},
+              {Estimated, "0"},
+              {Compressed, "0"},
+              {SubmUnitPrice, "100"},
+              {Submitted, "0"}}), // the unit price needs no quantity
 
         // Rounding kinds at .5 (code 150: no step rounding).
-        {"estimated 2.5 -> 2 (half even)", std20000(), "10", base({{C, "150"}, {Price, "2.5"}}), {{Estimated, "2"}}},
-        {"estimated 3.5 -> 4 (half even)", std20000(), "10", base({{C, "150"}, {Price, "3.5"}}), {{Estimated, "4"}}},
-        {"compressed 2.5 -> 3 (half away)",
-         std20000(),
-         "10",
-         base({{C, "150"}, {Price, "5"}, {CompRate, "50"}}),
-         {{Estimated, "5"}, {Compressed, "3"}}},
-        {"submitted unit 2.5 -> 3 (half away)",
-         std20000(),
-         "10",
-         base({{C, "150"}, {Price, "5"}, {SubmRate, "50"}}),
-         {{SubmUnitPrice, "3"}, {Submitted, "3"}}},
+        at10("estimated 2.5 -> 2 (half even)", {{C, "150"}, {Price, "2.5"}}, {{Estimated, "2"}}),
+        at10("estimated 3.5 -> 4 (half even)", {{C, "150"}, {Price, "3.5"}}, {{Estimated, "4"}}),
+        at10("compressed 2.5 -> 3 (half away)", {{C, "150"}, {Price, "5"}, {CompRate, "50"}},
+             {{Estimated, "5"}, {Compressed, "3"}}),
+        at10("submitted unit 2.5 -> 3 (half away)", {{C, "150"}, {Price, "5"}, {SubmRate, "50"}},
+             {{SubmUnitPrice, "3"}, {Submitted, "3"}}),
         {"estimated 6.5 -> 6, submitted 6.5 -> 7",
          std20000(true),
          "10",
          base({{C, "150"}, {Qty, "0.5"}, {Price, "13"}}),
          {{Estimated, "6"}, {SubmUnitPrice, "13"}, {Submitted, "7"}}},
-        {"painting 2.5 -> 2", std20000(), "10", base({{PaintingUnit, "2.5"}}), {{Painting, "2"}}},
-        {"painting 3.5 -> 4", std20000(), "10", base({{PaintingUnit, "3.5"}}), {{Painting, "4"}}},
+        at10("painting 2.5 -> 2", {{PaintingUnit, "2.5"}}, {{Painting, "2"}}),
+        at10("painting 3.5 -> 4", {{PaintingUnit, "3.5"}}, {{Painting, "4"}}),
         {"ceiling 200.5 -> 200 (half even)",
          with(std20000(), 1),
          "10",
@@ -220,11 +187,8 @@ TEST(Pricing, LinesInAndOut) {
          "10",
          base({{CeilingFactor, "201.5"}}),
          {{Ceiling, "202"}}},
-        {"truncated unit accessory",
-         std20000(),
-         "10",
-         base({{C, "150"}, {Price, "1234"}, {AccessoryRate, "5"}, {SubmRate, "80"}}),
-         {{Accessory, "49"}}},
+        at10("truncated unit accessory", {{C, "150"}, {Price, "1234"}, {AccessoryRate, "5"}, {SubmRate, "80"}},
+             {{Accessory, "49"}}),
 
         // 15 significant digits: 0.8 x 150% = 1.2000000000000002, x 16000 x 0.25
         // = 4800.000000000001.
@@ -234,58 +198,25 @@ TEST(Pricing, LinesInAndOut) {
          base({{Qty, "0.8"}, {SupplyRate, "150"}, {LabourFactor, "0.25"}}),
          {{CorrQty, "1.2"}, {Labour, "4800"}}},
 
-        // Step rounding of device lines, step 10.
-        {"step 10: 7 stays",
-         std20000(),
-         "10",
-         base({{Price, "7"}}),
-         {{SubmUnitPrice, "7"}, {Submitted, "7"}, {SubmRate, "100"}}},
-        {"step 10: 14 -> 10",
-         std20000(),
-         "10",
-         base({{Price, "14"}}),
-         {{SubmUnitPrice, "10"}, {Submitted, "10"}, {SubmRate, "71.4285714285714"}}},
-        {"step 10: 15 -> 20",
-         std20000(),
-         "10",
-         base({{Price, "15"}}),
-         {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "133.333333333333"}}},
-        {"step 10: 20 stays, rate rewritten",
-         std20000(),
-         "10",
-         base({{Price, "21"}, {SubmRate, "95"}}),
-         {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "95.2380952380952"}}},
-        {"step 100: 1234 -> 1200",
-         std20000(),
-         "100",
-         base({{Price, "1234"}}),
-         {{SubmUnitPrice, "1200"}, {Submitted, "1200"}, {SubmRate, "97.2447325769854"}}},
-        {"step 1000: 1500 -> 2000",
-         std20000(),
-         "1000",
-         base({{Price, "1500"}, {Qty, "2"}}),
-         {{SubmUnitPrice, "2000"}, {Submitted, "4000"}, {SubmRate, "133.333333333333"}}},
-        {"step 1000: 999 below the step stays",
-         std20000(),
-         "1000",
-         base({{Price, "999"}}),
-         {{SubmUnitPrice, "999"}, {SubmRate, "100"}}},
-        {"step 0 counts as 1",
-         std20000(),
-         "0",
-         base({{Price, "1234"}, {SubmRate, "80"}}),
-         {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
-        {"step -5 counts as 1",
-         std20000(),
-         "-5",
-         base({{Price, "1234"}, {SubmRate, "80"}}),
-         {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
-        {"step 'abc' counts as 1",
-         std20000(),
-         "abc",
-         base({{Price, "1234"}, {SubmRate, "80"}}),
-         {{SubmUnitPrice, "987"}, {SubmRate, "79.9837925445705"}}},
-        {"no code counts as a device", std20000(), "10", base({{C, ""}, {Price, "14"}}), {{SubmUnitPrice, "10"}}},
+        // Step rounding of device lines at steps 10, 100, 1000; a step that is
+        // not a positive number counts as 1.
+        stepped("step 10: 7 stays", "10", {{Price, "7"}}, {{SubmUnitPrice, "7"}, {Submitted, "7"}, {SubmRate, "100"}}),
+        stepped("step 10: 14 -> 10", "10", {{Price, "14"}},
+                {{SubmUnitPrice, "10"}, {Submitted, "10"}, {SubmRate, "71.4285714285714"}}),
+        stepped("step 10: 15 -> 20", "10", {{Price, "15"}},
+                {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "133.333333333333"}}),
+        stepped("step 10: 20 stays, rate rewritten", "10", {{Price, "21"}, {SubmRate, "95"}},
+                {{SubmUnitPrice, "20"}, {Submitted, "20"}, {SubmRate, "95.2380952380952"}}),
+        stepped("step 100: 1234 -> 1200", "100", {{Price, "1234"}},
+                {{SubmUnitPrice, "1200"}, {Submitted, "1200"}, {SubmRate, "97.2447325769854"}}),
+        stepped("step 1000: 1500 -> 2000", "1000", {{Price, "1500"}, {Qty, "2"}},
+                {{SubmUnitPrice, "2000"}, {Submitted, "4000"}, {SubmRate, "133.333333333333"}}),
+        stepped("step 1000: 999 below the step stays", "1000", {{Price, "999"}},
+                {{SubmUnitPrice, "999"}, {SubmRate, "100"}}),
+        stepped("step 0 counts as 1", "0", atRate80, rate80Priced),
+        stepped("step -5 counts as 1", "-5", atRate80, rate80Priced),
+        stepped("step 'abc' counts as 1", "abc", atRate80, rate80Priced),
+        at10("no code counts as a device", {{C, ""}, {Price, "14"}}, {{SubmUnitPrice, "10"}}),
         {"submitted amount reads column 23 back",
          std20000(true),
          "10",
@@ -309,33 +240,23 @@ TEST(Pricing, LinesInAndOut) {
           {SubmRate, "96.1538461538462"}}},
 
         // Materials, labour and earthwork are never step-rounded.
-        {"B material 1234 stays",
-         std20000(),
-         "10",
-         base({{C, "140"}, {Price, "1234"}}),
-         {{SubmUnitPrice, "1234"}, {SubmRate, "100"}, {Consumables, "37"}}},
-        {"labour 301",
-         std20000(),
-         "10",
-         base({{C, "301"}, {Qty, "2"}, {Price, "15003"}}),
-         {{Estimated, "30006"}, {SubmUnitPrice, "15003"}, {Submitted, "30006"}, {Consumables, ""}}},
-        {"earthwork 302",
-         std20000(),
-         "10",
-         base({{C, "302"}, {Qty, "3"}, {Price, "1234"}}),
-         {{Estimated, "3702"}, {SubmUnitPrice, "1234"}, {Submitted, "3702"}, {Consumables, ""}}},
+        at10("B material 1234 stays", {{C, "140"}, {Price, "1234"}},
+             {{SubmUnitPrice, "1234"}, {SubmRate, "100"}, {Consumables, "37"}}),
+        at10("labour 301", {{C, "301"}, {Qty, "2"}, {Price, "15003"}},
+             {{Estimated, "30006"}, {SubmUnitPrice, "15003"}, {Submitted, "30006"}, {Consumables, ""}}),
+        at10("earthwork 302", {{C, "302"}, {Qty, "3"}, {Price, "1234"}},
+             {{Estimated, "3702"}, {SubmUnitPrice, "1234"}, {Submitted, "3702"}, {Consumables, ""}}),
 
         // Consumables of a code-150 line: B = 0 + 100 + 1000, truncate(1100 x 3%) x 2.
-        {"consumables code 150",
-         std20000(),
-         "10",
-         base({{C, "150"}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}}),
-         {{Mounting, "200"}, {Estimated, "2000"}, {Consumables, "66"}, {SubmUnitPrice, "1000"}, {Submitted, "2000"}}},
-        {"consumables of another kind stay",
-         std20000(),
-         "10",
-         base({{C, "150"}, {Kind, kRelocation}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}}),
-         {{Mounting, "200"}, {Estimated, "0"}, {Consumables, "66"}, {SubmUnitPrice, "0"}}},
+        at10("consumables code 150", {{C, "150"}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}},
+             {{Mounting, "200"},
+              {Estimated, "2000"},
+              {Consumables, "66"},
+              {SubmUnitPrice, "1000"},
+              {Submitted, "2000"}}),
+        at10("consumables of another kind stay",
+             {{C, "150"}, {Kind, kRelocation}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}},
+             {{Mounting, "200"}, {Estimated, "0"}, {Consumables, "66"}, {SubmUnitPrice, "0"}}),
         {"consumables scale by the supply rate",
          std20000(true),
          "10",
@@ -344,21 +265,19 @@ TEST(Pricing, LinesInAndOut) {
          {{CorrQty, "2"}, {Consumables, "120"}}},
 
         // Defaults written back.
-        {"defaults",
-         std20000(),
-         "10",
-         base({{AccessoryRate, ""},
-               {MountingRate, " "},
-               {PaintingUnit, ""},
-               {CeilingFactor, " "},
-               {CompRate, ""},
-               {SubmRate, " "}}),
-         {{AccessoryRate, "0"},
-          {MountingRate, "0"},
-          {PaintingUnit, "0"},
-          {CeilingFactor, "0"},
-          {CompRate, "100"},
-          {SubmRate, "100"}}},
+        at10("defaults",
+             {{AccessoryRate, ""},
+              {MountingRate, " "},
+              {PaintingUnit, ""},
+              {CeilingFactor, " "},
+              {CompRate, ""},
+              {SubmRate, " "}},
+             {{AccessoryRate, "0"},
+              {MountingRate, "0"},
+              {PaintingUnit, "0"},
+              {CeilingFactor, "0"},
+              {CompRate, "100"},
+              {SubmRate, "100"}}),
     };
 
     for (const Case &k : cases) {
@@ -380,7 +299,7 @@ TEST(Pricing, CopperLineFollowsItsBaseRates) {
     pricing::Step step("10");
     std::vector<QStringList> rows = items(0);
     pricing::ItemRows it{&rows, 0};
-    QStringList l = makeLine(base({{C, "146"}, {Qty, "10"}, {Price, "200"}, {CompRate, "90"}, {SubmRate, "80"}}));
+    QStringList l = makeLine(copperLine());
 
     // Factor 1: the typed rates become the base rates.
     pricing::priceLine(l, s, step, it);
@@ -447,7 +366,7 @@ TEST(Pricing, CopperLineFollowsItsBaseRates) {
     expectCells(m, {{BaseComp, "70"}, {BaseSubm, "60"}, {CompRate, "70"}, {SubmRate, "60"}}, "blank base", 1);
 }
 
-TEST(Pricing, PaintingRateOfTheWorkItem) {
+TEST(Pricing, PaintingCostBeforeTheWorkItemsRate) {
     pricing::Settings s = std20000();
     pricing::Step step("10");
     std::vector<QStringList> rows = items(2);
@@ -460,10 +379,12 @@ TEST(Pricing, PaintingRateOfTheWorkItem) {
     EXPECT_EQ(rows[1][9], "100");
     EXPECT_EQ(a[Painting], "20");
 
-    // Item 2 at 50%: 2 x 15 x 0.5 = 15.
+    // Item 2 at 50%: the line keeps its cost before the rate, 2 x 15; the
+    // sheet's painting row applies the item's rates once.
     QStringList b = makeLine(base({{Qty, "2"}, {PaintingUnit, "15"}, {ItemRow, "2"}}));
     pricing::priceLine(b, s, step, it);
-    EXPECT_EQ(b[Painting], "15");
+    EXPECT_EQ(b[Painting], "30");
+    EXPECT_EQ(rows[2][9], "50");
 
     // A row that holds no work item counts as none: 100%, nothing written.
     for (const QString r : {"3", "0", "-1", "500", " "}) {

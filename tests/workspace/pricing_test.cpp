@@ -19,10 +19,8 @@ using namespace pricingcells;
 
 #include "app/forms.h"
 #include "kit/kit.h"
-#include "platform/system.h"
+#include "kit/estimate.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <random>
@@ -33,15 +31,7 @@ namespace {
 // shipped yet (the start-up reads it).
 kit::Options programFolder() {
     static const QString dir = [] {
-        const QString to = kit::tempDir();
-        const QString from = sys::shippedData();
-        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            const QString dst = to + QDir(from).relativeFilePath(f);
-            QDir().mkpath(QFileInfo(dst).path());
-            QFile::copy(f, dst);
-        }
+        const QString to = kit::shippedCopy();
         if (!QFileInfo::exists(to + QStringLiteral("ｺｰﾄﾞ.DATA"))) {
             QFile menu(to + QStringLiteral("ｺｰﾄﾞ.DATA"));
             menu.open(QIODevice::WriteOnly);
@@ -56,17 +46,13 @@ kit::Options programFolder() {
 // Work items "1.A", "2.B" ... at level 1 with their rates; column 9 (painting
 // submission rate) as given.
 void workItems(TForm1 &f, const QStringList &paintRates) {
-    f.StringGrid7->setRowCount(30);
+    QStringList names;
+    for (int i = 0; i < paintRates.size(); ++i) names << QString::number(i + 1) + "." + QChar(u'A' + i);
+    kit::items(f, names);
     for (int i = 0; i < paintRates.size(); ++i) {
-        const int r = i + 1;
-        f.StringGrid7->setCell(0, r, "1");
-        f.StringGrid7->setCell(5, r, QString::number(r) + "." + QChar(u'A' + i));
-        f.StringGrid7->setCell(7, r, QString(QChar(u'A' + i)));
-        for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100");
-        f.StringGrid7->setCell(9, r, paintRates[i]);
-        f.StringGrid7->setCell(18, r, QString::number(r));
+        f.StringGrid7->setCell(7, i + 1, QString(QChar(u'A' + i)));
+        f.StringGrid7->setCell(9, i + 1, paintRates[i]);
     }
-    f.tree_count = int(paintRates.size());
 }
 
 // Lines of work item 1 in rows 1..n, numbered in code and input order.
@@ -105,14 +91,9 @@ TEST(Recalculation, EveryLineOfTheGrid) {
     workItems(f, {""});
     settings(f, 20000, 3, "10");
     putLines(f, {
-                    base({{Qty, "3"},
-                          {Price, "1234"},
-                          {LabourFactor, "0.5"},
-                          {AccessoryRate, "5"},
-                          {CompRate, "80"},
-                          {SubmRate, "80"}}),
+                    workedExample(),
                     base({{C, "150"}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}, {PaintingUnit, "10"}}),
-                    base({{C, "146"}, {Qty, "10"}, {Price, "200"}, {CompRate, "90"}, {SubmRate, "80"}}),
+                    copperLine(),
                 });
 
     f.Button75->click();

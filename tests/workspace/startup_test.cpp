@@ -1,14 +1,10 @@
 // Start-up, activation and closing of the main window.
 
 #include "kit/kit.h"
-#include "platform/system.h"
 #include "platform/text.h"
 #include "workspace/startup.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,40 +14,7 @@ QString text(const char *name) {
     return c ? c->text() : QStringLiteral("<missing>");
 }
 
-// A fresh copy of the shipped data, to change before a start.
-QString shippedCopy() {
-    QString dir = kit::tempDir();
-    QString src = sys::shippedData();
-    QDirIterator it(src, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString f = it.next();
-        QString dst = dir + QDir(src).relativeFilePath(f);
-        QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(f, dst);
-        QFile(dst).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    return dir;
-}
-
 } // namespace
-
-TEST(StartUp, EraDates) {
-    struct {
-        QDate d;
-        const char *year;
-        const char *shown;
-    } rows[] = {
-        {QDate(2019, 1, 1), "元", "令和元年1月1日"},   {QDate(2019, 12, 31), "元", "令和元年12月31日"},
-        {QDate(2020, 1, 1), "2", "令和2年1月1日"},     {QDate(2025, 7, 7), "7", "令和7年7月7日"},
-        {QDate(2026, 11, 30), "8", "令和8年11月30日"}, {QDate(2030, 10, 5), "12", "令和12年10月5日"},
-    };
-    for (auto &r : rows) {
-        EXPECT_EQ(startup::eraYear(r.d), QString::fromUtf8(r.year)) << r.d.toString().toStdString();
-        EXPECT_EQ(startup::eraDate(QStringLiteral("令和"), r.d), QString::fromUtf8(r.shown));
-    }
-    // The offset stays 2018 whatever the era is called.
-    EXPECT_EQ(startup::eraDate(QStringLiteral("新元号"), QDate(2019, 5, 1)), QStringLiteral("新元号元年5月1日"));
-}
 
 TEST(StartUp, TextsDateAndStartValues) {
     for (QDate today : {QDate(2019, 1, 1), QDate(2025, 7, 7)}) {
@@ -129,7 +92,7 @@ TEST(StartUp, ClientCostSheetModeFromTheInstallation) {
         EXPECT_FALSE(Form1->Image6->visible());
     }
     // A copy of the shipped data with the mode switched on.
-    QString dir = shippedCopy();
+    QString dir = kit::shippedCopy();
     QFile f(dir + "sekisan.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[installation]\nClientCostSheet=1\n");
@@ -167,7 +130,7 @@ TEST(StartUp, WindowSizeByScreenAndSetting) {
 
 TEST(StartUp, StartsAtTheScreenWidthWhenTheReferenceValuesSaySo) {
     // setutei.kxt line 59 is CheckBox2.
-    QString dir = shippedCopy();
+    QString dir = kit::shippedCopy();
     QStringList lines = txt::readLines(dir + "setutei.kxt");
     ASSERT_GE(lines.size(), 60);
     lines[59] = "1";
@@ -262,7 +225,7 @@ TEST(StartUp, CloseStaysOpenWhenTheSaveFails) {
 }
 
 TEST(StartUp, MissingSettingsAndMenuFiles) {
-    QString dir = shippedCopy();
+    QString dir = kit::shippedCopy();
     QFile::remove(dir + "setutei.kxt");
     QFile::remove(dir + "ｺｰﾄﾞ.DATA");
     kit::App app({.folder = dir, .before = [](kit::Script &s) {
@@ -282,7 +245,7 @@ TEST(StartUp, MissingSettingsAndMenuFiles) {
 }
 
 TEST(StartUp, ShortSettingsFile) {
-    QString dir = shippedCopy();
+    QString dir = kit::shippedCopy();
     QStringList lines = txt::readLines(dir + "setutei.kxt").mid(0, 18);
     txt::writeLines(dir + "setutei.kxt", lines);
     kit::App app({.folder = dir, .before = [](kit::Script &s) { s.expectError(""); }});

@@ -4,7 +4,7 @@
 #include "kit/kit.h"
 #include "platform/text.h"
 #include "workspace/views.h"
-#include "workspace/views_fixture.h"
+#include "kit/estimate.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <algorithm>
 
 using namespace line;
-using vf::column;
+using kit::column;
 
 namespace {
 
@@ -186,11 +186,11 @@ TEST(CellLook, FormatsAlignsAndColours) {
 TEST(WholeView, TwoClicksShowCodeOrderThenInputOrder) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "y", .C = "102"},
-                  {.item = "1.A", .name = "x", .C = "101"},
-                  {.item = "1.A", .name = "w", .C = "103"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "y", .C = "102"},
+                   {.item = "1.A", .name = "x", .C = "101"},
+                   {.item = "1.A", .name = "w", .C = "103"}});
+    kit::current(f, "1.A", 1);
 
     f.Button12->click();
     EXPECT_EQ(f.buttonsw, 1);
@@ -229,10 +229,10 @@ TEST(WholeView, TwoClicksShowCodeOrderThenInputOrder) {
 TEST(WholeView, EmptyEstimateGivesEmptyGrids) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {});
+    kit::items(f, {"1.A"});
+    kit::lines(f, {});
     f.StringGrid7->setCell(6, 1, "4"); // a stale line count
-    vf::current(f, "1.A", 1);
+    kit::current(f, "1.A", 1);
 
     f.Button12->click();
     EXPECT_EQ(f.st1count, 0);
@@ -250,13 +250,13 @@ TEST(WholeView, EmptyEstimateGivesEmptyGrids) {
 TEST(WholeView, CleanUpRemovesEveryLineWithoutWorkItem) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"},
-                  {.item = "", .name = "b"},
-                  {.item = " ", .name = "c"},
-                  {.item = "1.A", .name = "d"},
-                  {.item = "", .name = "e"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"},
+                   {.item = "", .name = "b"},
+                   {.item = " ", .name = "c"},
+                   {.item = "1.A", .name = "d"},
+                   {.item = "", .name = "e"}});
+    kit::current(f, "1.A", 1);
     f.Button141->click();
     EXPECT_EQ(f.st1count, 2);
     EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"a", "d", ""}));
@@ -267,12 +267,12 @@ TEST(WholeView, CleanUpRemovesEveryLineWithoutWorkItem) {
 TEST(WholeView, DeletingTheClickedLineInInputOrder) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
+    kit::items(f, {"1.A"});
     // Input order a, b, c; code order b, a, c.
-    vf::lines(f, {{.item = "1.A", .name = "a", .C = "102"},
-                  {.item = "1.A", .name = "b", .C = "101"},
-                  {.item = "1.A", .name = "c", .C = "103"}});
-    vf::current(f, "1.A", 1);
+    kit::lines(f, {{.item = "1.A", .name = "a", .C = "102"},
+                   {.item = "1.A", .name = "b", .C = "101"},
+                   {.item = "1.A", .name = "c", .C = "103"}});
+    kit::current(f, "1.A", 1);
     f.Button2->setEnabled(true);
     f.Button12->click();
     f.Button12->click();
@@ -308,10 +308,10 @@ TEST(WholeView, DeletingInInputOrderWithRepeatedInputNumbers) {
     // input-order sort; the clicked line is still the one that goes.
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .input = 2, .C = "102"},
-                  {.item = "1.A", .name = "b", .input = 2, .C = "101"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .input = 2, .C = "102"},
+                   {.item = "1.A", .name = "b", .input = 2, .C = "101"}});
+    kit::current(f, "1.A", 1);
     f.Button12->click(); // code order: b, a
     app.script.onPopup("N3");
     f.StringGrid1->userClick(Name, 2, ui::MouseButton::Right); // "a"
@@ -322,9 +322,9 @@ TEST(WholeView, DeletingInInputOrderWithRepeatedInputNumbers) {
 TEST(WholeView, AnInputNumberThatIsNoNumberStopsTheInputOrder) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "b", .C = "102"}, {.item = "1.A", .name = "a", .C = "101"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "b", .C = "102"}, {.item = "1.A", .name = "a", .C = "101"}});
+    kit::current(f, "1.A", 1);
     f.Button12->click(); // code order: a, b
     f.StringGrid1->setCell(InputNo, 2, "x");
     app.script.expectError("'x'");
@@ -336,11 +336,11 @@ TEST(WholeView, AnInputNumberThatIsNoNumberStopsTheInputOrder) {
 TEST(WholeView, MovingLinesInInputOrder) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .C = "103"},
-                  {.item = "1.A", .name = "b", .C = "102"},
-                  {.item = "1.A", .name = "c", .C = "101"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .C = "103"},
+                   {.item = "1.A", .name = "b", .C = "102"},
+                   {.item = "1.A", .name = "c", .C = "101"}});
+    kit::current(f, "1.A", 1);
     f.Button12->setCaption("入力順");
     f.Button12->click();
 
@@ -373,11 +373,11 @@ TEST(WholeView, MovingLinesInInputOrder) {
 TEST(WholeView, CopyOfARangeAsShown) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "n1", .spec1 = "s1", .spec2 = "t1", .C = "103"},
-                  {.item = "1.A", .name = "n2", .spec1 = "s2", .spec2 = "t2", .C = "102"},
-                  {.item = "1.A", .name = "n3", .spec1 = "", .spec2 = "t3", .C = "101"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "n1", .spec1 = "s1", .spec2 = "t1", .C = "103"},
+                   {.item = "1.A", .name = "n2", .spec1 = "s2", .spec2 = "t2", .C = "102"},
+                   {.item = "1.A", .name = "n3", .spec1 = "", .spec2 = "t3", .C = "101"}});
+    kit::current(f, "1.A", 1);
     f.Button12->setCaption("入力順");
     f.Button12->click(); // input order n1, n2, n3; code order would be n3, n2, n1
 
@@ -394,11 +394,11 @@ TEST(WholeView, CopyOfARangeAsShown) {
 TEST(ScrollButtons, TopRowFollowsPly6WithinTheGrid) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    std::vector<vf::Line> ls;
+    kit::items(f, {"1.A"});
+    std::vector<kit::Line> ls;
     for (int i = 0; i < 50; ++i) ls.push_back({.item = "1.A", .name = QString("n%1").arg(i, 2, 10, QChar('0'))});
-    vf::lines(f, ls);
-    vf::current(f, "1.A", 1);
+    kit::lines(f, ls);
+    kit::current(f, "1.A", 1);
     f.Button12->click();
     f.ply6 = 1;
 
@@ -461,13 +461,13 @@ TEST(CodeColumns, OpenAndClose) {
 TEST(ItemView, ListsTheItemsLinesInInputOrderLinkedToTheirRows) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
+    kit::items(f, {"1.A", "2.B"});
     // Two "1.A" lines equal in every code-order key column (prices differ).
-    vf::lines(f, {{.item = "1.A", .name = "k", .price = "300", .C = "105"},
-                  {.item = "2.B", .name = "k", .C = "101", .itemRow = 2},
-                  {.item = "1.A", .name = "k", .price = "100", .C = "105"},
-                  {.item = "1.A", .name = "a", .C = "104"}});
-    vf::current(f, "1.A", 1);
+    kit::lines(f, {{.item = "1.A", .name = "k", .price = "300", .C = "105"},
+                   {.item = "2.B", .name = "k", .C = "101", .itemRow = 2},
+                   {.item = "1.A", .name = "k", .price = "100", .C = "105"},
+                   {.item = "1.A", .name = "a", .C = "104"}});
+    kit::current(f, "1.A", 1);
     f.Button12->click();
     f.Button11->click();
 
@@ -492,10 +492,10 @@ TEST(ItemView, ListsTheItemsLinesInInputOrderLinkedToTheirRows) {
 TEST(ItemView, NoCurrentItemWritesNoLineCount) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a"}});
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a"}});
     f.StringGrid1->setCell(Name, 5, "not a line"); // beyond st1count
-    vf::current(f, "", 0);
+    kit::current(f, "", 0);
     const QString header = f.StringGrid7->cell(6, 0);
     f.Button11->click();
     EXPECT_EQ(f.StringGrid7->cell(6, 0), header);
@@ -517,13 +517,13 @@ void popupOnItemRow(kit::App &app, int r, const QString &item) {
 TEST(ItemView, MovingTheThirdLineUpPassesOverOtherItemsLines) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(f, {{.item = "1.A", .name = "a1"},
-                  {.item = "2.B", .name = "b1", .itemRow = 2},
-                  {.item = "1.A", .name = "a2"},
-                  {.item = "2.B", .name = "b2", .itemRow = 2},
-                  {.item = "1.A", .name = "a3"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a1"},
+                   {.item = "2.B", .name = "b1", .itemRow = 2},
+                   {.item = "1.A", .name = "a2"},
+                   {.item = "2.B", .name = "b2", .itemRow = 2},
+                   {.item = "1.A", .name = "a3"}});
+    kit::current(f, "1.A", 1);
     f.Button12->click();
     f.Button11->click();
 
@@ -567,14 +567,14 @@ TEST(ItemView, InsertingAMarkedLineBeforeTheChosenOne) {
     for (const Case &c : cases) {
         kit::App app;
         TForm1 &f = *Form1;
-        vf::items(f, {"1.A", "2.B"});
-        std::vector<vf::Line> ls;
+        kit::items(f, {"1.A", "2.B"});
+        std::vector<kit::Line> ls;
         for (int i = 1; i <= 6; ++i) {
             ls.push_back({.item = "1.A", .name = QString("n%1").arg(i)});
             if (i == 3) ls.push_back({.item = "2.B", .name = "other", .itemRow = 2});
         }
-        vf::lines(f, ls);
-        vf::current(f, "1.A", 1);
+        kit::lines(f, ls);
+        kit::current(f, "1.A", 1);
         f.Button12->click();
         f.Button11->click();
 
@@ -591,10 +591,10 @@ TEST(ItemView, InsertingAMarkedLineBeforeTheChosenOne) {
 TEST(ItemView, DeletingALineRebuildsTheView) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    vf::lines(
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(
         f, {{.item = "2.B", .name = "b", .itemRow = 2}, {.item = "1.A", .name = "a1"}, {.item = "1.A", .name = "a2"}});
-    vf::current(f, "1.A", 1);
+    kit::current(f, "1.A", 1);
     f.Button12->click();
     f.Button11->click();
     popupOnItemRow(app, 1, "N3");
@@ -607,9 +607,9 @@ TEST(ItemView, DeletingALineRebuildsTheView) {
 TEST(ItemView, CopyFromTheItemGrid) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A"});
-    vf::lines(f, {{.item = "1.A", .name = "a", .qty = "2"}, {.item = "1.A", .name = "b", .qty = "3"}});
-    vf::current(f, "1.A", 1);
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .qty = "2"}, {.item = "1.A", .name = "b", .qty = "3"}});
+    kit::current(f, "1.A", 1);
     f.Button11->click();
     f.StringGrid5->userPress(ui::MouseButton::Left, Qty, 2);
     f.StringGrid5->userRelease(ui::MouseButton::Left, Name, 1);
@@ -625,8 +625,8 @@ TEST(ItemView, CopyFromTheItemGrid) {
 TEST(LineViewsTiming, TenThousandLinesStayInteractive) {
     kit::App app;
     TForm1 &f = *Form1;
-    vf::items(f, {"1.A", "2.B"});
-    std::vector<vf::Line> ls;
+    kit::items(f, {"1.A", "2.B"});
+    std::vector<kit::Line> ls;
     ls.reserve(10000);
     for (int i = 0; i < 10000; ++i)
         ls.push_back({.item = i % 2 ? "1.A" : "2.B",
@@ -634,8 +634,8 @@ TEST(LineViewsTiming, TenThousandLinesStayInteractive) {
                       .spec1 = "2.0-3C",
                       .C = QString::number(140 + i % 7),
                       .itemRow = i % 2 ? 1 : 2});
-    vf::lines(f, ls);
-    vf::current(f, "1.A", 1);
+    kit::lines(f, ls);
+    kit::current(f, "1.A", 1);
     // The best of three runs: the machine may be busy with other work.
     auto ms = [](auto &&fn) {
         qint64 best = 1 << 30;

@@ -1,5 +1,5 @@
 #pragma once
-// What the line entry form's code files share: the highlight colours.
+// What the line entry form's handler files share (the entry form, its fields, the register and the calculator): the highlight colours.
 
 #include "app/forms.h"
 

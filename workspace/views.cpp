@@ -196,16 +196,22 @@ Look cellLook(int col, int row, const QString &cell, bool inputOrder) {
         k.align = 2;
         return k;
     }
-    if (col == 0) k.color = 0x0000FF;
-    else if ((col >= 1 && col <= 6) || (col >= 23 && col <= 34) || col == 45) k.color = 0xFF0000;
+    // Column 34, unused by line rows, takes the look of the derived columns before it.
+    constexpr int derivedEnd = Consumables + 1;
+    if (col == No) k.color = 0x0000FF;
+    else if ((col >= Item && col <= Serial) || (col >= CorrQty && col <= derivedEnd) || col == InputNo)
+        k.color = 0xFF0000;
     else if (inputOrder) k.color = 0x269720;
 
-    if (col == 0 || (col >= 2 && col <= 5) || col == 9 || col == 11 || col == 13 || col == 14 || col == 45) k.align = 2;
-    else if (col == 10 || col == 12 || (col >= 15 && col <= 44)) k.align = 1;
+    if (col == No || (col >= C && col <= E) || col == Spec2 || col == Unit || col == ConstClass || col == Kind ||
+        col == InputNo)
+        k.align = 2;
+    else if (col == Qty || col == Price || (col >= LabourFactor && col <= ItemRow)) k.align = 1;
     else k.align = 0;
 
-    const bool formatted = col == 10 || col == 12 || col == 16 || col == 17 || col == 19 || col == 21 || col == 22 ||
-                           (col >= 24 && col <= 34);
+    const bool formatted = col == Qty || col == Price || col == SupplyRate || col == AccessoryRate ||
+                           col == PaintingUnit || col == CompRate || col == SubmRate ||
+                           (col >= Labour && col <= derivedEnd);
     if (formatted) k.text = txt::formatHash2(cell);
     return k;
 }

@@ -1,4 +1,4 @@
-#include "catalog/entry_rules.h"
+#include "catalog/entry.h"
 
 #include "platform/text.h"
 

@@ -1,7 +1,12 @@
 #pragma once
-// Small estimates for the line-view tests: work items in StringGrid7 and
-// lines in StringGrid1, written straight into the grids as a loaded estimate
-// would leave them.
+// Small estimates for tests: work items in StringGrid7 and lines in
+// StringGrid1, written straight into the grids as a loaded estimate would
+// leave them.
+//
+//   kit::items(f, {"1.電灯", "2.動力"});
+//   kit::lines(f, {{.item = "1.電灯", .name = "照明器具", .qty = "2"},
+//                  {.item = "2.動力", .name = "分電盤", .itemRow = 2}});
+//   kit::current(f, "1.電灯", 1);
 
 #include "app/forms.h"
 #include "catalog/estimate_line.h"
@@ -9,7 +14,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace vf {
+namespace kit {
 
 struct Line {
     QString item;  // numbered work item name (column 1)
@@ -26,7 +31,7 @@ struct Line {
     int itemRow = 1; // column 44
 };
 
-inline QStringList cells(const Line &l, int no) {
+inline QStringList lineCells(const Line &l, int no) {
     using namespace line;
     QStringList c(ColumnCount);
     c[No] = QString::number(no);
@@ -74,7 +79,7 @@ inline void lines(TForm1 &f, const std::vector<Line> &ls) {
     const int n = int(ls.size());
     f.StringGrid1->setRowCount(std::max(35, n + 2));
     for (int r = 1; r < f.StringGrid1->rowCount(); ++r) f.StringGrid1->clearRow(r);
-    for (int i = 0; i < n; ++i) f.StringGrid1->setRowCells(i + 1, cells(ls[size_t(i)], i + 1));
+    for (int i = 0; i < n; ++i) f.StringGrid1->setRowCells(i + 1, lineCells(ls[size_t(i)], i + 1));
     f.st1count = n;
 }
 
@@ -92,4 +97,4 @@ inline QStringList column(ui::StringGrid *g, int c, int n) {
     return out;
 }
 
-} // namespace vf
+} // namespace kit
