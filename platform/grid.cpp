@@ -361,7 +361,10 @@ void StringGrid::setRowCount(int n) {
     if (n == rows_) return;
     data_.resize(n);
     for (auto &r : data_)
-        if (r.size() < cols_) r.resize(cols_); // a short row grows to its size at once
+        if (r.size() < cols_) { // a short row grows to its size at once, with no room to spare
+            if (r.capacity() < cols_) r.reserve(cols_);
+            r.resize(cols_);
+        }
     rows_ = n;
     rowHeights_.resize(n, 0);
     if (row_ >= rows_) row_ = std::max(fixedRows_, rows_ - 1);
