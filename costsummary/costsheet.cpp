@@ -329,6 +329,8 @@ void pageSetup(xls::Sheet &s) {
     p.marginBottom = 0;
     p.marginLeft = 50;
     p.marginRight = 0;
+    p.marginHeader = 0;
+    p.marginFooter = 0;
     p.fitTall = 1;
     p.fitWide = 1;
     p.orientation = xls::PageSetup::Landscape;

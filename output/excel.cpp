@@ -406,11 +406,10 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
 
 // ---- 条件書 ---------------------------------------------------------------------------
 void buildConditions(Sheet &s, const EstimateBookInput &in, const Progress &step) {
-    const QString mark = QStringLiteral(" ■");
     QStringList marked;
     for (size_t r = 1; r < in.conditions.size(); ++r)
-        if (in.conditions[r].value(conditions::kMarkCol) == mark)
-            marked << in.conditions[r].value(conditions::kTextCol);
+        if (const conditions::ConditionItem item = conditions::itemAt(in.conditions, int(r)); item.applies())
+            marked << item.text;
     zeroMargins(s.pageSetup());
     widths(s, {3, 1.5, 85});
     // The first page holds 33 conditions; the second page and its frame come

@@ -338,20 +338,25 @@ void Control::applyFont() {
 // children, so only controls without children take theirs through the
 // palette; panels and group boxes paint their colour themselves (Panel).
 // A caption drawn on what lies below it (labels, check and radio boxes)
-// keeps its designed colour where that reads, else black or white.
+// keeps its designed colour where that reads, else black or white. The box
+// of a check or radio box keeps the system's look (a light box, a dark mark)
+// whatever colour the control has around it.
 void Control::applyColor() {
     if (!widget_) return;
     QPalette p = widget_->palette();
+    const bool box = captionOnBackground();
     if (color_.isValid()) {
         p.setColor(QPalette::Window, color_);
-        p.setColor(QPalette::Base, color_);
-        p.setColor(QPalette::Button, color_);
+        p.setColor(QPalette::Button, color_); // a button's background role
+        if (!box) p.setColor(QPalette::Base, color_);
         widget_->setAutoFillBackground(true);
     }
     if (fontColor_.isValid()) {
         p.setColor(QPalette::WindowText, fontColor_);
-        p.setColor(QPalette::Text, fontColor_);
-        p.setColor(QPalette::ButtonText, fontColor_);
+        if (!box) {
+            p.setColor(QPalette::Text, fontColor_);
+            p.setColor(QPalette::ButtonText, fontColor_);
+        }
     }
     if (captionOnBackground()) p.setColor(QPalette::WindowText, readableOn(shownBackground(), fontColor_));
     widget_->setPalette(p);

@@ -90,6 +90,13 @@ static bool fitCellText(QString &text, const QFont &font, int avail) {
     return true;
 }
 
+// The font a cell's text is drawn in: the grid's, as the look changes it.
+static QFont lookFont(QFont f, const CellLook &look) {
+    f.setBold(look.bold);
+    if (look.pointSize > 0) f.setPointSize(look.pointSize);
+    return f;
+}
+
 // Cells draw their text 2 pixels in from each side.
 static int textRoom(const StringGrid *g, int col) { return g->colWidth(col) - 4; }
 
@@ -117,8 +124,7 @@ public:
                         ? look.foreground
                         : (sel ? opt.palette.highlightedText().color() : opt.palette.text().color());
         p->setPen(fg);
-        QFont f = opt.font;
-        f.setBold(look.bold);
+        QFont f = lookFont(opt.font, look);
         p->setFont(f);
         QRect tr = opt.rect.adjusted(2, 0, -2, 0);
         fitCellText(look.text, f, tr.width());
@@ -153,8 +159,7 @@ protected:
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
         p->setPen(look.foreground);
-        QFont f = font();
-        f.setBold(look.bold);
+        QFont f = lookFont(font(), look);
         p->setFont(f);
         QRect tr = rect.adjusted(2, 0, -3, -1);
         fitCellText(look.text, f, tr.width());
@@ -587,8 +592,7 @@ CellLook StringGrid::shownLook(int col, int row) const {
         } catch (...) {}
     }
     if (fixed) fixedColors(look);
-    QFont f = fixed ? view_->horizontalHeader()->font() : view_->font();
-    f.setBold(look.bold);
+    QFont f = lookFont(fixed ? view_->horizontalHeader()->font() : view_->font(), look);
     fitCellText(look.text, f, textRoom(this, col));
     return look;
 }
@@ -604,8 +608,7 @@ QString StringGrid::toolTip(int col, int row) const {
         } catch (...) {}
     }
     QString shown = look.text;
-    QFont f = fixed ? view_->horizontalHeader()->font() : view_->font();
-    f.setBold(look.bold);
+    QFont f = lookFont(fixed ? view_->horizontalHeader()->font() : view_->font(), look);
     return fitCellText(shown, f, textRoom(this, col)) ? look.text : QString();
 }
 

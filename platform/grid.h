@@ -27,6 +27,7 @@ struct CellLook {
     QColor foreground; // invalid: default
     int align = 0;     // 0 left, 1 right, 2 centre
     bool bold = false;
+    int pointSize = 0; // font size in points; 0: the grid's own
 };
 
 enum class CellState { Normal, Selected, Fixed, Focused };

@@ -213,6 +213,9 @@ struct PageSetup {
     int paper = 0; // Excel paper code, 0 = default (9 = A4)
     // Margins in points; negative = the default margin.
     double marginLeft = -1, marginRight = -1, marginTop = -1, marginBottom = -1;
+    // Distances of the page header and footer from the paper's edge, in
+    // points; negative = the default.
+    double marginHeader = -1, marginFooter = -1;
     bool centerHorizontally = false;
     bool centerVertically = false;
     int fitWide = 0, fitTall = 0; // 0 = no fit-to-page scaling (100 %)

@@ -163,6 +163,10 @@ private:
         auto inch = [](double pt) { return pt < 0 ? -1.0 : pt / 72.0; };
         if (p.marginLeft >= 0 || p.marginRight >= 0 || p.marginTop >= 0 || p.marginBottom >= 0)
             worksheet_set_margins(ws, inch(p.marginLeft), inch(p.marginRight), inch(p.marginTop), inch(p.marginBottom));
+        // The library's header and footer options take only a margin above 0,
+        // so the sheet's own fields are set; it writes them into pageMargins.
+        if (p.marginHeader >= 0) ws->margin_header = inch(p.marginHeader);
+        if (p.marginFooter >= 0) ws->margin_footer = inch(p.marginFooter);
         if (p.centerHorizontally) worksheet_center_horizontally(ws);
         if (p.centerVertically) worksheet_center_vertically(ws);
         if (p.fitWide > 0 || p.fitTall > 0) worksheet_fit_to_pages(ws, uint16_t(p.fitWide), uint16_t(p.fitTall));
@@ -496,6 +500,12 @@ private:
             p.marginRight = pm.attribute("right").as_double() * 72;
             p.marginTop = pm.attribute("top").as_double() * 72;
             p.marginBottom = pm.attribute("bottom").as_double() * 72;
+            auto points = [&](const char *name) {
+                const pugi::xml_attribute a = pm.attribute(name);
+                return a ? a.as_double() * 72 : -1.0;
+            };
+            p.marginHeader = points("header");
+            p.marginFooter = points("footer");
         }
         if (pugi::xml_node ps = ws.child("pageSetup")) {
             p.paper = ps.attribute("paperSize").as_int();

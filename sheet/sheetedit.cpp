@@ -96,6 +96,16 @@ std::variant<double, Refusal> amountPerRate(const QString &amount, const QString
     return *a / *q;
 }
 
+std::variant<double, Refusal> itemAmountPerRate(const ItemRateEntry &e, const QString &amount, const QString &rate,
+                                                const QString &compAmount, const QString &compRate) {
+    auto k = amountPerRate(amount, rate);
+    if (std::holds_alternative<double>(k) && e.rateCol == 18 && e.labour) {
+        const auto beforeRounding = amountPerRate(compAmount, compRate);
+        if (std::holds_alternative<double>(beforeRounding)) k = beforeRounding;
+    }
+    return k;
+}
+
 int itemRowOf(const QString &link) {
     const auto n = txt::parseInt(link.trimmed());
     return n && *n >= 1 ? int(*n) : 1;

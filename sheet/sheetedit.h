@@ -59,6 +59,14 @@ std::optional<ItemRateEntry> itemRateEntry(const QString &rowName, int col, cons
 // The factor k = amount / rate of the row as shown; refused when either is
 // empty, 0 or no number.
 std::variant<double, Refusal> amountPerRate(const QString &amount, const QString &rate);
+// The factor k of a per-item row for an amount typed into the column of
+// `e`: amountPerRate of that amount and its rate. The submitted amounts of
+// the painting, ceiling-opening and labour rows are step-rounded, so there k
+// is taken from the row's compressed amount and rate (the item's sum before
+// any rounding) when those are usable, and the rebuilt row shows the entered
+// amount as far as its step rounding allows.
+std::variant<double, Refusal> itemAmountPerRate(const ItemRateEntry &e, const QString &amount, const QString &rate,
+                                                const QString &compAmount, const QString &compRate);
 // The work item written: column 1 of a per-item row, 1 when empty.
 int itemRowOf(const QString &link);
 // The new item rate for an entered amount (k from amountPerRate); nothing

@@ -155,7 +155,8 @@ void TForm1::StringGrid6DblClick() {
     // 10. An amount of a per-item row becomes the item's rate.
     const QString labourName = Edit52->text();
     if (const auto e = sheetedit::itemRateEntry(name, col, labourName)) {
-        const auto k = sheetedit::amountPerRate(cell(col, row), cell(e->rateCol, row));
+        const auto k =
+            sheetedit::itemAmountPerRate(*e, cell(col, row), cell(e->rateCol, row), cell(17, row), cell(15, row));
         if (const auto *r = std::get_if<Refusal>(&k)) {
             refuse(r->message);
             return;

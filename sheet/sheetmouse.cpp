@@ -67,6 +67,7 @@ Paint paintCell(const QStringList &sheetRow, int col, int row, int treeCount, bo
         p.text = s;
         p.foreground = kWhite;
         p.align = 2;
+        p.pointSize = 10;
         return p;
     }
     const bool summaryItem = row >= 1 && row <= treeCount;

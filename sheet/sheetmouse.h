@@ -43,6 +43,7 @@ struct Paint {
     QString text;
     int foreground = -1; // 0xRRGGBB; -1: the grid's own font colour
     int align = 0;       // 0 left, 1 right, 2 centre
+    int pointSize = 0;   // font size; 0: the grid's own
 };
 inline constexpr int kSheetBlue = 0x0F54E3;
 inline constexpr int kWhite = 0xFFFFFF;

@@ -117,5 +117,6 @@ void TForm1::StringGrid6DrawCell(int col, int row, ui::CellState, ui::CellLook &
     look.text = p.text;
     if (p.foreground >= 0) look.foreground = QColor(QRgb(p.foreground));
     look.align = p.align;
+    look.pointSize = p.pointSize;
     if (row > 0) look.background = QColor(Qt::white);
 }

@@ -299,21 +299,20 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     amount = uM * QC;
     if (amount > 0 && amount < 200) amount = 200;
     w.num(Mounting, amount);
-    // 11. painting, at the work item's painting submission rate
+    // 11. painting. The line carries its painting cost before any rate: the
+    // sheet's painting row applies the work item's compression and submission
+    // rates to the item's sum once. The item's submission rate gets its
+    // default here.
     w.fillBlank(PaintingUnit, k0);
     const double T = toNumber(w.at(PaintingUnit));
-    double PR = 100;
     if (R != 0) {
         QStringList &item = (*items.rows)[R];
-        if (item.size() > 9) {
-            if (blank(item.at(9))) {
-                item[9] = k100;
-                w.changed = true;
-            }
-            PR = toNumber(item.at(9));
+        if (item.size() > 9 && blank(item.at(9))) {
+            item[9] = k100;
+            w.changed = true;
         }
     }
-    w.num(Painting, txt::roundHalfEven((QC * T) * (PR / 100)));
+    w.num(Painting, txt::roundHalfEven(QC * T));
     // 12. ceiling openings
     if (blank(w.at(CeilingFactor)) || w.at(CeilingFactor) == k0) w.text(CeilingFactor, k0);
     const double Cf = toNumber(w.at(CeilingFactor));

@@ -3,10 +3,10 @@
 //
 // A line's derived cells (columns 23..33, for copper lines 21, 22, 41..43,
 // for step-rounded device lines 22) and the defaults of its rate cells are
-// computed from its entered cells, the painting submission rate of its work
-// item (StringGrid7 column 9), the labour unit price, the consumables rate,
-// the copper-base factor and three settings. TForm1::Button75Click runs it
-// over every line; tests call it directly.
+// computed from its entered cells, the labour unit price, the consumables
+// rate, the copper-base factor and three settings; the painting submission
+// rate of its work item (StringGrid7 column 9) gets its default "100".
+// TForm1::Button75Click runs it over every line; tests call it directly.
 //
 // Cells are written in the order of the rule, so when a cell that should hold
 // a number does not, txt::ConvertError leaves the cells already written as
@@ -29,9 +29,9 @@ struct Settings {
     bool manualCopper = false;                // TForm6.CheckBox1: copper lines keep their typed rates
 };
 
-// The work items' painting submission rates: StringGrid7 rows (column 9 is
-// read, and gets "100" when empty). Rows outside 1..treeCount are not work
-// items: a line pointing there counts as having no work item.
+// The work items' painting submission rates: StringGrid7 rows (column 9
+// gets "100" when empty). Rows outside 1..treeCount are not work items: a
+// line pointing there counts as having no work item.
 struct ItemRows {
     std::vector<QStringList> *rows = nullptr;
     int treeCount = 0;

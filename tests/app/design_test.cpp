@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -97,6 +98,40 @@ TEST(Design, CaptionsReadOnTheirOwnColours) {
                 << where(*f, c).toStdString();
         }
     }
+}
+
+TEST(Design, CheckAndRadioBoxesReadOnTheirColours) {
+    kit::App app;
+    // The box and its mark stand out from the colour around them, ticked or
+    // not (the print options' ticks sit on dark blue).
+    int dark = 0;
+    for (ui::Form *f : ui::allForms()) {
+        std::vector<ui::Control *> boxes;
+        for (ui::Control *c : shownControls(*f))
+            if ((dynamic_cast<ui::CheckBox *>(c) || dynamic_cast<ui::RadioButton *>(c)) && c->widget()->isEnabled())
+                boxes.push_back(c);
+        if (boxes.empty()) continue;
+        for (bool flip : {false, true}) {
+            // The widget's own state: no click handler runs.
+            if (flip)
+                for (ui::Control *c : boxes) {
+                    auto *b = static_cast<QAbstractButton *>(c->widget());
+                    b->setChecked(!b->isChecked());
+                }
+            const QImage img = rendered(*f);
+            // A tick reads as a caption does; an empty box is told apart from
+            // its surroundings as the system style draws it on its own grey.
+            for (ui::Control *c : boxes) {
+                const QRect r(inClient(c), QSize(std::min(c->width(), 20), c->height()));
+                const bool ticked = static_cast<QAbstractButton *>(c->widget())->isChecked();
+                EXPECT_GE(captionContrast(img, r), ticked ? ui::kReadableContrast : 1.5)
+                    << where(*f, c).toStdString() << (ticked ? " ticked" : " empty");
+            }
+        }
+        for (ui::Control *c : boxes)
+            if (ui::contrast(c->shownBackground(), Qt::white) < 3) ++dark;
+    }
+    EXPECT_GT(dark, 0);
 }
 
 TEST(Design, EnterAndSpaceClickTheFocusedButtonOnEveryForm) {

@@ -246,6 +246,8 @@ TEST(CostReview, TheFrameAsTheFileHoldsIt) {
     EXPECT_EQ(p.fitTall, 1);
     EXPECT_DOUBLE_EQ(p.marginTop, 45);
     EXPECT_DOUBLE_EQ(p.marginLeft, 50);
+    EXPECT_DOUBLE_EQ(p.marginHeader, 0);
+    EXPECT_DOUBLE_EQ(p.marginFooter, 0);
 }
 
 TEST(CostReview, LibreOfficeComputesTheStoredFigures) {

@@ -3,7 +3,7 @@
 
 #include "catalog/estimate_line.h"
 #include "files/estimate_file.h"
-#include "files/window_io.h"
+#include "files/open_save_form1.h"
 #include "platform/text.h"
 
 #include <QDir>

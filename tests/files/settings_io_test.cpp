@@ -2,8 +2,8 @@
 #include "kit/kit.h"
 
 #include "files/estimate_file.h"
+#include "files/open_save_form1.h"
 #include "files/settings_file.h"
-#include "files/window_io.h"
 #include "platform/text.h"
 
 #include <QDir>

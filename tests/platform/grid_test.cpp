@@ -227,6 +227,40 @@ TEST_F(Grid, OwnerPaintsTheHeaderRowAsFixed) {
     EXPECT_EQ(img.pixelColor(h.left() + 40, h.top() + 3), QColor(Qt::yellow));
 }
 
+TEST_F(Grid, OwnerSetsTheFontSizeOfACell) {
+    int size = 0;
+    g->onDrawCell = [&](int, int, ui::CellState, ui::CellLook &look) {
+        look.background = Qt::white;
+        look.foreground = Qt::black;
+        look.pointSize = size;
+    };
+    g->setColWidth(0, 400);
+    g->setCell(0, 0, "MMMM");
+    g->setCell(0, 1, "MMMM");
+    form->show();
+    // The width of the ink of a cell's text, in the header or a cell.
+    auto inkWidth = [&](bool header) {
+        QImage img = view()->grab().toImage();
+        QRect r = header ? view()->horizontalHeader()->geometry()
+                         : view()->visualRect(view()->model()->index(0, 0)).translated(view()->viewport()->pos());
+        int left = r.right(), right = r.left();
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            for (int x = r.left() + 1; x < r.left() + 398; ++x)
+                if (img.pixelColor(x, y).lightness() < 100) left = std::min(left, x), right = std::max(right, x);
+        return right - left;
+    };
+    size = 8;
+    const int small = inkWidth(true), smallCell = inkWidth(false);
+    size = 16;
+    EXPECT_GT(inkWidth(true), small * 3 / 2);
+    EXPECT_GT(inkWidth(false), smallCell * 3 / 2);
+    // The fitting measures in the same size: the text no longer fits.
+    g->setColWidth(0, small + 10);
+    EXPECT_NE(g->shownText(0, 0), "MMMM");
+    size = 8;
+    EXPECT_EQ(g->shownText(0, 0), "MMMM");
+}
+
 TEST_F(Grid, InPlaceEditingAndScrollingByTheUser) {
     auto *m = view()->model();
     EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);

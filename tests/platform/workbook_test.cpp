@@ -147,6 +147,8 @@ TEST(XlsxFile, ReadBackEqualsTheModel) {
     p.orientation = xls::PageSetup::Portrait;
     p.paper = 9;
     p.marginLeft = p.marginRight = p.marginTop = p.marginBottom = 0;
+    p.marginHeader = 0;
+    p.marginFooter = 36;
     p.centerHorizontally = p.centerVertically = true;
     p.printArea = q("A1:H38");
     p.rowBreaks = {37, 75};
@@ -170,6 +172,8 @@ TEST(XlsxFile, ReadBackEqualsTheModel) {
     EXPECT_EQ(bp.paper, 9);
     EXPECT_EQ(bp.marginTop, 0);
     EXPECT_EQ(bp.marginLeft, 0);
+    EXPECT_EQ(bp.marginHeader, 0);
+    EXPECT_DOUBLE_EQ(bp.marginFooter, 36);
     EXPECT_TRUE(bp.centerHorizontally && bp.centerVertically);
     EXPECT_EQ(bp.fitWide, 0); // no fit-to-page scaling
     EXPECT_EQ(bp.printArea, q("A1:H38"));

@@ -50,6 +50,16 @@ TEST(SheetEditRules, AmountsOfPerItemRowsBecomeItemRates) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(sheetedit::itemRateFromAmount(1, 9, 120, "")));
     for (auto [a, r] : {std::pair<QString, QString>{"0", "100"}, {"1200", "0"}, {"", "100"}, {"1200", " "}})
         EXPECT_TRUE(std::holds_alternative<sheetedit::Refusal>(sheetedit::amountPerRate(a, r)));
+    // A step-rounded submitted amount (1200 shown as 1000) is turned back
+    // from the compressed pair; consumables and the compressed column keep
+    // the shown pair, and so does a row whose compressed rate is 0.
+    const sheetedit::ItemRateEntry paintSubm{18, 9, true}, paintComp{15, 8, true}, consumables{18, 15, false};
+    EXPECT_EQ(std::get<double>(sheetedit::itemAmountPerRate(paintSubm, "1000", "100", "1200", "100")), 12);
+    EXPECT_EQ(std::get<double>(sheetedit::itemAmountPerRate(paintSubm, "1000", "100", "1200", "0")), 10);
+    EXPECT_EQ(std::get<double>(sheetedit::itemAmountPerRate(paintComp, "900", "100", "900", "100")), 9);
+    EXPECT_EQ(std::get<double>(sheetedit::itemAmountPerRate(consumables, "1000", "100", "1200", "100")), 10);
+    EXPECT_TRUE(
+        std::holds_alternative<sheetedit::Refusal>(sheetedit::itemAmountPerRate(paintSubm, "0", "100", "1200", "100")));
     EXPECT_EQ(sheetedit::itemRowOf(" "), 1);
     EXPECT_EQ(sheetedit::itemRowOf("3"), 3);
 
@@ -247,15 +257,24 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
              EXPECT_EQ(sheetCell(f, CompAmount, kPainting), "900");
              EXPECT_EQ(f.StringGrid6->cell(CompAmount, 2), "11900");
          }},
+        // The rebuilt row shows the amount typed, as far as its step rounding
+        // allows: the rate is taken from the item's painting sum 1200 (not
+        // from the 1000 shown), and it applies once.
         {"painting submitted amount to its rate", 15, 20, calc("400"),
          [](TForm1 &f) {
-             EXPECT_EQ(f.StringGrid7->cell(9, 2), "40");
-             // The line's painting cost follows its item's rate too: 480, of
-             // which 40 % is 192, 200 to the step of 100.
-             EXPECT_EQ(sheetCell(f, CompAmount, kPainting), "480");
-             EXPECT_EQ(sheetCell(f, SubmAmount, kPainting), "200");
-             EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 2), "11200");
+             EXPECT_EQ(f.StringGrid7->cell(9, 2), "33.3333333333333");
+             EXPECT_EQ(lineColumn(f, line::Painting).first(), "1200");
+             EXPECT_EQ(sheetCell(f, CompAmount, kPainting), "1200");
+             EXPECT_EQ(sheetCell(f, SubmAmount, kPainting), "400");
+             EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 2), "11400");
          }},
+        {"painting submitted amount of another step", 15, 20, calc("9000"),
+         [](TForm1 &f) {
+             EXPECT_EQ(f.StringGrid7->cell(9, 2), "750");
+             EXPECT_EQ(sheetCell(f, SubmAmount, kPainting), "9000");
+         }},
+        {"painting submitted amount within the step rounding", 15, 20, calc("1250"),
+         [](TForm1 &f) { EXPECT_EQ(sheetCell(f, SubmAmount, kPainting), "1000"); }},
         {"painting rate in the entry form's rate mode", 15, 15,
          [](kit::App &a, TForm1 &) {
              a.script.onModal("TForm2", [](ui::Form &) {

@@ -169,6 +169,8 @@ TEST(SheetMouse, CellPainting) {
     p = sheetmouse::paintCell(summary1, 7, 0, 3, true);
     EXPECT_EQ(p.foreground, 0xFFFFFF);
     EXPECT_EQ(p.align, 2);
+    EXPECT_EQ(p.pointSize, 10); // the title row
+    EXPECT_EQ(sheetmouse::paintCell(summary1, 7, 1, 3, true).pointSize, 0);
 
     // The handler hands the look to the grid.
     kit::App app;
@@ -179,4 +181,5 @@ TEST(SheetMouse, CellPainting) {
     f.StringGrid6->onDrawCell(17, 20, ui::CellState::Normal, look);
     EXPECT_EQ(look.text, "2,500");
     EXPECT_EQ(look.align, 1);
+    EXPECT_EQ(f.StringGrid6->shownLook(7, 0).pointSize, 10);
 }

@@ -2,6 +2,7 @@
 
 #include "catalog/estimate_line.h"
 #include "kit/kit.h"
+#include "sheet/rows.h"
 #include "workspace/workitems.h"
 
 #include <gtest/gtest.h>
@@ -535,8 +536,13 @@ TEST(ItemEdit, DeletionRepricesWithTheMovedItemsRates) {
     Form1->Button6->click(); // b has no lines: no question
     ASSERT_EQ(names(), (QStringList{"1.a", "2.c"}));
     EXPECT_EQ(Form1->StringGrid1->cell(line::ItemRow, 1), "2");
-    // The whole view repriced the line with c's rate, read from its new row.
-    EXPECT_EQ(Form1->StringGrid1->cell(line::Painting, 1), "50");
+    // The line keeps its painting cost before rates; the sheet prices it at
+    // c's rate, read from c's new row.
+    EXPECT_EQ(Form1->StringGrid1->cell(line::Painting, 1), "100");
+    Form1->Button16->click();
+    const int painting = sheet::findRow(Form1->StringGrid6->rows(), sheet::Name, sheet::kPainting);
+    ASSERT_GT(painting, 0);
+    EXPECT_EQ(Form1->StringGrid6->cell(sheet::SubmAmount, painting), "50");
     expectLinksAgree();
 }
 

@@ -366,7 +366,7 @@ TEST(Pricing, CopperLineFollowsItsBaseRates) {
     expectCells(m, {{BaseComp, "70"}, {BaseSubm, "60"}, {CompRate, "70"}, {SubmRate, "60"}}, "blank base", 1);
 }
 
-TEST(Pricing, PaintingRateOfTheWorkItem) {
+TEST(Pricing, PaintingCostBeforeTheWorkItemsRate) {
     pricing::Settings s = std20000();
     pricing::Step step("10");
     std::vector<QStringList> rows = items(2);
@@ -379,10 +379,12 @@ TEST(Pricing, PaintingRateOfTheWorkItem) {
     EXPECT_EQ(rows[1][9], "100");
     EXPECT_EQ(a[Painting], "20");
 
-    // Item 2 at 50%: 2 x 15 x 0.5 = 15.
+    // Item 2 at 50%: the line keeps its cost before the rate, 2 x 15; the
+    // sheet's painting row applies the item's rates once.
     QStringList b = makeLine(base({{Qty, "2"}, {PaintingUnit, "15"}, {ItemRow, "2"}}));
     pricing::priceLine(b, s, step, it);
-    EXPECT_EQ(b[Painting], "15");
+    EXPECT_EQ(b[Painting], "30");
+    EXPECT_EQ(rows[2][9], "50");
 
     // A row that holds no work item counts as none: 100%, nothing written.
     for (const QString r : {"3", "0", "-1", "500", " "}) {
