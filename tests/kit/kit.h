@@ -12,6 +12,11 @@
 // (or nothing), so no test ever blocks. Every text shown, beep, sound,
 // clipboard text and every document given to the desktop to open is
 // recorded in app.script.
+//
+// What tests build on it: kit/estimate.h (work items and lines in the
+// grids), kit/sheet.h (blank sheets, sheet rows, a count of sheet builds),
+// kit/estimate_gen.h (a generated estimate file of any size), and below
+// kit::shippedCopy (a program folder to change before a start).
 
 #include "app/forms.h"
 #include "platform/services.h"

@@ -1,6 +1,7 @@
 // The four sheets of the estimate workbook and the basis list, built from a
 // small estimate written out by hand and checked cell by cell on the model.
 
+#include "kit/sheet.h"
 #include "kit/xls_kit.h"
 #include "output/excel.h"
 #include "platform/text.h"
@@ -23,7 +24,7 @@ void put(Rows &rows, int r, std::initializer_list<std::pair<int, const char *>> 
 out::EstimateBookInput smallEstimate() {
     out::EstimateBookInput in;
     Rows &s = in.sheet;
-    s.assign(35, QStringList(24));
+    s = kit::blankSheet(35);
     using namespace sheet;
     put(s, 1, {{Link, "1"}, {C, "1"}, {Name, "1.電灯設備"}, {Qty, "1"}, {Unit, "式"}, {SubmAmount, "29100"}});
     put(s, 2,
@@ -284,7 +285,7 @@ TEST(ExcelSummary, PlacementAcrossPages) {
     // Grand total in row g: grid row 34 lands on sheet row 36, row 35 on row 41.
     for (int g : {30, 34, 35, 140}) {
         out::EstimateBookInput in;
-        in.sheet.assign(size_t(g) + 1, QStringList(24));
+        in.sheet = kit::blankSheet(g + 1);
         for (int r = 1; r < g; ++r) sheet::setCellAt(in.sheet, sheet::Name, r, QString::number(r));
         sheet::setCellAt(in.sheet, sheet::Name, g, sheet::kGrandTotal);
         Workbook wb;
@@ -421,7 +422,7 @@ TEST(ExcelBreakdown, SettingsVariants) {
 // A sheet of one item with n lines from row `first`, heading first, total last.
 out::EstimateBookInput longItem(int first, int n, int items = 1) {
     out::EstimateBookInput in;
-    in.sheet.assign(size_t(first + items * (n + 4)) + 2, QStringList(24));
+    in.sheet = kit::blankSheet(first + items * (n + 4) + 2);
     int r = first;
     for (int it = 1; it <= items; ++it) {
         sheet::setCellAt(in.sheet, sheet::Name, r++, QStringLiteral("%1.項目").arg(it));

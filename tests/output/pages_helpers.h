@@ -3,6 +3,7 @@
 // recording canvas.
 
 #include "kit/kit.h"
+#include "kit/sheet.h"
 #include "output/printjob_form1.h"
 #include "platform/canvas.h"
 #include "sheet/rows.h"
@@ -27,7 +28,7 @@ inline QStringList row(std::initializer_list<std::pair<int, QString>> cells) {
 //            12 労務費 1 式 2,000; 13 合計 12,000 (irow2 13)
 inline sheet::Rows smallSheet() {
     using namespace sheet;
-    Rows s(1, QStringList(ColumnCount));
+    Rows s = kit::blankSheet(1);
     auto total = [](const QString &name, const QString &amount) {
         return row({{Name, name}, {Qty, "1"}, {Unit, "式"}, {SubmAmount, amount}});
     };

@@ -216,7 +216,7 @@ TEST(PrintPages, SummaryPagesOf35Rows) {
     for (const Case &c : cases) {
         out::PrintInput in = input();
         tick(in, "TForm5.CheckBox2");
-        in.sheet.assign(1, QStringList(sheet::ColumnCount));
+        in.sheet = kit::blankSheet(1);
         for (int r = 1; r <= c.irow1; ++r) in.sheet.push_back(row({{sheet::Name, QStringLiteral("r%1").arg(r)}}));
         in.irow1 = c.irow1;
         auto rc = print(in);
@@ -257,7 +257,7 @@ QStringList itemTotal() { return row({{sheet::Name, sheet::kItemTotal}, {sheet::
 out::PrintInput breakdown(const std::vector<QStringList> &rows) {
     out::PrintInput in = input();
     tick(in, "TForm5.CheckBox3");
-    in.sheet.assign(1, QStringList(sheet::ColumnCount));
+    in.sheet = kit::blankSheet(1);
     for (const QStringList &r : rows) in.sheet.push_back(r);
     in.irow1 = 0;
     in.irow2 = int(rows.size());

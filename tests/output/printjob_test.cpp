@@ -49,6 +49,14 @@ void chooseEstimate(kit::App &app) {
     });
 }
 
+// Prints the estimate into `pdf` at 600 dpi, the printing stopped with its message.
+void printStopped(kit::App &app, const QString &pdf) {
+    chooseEstimate(app);
+    app.script.onPrint(pdf, 600);
+    app.script.answer("情報不足で印刷出来ませんでした。", ui::mbYes);
+    Form1->Button79->click();
+}
+
 } // namespace
 
 TEST(PrintJob, EstimateIntoAPdf) {
@@ -132,10 +140,7 @@ TEST(PrintJob, AnErrorEndsTheDocumentWithTheMessage) {
     // before is printed.
     f.ComboBox48->setText("");
     const QString pdf = kit::tempDir() + "/part.pdf";
-    chooseEstimate(app);
-    app.script.onPrint(pdf, 600);
-    app.script.answer("情報不足で印刷出来ませんでした。", ui::mbYes);
-    f.Button79->click();
+    printStopped(app, pdf);
     EXPECT_EQ(f.patan, 1);
     const QString text = pdfText(pdf);
     EXPECT_EQ(text.count('\f'), 1);
@@ -146,10 +151,7 @@ TEST(PrintJob, AnErrorEndsTheDocumentWithTheMessage) {
     // A printer that cannot start the document: the same message, no file.
     f.ComboBox48->setText("14");
     const QString nowhere = kit::tempDir() + "/no/such/folder/x.pdf";
-    chooseEstimate(app);
-    app.script.onPrint(nowhere, 600);
-    app.script.answer("情報不足で印刷出来ませんでした。", ui::mbYes);
-    f.Button79->click();
+    printStopped(app, nowhere);
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 

@@ -8,6 +8,7 @@
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "kit/estimate.h"
+#include "kit/sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -325,7 +326,7 @@ struct Estimate {
             for (int c = 8; c <= 15; ++c) r[c] = "100";
         }
         treeCount = int(names.size());
-        sheet.resize(1, QStringList(ColumnCount));
+        sheet = kit::blankSheet(1);
     }
     void add(const L &l) {
         QStringList c(line::ColumnCount);
@@ -558,7 +559,7 @@ TEST(SheetBreakdown, SubtotalRowsAndTheConsumablesAdjustment) {
     EXPECT_EQ(n.at(SubmAmount, 12), "987.2");
     n.opt.noRoundLabour = false;
     Estimate m = n;
-    m.sheet.assign(1, QStringList(ColumnCount));
+    m.sheet = kit::blankSheet(1);
     m.out = {};
     m.opt.noRoundLabour = false;
     m.build();
