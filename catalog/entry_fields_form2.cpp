@@ -13,6 +13,18 @@
 
 using namespace entry;
 
+namespace {
+
+// Field `no` becomes the active field: its header highlighted, its control
+// focused.
+void makeActive(TForm2 &f, int8_t no, ui::Panel *header, ui::Control *field) {
+    f.t_no = no;
+    f.highlight(header);
+    field->setFocus();
+}
+
+} // namespace
+
 ui::Control *TForm2::activeFieldControl() const {
     switch (t_no) {
     case 1: return Edit1;
@@ -264,18 +276,14 @@ void TForm2::Edit7KeyPress(QChar &key) {
     Button29Click();
     if (!isEnter(key)) return;
     key = QChar();
-    t_no = 9;
-    highlight(Panel6);
-    Edit9->setFocus();
+    makeActive(*this, 9, Panel6, Edit9);
 }
 
 void TForm2::Edit9KeyPress(QChar &key) {
     if (!isEnter(key)) return;
     key = QChar();
     if (Edit9->text().isEmpty()) return; // Enter in an empty quantity stays there
-    t_no = 10;
-    highlight(Panel7);
-    ComboBox6->setFocus();
+    makeActive(*this, 10, Panel7, ComboBox6);
 }
 
 void TForm2::ComboBox6KeyPress(QChar &key) {
@@ -293,9 +301,7 @@ void TForm2::Edit11KeyPress(QChar &key) {
     Edit6->show();
     if (isEnter(key)) {
         key = QChar();
-        t_no = 12;
-        highlight(Panel9);
-        Edit12->setFocus();
+        makeActive(*this, 12, Panel9, Edit12);
         return;
     }
     const QString price = Edit11->text();

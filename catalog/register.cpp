@@ -50,13 +50,14 @@ int compressionColumn(RateRow r) {
 
 int submissionColumn(RateRow r) { return compressionColumn(r) + 1; }
 
-est::Change rates(RateRow r, const QString &compression, const QString &submission, const std::vector<int> &rows,
-                  bool itemViewShown, bool sheetShown) {
+est::Change rates(std::optional<RateRow> r, const QString &compression, const QString &submission,
+                  const std::vector<int> &rows, bool itemViewShown, bool sheetShown) {
     est::Change c;
-    for (int row : rows) {
-        c.item(compressionColumn(r), row, compression);
-        c.item(submissionColumn(r), row, submission);
-    }
+    if (r)
+        for (int row : rows) {
+            c.item(compressionColumn(*r), row, compression);
+            c.item(submissionColumn(*r), row, submission);
+        }
     registerEnding(c, itemViewShown, sheetShown);
     return c;
 }

@@ -25,11 +25,11 @@ std::optional<RateRow> rateRow(const QString &name, const QString &labourName);
 // WorkItem columns of its compression and submission rate.
 int compressionColumn(RateRow r);
 int submissionColumn(RateRow r);
-// Writes the two rates into the work items `rows`. The estimate is not marked
-// unsaved; the shown view is refreshed (see `Estimate`) and then every line
-// is repriced.
-est::Change rates(RateRow r, const QString &compression, const QString &submission, const std::vector<int> &rows,
-                  bool itemViewShown, bool sheetShown);
+// Writes the two rates of cost row `r` into the work items `rows` (nothing
+// without a cost row). The estimate is not marked unsaved; the shown view is
+// refreshed (see `Estimate`) and then every line is repriced.
+est::Change rates(std::optional<RateRow> r, const QString &compression, const QString &submission,
+                  const std::vector<int> &rows, bool itemViewShown, bool sheetShown);
 
 // ---- line modes ---------------------------------------------------------------------
 // The form's fields by line column: C .. Serial, Name, Spec1, Spec2, Qty,

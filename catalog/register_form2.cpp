@@ -46,27 +46,24 @@ void TForm2::Button14Click() {
 
     // ---- rates mode -----------------------------------------------------------
     if (Panel32->visible()) {
-        est::Change change;
-        if (const auto row = reg::rateRow(Edit25->text(), Form1->Edit52->text())) {
+        const std::optional<reg::RateRow> row = reg::rateRow(Edit25->text(), Form1->Edit52->text());
+        QString comp, subm;
+        std::vector<int> rows;
+        if (row) {
             const RateFields fields[] = {{Edit31, Edit26}, {Edit32, Edit27}, {Edit33, Edit28}, {Edit29, Edit35}};
             const RateFields &t = fields[int(*row)];
             if (t.comp->text().isEmpty()) t.comp->setText(QStringLiteral("0"));
             if (t.subm->text().isEmpty()) t.subm->setText(QStringLiteral("0"));
-            std::vector<int> rows;
+            comp = t.comp->text();
+            subm = t.subm->text();
             if (CheckBox1->checked()) {
                 for (int r = 1; r <= m.tree_count; ++r) rows.push_back(r);
             } else {
                 rows.push_back(int(txt::toInt(Edit34->text())));
             }
-            change = reg::rates(*row, t.comp->text(), t.subm->text(), rows, m.StringGrid5->visible(),
-                                m.StringGrid6->visible());
-        } else {
-            change.recalc = est::Recalc::Always;
-            change.recalcLast = true;
-            change.refresh = est::Refresh::Chosen;
-            change.rebuildItemView = m.StringGrid5->visible();
-            change.rebuildSheet = !change.rebuildItemView && m.StringGrid6->visible();
         }
+        const est::Change change =
+            reg::rates(row, comp, subm, rows, m.StringGrid5->visible(), m.StringGrid6->visible());
         resetFields(false);
         Form1->StringGrid3->tag = 0;
         Edit21->tag = 0;

@@ -498,8 +498,9 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
     // Estimate lines: every later line that has a cell at all.
     const int first = FirstItemLine + e.itemRows;
     if (first < textLines.size()) e.lines.reserve(size_t(textLines.size() - first));
+    txt::TextPool pool; // the lines repeat their names, units and prices
     for (int k = first; k < textLines.size(); ++k) {
-        QStringList cells = cellsOf(textLines[k]);
+        QStringList cells = txt::readCommaText(textLines[k], Cells, pool);
         if (cells[line::No].isEmpty()) continue;
         for (QString &s : cells)
             if (isBlank1(s)) s.clear();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -659,9 +660,23 @@ void RadioButton::setCaption(const QString &s) {
 // ---------------------------------------------------------------------------
 // ComboBox
 
+// The completer of every combo box: it completes nothing. A combo box takes
+// any text and the program offers no completion; without a completer of its
+// own, each box would build one (an item model and its filter) at start-up.
+static QCompleter *noCompletion() {
+    static QPointer<QCompleter> c;
+    if (!c) c = new QCompleter(QStringList(), qApp);
+    return c;
+}
+
 ComboBox::ComboBox(const QString &name) : Control(name, new QComboBox) {
     auto *c = static_cast<QComboBox *>(widget_);
-    c->setEditable(true);
+    // Editable through a field of our own; the list's popup is made when it
+    // first opens.
+    auto *edit = new QLineEdit(c);
+    edit->setPalette(c->palette());
+    edit->setCompleter(noCompletion());
+    c->setLineEdit(edit);
     c->setInsertPolicy(QComboBox::NoInsert);
     if (c->lineEdit()) {
         installBridge(this, c->lineEdit());

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -132,13 +133,22 @@ QRect Form::shownRect() const { return placeOnScreen(QRect(left_, top_, width_, 
 // Screens and bars sized to the window's outer size hang over the client
 // area by the frame: that is no reason to scroll.
 QSize Form::scrollExtent() const {
-    int w = clientWidth(), h = clientHeight();
+    int w = clientWidth(), h = 0;
     for (const Control *c : order_) {
         if (c->parent() || !c->visible() || !c->widget() || c->width() <= 0 || c->height() <= 0) continue;
         if (c->left() >= 0) w = std::max(w, c->left() + c->width() - kFrameWidth);
         if (c->top() >= 0) h = std::max(h, c->top() + c->height() - kFrameHeight);
     }
-    return {std::max(1, w), std::max(1, h)};
+    const QSize shown = shownRect().size() - QSize(kFrameWidth, kFrameHeight);
+    int least = clientHeight();
+    if (w > shown.width())
+        least = std::min(least, shown.height() - scroll_->horizontalScrollBar()->sizeHint().height());
+    return {std::max(1, w), std::max(1, std::max(h, least))};
+}
+
+int Form::horizontalBarHeight() const {
+    const int shown = shownRect().width() - kFrameWidth;
+    return scrollExtent().width() > shown ? scroll_->horizontalScrollBar()->sizeHint().height() : 0;
 }
 
 void Form::placeWindow() {

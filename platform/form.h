@@ -74,8 +74,13 @@ public:
     // scrolls its client area (scrollExtent()).
     QRect shownRect() const;
     // The size the client area scrolls over: the client size, or more where
-    // a shown control reaches beyond it.
+    // a shown control reaches beyond it. A client wider than the shown window
+    // scrolls sideways: its height is then at least what the window shows
+    // above the horizontal scroll bar.
     QSize scrollExtent() const;
+    // The height of that horizontal scroll bar, 0 when the client fits
+    // sideways: a layout keeps its bars above it.
+    int horizontalBarHeight() const;
     Position position = Position::Designed;
     void centerOnScreen();
     void centerOn(const Form &other);

@@ -57,6 +57,7 @@ public:
         pending_ = true;
         QTimer::singleShot(0, this, [this] {
             pending_ = false;
+            g_->squeezeRows();
             if (rowCount() > 0 && columnCount() > 0)
                 emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
             emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
@@ -360,7 +361,10 @@ void StringGrid::setRowCount(int n) {
     if (n == rows_) return;
     data_.resize(n);
     for (auto &r : data_)
-        if (r.size() < cols_) r.resize(cols_); // a short row grows to its size at once
+        if (r.size() < cols_) { // a short row grows to its size at once, with no room to spare
+            if (r.capacity() < cols_) r.reserve(cols_);
+            r.resize(cols_);
+        }
     rows_ = n;
     rowHeights_.resize(n, 0);
     if (row_ >= rows_) row_ = std::max(fixedRows_, rows_ - 1);
@@ -436,6 +440,15 @@ void StringGrid::swapRows(int a, int b) {
 }
 
 void StringGrid::cellsChanged() { model_->refresh(); }
+
+// Rows built elsewhere and moved in through rows() may keep room for more
+// cells than the grid has columns (a row shrunk to the column count keeps
+// its room); given back once the change is shown, when the builder's own
+// copies are gone and nothing needs copying.
+void StringGrid::squeezeRows() {
+    for (auto &r : data_)
+        if (r.capacity() > r.size() + 8) r.squeeze();
+}
 
 void StringGrid::setFixedRows(int n) {
     fixedRows_ = std::clamp(n, 0, 1);

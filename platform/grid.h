@@ -138,6 +138,7 @@ private:
     void applyWidths();
     void applyRowHeights();
     void layoutChanged();
+    void squeezeRows();
     int rowTopOffset(int row) const; // y of a row in client coordinates, -1 when not shown
 
     std::vector<QStringList> data_;

@@ -20,6 +20,7 @@
 #include <iconv.h>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace txt {
@@ -491,8 +492,9 @@ QString commaText(const QStringList &cells) {
 
 namespace {
 
-// The cells of a line, with room for at least `room` of them.
-QStringList readCells(const QString &line, qsizetype room) {
+// The cells of a line, with room for at least `room` of them; each taken
+// from `pool` when one is given.
+QStringList readCells(const QString &line, qsizetype room, TextPool *pool = nullptr) {
     // The line ends at its end or at a NUL, as a C string would.
     const qsizetype n = line.indexOf(QChar(u'\0')) < 0 ? line.size() : line.indexOf(QChar(u'\0'));
     auto at = [&](qsizetype i) -> char16_t { return i < n ? line[i].unicode() : u'\0'; };
@@ -510,14 +512,23 @@ QStringList readCells(const QString &line, qsizetype room) {
         if (at(i) == u'"') {
             ++i;
             // A run up to the next quote is taken whole; "" inside is one quote.
+            bool joined = false; // the cell is more than its first run
+            QStringView first;
             while (i < n) {
                 qsizetype q = line.indexOf(u'"', i);
                 if (q < 0 || q >= n) q = n;
-                if (cell.isEmpty()) cell = line.mid(i, q - i);
-                else cell += QStringView(line).mid(i, q - i);
+                const QStringView run = QStringView(line).mid(i, q - i);
+                if (!joined && first.isNull()) first = run.isNull() ? QStringView(u"") : run;
+                else {
+                    if (!joined) cell = first.toString();
+                    joined = true;
+                    cell += run;
+                }
                 i = q;
                 if (i >= n) break;
                 if (at(i + 1) == u'"') {
+                    if (!joined) cell = first.toString();
+                    joined = true;
                     cell += u'"';
                     i += 2;
                     continue;
@@ -525,10 +536,12 @@ QStringList readCells(const QString &line, qsizetype room) {
                 ++i; // the closing quote
                 break;
             }
+            if (!joined) cell = pool ? pool->text(first) : first.toString();
+            else if (pool) cell = pool->text(cell);
         } else {
             const qsizetype from = i;
             while (i < n && at(i) > 0x20 && at(i) != u',') ++i;
-            cell = line.mid(from, i - from);
+            cell = pool ? pool->text(QStringView(line).mid(from, i - from)) : line.mid(from, i - from);
         }
         add(out, std::move(cell));
         skipBlanks(i);
@@ -545,11 +558,48 @@ QStringList readCells(const QString &line, qsizetype room) {
 
 QStringList readCommaText(const QString &line) { return readCells(line, 0); }
 
-QStringList readCommaText(const QString &line, int n) {
-    QStringList cells = readCells(line, n);
+namespace {
+QStringList exactly(QStringList cells, int n) {
     if (cells.size() > n) cells.resize(n);
     while (cells.size() < n) cells.push_back(QString());
     return cells;
+}
+} // namespace
+
+QStringList readCommaText(const QString &line, int n) { return exactly(readCells(line, n), n); }
+
+QStringList readCommaText(const QString &line, int n, TextPool &pool) { return exactly(readCells(line, n, &pool), n); }
+
+namespace {
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(QStringView s) const noexcept { return qHash(s); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+} // namespace
+
+struct TextPool::Set {
+    std::unordered_set<QString, ViewHash, ViewEqual> texts;
+};
+
+TextPool::TextPool() : set_(std::make_unique<Set>()) {}
+TextPool::~TextPool() = default;
+
+QString TextPool::text(QStringView s) {
+    if (s.isEmpty()) return QString();
+    auto it = set_->texts.find(s);
+    if (it == set_->texts.end()) it = set_->texts.insert(s.toString()).first;
+    return *it;
+}
+
+QString TextPool::text(const QString &s) {
+    if (s.isEmpty()) return QString();
+    auto it = set_->texts.find(QStringView(s));
+    if (it == set_->texts.end()) it = set_->texts.insert(s).first;
+    return *it;
 }
 
 // ===========================================================================

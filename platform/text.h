@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QByteArray>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -114,6 +115,26 @@ QString commaText(const QStringList &cells);
 QStringList readCommaText(const QString &line);
 // Read into exactly n cells: missing cells "", cells past n dropped.
 QStringList readCommaText(const QString &line, int n);
+
+// Equal texts read through one pool share one copy of their characters
+// (QString shares them implicitly; a change to one cell copies it first). A
+// large estimate repeats a few thousand texts over hundreds of thousands of
+// cells: read through a pool, it holds each of them once.
+class TextPool {
+public:
+    TextPool();
+    ~TextPool();
+    TextPool(const TextPool &) = delete;
+    TextPool &operator=(const TextPool &) = delete;
+    QString text(QStringView s); // the pool's copy of s ("" stays the null text)
+    QString text(const QString &s);
+
+private:
+    struct Set;
+    std::unique_ptr<Set> set_;
+};
+// readCommaText(line, n) with every cell taken from the pool.
+QStringList readCommaText(const QString &line, int n, TextPool &pool);
 
 // ---- CP932 and text files ---------------------------------------------------
 // Bytes in CP932; a character CP932 cannot hold counts 1 (written as '?').

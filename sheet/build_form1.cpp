@@ -15,6 +15,7 @@
 
 #include "app/forms.h"
 
+#include "catalog/estimate_line.h"
 #include "platform/services.h"
 #include "platform/text.h"
 #include "sheet/buildcheck.h"
@@ -36,13 +37,14 @@ void runPass(TForm1 &f, const char *button) {
     } catch (...) {}
 }
 
-// Puts the cell store back into the grid (24 cells a row).
+// Moves the cell store into the grid (24 cells a row).
 void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
     const int cols = g.colCount();
     for (auto &r : rows)
         if (r.size() != cols) r.resize(cols);
-    g.rows() = rows; // before the row count: no empty rows made only to be replaced
-    g.setRowCount(int(rows.size()));
+    const int n = int(rows.size());
+    g.rows() = std::move(rows); // before the row count: no empty rows made only to be replaced
+    g.setRowCount(n);
     g.cellsChanged();
 }
 
@@ -140,9 +142,11 @@ void TForm1::Button16Click() {
         sheet::Rows rows(1);
         rows[0] = StringGrid6->rowCells(0);
         bool stored = false;
+        int written = 0;
         auto store = [&] {
             if (stored) return;
             stored = true;
+            written = int(rows.size());
             storeSheet(*StringGrid6, rows);
         };
         sheet::BreakdownResult made;
@@ -205,7 +209,7 @@ void TForm1::Button16Click() {
         // never fewer than the rows written.
         const double rowHeight = txt::toReal(ComboBox37->text().trimmed());
         const int fit = int(txt::roundHalfEven(StringGrid6->height() / rowHeight));
-        StringGrid6->setRowCount(std::max({irow2 + fit - 10, irow2 + 1, int(rows.size())}));
+        StringGrid6->setRowCount(std::max({irow2 + fit - 10, irow2 + 1, written}));
 
         runPass(*this, "Button72");
 

@@ -36,6 +36,7 @@ void rollUpHierarchy(Rows &rows, int treeCount) {
         setCellAt(rows, RowKey, t, sectionTag(t));
     }
     for (int r = treeCount + 3; r <= last; ++r) {
+        prefetchAhead(rows, r, last);
         if (cellAt(rows, Name, r) == kItemTotal && cellAt(rows, SubmAmount, r) == QLatin1String("0")) {
             setCellAt(rows, SubmAmount, r, QStringLiteral("0"));
             setCellAt(rows, Qty, r, QStringLiteral("1"));
@@ -48,13 +49,14 @@ int breakdownPages(const Rows &rows, int treeCount) {
     int pages = 0, i = 0;
     bool inside = false;
     for (int j = std::max(treeCount + 2, 0); j < int(rows.size()); ++j) {
-        const QString name = cellAt(rows, Name, j);
+        prefetchAhead(rows, j, int(rows.size()) - 1);
+        const QString &name = cellAt(rows, Name, j);
         bool counted = true;
         if (name == kGrandTotal) {
             i = 0;
             inside = false;
         }
-        const QString key = cellAt(rows, RowKey, j);
+        const QString &key = cellAt(rows, RowKey, j);
         if (!key.isEmpty() && key.startsWith(kSectionPrefix)) {
             ++pages;
             i = 0;
@@ -80,7 +82,8 @@ int breakdownPages(const Rows &rows, int treeCount) {
 void writeSubtotals(Rows &rows) {
     double s17 = 0, s20 = 0;
     for (int r = 1; r < int(rows.size()); ++r) {
-        const QString name = cellAt(rows, Name, r);
+        prefetchAhead(rows, r, int(rows.size()) - 1);
+        const QString &name = cellAt(rows, Name, r);
         if (name == kGrandTotal || name == kItemTotal) {
             s17 = s20 = 0;
         } else if (name == kSubtotal) {

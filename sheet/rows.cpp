@@ -12,16 +12,24 @@ QString sectionTag(int itemRow) { return kSectionPrefix + QString::number(itemRo
 
 bool isSectionTag(const QString &cell) { return cell.startsWith(kSectionPrefix); }
 
-QString cellAt(const Rows &rows, int col, int row) {
-    if (row < 0 || row >= int(rows.size()) || col < 0 || col >= rows[size_t(row)].size()) return QString();
-    return rows[size_t(row)][col];
+const QString &cellAt(const Rows &rows, int col, int row) {
+    static const QString empty;
+    if (row < 0 || row >= int(rows.size()) || col < 0) return empty;
+    const QStringList &r = rows[size_t(row)];
+    return col < r.size() ? r.at(col) : empty;
+}
+
+QStringList &rowAt(Rows &rows, int row) {
+    if (row >= int(rows.size())) rows.resize(size_t(row) + 1);
+    QStringList &r = rows[size_t(row)];
+    if (r.size() < ColumnCount) r.resize(ColumnCount);
+    return r;
 }
 
 void setCellAt(Rows &rows, int col, int row, const QString &s) {
     if (row < 0 || col < 0) return;
-    if (row >= int(rows.size())) rows.resize(size_t(row) + 1);
-    QStringList &r = rows[size_t(row)];
-    if (r.size() < std::max(ColumnCount, col + 1)) r.resize(std::max(ColumnCount, col + 1));
+    QStringList &r = rowAt(rows, row);
+    if (r.size() <= col) r.resize(col + 1);
     r[col] = s;
 }
 

@@ -83,9 +83,28 @@ bool isSectionTag(const QString &cell);
 
 // The rows of the sheet as a cell store (row-major, row 0 = headers).
 using Rows = std::vector<QStringList>;
-QString cellAt(const Rows &rows, int col, int row);
+// A cell ("" outside the store); the reference stands until the store changes.
+const QString &cellAt(const Rows &rows, int col, int row);
+// Row `row` of the store, grown (and the store grown) to 24 cells at least.
+QStringList &rowAt(Rows &rows, int row);
 // Grows the store (24 cells a row) as needed.
 void setCellAt(Rows &rows, int col, int row, const QString &s);
+// Hints for a pass over a cell store (the sheet's or the lines'), which waits
+// mostly on memory: ask for a row's cell array some rows ahead, and for the
+// texts of a nearer row (whose array is already on its way). They change nothing.
+inline void prefetchCells(const QStringList &row) {
+    const char *p = reinterpret_cast<const char *>(row.constData());
+    const size_t bytes = size_t(row.size()) * sizeof(QString);
+    for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o);
+}
+inline void prefetchTexts(const QStringList &row) {
+    for (const QString &c : row) __builtin_prefetch(c.constData());
+}
+// Both, for row r of a pass going down through `rows` (up to row `last`).
+inline void prefetchAhead(const Rows &rows, int r, int last) {
+    if (r + 4 <= last) prefetchCells(rows[size_t(r + 4)]);
+    if (r + 2 <= last) prefetchTexts(rows[size_t(r + 2)]);
+}
 // Row of the first cell in column `col` equal to `text` (from row 1), -1 if none.
 int findRow(const Rows &rows, int col, const QString &text);
 

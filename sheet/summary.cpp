@@ -13,6 +13,7 @@ namespace sheet {
 namespace {
 
 const QString kOne = QStringLiteral("1");
+const QString k0 = QStringLiteral("0");
 
 double rhe(double v) { return txt::roundHalfEven(v); }
 double pct(double a, double q) { return a * (q / 100.0); }
@@ -104,8 +105,8 @@ private:
     Item it_;
     QHash<QString, std::vector<int>> linesOf_;
 
-    QString L(int col, int row) const { return workitems::cellAt(lines_, col, row); }
-    QString S(int col, int row) const { return cellAt(s_, col, row); }
+    const QString &L(int col, int row) const { return cellAt(lines_, col, row); }
+    const QString &S(int col, int row) const { return cellAt(s_, col, row); }
     void put(int col, int row, const QString &v) { setCellAt(s_, col, row, v); }
     double itemRate(int col) const { return txt::toReal(itemCell(items_, col, it_.q).trimmed()); }
 
@@ -123,8 +124,14 @@ private:
 
         // Its lines, the end of its lines, then the row after that when it names the item.
         const auto own = linesOf_.constFind(it_.name);
-        if (own != linesOf_.cend())
-            for (int i : *own) visit(i, false);
+        if (own != linesOf_.cend()) {
+            const std::vector<int> &v = *own;
+            for (size_t k = 0; k < v.size(); ++k) {
+                if (k + 4 < v.size() && size_t(v[k + 4]) < lines_.size()) prefetchCells(lines_[size_t(v[k + 4])]);
+                if (k + 2 < v.size() && size_t(v[k + 2]) < lines_.size()) prefetchTexts(lines_[size_t(v[k + 2])]);
+                visit(v[k], false);
+            }
+        }
         visit(n_ + 1, true);
         if (L(line::Item, n_ + 2) == it_.name) visit(n_ + 2, false);
         if (!opt_.composite) costRows();
@@ -136,9 +143,10 @@ private:
         if (!opt_.composite && L(line::Kind, i) != line::kAnnotation && (end || L(line::C, i) != S(C, p_))) groupEnd();
         // Lines folded into the per-item rows.
         bool folded = false;
+        double subm = 0;
         if (!end) {
-            const QString nm = L(line::Name, i);
-            const double subm = costCell(L(line::Submitted, i));
+            const QString &nm = L(line::Name, i);
+            subm = costCell(L(line::Submitted, i));
             if (nm == kPainting) {
                 it_.painting += subm;
                 it_.labourOrExpense = true;
@@ -156,7 +164,7 @@ private:
             }
         }
         if (opt_.split) splitPoint(i, end);
-        if (!end && !folded) lineRow(i);
+        if (!end && !folded) lineRow(i, subm);
     }
 
     void addOnRow(const QString &code1, const QString &code2, const QString &label, double sum) {
@@ -196,7 +204,7 @@ private:
     void splitPoint(int i, bool end) {
         const QString above = S(C, p_ - 1);
         if (!isEmptyCell(above)) prevCode_ = int(txt::toInt(above.trimmed()));
-        const QString code = L(line::C, i);
+        const QString &code = L(line::C, i);
         if (!end && !isEmptyCell(code)) curCode_ = int(txt::toInt(code.trimmed()));
         if (curCode_ > 300) it_.labourOrExpense = true;
         if (!it_.placeholders && (end || (prevCode_ < 300 && curCode_ > 300))) {
@@ -215,56 +223,58 @@ private:
         }
     }
 
-    void lineRow(int i) {
+    // A line's row. subm: its submitted amount, as the caller read it.
+    void lineRow(int i, double subm) {
         ++p_;
         ++it_.rowsWritten;
-        const QString kind = L(line::Kind, i);
-        put(RowKey, p_, L(line::InputNo, i));
-        put(Link, p_, L(line::No, i));
-        put(ItemLink, p_, L(line::Item, i));
-        for (int c = 2; c <= 7; ++c) put(c, p_, L(c, i));
-        if (kind == line::kAnnotation) opt_.classShown = false, out_.annotationMet = true;
-        const QString spec2 = L(line::Spec2, i);
+        QStringList &d = rowAt(s_, p_);
+        const QString &kind = L(line::Kind, i);
+        d[RowKey] = L(line::InputNo, i);
+        d[Link] = L(line::No, i);
+        d[ItemLink] = L(line::Item, i);
+        // The code columns and the name stand where the line has them.
+        static_assert(int(C) == int(line::C) && int(Name) == int(line::Name));
+        for (int c = C; c <= Name; ++c) d[c] = L(c, i);
+        const bool annotation = kind == line::kAnnotation;
+        if (annotation) opt_.classShown = false, out_.annotationMet = true;
+        const QString &spec2 = L(line::Spec2, i);
         if (opt_.classShown) {
-            const QString cls = L(line::ConstClass, i);
-            put(Spec, p_,
-                L(line::Spec1, i) + QLatin1Char(' ') + spec2 +
-                    (isEmptyCell(cls) ? QString() : QStringLiteral("<") + cls + QStringLiteral(">")));
+            const QString &cls = L(line::ConstClass, i);
+            d[Spec] = L(line::Spec1, i) + QLatin1Char(' ') + spec2 +
+                      (isEmptyCell(cls) ? QString() : QStringLiteral("<") + cls + QStringLiteral(">"));
         } else {
-            put(Spec, p_, L(line::Spec1, i) + QLatin1Char(' ') + (spec2 == QStringLiteral(" ") ? QString() : spec2));
+            d[Spec] = L(line::Spec1, i) + QLatin1Char(' ') + (spec2 == QLatin1String(" ") ? QString() : spec2);
         }
-        if (kind == line::kAnnotation) return;
+        if (annotation) return;
 
         const bool normal = kind == line::kNormal;
-        put(ConstClass, p_, L(line::ConstClass, i));
-        put(Qty, p_, L(line::CorrQty, i));
-        put(EnteredQty, p_, L(line::Qty, i));
-        put(Unit, p_, L(line::Unit, i));
-        put(Price, p_, normal ? L(line::Price, i) : QStringLiteral("0"));
-        put(CompRate, p_, L(line::CompRate, i));
+        const QString &code = L(line::C, i);
+        const bool zeroSubmitted = code != kCodeLabour && code != kCodeExpense && opt_.clientSupplied;
+        d[ConstClass] = L(line::ConstClass, i);
+        d[Qty] = L(line::CorrQty, i);
+        d[EnteredQty] = L(line::Qty, i);
+        d[Unit] = L(line::Unit, i);
+        d[Price] = normal ? L(line::Price, i) : k0;
+        d[CompRate] = L(line::CompRate, i);
         const double comp = txt::toReal(L(line::Compressed, i).trimmed());
         const double qty = txt::toReal(L(line::CorrQty, i).trimmed());
-        // A line of quantity 0 has no unit price to show.
-        put(CompUnitPrice, p_, num(qty == 0 ? 0 : comp / qty));
-        put(CompAmount, p_, L(line::Compressed, i));
-        put(SubmRate, p_, L(line::SubmRate, i));
-        put(SubmUnitPrice, p_, L(line::SubmUnitPrice, i));
-        put(SubmAmount, p_, L(line::Submitted, i));
-        const QString code = S(C, p_);
-        if (code != kCodeLabour && code != kCodeExpense && opt_.clientSupplied) {
-            put(SubmRate, p_, QStringLiteral("0"));
-            put(SubmUnitPrice, p_, QStringLiteral("0"));
-            put(SubmAmount, p_, QStringLiteral("0"));
+        if (normal) {
+            // A line of quantity 0 has no unit price to show.
+            d[CompUnitPrice] = num(qty == 0 ? 0 : comp / qty);
+            d[CompAmount] = L(line::Compressed, i);
+            d[SubmRate] = zeroSubmitted ? k0 : L(line::SubmRate, i);
+            d[SubmUnitPrice] = zeroSubmitted ? k0 : L(line::SubmUnitPrice, i);
+            d[SubmAmount] = zeroSubmitted ? k0 : L(line::Submitted, i);
+        } else {
+            d[CompUnitPrice] = k0;
+            d[CompAmount] = k0;
+            d[SubmRate] = zeroSubmitted ? k0 : L(line::SubmRate, i);
+            d[SubmUnitPrice] = k0;
+            d[SubmAmount] = k0;
+            d[Remark] = kind;
         }
-        if (!normal) {
-            put(CompUnitPrice, p_, QStringLiteral("0"));
-            put(CompAmount, p_, QStringLiteral("0"));
-            put(SubmUnitPrice, p_, QStringLiteral("0"));
-            put(SubmAmount, p_, QStringLiteral("0"));
-            put(Remark, p_, kind);
-        }
-        it_.compLines += txt::toReal(S(CompAmount, p_).trimmed());
-        it_.submLines += costCell(S(SubmAmount, p_));
+        it_.compLines += normal ? comp : 0.0;
+        it_.submLines += normal && !zeroSubmitted ? subm : 0.0;
         if (!isEmptyCell(code)) lastLineCode_ = int(txt::toInt(code.trimmed()));
 
         const bool noCost = kind == line::kBuildingWork || kind == line::kSeparate;

@@ -21,10 +21,10 @@ namespace {
 const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
 const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
 
-// A control of a secondary window, by name; those windows declare their own.
-ui::Control *optional(ui::Form *f, const char *name) { return f ? f->find(QString::fromLatin1(name)) : nullptr; }
+// A control of a secondary window, by name (the entry form's field table);
+// a missing one is an error.
 ui::Control &required(ui::Form *f, const char *name) {
-    ui::Control *c = optional(f, name);
+    ui::Control *c = f ? f->find(QString::fromLatin1(name)) : nullptr;
     if (!c)
         throw std::runtime_error(std::string("control missing: ") + (f ? f->className().toStdString() : "?") + "." +
                                  name);
@@ -87,10 +87,6 @@ constexpr FieldOfColumn kEntryFields[] = {
     {line::CompRate, "Edit19"},
     {line::SubmRate, "Edit20"},
 };
-// The work item's eight rates (StringGrid7 columns PaintCompress .. ConsumablesSubmit).
-constexpr const char *kItemRateFields[] = {"Edit31", "Edit26", "Edit32", "Edit27",
-                                           "Edit33", "Edit28", "Edit29", "Edit35"};
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -192,8 +188,8 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
 // Drag edit over a rate column
 
 void TForm1::viewsDragEdit(bool whole) {
-    if (auto *od = find(QStringLiteral("OpenDialog1")); od && od->tag == 1) {
-        od->tag = 0; // the release that follows the open dialog
+    if (OpenDialog1->tag == 1) {
+        OpenDialog1->tag = 0; // the release that follows the open dialog
         return;
     }
     const int pressCol = whole ? nx1 : nx5, pressRow = whole ? ny1 : ny5;
@@ -259,15 +255,18 @@ void TForm1::viewsDblClick(bool whole) {
     if (lineRow < 1 || lineRow > st1count) return;
     const QStringList before = StringGrid1->rowCells(lineRow);
 
-    required(Form2, "Edit21").tag = 1;
+    Form2->Edit21->tag = 1;
     for (const auto &f : kEntryFields) required(Form2, f.name).setText(before.value(f.col));
-    required(Form2, "Edit21").setText(QString::number(lineRow));
-    required(Form2, "Edit34").setText(before.value(line::ItemRow));
-    required(Form2, "Edit30").setText(before.value(line::InputNo));
+    Form2->Edit21->setText(QString::number(lineRow));
+    Form2->Edit34->setText(before.value(line::ItemRow));
+    Form2->Edit30->setText(before.value(line::InputNo));
     const int itemRow = txt::parseInt(before.value(line::ItemRow).trimmed()).value_or(0);
-    for (int i = 0; i < 8; ++i)
-        required(Form2, kItemRateFields[i]).setText(StringGrid7->cell(WorkItem::PaintCompress + i, itemRow));
-    required(Form2, "Edit24").setText(QString::number(col));
+    // The work item's eight rates, painting to consumables, compression then
+    // submission.
+    ui::Edit *const rates[] = {Form2->Edit31, Form2->Edit26, Form2->Edit32, Form2->Edit27,
+                               Form2->Edit33, Form2->Edit28, Form2->Edit29, Form2->Edit35};
+    for (int i = 0; i < 8; ++i) rates[i]->setText(StringGrid7->cell(WorkItem::PaintCompress + i, itemRow));
+    Form2->Edit24->setText(QString::number(col));
     const int top5 = StringGrid5->topRow();
 
     Form2->showModal();

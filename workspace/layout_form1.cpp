@@ -56,7 +56,10 @@ void TForm1::FormResize() {
     // 1. Window bounds.
     QSize b = layout::bounds({width(), height()}, screen);
     if (b.width() != width() || b.height() != height()) setBounds(left(), top(), b.width(), b.height());
-    const int w = width(), h = height(), cw = clientWidth(), ch = clientHeight();
+    // A window narrower than its bars scrolls sideways; the screens end above
+    // its horizontal scroll bar.
+    const int bar = horizontalBarHeight();
+    const int w = width(), h = height() - bar, cw = clientWidth(), ch = clientHeight() - bar;
 
     // 2. Toolbar.
     Panel1->setWidth(w);
@@ -218,6 +221,16 @@ void TForm1::FormResize() {
     if (!b61) b61 = n("Button59");
     Label163->setTop(T(b61) + 2);
     Label164->setTop(Label163->top());
+
+    // The widths laid out may have brought or taken away the scroll bar.
+    static bool again = false;
+    if (!again && horizontalBarHeight() != bar) {
+        again = true;
+        struct Reset {
+            ~Reset() { again = false; }
+        } reset;
+        FormResize();
+    }
 }
 
 // ---- display options --------------------------------------------------------

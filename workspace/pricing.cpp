@@ -2,6 +2,7 @@
 
 #include "catalog/estimate_line.h"
 #include "platform/text.h"
+#include "workspace/workitems.h"
 
 #include <QHash>
 #include <cmath>
@@ -59,7 +60,8 @@ int codeOf(const QString &c) {
 // Writes cells only when their text changes, so that an unchanged line is
 // never touched (and never detached from copies that share it). `changed`
 // tells whether the line ends different from how it came in: the cells that
-// one pass may write twice (21, 22, 29, 31, 32) are compared at the end.
+// one pass may write twice (the rates, the estimated amount, the submitted
+// unit price and amount) are compared at the end.
 struct Writer {
     QStringList &cells;
     bool changed = false;
@@ -307,8 +309,8 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     const double T = toNumber(w.at(PaintingUnit));
     if (R != 0) {
         QStringList &item = (*items.rows)[R];
-        if (item.size() > 9 && blank(item.at(9))) {
-            item[9] = k100;
+        if (item.size() > WorkItem::PaintSubmit && blank(item.at(WorkItem::PaintSubmit))) {
+            item[WorkItem::PaintSubmit] = k100;
             w.changed = true;
         }
     }

@@ -4,7 +4,9 @@
 #include "app/forms.h"
 #include "catalog/estimate_line.h"
 #include "platform/text.h"
+#include "sheet/rows.h"
 #include "workspace/pricing.h"
+#include "workspace/workitems.h"
 
 #include <QHash>
 #include <algorithm>
@@ -19,7 +21,7 @@ struct Inputs {
     int treeCount = 0;
     pricing::Settings settings;
     QString step;
-    QStringList paintRates; // StringGrid7 column 9, every row
+    QStringList paintRates; // StringGrid7's painting submission rates, every row
 
     bool operator==(const Inputs &o) const {
         return st1count == o.st1count && treeCount == o.treeCount && settings.roumutanka == o.settings.roumutanka &&
@@ -51,7 +53,6 @@ bool sameStorage(const QStringList &a, const QStringList &b) {
     return a.size() == b.size() && !a.isEmpty() && a.constData() == b.constData();
 }
 
-
 Inputs currentInputs(TForm1 &f) {
     Inputs in;
     in.st1count = f.st1count;
@@ -65,13 +66,13 @@ Inputs currentInputs(TForm1 &f) {
     in.step = f.ComboBox42->text();
     const auto &items = f.StringGrid7->rows();
     in.paintRates.reserve(qsizetype(items.size()));
-    for (const QStringList &row : items) in.paintRates.append(row.value(9));
+    for (const QStringList &row : items) in.paintRates.append(row.value(WorkItem::PaintSubmit));
     return in;
 }
 
-// One pass over lines 1..st1count. `reuse`: skip the lines that are known to
-// stand priced under the same inputs; the result is the same as pricing all.
-void pricingPass(TForm1 &f, bool reuse) {
+// One pass over lines 1..st1count. The lines known to stand priced under the
+// same inputs are skipped; the result is the same as pricing all.
+void pricingPass(TForm1 &f) {
     const Inputs before = currentInputs(f);
     std::vector<QStringList> &rows = f.StringGrid1->rows();
     const int last = std::min<int>(f.st1count, int(rows.size()) - 1);
@@ -79,9 +80,9 @@ void pricingPass(TForm1 &f, bool reuse) {
 
     if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
     TForm1::RecalcCache &cache = *f.recalcCache;
-    const bool skip = reuse && cache.valid && cache.inputs == before;
+    const bool skip = cache.valid && cache.inputs == before;
     if (!skip) {
-        cache.copy.assign(size_t(last) + 1, QStringList());
+        cache.copy.resize(size_t(last) + 1);
         cache.settled.assign(size_t(last) + 1, 0);
     }
     cache.valid = false;
@@ -96,9 +97,13 @@ void pricingPass(TForm1 &f, bool reuse) {
     };
     try {
         for (int r = 1; r <= last; ++r) {
+            sheet::prefetchAhead(rows, r, last);
             QStringList &row = rows[size_t(r)];
             if (skip && cache.settled[size_t(r)] && sameStorage(row, cache.copy[size_t(r)])) continue;
             cache.settled[size_t(r)] = 0;
+            // Let go of the copy first, so that the pricing writes into the line
+            // in place rather than into a fresh copy of it.
+            cache.copy[size_t(r)] = QStringList();
             const bool changed = pricing::priceLine(row, before.settings, step, items);
             cache.copy[size_t(r)] = row;
             cache.settled[size_t(r)] = !changed;
@@ -114,7 +119,10 @@ void pricingPass(TForm1 &f, bool reuse) {
 
 } // namespace
 
-void TForm1::Button75Click() { pricingPass(*this, false); }
+// A line that shares its storage with the copy taken when it was last priced,
+// under the same inputs, and that pricing changed nothing, would come out the
+// same again: it is skipped.
+void TForm1::Button75Click() { pricingPass(*this); }
 
 void TForm1::Button51Click() {
     bool rowOk = false, colOk = false;
@@ -122,7 +130,7 @@ void TForm1::Button51Click() {
     const int c = rafu2.toInt(&colOk);
     // Only a line row takes the value; the header row never does.
     if (rowOk && colOk && r >= 1) StringGrid1->setCell(c, r, Form3->Edit1->text());
-    pricingPass(*this, true);
+    pricingPass(*this);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QAbstractButton>
@@ -294,6 +296,18 @@ TEST(Design, WindowsStayOnSmallScreens) {
                                               << area.y() << " " << area.width() << "x" << area.height();
             }
         }
+        // Sideways only: the lower bar stands above the horizontal scroll bar,
+        // and nothing scrolls up and down.
+        app.processEvents();
+        auto *area = Form1->window()->findChild<QScrollArea *>();
+        ASSERT_TRUE(area);
+        EXPECT_GT(Form1->horizontalBarHeight(), 0);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+        QWidget *lower = Form1->Panel35->widget();
+        ASSERT_TRUE(lower->isVisible());
+        const QRect r(lower->mapTo(area->viewport(), QPoint(0, 0)), lower->size());
+        EXPECT_LE(r.bottom(), area->viewport()->rect().bottom());
+        EXPECT_LE(r.bottom() + area->horizontalScrollBar()->height(), area->height());
         // A secondary window centred on the wider main window still lies on the screen.
         Form4->centerOn(*Form1);
         EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(Form4->shownRect()));

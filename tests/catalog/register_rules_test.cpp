@@ -157,6 +157,13 @@ TEST(RegisterRules, RatesGoToTheItemsOfTheCostRow) {
     EXPECT_FALSE(c.marksUnsaved);
     EXPECT_TRUE(c.rebuildItemView);
     EXPECT_FALSE(c.rebuildSheet);
+
+    // Another row's name writes nothing, but the sheet is rebuilt and the
+    // lines repriced all the same.
+    const est::Change none = reg::rates(std::nullopt, "", "", {1}, false, true);
+    EXPECT_TRUE(none.items.empty());
+    EXPECT_TRUE(none.rebuildSheet);
+    EXPECT_EQ(none.recalc, est::Recalc::Always);
 }
 
 TEST(ChangeRules, LineDeletionAndCellChanges) {

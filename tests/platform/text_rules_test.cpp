@@ -226,11 +226,28 @@ TEST(TextCommaText, Reading) {
         {"a, ", cells({"a"})},             // ... only at the very end
         {"\"\",b", cells({" ", "b"})},
         {"", QStringList()},
+        {"\"\"\"\"", cells({"\""})},
+        {"\"a\"\"\"\"b\",\"\"\"x", cells({"a\"\"b", "\"x"})}, // an unclosed quote ends with the line
     };
+    txt::TextPool pool; // read through a pool: the same cells
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(txt::readCommaText(q(c.line)), c.cells);
+        EXPECT_EQ(txt::readCommaText(q(c.line), int(c.cells.size()), pool), c.cells);
     }
+}
+
+TEST(TextCommaText, PooledCellsShareTheirText) {
+    txt::TextPool pool;
+    QStringList a = txt::readCommaText(q("式,\"個 \",1200,"), 5, pool);
+    const QStringList b = txt::readCommaText(q("\"式\",個 ,1200,,x"), 5, pool);
+    EXPECT_EQ(a, cells({"式", "個 ", "1200", " ", ""}));
+    EXPECT_EQ(a[0].constData(), b[0].constData()); // one copy of "式", quoted or bare
+    EXPECT_EQ(a[2].constData(), b[2].constData());
+    EXPECT_NE(a[1].constData(), b[1].constData()); // "個 " is not "個"
+    a[0] += QLatin1Char('!');                      // a change stays in its cell
+    EXPECT_EQ(b[0], q("式"));
+    EXPECT_EQ(pool.text(QString()), QString());
 }
 
 TEST(TextCommaText, FixedCellCount) {

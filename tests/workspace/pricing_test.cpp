@@ -224,7 +224,7 @@ TEST(Recalculation, HiddenOperationButtons) {
 
 // Single-cell writes skip lines that cannot change; after every write the
 // grid must equal what full passes over every line give.
-TEST(Recalculation, SingleCellWritesEqualFullPasses) {
+TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"", "80", " "});
@@ -306,10 +306,17 @@ TEST(Recalculation, SingleCellWritesEqualFullPasses) {
         ref[size_t(r)][c] = v;
         fullPass();
 
-        f.rafu1 = r;
-        f.rafu2 = c;
-        Form3->Edit1->setText(v);
-        f.Button51->click();
+        if (k % 3 == 0) {
+            // Written straight into the store, then every line recalculated:
+            // the lines it skips must come out as if priced again.
+            f.StringGrid1->rows()[size_t(r)][c] = v;
+            f.Button75->click();
+        } else {
+            f.rafu1 = r;
+            f.rafu2 = c;
+            Form3->Edit1->setText(v);
+            f.Button51->click();
+        }
         ASSERT_EQ(f.ComboBox42->text(), refStep) << "write " << k;
         for (int i = 1; i <= 150; ++i)
             ASSERT_EQ(f.StringGrid1->rowCells(i), ref[size_t(i)]) << "write " << k << ", row " << i;
