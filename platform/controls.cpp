@@ -660,12 +660,13 @@ void RadioButton::setCaption(const QString &s) {
 // ---------------------------------------------------------------------------
 // ComboBox
 
-// The completer of every combo box: it completes nothing. A combo box takes
-// any text and the program offers no completion; without a completer of its
-// own, each box would build one (an item model and its filter) at start-up.
-static QCompleter *noCompletion() {
-    static QPointer<QCompleter> c;
-    if (!c) c = new QCompleter(QStringList(), qApp);
+// A combo box offers no completion: it takes any text as typed. A combo box
+// given a field without a completer builds one of its own (an item model and
+// its filter), so the field carries this placeholder while it is given to the
+// box and none afterwards. The placeholder is never deleted: no field keeps
+// it, and it must not outlive the application object as its child.
+static QCompleter *placeholderCompleter() {
+    static QCompleter *const c = new QCompleter(QStringList());
     return c;
 }
 
@@ -675,8 +676,9 @@ ComboBox::ComboBox(const QString &name) : Control(name, new QComboBox) {
     // first opens.
     auto *edit = new QLineEdit(c);
     edit->setPalette(c->palette());
-    edit->setCompleter(noCompletion());
+    edit->setCompleter(placeholderCompleter());
     c->setLineEdit(edit);
+    edit->setCompleter(nullptr);
     c->setInsertPolicy(QComboBox::NoInsert);
     if (c->lineEdit()) {
         installBridge(this, c->lineEdit());
