@@ -465,16 +465,13 @@ private:
                 }
                 switch (v.kind) {
                 case Value::Number:
+                case Value::Bool:
                     cell.type = CellType::Number;
                     cell.number = v.number;
                     break;
                 case Value::String:
                     cell.type = CellType::String;
                     cell.text = v.text;
-                    break;
-                case Value::Bool:
-                    cell.type = CellType::Number;
-                    cell.number = v.number;
                     break;
                 case Value::Error:
                     cell.type = CellType::Error;
