@@ -37,7 +37,7 @@ double socialBase(const Rows &rows) {
     double base = 0;
     for (int r = 1; r < int(rows.size()); ++r) {
         prefetchAhead(rows, r, int(rows.size()) - 1);
-        if (isSocialBaseRow(rows, r)) base += txt::cellReal(cellAt(rows, CompAmount, r));
+        if (isSocialBaseRow(rows, r)) base += cellValue(cellAt(rows, CompAmount, r));
     }
     return base;
 }
