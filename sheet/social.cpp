@@ -29,8 +29,10 @@ int lastRowNamed(const Rows &rows, const QString &name) {
 
 bool isSocialBaseRow(const Rows &rows, int row) {
     const QString &name = cellAt(rows, Name, row);
-    if (excludedNames().contains(name)) return false;
-    return cellAt(rows, C, row) == kCodeLabour || countedNames().contains(name);
+    // No name is both counted and excluded: a row of another code is only
+    // looked up among the counted names.
+    if (cellAt(rows, C, row) != kCodeLabour) return countedNames().contains(name);
+    return !excludedNames().contains(name);
 }
 
 double socialBase(const Rows &rows) {

@@ -20,6 +20,13 @@ double rhe(double v) { return txt::roundHalfEven(v); }
 double pct(double a, double q) { return a * (q / 100.0); }
 QString num(double v) { return amountText(v); }
 
+// A cell copied into a row: QString's copy assignment is a library call,
+// its copy and swap are not.
+inline void copyCell(QString &to, const QString &from) {
+    QString copy(from);
+    to.swap(copy);
+}
+
 QString itemCell(const Rows &items, int col, int row) { return workitems::cellAt(items, col, row); }
 
 // A cost cell of a line: empty counts 0.
@@ -233,12 +240,12 @@ private:
         ++it_.rowsWritten;
         QString *d = rowAt(s_, p_).data();
         const QString &kind = l[line::Kind];
-        d[RowKey] = l[line::InputNo];
-        d[Link] = l[line::No];
-        d[ItemLink] = l[line::Item];
+        copyCell(d[RowKey], l[line::InputNo]);
+        copyCell(d[Link], l[line::No]);
+        copyCell(d[ItemLink], l[line::Item]);
         // The code columns and the name stand where the line has them.
         static_assert(int(C) == int(line::C) && int(Name) == int(line::Name));
-        for (int c = C; c <= Name; ++c) d[c] = l[c];
+        for (int c = C; c <= Name; ++c) copyCell(d[c], l[c]);
         const bool annotation = kind == line::kAnnotation;
         if (annotation) opt_.classShown = false, out_.annotationMet = true;
         // The specification, made in one piece.
@@ -259,28 +266,28 @@ private:
         const bool normal = kind == line::kNormal;
         const QString &code = l[line::C];
         const bool zeroSubmitted = code != kCodeLabour && code != kCodeExpense && opt_.clientSupplied;
-        d[ConstClass] = l[line::ConstClass];
-        d[Qty] = l[line::CorrQty];
-        d[EnteredQty] = l[line::Qty];
-        d[Unit] = l[line::Unit];
-        d[Price] = normal ? l[line::Price] : k0;
-        d[CompRate] = l[line::CompRate];
+        copyCell(d[ConstClass], l[line::ConstClass]);
+        copyCell(d[Qty], l[line::CorrQty]);
+        copyCell(d[EnteredQty], l[line::Qty]);
+        copyCell(d[Unit], l[line::Unit]);
+        copyCell(d[Price], normal ? l[line::Price] : k0);
+        copyCell(d[CompRate], l[line::CompRate]);
         const double comp = txt::toReal(l[line::Compressed].trimmed());
         const double qty = txt::toReal(l[line::CorrQty].trimmed());
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             d[CompUnitPrice] = num(qty == 0 ? 0 : comp / qty);
-            d[CompAmount] = l[line::Compressed];
-            d[SubmRate] = zeroSubmitted ? k0 : l[line::SubmRate];
-            d[SubmUnitPrice] = zeroSubmitted ? k0 : l[line::SubmUnitPrice];
-            d[SubmAmount] = zeroSubmitted ? k0 : l[line::Submitted];
+            copyCell(d[CompAmount], l[line::Compressed]);
+            copyCell(d[SubmRate], zeroSubmitted ? k0 : l[line::SubmRate]);
+            copyCell(d[SubmUnitPrice], zeroSubmitted ? k0 : l[line::SubmUnitPrice]);
+            copyCell(d[SubmAmount], zeroSubmitted ? k0 : l[line::Submitted]);
         } else {
-            d[CompUnitPrice] = k0;
-            d[CompAmount] = k0;
-            d[SubmRate] = zeroSubmitted ? k0 : l[line::SubmRate];
-            d[SubmUnitPrice] = k0;
-            d[SubmAmount] = k0;
-            d[Remark] = kind;
+            copyCell(d[CompUnitPrice], k0);
+            copyCell(d[CompAmount], k0);
+            copyCell(d[SubmRate], zeroSubmitted ? k0 : l[line::SubmRate]);
+            copyCell(d[SubmUnitPrice], k0);
+            copyCell(d[SubmAmount], k0);
+            copyCell(d[Remark], kind);
         }
         it_.compLines += normal ? comp : 0.0;
         it_.submLines += normal && !zeroSubmitted ? subm : 0.0;
