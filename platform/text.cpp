@@ -152,6 +152,9 @@ double cellReal(const QString &s) { return isBlank(s) ? 0.0 : toReal(s); }
 
 int generalForm(double v, char *r) {
     if (!std::isfinite(v) || v == 0) return -1;
+    // A whole number below 10^15 has at most 15 digits: its general form is
+    // the number itself, written without the 15-digit rounding.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v)) return int(std::to_chars(r, r + 40, qint64(v)).ptr - r);
     const Decimal d = decimal15(v);
     int n = 15;
     while (n > 1 && d.digits[n - 1] == '0') --n;

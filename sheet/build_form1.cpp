@@ -37,6 +37,16 @@ void runPass(TForm1 &f, const char *button) {
     } catch (...) {}
 }
 
+// Gives up the cells of the sheet shown so far before a new one is written,
+// so that two whole sheets are never held at once. Until the new sheet is
+// stored, every row but the headers reads as empty cells, the rows sharing
+// one row of them.
+void releaseSheet(ui::StringGrid &g) {
+    sheet::Rows &old = g.rows();
+    const QStringList blank(g.colCount());
+    for (size_t r = 1; r < old.size(); ++r) old[r] = blank;
+}
+
 // Moves the cell store into the grid (24 cells a row).
 void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
     const int cols = g.colCount();
@@ -141,6 +151,7 @@ void TForm1::Button16Click() {
         // store, which goes back into the grid however far they got.
         sheet::Rows rows(1);
         rows[0] = StringGrid6->rowCells(0);
+        releaseSheet(*StringGrid6);
         bool stored = false;
         int written = 0;
         auto store = [&] {

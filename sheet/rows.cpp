@@ -12,17 +12,14 @@ QString sectionTag(int itemRow) { return kSectionPrefix + QString::number(itemRo
 
 bool isSectionTag(const QString &cell) { return cell.startsWith(kSectionPrefix); }
 
-const QString &cellAt(const Rows &rows, int col, int row) {
-    static const QString empty;
-    if (row < 0 || row >= int(rows.size()) || col < 0) return empty;
-    const QStringList &r = rows[size_t(row)];
-    return col < r.size() ? r.at(col) : empty;
-}
-
 QStringList &rowAt(Rows &rows, int row) {
     if (row >= int(rows.size())) rows.resize(size_t(row) + 1);
     QStringList &r = rows[size_t(row)];
-    if (r.size() < ColumnCount) r.resize(ColumnCount);
+    if (r.size() < ColumnCount) {
+        // Growing an empty list by resize alone leaves room for ~40 cells.
+        if (r.capacity() < ColumnCount) r.reserve(ColumnCount);
+        r.resize(ColumnCount);
+    }
     return r;
 }
 

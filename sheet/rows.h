@@ -83,9 +83,27 @@ bool isSectionTag(const QString &cell);
 
 // The rows of the sheet as a cell store (row-major, row 0 = headers).
 using Rows = std::vector<QStringList>;
+// What a store reads outside its cells.
+inline const QString kNoCell;
 // A cell ("" outside the store); the reference stands until the store changes.
-const QString &cellAt(const Rows &rows, int col, int row);
+// Inline: the passes read it many times a row.
+inline const QString &cellAt(const Rows &rows, int col, int row) {
+    if (row < 0 || size_t(row) >= rows.size() || col < 0) return kNoCell;
+    const QStringList &r = rows[size_t(row)];
+    return col < r.size() ? r.at(col) : kNoCell;
+}
+// The cells of one row of a store, read as cellAt reads them, for a pass that
+// reads many cells of a row; it stands until the store changes.
+class RowCells {
+public:
+    RowCells(const Rows &rows, int row) : r_(row >= 0 && size_t(row) < rows.size() ? &rows[size_t(row)] : nullptr) {}
+    const QString &operator[](int col) const { return r_ && col >= 0 && col < r_->size() ? r_->at(col) : kNoCell; }
+
+private:
+    const QStringList *r_;
+};
 // Row `row` of the store, grown (and the store grown) to 24 cells at least.
+// A row grown here gets room for exactly its cells.
 QStringList &rowAt(Rows &rows, int row);
 // Grows the store (24 cells a row) as needed.
 void setCellAt(Rows &rows, int col, int row, const QString &s);
@@ -109,6 +127,9 @@ inline void prefetchAhead(const Rows &rows, int r, int last) {
 int findRow(const Rows &rows, int col, const QString &text);
 
 // ---- number rules -----------------------------------------------------------------
+// The number of a cell where empty counts 0 (txt::cellReal); "0", the commonest
+// cell of the amounts, is known without reading it.
+inline double cellValue(const QString &s) { return s.size() == 1 && s.front() == u'0' ? 0.0 : txt::cellReal(s); }
 // Amount text of the sheet: shortest general form, 15 significant digits,
 // no separators (txt::realToStr).
 QString amountText(double v);

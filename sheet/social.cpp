@@ -29,15 +29,17 @@ int lastRowNamed(const Rows &rows, const QString &name) {
 
 bool isSocialBaseRow(const Rows &rows, int row) {
     const QString &name = cellAt(rows, Name, row);
-    if (excludedNames().contains(name)) return false;
-    return cellAt(rows, C, row) == kCodeLabour || countedNames().contains(name);
+    // No name is both counted and excluded: a row of another code is only
+    // looked up among the counted names.
+    if (cellAt(rows, C, row) != kCodeLabour) return countedNames().contains(name);
+    return !excludedNames().contains(name);
 }
 
 double socialBase(const Rows &rows) {
     double base = 0;
     for (int r = 1; r < int(rows.size()); ++r) {
         prefetchAhead(rows, r, int(rows.size()) - 1);
-        if (isSocialBaseRow(rows, r)) base += txt::cellReal(cellAt(rows, CompAmount, r));
+        if (isSocialBaseRow(rows, r)) base += cellValue(cellAt(rows, CompAmount, r));
     }
     return base;
 }
