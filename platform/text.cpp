@@ -965,7 +965,7 @@ void writeLines(const QString &path, const QStringList &lines, const QString &wh
 // ===========================================================================
 // Collation
 // ===========================================================================
-int collateText(const QString &a, const QString &b) {
+int collateText(QStringView a, QStringView b) {
     thread_local const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
         c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -977,9 +977,9 @@ int collateText(const QString &a, const QString &b) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int compareText(const QString &a, const QString &b) {
+int compareText(QStringView a, QStringView b) {
     if (const int r = collateText(a, b)) return r;
-    const int r = QString::compare(a, b, Qt::CaseSensitive);
+    const int r = a.compare(b, Qt::CaseSensitive);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
