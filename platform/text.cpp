@@ -193,6 +193,9 @@ double cellReal(const QString &s) { return isBlank(s) ? 0.0 : toReal(s); }
 
 int generalForm(double v, char *r) {
     if (!std::isfinite(v) || v == 0) return -1;
+    // A whole number below 10^15 has at most 15 digits: its general form is
+    // the number itself, written without the 15-digit rounding.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v)) return int(std::to_chars(r, r + 40, qint64(v)).ptr - r);
     const Decimal d = decimal15(v);
     int n = 15;
     while (n > 1 && d.digits[n - 1] == '0') --n;
@@ -1211,7 +1214,7 @@ void writeLines(const QString &path, const QStringList &lines, const QString &wh
 // ===========================================================================
 // Collation
 // ===========================================================================
-int collateText(const QString &a, const QString &b) {
+int collateText(QStringView a, QStringView b) {
     thread_local const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
         c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -1223,9 +1226,9 @@ int collateText(const QString &a, const QString &b) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int compareText(const QString &a, const QString &b) {
+int compareText(QStringView a, QStringView b) {
     if (const int r = collateText(a, b)) return r;
-    const int r = QString::compare(a, b, Qt::CaseSensitive);
+    const int r = a.compare(b, Qt::CaseSensitive);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

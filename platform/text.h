@@ -177,8 +177,8 @@ void writeLines(const QString &path, const QStringList &lines, const QString &wh
 // Texts the locale order finds equal ("abc", "ABC") are ordered by their
 // UTF-16 code units, so only identical texts compare 0 and a sort's result
 // never depends on the order before it.
-int compareText(const QString &a, const QString &b);
+int compareText(QStringView a, QStringView b);
 // The locale order alone: -1, 0 or 1; 0 also for texts differing in case only.
-int collateText(const QString &a, const QString &b);
+int collateText(QStringView a, QStringView b);
 
 } // namespace txt
