@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace sheet {
 
 namespace {
@@ -59,6 +61,31 @@ QStringList emptyLike(const QStringList &row) {
     return e;
 }
 
+// The cells whose joined text is a row's identity (likeRowKey).
+struct LikeKey {
+    const QString *part[3];
+    LikeKey(const Rows &rows, int row)
+        : part{&cellAt(rows, Name, row), &cellAt(rows, Spec, row), &cellAt(rows, Remark, row)} {}
+    qsizetype size() const { return part[0]->size() + part[1]->size() + part[2]->size(); }
+};
+
+// Whether two rows' joined identities are the same text, without joining
+// them: the parts are walked side by side, wherever their ends fall.
+bool sameJoined(const LikeKey &a, const LikeKey &b) {
+    if (a.size() != b.size()) return false;
+    int ia = 0, ib = 0;
+    qsizetype oa = 0, ob = 0;
+    for (;;) {
+        while (ia < 3 && oa == a.part[ia]->size()) ++ia, oa = 0;
+        while (ib < 3 && ob == b.part[ib]->size()) ++ib, ob = 0;
+        if (ia == 3 || ib == 3) return ia == 3 && ib == 3;
+        const qsizetype n = std::min(a.part[ia]->size() - oa, b.part[ib]->size() - ob);
+        if (QStringView(*a.part[ia]).mid(oa, n) != QStringView(*b.part[ib]).mid(ob, n)) return false;
+        oa += n;
+        ob += n;
+    }
+}
+
 } // namespace
 
 QString likeRowKey(const Rows &rows, int row) {
@@ -83,9 +110,9 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
         };
         try {
             while (w < n) {
-                const QString key = likeRowKey(rows, w);
-                const QString nextKey = i < n ? likeRowKey(rows, i) : QString();
-                if (!key.isEmpty() && !isEmptyCell(cellAt(rows, Price, w)) && i < n && key == nextKey) {
+                const LikeKey key(rows, w);
+                if (key.size() > 0 && !isEmptyCell(cellAt(rows, Price, w)) && i < n &&
+                    sameJoined(key, LikeKey(rows, i))) {
                     if (cellAt(rows, Price, w) == cellAt(rows, Price, i)) {
                         rows[size_t(w)] = mergedRow(rows, w, i);
                         ++i;
@@ -112,7 +139,8 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
     // specification (never on earthwork rows).
     for (int r = firstRow; r < n; ++r) {
         const QString work = cellAt(rows, Work, r);
-        if (work != kWorkMark && !work.startsWith(kWorkMark + QLatin1Char(' '))) continue;
+        // The mark alone or followed by a blank.
+        if (!work.startsWith(kWorkMark) || (work.size() > kWorkMark.size() && work[kWorkMark.size()] != u' ')) continue;
         if (cellAt(rows, C, r) != kCodeExpense)
             setCellAt(rows, Spec, r,
                       cellAt(rows, Spec, r) + QLatin1Char('<') + cellAt(rows, ConstClass, r) + QLatin1Char('>'));

@@ -9,7 +9,7 @@ namespace sheet {
 namespace {
 
 // An amount of the sheet: empty counts 0; fractions are kept.
-double amountCell(const QString &s) { return txt::cellReal(s); }
+double amountCell(const QString &s) { return cellValue(s); }
 
 } // namespace
 
@@ -80,9 +80,13 @@ int breakdownPages(const Rows &rows, int treeCount) {
 }
 
 void writeSubtotals(Rows &rows) {
+    // Nothing is written after the last subtotal row: the amounts below it
+    // are not summed (a cell there that is no number would only end the pass).
+    int last = int(rows.size()) - 1;
+    while (last >= 1 && cellAt(rows, Name, last) != kSubtotal) --last;
     double s17 = 0, s20 = 0;
-    for (int r = 1; r < int(rows.size()); ++r) {
-        prefetchAhead(rows, r, int(rows.size()) - 1);
+    for (int r = 1; r <= last; ++r) {
+        prefetchAhead(rows, r, last);
         const QString &name = cellAt(rows, Name, r);
         if (name == kGrandTotal || name == kItemTotal) {
             s17 = s20 = 0;

@@ -83,12 +83,48 @@ bool isSectionTag(const QString &cell);
 
 // The rows of the sheet as a cell store (row-major, row 0 = headers).
 using Rows = std::vector<QStringList>;
+// What a store reads outside its cells.
+inline const QString kNoCell;
 // A cell ("" outside the store); the reference stands until the store changes.
-const QString &cellAt(const Rows &rows, int col, int row);
+// Inline: the passes read it many times a row.
+inline const QString &cellAt(const Rows &rows, int col, int row) {
+    if (row < 0 || size_t(row) >= rows.size() || col < 0) return kNoCell;
+    const QStringList &r = rows[size_t(row)];
+    return col < r.size() ? r.at(col) : kNoCell;
+}
+// The cells of one row of a store, read as cellAt reads them, for a pass that
+// reads many cells of a row; it stands until the store changes.
+class RowCells {
+public:
+    RowCells(const Rows &rows, int row) : r_(row >= 0 && size_t(row) < rows.size() ? &rows[size_t(row)] : nullptr) {}
+    const QString &operator[](int col) const { return r_ && col >= 0 && col < r_->size() ? r_->at(col) : kNoCell; }
+
+private:
+    const QStringList *r_;
+};
 // Row `row` of the store, grown (and the store grown) to 24 cells at least.
+// A row grown here gets room for exactly its cells.
 QStringList &rowAt(Rows &rows, int row);
 // Grows the store (24 cells a row) as needed.
 void setCellAt(Rows &rows, int col, int row, const QString &s);
+// The row arrays of a sheet given up, their cells emptied, kept while a new
+// sheet is written: a row rowAt grows from nothing takes one of them instead
+// of an allocation of its own (the cells read the same either way). Those
+// left over are freed with it. One at a time; a newer one stands in for an
+// older one while it lives.
+class SpareRows {
+public:
+    explicit SpareRows(Rows &&old);
+    ~SpareRows();
+    SpareRows(const SpareRows &) = delete;
+    SpareRows &operator=(const SpareRows &) = delete;
+    // An emptied 24-cell array into the empty `row`; false when none is left.
+    bool take(QStringList &row);
+
+private:
+    Rows rows_;
+    SpareRows *outer_;
+};
 // Hints for a pass over a cell store (the sheet's or the lines'), which waits
 // mostly on memory: ask for a row's cell array some rows ahead, and for the
 // texts of a nearer row (whose array is already on its way). They change nothing.
@@ -109,6 +145,9 @@ inline void prefetchAhead(const Rows &rows, int r, int last) {
 int findRow(const Rows &rows, int col, const QString &text);
 
 // ---- number rules -----------------------------------------------------------------
+// The number of a cell where empty counts 0 (txt::cellReal); "0", the commonest
+// cell of the amounts, is known without reading it.
+inline double cellValue(const QString &s) { return s.size() == 1 && s.front() == u'0' ? 0.0 : txt::cellReal(s); }
 // Amount text of the sheet: shortest general form, 15 significant digits,
 // no separators (txt::realToStr).
 QString amountText(double v);

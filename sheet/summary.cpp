@@ -5,6 +5,7 @@
 #include "workspace/workitems.h"
 
 #include <QHash>
+#include <QStringBuilder>
 #include <cmath>
 #include <vector>
 
@@ -19,10 +20,25 @@ double rhe(double v) { return txt::roundHalfEven(v); }
 double pct(double a, double q) { return a * (q / 100.0); }
 QString num(double v) { return amountText(v); }
 
+// A cell copied into a row: QString's copy assignment is a library call,
+// its copy and swap are not.
+inline void copyCell(QString &to, const QString &from) {
+    QString copy(from);
+    to.swap(copy);
+}
+
 QString itemCell(const Rows &items, int col, int row) { return workitems::cellAt(items, col, row); }
 
+// txt::toReal of the trimmed text: "0", the commonest amount, without
+// reading it, and no trimmed copy where there is nothing to trim.
+double trimmedReal(const QString &s) {
+    if (s.size() == 1 && s.front() == u'0') return 0;
+    if (!s.isEmpty() && !s.front().isSpace() && !s.back().isSpace()) return txt::toReal(s);
+    return txt::toReal(s.trimmed());
+}
+
 // A cost cell of a line: empty counts 0.
-double costCell(const QString &s) { return txt::cellReal(s); }
+double costCell(const QString &s) { return cellValue(s); }
 
 } // namespace
 
@@ -102,6 +118,8 @@ private:
     int prevCode_ = 0, curCode_ = 0;
     double accessory_ = 0, mounting_ = 0;
     int lastLineCode_ = 0;
+    QString lastCodeText_; // the text lastLineCode_ was read from
+    bool lastCodeRead_ = false;
     Item it_;
     QHash<QString, std::vector<int>> linesOf_;
 
@@ -139,14 +157,15 @@ private:
     }
 
     void visit(int i, bool end) {
+        const RowCells l(lines_, i);
         // Code group end.
-        if (!opt_.composite && L(line::Kind, i) != line::kAnnotation && (end || L(line::C, i) != S(C, p_))) groupEnd();
+        if (!opt_.composite && l[line::Kind] != line::kAnnotation && (end || l[line::C] != S(C, p_))) groupEnd();
         // Lines folded into the per-item rows.
         bool folded = false;
         double subm = 0;
         if (!end) {
-            const QString &nm = L(line::Name, i);
-            subm = costCell(L(line::Submitted, i));
+            const QString &nm = l[line::Name];
+            subm = costCell(l[line::Submitted]);
             if (nm == kPainting) {
                 it_.painting += subm;
                 it_.labourOrExpense = true;
@@ -164,7 +183,7 @@ private:
             }
         }
         if (opt_.split) splitPoint(i, end);
-        if (!end && !folded) lineRow(i, subm);
+        if (!end && !folded) lineRow(l, subm);
     }
 
     void addOnRow(const QString &code1, const QString &code2, const QString &label, double sum) {
@@ -223,62 +242,74 @@ private:
         }
     }
 
-    // A line's row. subm: its submitted amount, as the caller read it.
-    void lineRow(int i, double subm) {
+    // A line's row. subm: its submitted amount, as the caller read it. The
+    // row is written cell by cell into its place (cells the line leaves
+    // alone keep what the row held).
+    void lineRow(const RowCells &l, double subm) {
         ++p_;
         ++it_.rowsWritten;
-        QStringList &d = rowAt(s_, p_);
-        const QString &kind = L(line::Kind, i);
-        d[RowKey] = L(line::InputNo, i);
-        d[Link] = L(line::No, i);
-        d[ItemLink] = L(line::Item, i);
+        QString *d = rowAt(s_, p_).data();
+        const QString &kind = l[line::Kind];
+        copyCell(d[RowKey], l[line::InputNo]);
+        copyCell(d[Link], l[line::No]);
+        copyCell(d[ItemLink], l[line::Item]);
         // The code columns and the name stand where the line has them.
         static_assert(int(C) == int(line::C) && int(Name) == int(line::Name));
-        for (int c = C; c <= Name; ++c) d[c] = L(c, i);
+        for (int c = C; c <= Name; ++c) copyCell(d[c], l[c]);
         const bool annotation = kind == line::kAnnotation;
         if (annotation) opt_.classShown = false, out_.annotationMet = true;
-        const QString &spec2 = L(line::Spec2, i);
+        // The specification, made in one piece.
+        const QString &spec1 = l[line::Spec1];
+        const QString &spec2 = l[line::Spec2];
+        const QLatin1Char space(' ');
         if (opt_.classShown) {
-            const QString &cls = L(line::ConstClass, i);
-            d[Spec] = L(line::Spec1, i) + QLatin1Char(' ') + spec2 +
-                      (isEmptyCell(cls) ? QString() : QStringLiteral("<") + cls + QStringLiteral(">"));
+            const QString &cls = l[line::ConstClass];
+            if (isEmptyCell(cls)) d[Spec] = spec1 % space % spec2;
+            else d[Spec] = spec1 % space % spec2 % QLatin1Char('<') % cls % QLatin1Char('>');
+        } else if (spec2 == QLatin1String(" ")) {
+            d[Spec] = spec1 % space;
         } else {
-            d[Spec] = L(line::Spec1, i) + QLatin1Char(' ') + (spec2 == QLatin1String(" ") ? QString() : spec2);
+            d[Spec] = spec1 % space % spec2;
         }
         if (annotation) return;
 
         const bool normal = kind == line::kNormal;
-        const QString &code = L(line::C, i);
+        const QString &code = l[line::C];
         const bool zeroSubmitted = code != kCodeLabour && code != kCodeExpense && opt_.clientSupplied;
-        d[ConstClass] = L(line::ConstClass, i);
-        d[Qty] = L(line::CorrQty, i);
-        d[EnteredQty] = L(line::Qty, i);
-        d[Unit] = L(line::Unit, i);
-        d[Price] = normal ? L(line::Price, i) : k0;
-        d[CompRate] = L(line::CompRate, i);
-        const double comp = txt::toReal(L(line::Compressed, i).trimmed());
-        const double qty = txt::toReal(L(line::CorrQty, i).trimmed());
+        copyCell(d[ConstClass], l[line::ConstClass]);
+        copyCell(d[Qty], l[line::CorrQty]);
+        copyCell(d[EnteredQty], l[line::Qty]);
+        copyCell(d[Unit], l[line::Unit]);
+        copyCell(d[Price], normal ? l[line::Price] : k0);
+        copyCell(d[CompRate], l[line::CompRate]);
+        const double comp = trimmedReal(l[line::Compressed]);
+        const double qty = trimmedReal(l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             d[CompUnitPrice] = num(qty == 0 ? 0 : comp / qty);
-            d[CompAmount] = L(line::Compressed, i);
-            d[SubmRate] = zeroSubmitted ? k0 : L(line::SubmRate, i);
-            d[SubmUnitPrice] = zeroSubmitted ? k0 : L(line::SubmUnitPrice, i);
-            d[SubmAmount] = zeroSubmitted ? k0 : L(line::Submitted, i);
+            copyCell(d[CompAmount], l[line::Compressed]);
+            copyCell(d[SubmRate], zeroSubmitted ? k0 : l[line::SubmRate]);
+            copyCell(d[SubmUnitPrice], zeroSubmitted ? k0 : l[line::SubmUnitPrice]);
+            copyCell(d[SubmAmount], zeroSubmitted ? k0 : l[line::Submitted]);
         } else {
-            d[CompUnitPrice] = k0;
-            d[CompAmount] = k0;
-            d[SubmRate] = zeroSubmitted ? k0 : L(line::SubmRate, i);
-            d[SubmUnitPrice] = k0;
-            d[SubmAmount] = k0;
-            d[Remark] = kind;
+            copyCell(d[CompUnitPrice], k0);
+            copyCell(d[CompAmount], k0);
+            copyCell(d[SubmRate], zeroSubmitted ? k0 : l[line::SubmRate]);
+            copyCell(d[SubmUnitPrice], k0);
+            copyCell(d[SubmAmount], k0);
+            copyCell(d[Remark], kind);
         }
         it_.compLines += normal ? comp : 0.0;
         it_.submLines += normal && !zeroSubmitted ? subm : 0.0;
-        if (!isEmptyCell(code)) lastLineCode_ = int(txt::toInt(code.trimmed()));
+        // Lines of one code come together: the code is read once for them.
+        if (!isEmptyCell(code) && !(lastCodeRead_ && code == lastCodeText_)) {
+            lastLineCode_ = int(txt::toInt(code.trimmed()));
+            lastCodeText_ = code;
+            lastCodeRead_ = true;
+        }
 
         const bool noCost = kind == line::kBuildingWork || kind == line::kSeparate;
-        auto value = [&](int col) { return noCost ? 0.0 : costCell(L(col, i)); };
+        auto value = [&](int col) { return noCost ? 0.0 : costCell(l[col]); };
         auto rateOf = [&](int col) {
             const QString c = itemCell(items_, col, it_.q);
             return isEmptyCell(c) ? 100.0 : txt::toReal(c.trimmed());

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace recalc {
@@ -34,24 +35,20 @@ struct Inputs {
 
 } // namespace recalc
 
-// Lines known to stand at the result of a pass, kept by the main window. A
-// line is skipped by the single-cell repricing only when its row still shares
-// its storage with the copy taken after it was last priced (any write to it detaches it) and that
-// pricing changed nothing (so a further pass would change nothing either).
+// Lines known to stand at the result of a pass, kept by the main window: a
+// copy of each line that the last pass priced without changing it, found by
+// the line's storage. A line still sharing its storage with such a copy has
+// not been written since (any write detaches it), wherever it has moved, and
+// under the same inputs a further pricing would change nothing either.
 struct TForm1::RecalcCache {
     bool valid = false;
     recalc::Inputs inputs;
-    std::vector<QStringList> copy; // index = row
-    std::vector<char> settled;
+    std::unordered_map<const QString *, QStringList> settled;
 };
 
 namespace {
 
 using recalc::Inputs;
-
-bool sameStorage(const QStringList &a, const QStringList &b) {
-    return a.size() == b.size() && !a.isEmpty() && a.constData() == b.constData();
-}
 
 Inputs currentInputs(TForm1 &f) {
     Inputs in;
@@ -81,11 +78,12 @@ void pricingPass(TForm1 &f) {
     if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
     TForm1::RecalcCache &cache = *f.recalcCache;
     const bool skip = cache.valid && cache.inputs == before;
-    if (!skip) {
-        cache.copy.resize(size_t(last) + 1);
-        cache.settled.assign(size_t(last) + 1, 0);
-    }
+    // Let go of the copies that cannot be used, so that the pricing writes
+    // into the lines in place rather than into fresh copies of them.
+    if (!skip) cache.settled.clear();
     cache.valid = false;
+    std::unordered_map<const QString *, QStringList> settled;
+    settled.reserve(size_t(last));
 
     pricing::Step step(before.step);
     pricing::ItemRows items{&f.StringGrid7->rows(), f.tree_count};
@@ -99,19 +97,25 @@ void pricingPass(TForm1 &f) {
         for (int r = 1; r <= last; ++r) {
             sheet::prefetchAhead(rows, r, last);
             QStringList &row = rows[size_t(r)];
-            if (skip && cache.settled[size_t(r)] && sameStorage(row, cache.copy[size_t(r)])) continue;
-            cache.settled[size_t(r)] = 0;
-            // Let go of the copy first, so that the pricing writes into the line
-            // in place rather than into a fresh copy of it.
-            cache.copy[size_t(r)] = QStringList();
-            const bool changed = pricing::priceLine(row, before.settings, step, items);
-            cache.copy[size_t(r)] = row;
-            cache.settled[size_t(r)] = !changed;
+            if (row.isEmpty()) {
+                pricing::priceLine(row, before.settings, step, items);
+                continue;
+            }
+            if (settled.count(row.constData())) continue; // a second line sharing the storage of a settled one
+            if (auto it = cache.settled.find(row.constData()); it != cache.settled.end()) {
+                if (it->second.size() == row.size()) {
+                    settled.insert(cache.settled.extract(it));
+                    continue;
+                }
+                cache.settled.erase(it);
+            }
+            if (!pricing::priceLine(row, before.settings, step, items)) settled.emplace(row.constData(), row);
         }
     } catch (...) {
         finish();
         throw;
     }
+    cache.settled = std::move(settled);
     finish();
     cache.inputs = currentInputs(f);
     cache.valid = true;

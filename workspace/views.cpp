@@ -2,10 +2,9 @@
 
 #include "platform/text.h"
 
-#include <QCollator>
 #include <QHash>
-#include <QLocale>
 #include <algorithm>
+#include <optional>
 #include <numeric>
 
 namespace views {
@@ -30,30 +29,6 @@ QString joinedKey(const QStringList &l, std::initializer_list<int> cols) {
     return s;
 }
 
-// The locale order of txt::compareText, as sort keys: a sort of many lines
-// compares each pair many times, and a key comparison is a byte compare.
-const QCollator &collator() {
-    thread_local const QCollator c = [] {
-        QCollator k(QLocale(QLocale::Japanese, QLocale::Japan));
-        k.setCaseSensitivity(Qt::CaseInsensitive);
-        k.setNumericMode(false);
-        k.setIgnorePunctuation(false);
-        return k;
-    }();
-    return c;
-}
-
-// Sort keys of the code-order keys met lately: the views sort the same lines
-// again and again (every switch sorts twice), and making a key costs more
-// than the rest of the sort.
-QCollatorSortKey sortKeyOf(const QString &k) {
-    thread_local QHash<QString, QCollatorSortKey> cache;
-    auto it = cache.constFind(k);
-    if (it != cache.constEnd()) return *it;
-    if (cache.size() > 50000) cache.clear();
-    return *cache.insert(k, collator().sortKey(k));
-}
-
 qint64 inputNumberOr0(const QStringList &line) {
     const QString s = at(line, InputNo);
     if (txt::isBlank(s)) return 0;
@@ -72,42 +47,139 @@ qint64 inputNumber(const QStringList &line) {
     return txt::toInt(s);
 }
 
+namespace {
+
+// The code-order keys of rows 1..count side by side in one buffer.
+struct CodeOrderKeys {
+    QString text;
+    std::vector<qsizetype> start; // key i is text[start[i], start[i + 1])
+    std::vector<qint64> input;
+
+    QStringView key(int i) const { return QStringView(text).sliced(start[i], start[i + 1] - start[i]); }
+};
+
+CodeOrderKeys codeOrderKeys(const Rows &rows, int count) {
+    static constexpr int cols[] = {C, O, D, E, Serial, Name, Spec1, Item, Spec2, Qty, ConstClass, Kind};
+    CodeOrderKeys k;
+    qsizetype n = 0;
+    for (int r = 1; r <= count; ++r)
+        for (int c : cols)
+            if (c < rows[r].size()) n += rows[r].at(c).size();
+    k.text.resize(n);
+    k.start.reserve(size_t(count) + 1);
+    k.input.reserve(size_t(count));
+    QChar *out = k.text.data();
+    for (int r = 1; r <= count; ++r) {
+        k.start.push_back(out - k.text.constData());
+        for (int c : cols)
+            if (c < rows[r].size()) out = std::copy_n(rows[r].at(c).constData(), rows[r].at(c).size(), out);
+        k.input.push_back(inputNumberOr0(rows[r]));
+    }
+    k.start.push_back(n);
+    return k;
+}
+
+// The keys of the last code-order sort, in their sorted order. The views
+// sort the same lines again and again, back and forth between input order
+// and code order, so the order of lines whose key and input number were met
+// last time is known: only lines equal in both need comparing again.
+thread_local CodeOrderKeys lastSorted;
+
+// Positions in the sorted order of the last sort for the lines in `keys`,
+// or nothing when a line is new to it.
+std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &keys, int count) {
+    if (int(lastSorted.input.size()) != count) return std::nullopt;
+    QHash<std::pair<QStringView, qint64>, int> rankOf;
+    rankOf.reserve(count);
+    for (int i = count - 1; i >= 0; --i) rankOf.insert({lastSorted.key(i), lastSorted.input[i]}, i);
+    std::vector<int> rank(count);
+    for (int i = 0; i < count; ++i) {
+        const auto it = rankOf.constFind({keys.key(i), keys.input[i]});
+        if (it == rankOf.constEnd()) return std::nullopt;
+        rank[i] = *it;
+    }
+    return rank;
+}
+
+} // namespace
+
 void sortCodeOrder(Rows &rows, int count) {
     count = std::min<int>(count, int(rows.size()) - 1);
     if (count < 1) return;
-    struct Entry {
-        QCollatorSortKey sortKey;
-        QString key;
-        qint64 input;
-        QString whole;
-        QStringList line;
+    const CodeOrderKeys keys = codeOrderKeys(rows, count);
+    std::vector<QString> whole(count);
+    auto wholeOf = [&](int i) -> const QString & {
+        if (whole[i].isNull()) whole[i] = rows[i + 1].join(QChar(0x1f)) + QChar(0x1f);
+        return whole[i];
     };
-    std::vector<Entry> e;
-    e.reserve(count);
-    for (int r = 1; r <= count; ++r) {
-        QString k = codeOrderKey(rows[r]);
-        e.push_back(Entry{sortKeyOf(k), k, inputNumberOr0(rows[r]), QString(), std::move(rows[r])});
-    }
+    auto byWhole = [&](int a, int b) { return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0; };
+    auto before = [&](int a, int b) {
+        if (int c = txt::compareText(keys.key(a), keys.key(b))) return c < 0;
+        if (keys.input[a] != keys.input[b]) return keys.input[a] < keys.input[b];
+        return byWhole(a, b);
+    };
+
     std::vector<int> idx(count);
     std::iota(idx.begin(), idx.end(), 0);
-    auto wholeOf = [&](int i) -> const QString & {
-        if (e[i].whole.isNull()) e[i].whole = e[i].line.join(QChar(0x1f)) + QChar(0x1f);
-        return e[i].whole;
-    };
-    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
-        if (int c = e[a].sortKey.compare(e[b].sortKey)) return c < 0;
-        if (int c = QString::compare(e[a].key, e[b].key, Qt::CaseSensitive)) return c < 0;
-        if (e[a].input != e[b].input) return e[a].input < e[b].input;
-        return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0;
-    });
+    bool moved = false;
+    if (const auto rank = ranksFromLastSort(keys, count)) {
+        // Equal ranks hold equal keys and input numbers: the whole line decides.
+        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
+            if ((*rank)[a] != (*rank)[b]) return (*rank)[a] < (*rank)[b];
+            return byWhole(a, b);
+        });
+        for (int i = 0; i < count && !moved; ++i) moved = idx[i] != i;
+    } else {
+        // A stable merge sort of the runs already in order: mostly the lines
+        // are in code order or nearly so, and a run costs one comparison a
+        // line. Compared directly, the locale order stops at the first
+        // difference, where a sort key would collate every character first.
+        std::vector<int> bounds{0};
+        for (int i = 1; i < count; ++i)
+            if (before(i, i - 1)) bounds.push_back(i);
+        bounds.push_back(count);
+        moved = bounds.size() > 2;
+        std::vector<int> merged(moved ? count : 0);
+        while (bounds.size() > 2) {
+            std::vector<int> next{0};
+            for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+                const int lo = bounds[k], mid = bounds[k + 1], hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
+                std::merge(idx.begin() + lo, idx.begin() + mid, idx.begin() + mid, idx.begin() + hi,
+                           merged.begin() + lo, before);
+                next.push_back(hi);
+            }
+            idx.swap(merged);
+            bounds.swap(next);
+        }
+    }
+
+    CodeOrderKeys sorted;
+    sorted.text.resize(keys.text.size());
+    sorted.start.reserve(keys.start.size());
+    sorted.input.reserve(keys.input.size());
+    QChar *out = sorted.text.data();
+    for (int i : idx) {
+        sorted.start.push_back(out - sorted.text.constData());
+        const QStringView k = keys.key(i);
+        out = std::copy_n(k.data(), k.size(), out);
+        sorted.input.push_back(keys.input[i]);
+    }
+    sorted.start.push_back(sorted.text.size());
+    lastSorted = std::move(sorted);
+
+    if (moved) {
+        std::vector<QStringList> lines;
+        lines.reserve(count);
+        for (int i : idx) lines.push_back(std::move(rows[i + 1]));
+        for (int i = 0; i < count; ++i) rows[i + 1] = std::move(lines[i]);
+    }
     for (int i = 0; i < count; ++i) {
         QStringList &l = rows[i + 1];
-        l = std::move(e[idx[i]].line);
         if (l.size() > No) {
             const QString no = QString::number(i + 1);
             if (l.at(No) != no) l[No] = no; // an unchanged line keeps its storage
         }
-        if (l.size() > Unit && l[Unit].startsWith(QLatin1Char(' '))) l[Unit].remove(0, 1);
+        if (l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '))) l[Unit].remove(0, 1);
     }
 }
 

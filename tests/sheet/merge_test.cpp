@@ -195,3 +195,36 @@ TEST(LikeRowMerge, AMergedRowNamesAllItsLines) {
     EXPECT_EQ(cellAt(s, Work, 3), "");
     EXPECT_EQ(cellAt(s, Link, 3), "9");
 }
+
+TEST(LikeRowMerge, TheIdentityIsTheJoinedText) {
+    // Name, specification and remark count as one text wherever its parts end.
+    struct Case {
+        const char *what;
+        QString name2, spec2, remark2;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"same parts", "VVF", "2.0-3C", "", true},           {"split elsewhere", "VVF2.0", "-3C", "", true},
+        {"spec into the remark", "VV", "F2.0-", "3C", true}, {"one more character", "VVF", "2.0-3C", " ", false},
+        {"one character less", "VVF", "2.0-3", "", false},   {"same length, other text", "VVF", "2.0-3D", "", false},
+    };
+    for (const Case &c : cases) {
+        Rows s = kit::blankSheet(5);
+        putLine(s, 2, vvf("1", "100", "100", "100", "100"));
+        Line lower = vvf("2", "100", "200", "100", "200");
+        lower.name = c.name2;
+        lower.spec = c.spec2;
+        lower.remark = c.remark2;
+        putLine(s, 3, lower);
+        mergeLikeRows(s, 2, false);
+        EXPECT_EQ(cellAt(s, Qty, 2), c.merged ? "3" : "1") << c.what;
+        EXPECT_EQ(cellAt(s, MergeMark, 2), c.merged ? "*" : "") << c.what;
+    }
+    // Rows with nothing to join are never merged.
+    Rows s = kit::blankSheet(5);
+    putLine(s, 2, Line{"", "", "", "1", "1", "100", "100", "100", "100", "100", ""});
+    putLine(s, 3, Line{"", "", "", "1", "1", "100", "100", "100", "100", "100", ""});
+    mergeLikeRows(s, 2, false);
+    EXPECT_EQ(cellAt(s, Qty, 2), "1");
+    EXPECT_EQ(cellAt(s, Qty, 3), "1");
+}

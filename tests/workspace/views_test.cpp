@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace line;
 using kit::column;
@@ -70,6 +71,54 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
     views::Rows two = rowsOf({row({{C, "2"}, {InputNo, "1"}}), row({{C, "1"}, {InputNo, "2"}})});
     views::sortCodeOrder(two, 1);
     EXPECT_EQ(two[2][C], "1");
+}
+
+// The views sort the same lines many times over, from code order, from input
+// order and after edits: every sort must come out as a plain stable sort by
+// the locale order of the key, the input number and the whole line would.
+TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
+    const QStringList names = {"ケーブル", "けーぶる", "ｹｰﾌﾞﾙ", "VVF", "vvf", "ＶＶＦ",
+                               "器具",     "盤",       "a-b",   "ab",  "",    " "};
+    const QStringList codes = {"100", "101", "10", "1", "０1", "A1", "a1"};
+    std::mt19937 rnd(7);
+    auto pick = [&](const QStringList &from) { return from[int(rnd() % from.size())]; };
+    std::vector<QStringList> lines;
+    for (int i = 0; i < 300; ++i) {
+        // Few distinct values, so that keys, input numbers and whole lines tie.
+        lines.push_back(row({{Item, pick({"1.A", "2.B"})},
+                             {C, pick(codes)},
+                             {Name, pick(names)},
+                             {Qty, pick({"1", "2"})},
+                             {Unit, pick({" m", "m", "ケ"})},
+                             {Price, QString::number(rnd() % 3)},
+                             {InputNo, QString::number(rnd() % 120)}}));
+    }
+    auto plainSort = [](std::vector<QStringList> in) {
+        auto whole = [](const QStringList &l) { return l.join(QChar(0x1f)) + QChar(0x1f); };
+        std::stable_sort(in.begin(), in.end(), [&](const QStringList &a, const QStringList &b) {
+            if (int c = txt::compareText(views::codeOrderKey(a), views::codeOrderKey(b))) return c < 0;
+            if (a[InputNo].toLongLong() != b[InputNo].toLongLong())
+                return a[InputNo].toLongLong() < b[InputNo].toLongLong();
+            return whole(a) < whole(b);
+        });
+        for (size_t i = 0; i < in.size(); ++i) {
+            in[i][No] = QString::number(i + 1);
+            if (in[i][Unit].startsWith(' ')) in[i][Unit].remove(0, 1);
+        }
+        return in;
+    };
+    auto sortedLines = [](const views::Rows &rows) { return std::vector<QStringList>(rows.begin() + 1, rows.end()); };
+
+    views::Rows rows = rowsOf(lines);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<QStringList> before = sortedLines(rows);
+        views::sortCodeOrder(rows, int(lines.size()));
+        EXPECT_EQ(sortedLines(rows), plainSort(before));
+        if (round == 2) rows[5][Name] = "新しい器具"; // a changed line
+        if (round == 3) std::reverse(rows.begin() + 1, rows.end());
+        if (round != 4) std::shuffle(rows.begin() + 1, rows.end(), rnd); // round 4: sorted already
+    }
 }
 
 TEST(InputOrderSort, NumericOrderRenumbersAndRefusesNonNumbers) {
