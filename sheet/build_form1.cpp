@@ -23,8 +23,9 @@
 #include "sheet/summary.h"
 #include "sheet/totals.h"
 
-#include <stdexcept>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -37,14 +38,20 @@ void runPass(TForm1 &f, const char *button) {
     } catch (...) {}
 }
 
-// Gives up the cells of the sheet shown so far before a new one is written,
-// so that two whole sheets are never held at once. Until the new sheet is
-// stored, every row but the headers reads as empty cells, the rows sharing
-// one row of them.
-void releaseSheet(ui::StringGrid &g) {
-    sheet::Rows &old = g.rows();
+// Takes the rows of the sheet shown so far but the headers, so that the new
+// sheet is written into their arrays and two whole sheets are never held at
+// once. Until the new sheet is stored, every row but the headers reads as
+// empty cells, the rows sharing one row of them.
+sheet::Rows takeSheet(ui::StringGrid &g) {
+    sheet::Rows &shown = g.rows();
     const QStringList blank(g.colCount());
-    for (size_t r = 1; r < old.size(); ++r) old[r] = blank;
+    sheet::Rows old;
+    old.reserve(shown.size());
+    for (size_t r = 1; r < shown.size(); ++r) {
+        old.push_back(std::move(shown[r]));
+        shown[r] = blank;
+    }
+    return old;
 }
 
 // Moves the cell store into the grid (24 cells a row).
@@ -149,9 +156,10 @@ void TForm1::Button16Click() {
 
         // Summary, breakdown and totals are written into a copy of the cell
         // store, which goes back into the grid however far they got.
-        sheet::Rows rows(1);
-        rows[0] = StringGrid6->rowCells(0);
-        releaseSheet(*StringGrid6);
+        sheet::Rows rows;
+        rows.reserve(StringGrid6->rows().size()); // a new sheet is mostly as long as the last one
+        rows.push_back(StringGrid6->rowCells(0));
+        std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(*StringGrid6));
         bool stored = false;
         int written = 0;
         auto store = [&] {
@@ -215,6 +223,7 @@ void TForm1::Button16Click() {
             throw;
         }
         store();
+        spare.reset();
 
         // Provisional row count: the rows that fit the grid below irow2,
         // never fewer than the rows written.

@@ -139,7 +139,8 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
     // specification (never on earthwork rows).
     for (int r = firstRow; r < n; ++r) {
         const QString work = cellAt(rows, Work, r);
-        if (work != kWorkMark && !work.startsWith(kWorkMark + QLatin1Char(' '))) continue;
+        // The mark alone or followed by a blank.
+        if (!work.startsWith(kWorkMark) || (work.size() > kWorkMark.size() && work[kWorkMark.size()] != u' ')) continue;
         if (cellAt(rows, C, r) != kCodeExpense)
             setCellAt(rows, Spec, r,
                       cellAt(rows, Spec, r) + QLatin1Char('<') + cellAt(rows, ConstClass, r) + QLatin1Char('>'));

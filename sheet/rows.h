@@ -107,6 +107,24 @@ private:
 QStringList &rowAt(Rows &rows, int row);
 // Grows the store (24 cells a row) as needed.
 void setCellAt(Rows &rows, int col, int row, const QString &s);
+// The row arrays of a sheet given up, their cells emptied, kept while a new
+// sheet is written: a row rowAt grows from nothing takes one of them instead
+// of an allocation of its own (the cells read the same either way). Those
+// left over are freed with it. One at a time; a newer one stands in for an
+// older one while it lives.
+class SpareRows {
+public:
+    explicit SpareRows(Rows &&old);
+    ~SpareRows();
+    SpareRows(const SpareRows &) = delete;
+    SpareRows &operator=(const SpareRows &) = delete;
+    // An emptied 24-cell array into the empty `row`; false when none is left.
+    bool take(QStringList &row);
+
+private:
+    Rows rows_;
+    SpareRows *outer_;
+};
 // Hints for a pass over a cell store (the sheet's or the lines'), which waits
 // mostly on memory: ask for a row's cell array some rows ahead, and for the
 // texts of a nearer row (whose array is already on its way). They change nothing.

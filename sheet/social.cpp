@@ -19,6 +19,14 @@ const QStringList &excludedNames() {
     return names;
 }
 
+// Whether `name` is one of `names` (lengths compared first: most rows
+// differ in length from every name).
+bool oneOf(const QStringList &names, const QString &name) {
+    for (const QString &n : names)
+        if (n.size() == name.size() && n == name) return true;
+    return false;
+}
+
 int lastRowNamed(const Rows &rows, const QString &name) {
     for (int r = int(rows.size()) - 1; r >= 1; --r)
         if (cellAt(rows, Name, r) == name) return r;
@@ -31,8 +39,8 @@ bool isSocialBaseRow(const Rows &rows, int row) {
     const QString &name = cellAt(rows, Name, row);
     // No name is both counted and excluded: a row of another code is only
     // looked up among the counted names.
-    if (cellAt(rows, C, row) != kCodeLabour) return countedNames().contains(name);
-    return !excludedNames().contains(name);
+    if (cellAt(rows, C, row) != kCodeLabour) return oneOf(countedNames(), name);
+    return !oneOf(excludedNames(), name);
 }
 
 double socialBase(const Rows &rows) {

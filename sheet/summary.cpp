@@ -29,6 +29,14 @@ inline void copyCell(QString &to, const QString &from) {
 
 QString itemCell(const Rows &items, int col, int row) { return workitems::cellAt(items, col, row); }
 
+// txt::toReal of the trimmed text: "0", the commonest amount, without
+// reading it, and no trimmed copy where there is nothing to trim.
+double trimmedReal(const QString &s) {
+    if (s.size() == 1 && s.front() == u'0') return 0;
+    if (!s.isEmpty() && !s.front().isSpace() && !s.back().isSpace()) return txt::toReal(s);
+    return txt::toReal(s.trimmed());
+}
+
 // A cost cell of a line: empty counts 0.
 double costCell(const QString &s) { return cellValue(s); }
 
@@ -110,6 +118,8 @@ private:
     int prevCode_ = 0, curCode_ = 0;
     double accessory_ = 0, mounting_ = 0;
     int lastLineCode_ = 0;
+    QString lastCodeText_; // the text lastLineCode_ was read from
+    bool lastCodeRead_ = false;
     Item it_;
     QHash<QString, std::vector<int>> linesOf_;
 
@@ -272,8 +282,8 @@ private:
         copyCell(d[Unit], l[line::Unit]);
         copyCell(d[Price], normal ? l[line::Price] : k0);
         copyCell(d[CompRate], l[line::CompRate]);
-        const double comp = txt::toReal(l[line::Compressed].trimmed());
-        const double qty = txt::toReal(l[line::CorrQty].trimmed());
+        const double comp = trimmedReal(l[line::Compressed]);
+        const double qty = trimmedReal(l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             d[CompUnitPrice] = num(qty == 0 ? 0 : comp / qty);
@@ -291,7 +301,12 @@ private:
         }
         it_.compLines += normal ? comp : 0.0;
         it_.submLines += normal && !zeroSubmitted ? subm : 0.0;
-        if (!isEmptyCell(code)) lastLineCode_ = int(txt::toInt(code.trimmed()));
+        // Lines of one code come together: the code is read once for them.
+        if (!isEmptyCell(code) && !(lastCodeRead_ && code == lastCodeText_)) {
+            lastLineCode_ = int(txt::toInt(code.trimmed()));
+            lastCodeText_ = code;
+            lastCodeRead_ = true;
+        }
 
         const bool noCost = kind == line::kBuildingWork || kind == line::kSeparate;
         auto value = [&](int col) { return noCost ? 0.0 : costCell(l[col]); };

@@ -565,3 +565,34 @@ TEST(SheetBreakdown, SubtotalRowsAndTheConsumablesAdjustment) {
     m.build();
     EXPECT_EQ(m.at(SubmAmount, 12), "1000"); // 987.2: step 500, remainder 487.2
 }
+
+TEST(SheetRows, RowsGrownFromASheetGivenUpReadEmpty) {
+    Rows old;
+    for (int r = 0; r < 3; ++r) old.push_back(QStringList(ColumnCount, QStringLiteral("x")));
+    old.push_back(QStringList(5, QStringLiteral("y"))); // not of the row size: not used
+    const QStringList shared(ColumnCount, QStringLiteral("z"));
+    old.push_back(shared); // held elsewhere too: not used
+    Rows rows;
+    {
+        SpareRows spare(std::move(old));
+        for (int r = 0; r < 5; ++r) setCellAt(rows, Name, r, QString::number(r));
+        setCellAt(rows, Spec, 7, QStringLiteral("s"));
+    }
+    ASSERT_EQ(rows.size(), 8u);
+    for (int r = 0; r < 8; ++r) {
+        const QStringList &cells = rows[size_t(r)];
+        if (r == 5 || r == 6) {
+            EXPECT_TRUE(cells.isEmpty()) << r; // never grown
+            continue;
+        }
+        ASSERT_EQ(cells.size(), ColumnCount) << r;
+        for (int c = 0; c < ColumnCount; ++c) {
+            const QString want = c == Name && r < 5 ? QString::number(r) : c == Spec && r == 7 ? "s" : "";
+            EXPECT_EQ(cells[c], want) << r << " " << c;
+        }
+    }
+    EXPECT_EQ(shared.join(""), QString(ColumnCount, QLatin1Char('z')));
+    // Once it is gone, rows are grown as before.
+    setCellAt(rows, Name, 9, QStringLiteral("n"));
+    EXPECT_EQ(rows[9].size(), ColumnCount);
+}
