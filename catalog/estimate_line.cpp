@@ -95,7 +95,15 @@ bool likeLines(const QStringList &a, const QStringList &b) {
 }
 
 QString materialKey(const QStringList &cells) {
-    return joinColumns([&](int c) { return cells.value(c); }, kMaterialKeyColumns, int(std::size(kMaterialKeyColumns)));
+    QString k;
+    materialKeyInto(cells, k);
+    return k;
+}
+
+void materialKeyInto(const QStringList &cells, QString &key) {
+    key.resize(0);
+    for (int c : kMaterialKeyColumns)
+        if (c < cells.size() && !isEmptyCell(cells.at(c))) key += cells.at(c);
 }
 
 } // namespace line

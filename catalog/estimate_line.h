@@ -139,5 +139,7 @@ bool likeLines(const QStringList &a, const QStringList &b);
 // Code part E, the serial and the work item are not part of it.
 inline constexpr int kMaterialKeyColumns[] = {C, O, D, Name, Spec1, Spec2, ConstClass, Kind, LabourFactor};
 QString materialKey(const QStringList &cells);
+// The same key written into `key`, which keeps its room from one line to the next.
+void materialKeyInto(const QStringList &cells, QString &key);
 
 } // namespace line

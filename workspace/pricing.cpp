@@ -415,9 +415,11 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     // place: in the group's `all`; pricedAfter: the first place in `priced` after the line
     const size_t count = static_cast<size_t>(n);
     std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
+    QString key;
     for (int k = 0; k < n; ++k) {
         if (exempt(k)) continue;
-        const int g = number(groupOf, line::materialKey(lines[size_t(k)]));
+        line::materialKeyInto(lines[size_t(k)], key);
+        const int g = number(groupOf, key);
         if (g == int(groups.size())) groups.emplace_back();
         price[size_t(k)] = number(priceOf, line::normalizedCell(lines[size_t(k)].at(line::Price)));
         Group &gr = groups[size_t(g)];

@@ -1,11 +1,13 @@
 #include "workspace/views.h"
 
 #include "platform/text.h"
+#include "sheet/rows.h"
 
 #include <QHash>
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <optional>
 #include <numeric>
 
@@ -99,6 +101,32 @@ int byAlnumPrefix(quint64 a, quint64 b) {
     return ra < rb ? -1 : 1;
 }
 
+// True when s is n written in decimal, as QString::number writes it.
+bool isDecimal(const QString &s, int n) {
+    char buf[12];
+    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    const qsizetype len = res.ptr - buf;
+    if (s.size() != len) return false;
+    for (qsizetype i = 0; i < len; ++i)
+        if (s[i] != QLatin1Char(buf[i])) return false;
+    return true;
+}
+
+// The order of two texts where it shows at the first character in which they
+// differ: both a letter or digit, of different ranks (after the same
+// characters, a letter or digit collates alike whatever came before). -1 or
+// 1, or 0 where the texts must be collated.
+int byFirstDifference(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const auto [pa, pb] = std::mismatch(a.begin(), a.begin() + n, b.begin());
+    if (pa == a.begin() + n) return 0;
+    const char16_t ca = pa->unicode(), cb = pb->unicode();
+    if (ca >= 128 || cb >= 128) return 0;
+    const quint8 ra = alnumRanks()[ca], rb = alnumRanks()[cb];
+    if (ra == 0 || rb == 0 || ra == rb) return 0;
+    return ra < rb ? -1 : 1;
+}
+
 // The code-order keys of rows 1..count side by side in one buffer.
 struct CodeOrderKeys {
     QString text;
@@ -120,6 +148,7 @@ CodeOrderKeys codeOrderKeys(const Rows &rows, int count) {
     k.input.reserve(size_t(count));
     QChar *out = k.text.data();
     for (int r = 1; r <= count; ++r) {
+        sheet::prefetchAhead(rows, r, count);
         k.start.push_back(out - k.text.constData());
         for (int c : cols)
             if (c < rows[r].size()) out = std::copy_n(rows[r].at(c).constData(), rows[r].at(c).size(), out);
@@ -163,10 +192,8 @@ void sortCodeOrder(Rows &rows, int count) {
         return whole[i];
     };
     auto byWhole = [&](int a, int b) { return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0; };
-    std::vector<quint64> prefix(count);
-    for (int i = 0; i < count; ++i) prefix[i] = alnumPrefix(keys.key(i));
     auto before = [&](int a, int b) {
-        if (int c = byAlnumPrefix(prefix[a], prefix[b])) return c < 0;
+        if (int c = byFirstDifference(keys.key(a), keys.key(b))) return c < 0;
         if (int c = txt::compareText(keys.key(a), keys.key(b))) return c < 0;
         if (keys.input[a] != keys.input[b]) return keys.input[a] < keys.input[b];
         return byWhole(a, b);
@@ -175,50 +202,77 @@ void sortCodeOrder(Rows &rows, int count) {
     std::vector<int> idx(count);
     std::iota(idx.begin(), idx.end(), 0);
     bool moved = false;
-    if (const auto rank = ranksFromLastSort(keys, count)) {
-        // Equal ranks hold equal keys and input numbers: the whole line decides.
-        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
-            if ((*rank)[a] != (*rank)[b]) return (*rank)[a] < (*rank)[b];
-            return byWhole(a, b);
-        });
-        for (int i = 0; i < count && !moved; ++i) moved = idx[i] != i;
-    } else {
-        // A stable merge sort of the runs already in order: mostly the lines
-        // are in code order or nearly so, and a run costs one comparison a
-        // line. Compared directly, the locale order stops at the first
-        // difference, where a sort key would collate every character first.
-        std::vector<int> bounds{0};
+    auto inLastOrder = [&] {
+        if (keys.input != lastSorted.input || keys.start != lastSorted.start || keys.text != lastSorted.text)
+            return false;
         for (int i = 1; i < count; ++i)
-            if (before(i, i - 1)) bounds.push_back(i);
-        bounds.push_back(count);
-        moved = bounds.size() > 2;
-        std::vector<int> merged(moved ? count : 0);
-        while (bounds.size() > 2) {
-            std::vector<int> next{0};
-            for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
-                const int lo = bounds[k], mid = bounds[k + 1], hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
-                std::merge(idx.begin() + lo, idx.begin() + mid, idx.begin() + mid, idx.begin() + hi,
-                           merged.begin() + lo, before);
-                next.push_back(hi);
+            if (keys.input[i] == keys.input[i - 1] && keys.key(i) == keys.key(i - 1) && byWhole(i, i - 1)) return false;
+        return true;
+    };
+    if (inLastOrder()) {
+        // The lines stand as the last sort left them.
+    } else {
+        // What is sorted: the line's place with what orders it cheaply, side by
+        // side, so that the merges below read memory in order.
+        struct Item {
+            quint64 order; // the rank from the last sort, or the letters and digits the key begins with
+            int line;
+        };
+        std::vector<Item> items(count);
+        if (const auto rank = ranksFromLastSort(keys, count)) {
+            // Equal ranks hold equal keys and input numbers: the whole line decides.
+            for (int i = 0; i < count; ++i) items[i] = {quint64((*rank)[i]), i};
+            std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+                if (a.order != b.order) return a.order < b.order;
+                return byWhole(a.line, b.line);
+            });
+        } else {
+            // A stable merge sort of the runs already in order: mostly the
+            // lines are in code order or nearly so, and a run costs one
+            // comparison a line. Compared directly, the locale order stops at
+            // the first difference, where a sort key would collate every
+            // character first.
+            for (int i = 0; i < count; ++i) items[i] = {alnumPrefix(keys.key(i)), i};
+            auto less = [&](const Item &a, const Item &b) {
+                if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
+                return before(a.line, b.line);
+            };
+            std::vector<int> bounds{0};
+            for (int i = 1; i < count; ++i)
+                if (less(items[i], items[i - 1])) bounds.push_back(i);
+            bounds.push_back(count);
+            std::vector<Item> merged(bounds.size() > 2 ? count : 0);
+            while (bounds.size() > 2) {
+                std::vector<int> next{0};
+                for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+                    const int lo = bounds[k], mid = bounds[k + 1], hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
+                    std::merge(items.begin() + lo, items.begin() + mid, items.begin() + mid, items.begin() + hi,
+                               merged.begin() + lo, less);
+                    next.push_back(hi);
+                }
+                items.swap(merged);
+                bounds.swap(next);
             }
-            idx.swap(merged);
-            bounds.swap(next);
         }
-    }
+        for (int i = 0; i < count; ++i) {
+            idx[i] = items[i].line;
+            moved = moved || idx[i] != i;
+        }
 
-    CodeOrderKeys sorted;
-    sorted.text.resize(keys.text.size());
-    sorted.start.reserve(keys.start.size());
-    sorted.input.reserve(keys.input.size());
-    QChar *out = sorted.text.data();
-    for (int i : idx) {
-        sorted.start.push_back(out - sorted.text.constData());
-        const QStringView k = keys.key(i);
-        out = std::copy_n(k.data(), k.size(), out);
-        sorted.input.push_back(keys.input[i]);
+        CodeOrderKeys sorted;
+        sorted.text.resize(keys.text.size());
+        sorted.start.reserve(keys.start.size());
+        sorted.input.reserve(keys.input.size());
+        QChar *out = sorted.text.data();
+        for (int i : idx) {
+            sorted.start.push_back(out - sorted.text.constData());
+            const QStringView k = keys.key(i);
+            out = std::copy_n(k.data(), k.size(), out);
+            sorted.input.push_back(keys.input[i]);
+        }
+        sorted.start.push_back(sorted.text.size());
+        lastSorted = std::move(sorted);
     }
-    sorted.start.push_back(sorted.text.size());
-    lastSorted = std::move(sorted);
 
     if (moved) {
         std::vector<QStringList> lines;
@@ -227,11 +281,10 @@ void sortCodeOrder(Rows &rows, int count) {
         for (int i = 0; i < count; ++i) rows[i + 1] = std::move(lines[i]);
     }
     for (int i = 0; i < count; ++i) {
+        sheet::prefetchAhead(rows, i + 1, count);
         QStringList &l = rows[i + 1];
-        if (l.size() > No) {
-            const QString no = QString::number(i + 1);
-            if (l.at(No) != no) l[No] = no; // an unchanged line keeps its storage
-        }
+        if (l.size() > No && !isDecimal(l.at(No), i + 1))
+            l[No] = QString::number(i + 1); // an unchanged line keeps its storage
         if (l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '))) l[Unit].remove(0, 1);
     }
 }

@@ -77,8 +77,10 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
 // order and after edits: every sort must come out as a plain stable sort by
 // the locale order of the key, the input number and the whole line would.
 TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
-    const QStringList names = {"ケーブル", "けーぶる", "ｹｰﾌﾞﾙ", "VVF", "vvf", "ＶＶＦ",
-                               "器具",     "盤",       "a-b",   "ab",  "",    " "};
+    const QStringList names = {"ケーブル",  "けーぶる",  "ｹｰﾌﾞﾙ",      "VVF",   "vvf",   "ＶＶＦ",      "器具",
+                               "盤",        "a-b",       "ab",         "",      " ",     "ケーブル2",   "ケーブル10",
+                               "ケーブルa", "ケーブルB", "ケーブルｂ", "カー1", "カア1", "ｶｰa",         "e\u0301f",
+                               "ef",        "éf",        "ＶＶＦ2",    "VVF2",  "VVFa",  "器具\u3000a", "器具 a"};
     const QStringList codes = {"100", "101", "10",  "1",         "０1",  "A1",      "a1", "1a", "1A",
                                "1b",  "1ー", "1-",  "1 ",        "1ケ",  "1\u0301", "ｱ1", "1.", "Z9",
                                "z10", "9Z",  "10a", "10\u3000b", "1\t2", "1Ａ",     "1ａ"};
