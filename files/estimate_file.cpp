@@ -303,14 +303,21 @@ bool isBlank1(const QString &v) { return v == kBlank; }
 } // namespace
 
 Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
+    return parseLines(std::vector<QStringView>(textLines.begin(), textLines.end()), lastLineEnded);
+}
+
+Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool lastLineEnded) {
     Estimate e;
+    const int lineCount = int(textLines.size());
     // Every line the program writes ends with its line break: a file whose
     // last line lacks it was cut short.
-    if (!lastLineEnded && !textLines.isEmpty())
-        return ParseError{int(textLines.size()) - 1, -1,
-                          QStringLiteral("ファイルが途中で切れています。最後の行 (%1行目) に改行がありません。")
-                              .arg(textLines.size())};
-    auto lineCells = [&](int k) { return k < textLines.size() ? cellsOf(textLines[k]) : cellsOf(QString()); };
+    if (!lastLineEnded && lineCount > 0)
+        return ParseError{
+            lineCount - 1, -1,
+            QStringLiteral("ファイルが途中で切れています。最後の行 (%1行目) に改行がありません。").arg(lineCount)};
+    auto lineCells = [&](int k) {
+        return txt::readCommaText(k < lineCount ? textLines[size_t(k)] : QStringView(), Cells);
+    };
     const QStringList a = lineCells(LineA), b = lineCells(LineB), marks = lineCells(LineMarks),
                       texts = lineCells(LineTexts), c = lineCells(LineC);
     auto cellsOfLine = [&](int line) -> const QStringList & { return line == LineA ? a : line == LineB ? b : c; };
@@ -487,23 +494,23 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
         e.items.push_back(std::move(row));
     }
 
-    if (textLines.size() < FirstItemLine + e.itemRows)
+    if (lineCount < FirstItemLine + e.itemRows)
         return ParseError{
             LineC, 8,
             QStringLiteral(
                 "ファイルが途中で切れています。工事項目の行数は %1 ですが、ファイルには %2 行しかありません。")
                 .arg(e.itemRows)
-                .arg(std::max(0, int(textLines.size()) - FirstItemLine))};
+                .arg(std::max(0, lineCount - FirstItemLine))};
 
     // Estimate lines: every later line that has a cell at all.
     const int first = FirstItemLine + e.itemRows;
-    if (first < textLines.size()) e.lines.reserve(size_t(textLines.size() - first));
+    if (first < lineCount) e.lines.reserve(size_t(lineCount - first));
     txt::TextPool pool; // the lines repeat their names, units and prices
-    for (int k = first; k < textLines.size(); ++k) {
-        QStringList cells = txt::readCommaText(textLines[k], Cells, pool);
+    for (int k = first; k < lineCount; ++k) {
+        QStringList cells = txt::readCommaText(textLines[size_t(k)], Cells, pool);
         if (cells[line::No].isEmpty()) continue;
         for (QString &s : cells)
-            if (isBlank1(s)) s.clear();
+            if (s.size() == 1 && s.at(0) == u' ') s.clear(); // a blank cell is an empty one
         // Every cell that the recalculation reads as a number must be one.
         const int bad = pricing::unreadableCell(cells);
         if (bad >= 0) {
@@ -521,7 +528,7 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
     }
     // An estimate is saved with at least one line.
     if (e.lines.empty())
-        return ParseError{int(textLines.size()), -1,
+        return ParseError{lineCount, -1,
                           QStringLiteral("ファイルに明細がありません。ファイルが途中で切れている可能性があります。")};
     return e;
 }

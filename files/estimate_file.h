@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <functional>
 #include <vector>
@@ -124,6 +125,8 @@ struct Estimate {
 // does a file cut short: a last line without its line break, fewer lines than
 // N work-item lines, fewer work items than the count says, or no line at all.
 Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded = true);
+// The same over views of the lines (into the decoded text of the file).
+Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool lastLineEnded = true);
 
 // The titles the load gives the line grid (46 cells).
 QStringList loadedLineTitles();

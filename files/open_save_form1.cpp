@@ -86,9 +86,11 @@ bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QStrin
 }
 
 kas::Estimate readEstimateFile(const QString &path) {
+    // The lines are read as views into the decoded text: the cells are taken
+    // from it, and it goes when the parse is done.
     bool ended = true;
-    const QStringList lines = txt::readLines(path, &ended);
-    auto parsed = kas::parse(lines, ended);
+    const QString text = txt::readText(path, &ended);
+    auto parsed = kas::parseLines(txt::splitLineViews(text), ended);
     if (auto *err = std::get_if<ParseError>(&parsed))
         throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(err->message, path).toStdString());
     return std::move(std::get<kas::Estimate>(parsed));
@@ -227,15 +229,24 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
 
     // Estimate lines: rows 1 .. S.
     const int count = int(est.lines.size());
-    g1.setRowCount(count + 36);
     {
         auto &rows = g1.rows();
         const int cols = g1.colCount();
-        for (int i = 0; i < count; ++i) {
+        auto fitted = [&](int i) {
             QStringList row = std::move(est.lines[size_t(i)]); // the grid keeps the only copy
             while (row.size() < cols) row << QString();
             while (row.size() > cols) row.removeLast();
-            rows[size_t(i + 1)] = std::move(row);
+            return row;
+        };
+        if (g1.rowCount() == 1 && rows.size() == 1 && count + 36 != 1) {
+            // The grid holds its title row only: the lines go in behind it
+            // as they are, and the grid adds its empty rows after them.
+            rows.reserve(size_t(count + 36));
+            for (int i = 0; i < count; ++i) rows.push_back(fitted(i));
+            g1.setRowCount(count + 36);
+        } else {
+            g1.setRowCount(count + 36);
+            for (int i = 0; i < count; ++i) rows[size_t(i + 1)] = fitted(i);
         }
         g1.cellsChanged();
     }

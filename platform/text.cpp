@@ -20,7 +20,6 @@
 #include <iconv.h>
 #include <limits>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace txt {
@@ -111,9 +110,44 @@ Decimal decimal15(double v) {
     return d;
 }
 
+// The common cells "[+-]digits[.digits]" with at most 19 digits whose digits
+// make a whole number m <= 2^53: the value is m / 10^k (k decimals). Both are
+// exact doubles and an IEEE division rounds correctly, so this is the very
+// double that from_chars gives for the text. False for any other text (the
+// full scan then decides).
+bool plainDecimal(QStringView s, bool realAllowed, bool &negative, quint64 &m, int &decimals) {
+    const char16_t *p = s.utf16(), *end = p + s.size();
+    negative = false;
+    if (p < end && (*p == u'+' || *p == u'-')) negative = *p++ == u'-';
+    m = 0;
+    decimals = 0;
+    int digits = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c >= u'0' && c <= u'9') {
+            m = m * 10 + (c - u'0');
+            ++digits;
+            if (point) ++decimals;
+        } else if (c == u'.' && realAllowed && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && digits <= 19 && m <= (quint64(1) << 53);
+}
+
+constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
 } // namespace
 
 std::optional<qint64> parseInt(const QString &s) {
+    bool negative;
+    quint64 m;
+    int decimals;
+    if (plainDecimal(s, false, negative, m, decimals)) return negative ? -qint64(m) : qint64(m);
     std::string a;
     if (!scanNumber(s, false, a)) return std::nullopt;
     qint64 v = 0;
@@ -123,6 +157,13 @@ std::optional<qint64> parseInt(const QString &s) {
 }
 
 std::optional<double> parseReal(const QString &s) {
+    bool negative;
+    quint64 m;
+    int decimals;
+    if (plainDecimal(s, true, negative, m, decimals)) {
+        const double v = double(m) / kPowersOf10[decimals];
+        return negative ? -v : v;
+    }
     std::string a;
     if (!scanNumber(s, true, a)) return std::nullopt;
     double v = 0;
@@ -495,97 +536,138 @@ QString commaText(const QStringList &cells) {
 
 namespace {
 
-// The cells of a line, with room for at least `room` of them; each taken
-// from `pool` when one is given.
-QStringList readCells(const QString &line, qsizetype room, TextPool *pool = nullptr) {
-    // The line ends at its end or at a NUL, as a C string would.
-    const qsizetype n = line.indexOf(QChar(u'\0')) < 0 ? line.size() : line.indexOf(QChar(u'\0'));
-    auto at = [&](qsizetype i) -> char16_t { return i < n ? line[i].unicode() : u'\0'; };
-    auto skipBlanks = [&](qsizetype &i) {
-        while (i < n && at(i) >= 1 && at(i) <= 0x20) ++i;
-    };
-    auto add = [](QStringList &out, QString s) { out.push_back(s.isEmpty() ? QStringLiteral(" ") : std::move(s)); };
+const QString kBlankCell = QStringLiteral(" ");
 
-    QStringList out;
-    out.reserve(std::max(room, QStringView(line).left(n).count(u',') + 1)); // a cell a comma, at most
-    qsizetype i = 0;
-    skipBlanks(i);
-    while (i < n) {
+// Hands the cells of a line, in order, to put(QString &&), as long as it
+// returns true. An empty cell comes as " ".
+template <class Put>
+void scanCells(QStringView line, TextPool *pool, Put &&put) {
+    // The line ends at its end or at a NUL, as a C string would.
+    const char16_t *p = line.utf16();
+    const qsizetype nul = line.indexOf(QChar(u'\0'));
+    const char16_t *const end = p + (nul < 0 ? line.size() : nul);
+    auto isBlank = [](char16_t c) { return c >= 1 && c <= 0x20; };
+    auto make = [pool](const char16_t *from, const char16_t *to) {
+        const QStringView v(from, to - from);
+        return pool ? pool->text(v) : v.toString();
+    };
+    auto give = [&put](QString &&cell) { return cell.isEmpty() ? put(QString(kBlankCell)) : put(std::move(cell)); };
+
+    while (p < end && isBlank(*p)) ++p;
+    while (p < end) {
         QString cell;
-        if (at(i) == u'"') {
-            ++i;
+        if (*p == u'"') {
             // A run up to the next quote is taken whole; "" inside is one quote.
-            bool joined = false; // the cell is more than its first run
-            QStringView first;
-            while (i < n) {
-                qsizetype q = line.indexOf(u'"', i);
-                if (q < 0 || q >= n) q = n;
-                const QStringView run = QStringView(line).mid(i, q - i);
-                if (!joined && first.isNull()) first = run.isNull() ? QStringView(u"") : run;
-                else {
-                    if (!joined) cell = first.toString();
-                    joined = true;
-                    cell += run;
-                }
-                i = q;
-                if (i >= n) break;
-                if (at(i + 1) == u'"') {
-                    if (!joined) cell = first.toString();
-                    joined = true;
-                    cell += u'"';
-                    i += 2;
+            ++p;
+            const char16_t *const first = p;
+            QString joined;
+            bool isJoined = false;
+            for (;;) {
+                const char16_t *q = p;
+                while (q < end && *q != u'"') ++q;
+                if (q + 1 < end && q[1] == u'"') {
+                    joined.append(QStringView(p, q - p));
+                    joined.append(u'"');
+                    isJoined = true;
+                    p = q + 2;
                     continue;
                 }
-                ++i; // the closing quote
+                if (!isJoined) cell = make(first, q);
+                else {
+                    joined.append(QStringView(p, q - p));
+                    cell = pool ? pool->text(joined) : std::move(joined);
+                }
+                p = q < end ? q + 1 : end; // after the closing quote
                 break;
             }
-            if (!joined) cell = pool ? pool->text(first) : first.toString();
-            else if (pool) cell = pool->text(cell);
         } else {
-            const qsizetype from = i;
-            while (i < n && at(i) > 0x20 && at(i) != u',') ++i;
-            cell = pool ? pool->text(QStringView(line).mid(from, i - from)) : line.mid(from, i - from);
+            const char16_t *const from = p;
+            while (p<end && * p> 0x20 && *p != u',') ++p;
+            cell = make(from, p);
         }
-        add(out, std::move(cell));
-        skipBlanks(i);
-        if (at(i) == u',') {
-            if (i + 1 >= n) add(out, QString()); // a comma at the very end
-            do ++i;
-            while (i < n && at(i) >= 1 && at(i) <= 0x20);
+        if (!give(std::move(cell))) return;
+        while (p < end && isBlank(*p)) ++p;
+        if (p < end && *p == u',') {
+            if (p + 1 >= end && !give(QString())) return; // a comma at the very end
+            do ++p;
+            while (p < end && isBlank(*p));
         }
     }
+}
+
+// Exactly n cells: missing cells "", cells past n not read.
+QStringList readExactly(QStringView line, int n, TextPool *pool) {
+    if (n <= 0) return QStringList();
+    QStringList out(n);
+    QString *cells = out.data();
+    int k = 0;
+    scanCells(line, pool, [&](QString &&c) {
+        cells[k++] = std::move(c);
+        return k < n;
+    });
     return out;
 }
 
 } // namespace
 
-QStringList readCommaText(const QString &line) { return readCells(line, 0); }
-
-namespace {
-QStringList exactly(QStringList cells, int n) {
-    if (cells.size() > n) cells.resize(n);
-    while (cells.size() < n) cells.push_back(QString());
-    return cells;
+QStringList readCommaText(QStringView line) {
+    QStringList out;
+    out.reserve(line.count(u',') + 1); // a cell a comma, at most
+    scanCells(line, nullptr, [&](QString &&c) {
+        out.push_back(std::move(c));
+        return true;
+    });
+    return out;
 }
-} // namespace
 
-QStringList readCommaText(const QString &line, int n) { return exactly(readCells(line, n), n); }
+QStringList readCommaText(QStringView line, int n) { return readExactly(line, n, nullptr); }
 
-QStringList readCommaText(const QString &line, int n, TextPool &pool) { return exactly(readCells(line, n, &pool), n); }
+QStringList readCommaText(QStringView line, int n, TextPool &pool) { return readExactly(line, n, &pool); }
 
-namespace {
-struct ViewHash {
-    using is_transparent = void;
-    size_t operator()(QStringView s) const noexcept { return qHash(s); }
-};
-struct ViewEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-};
-} // namespace
-
+// The pool is an open-addressing table of the texts with their hashes: a
+// cell is hashed once and mostly compared once.
 struct TextPool::Set {
-    std::unordered_set<QString, ViewHash, ViewEqual> texts;
+    struct Entry {
+        size_t hash = 0;
+        QString text; // null: a free entry
+    };
+    std::vector<Entry> entries = std::vector<Entry>(1024);
+    size_t used = 0;
+
+    static size_t hashOf(QStringView s) {
+        quint64 h = 0xcbf29ce484222325ULL; // FNV-1a
+        for (const QChar c : s) h = (h ^ c.unicode()) * 0x100000001b3ULL;
+        return size_t(h ^ (h >> 32));
+    }
+    static bool same(const QString &a, QStringView b) {
+        return a.size() == b.size() && std::memcmp(a.constData(), b.data(), size_t(b.size()) * 2) == 0;
+    }
+    void grow() {
+        std::vector<Entry> old(entries.size() * 2);
+        old.swap(entries);
+        const size_t mask = entries.size() - 1;
+        for (Entry &e : old) {
+            if (e.text.isNull()) continue;
+            size_t i = e.hash & mask;
+            while (!entries[i].text.isNull()) i = (i + 1) & mask;
+            entries[i] = std::move(e);
+        }
+    }
+    template <class Make>
+    QString find(QStringView s, Make &&make) {
+        if (2 * (used + 1) > entries.size()) grow();
+        const size_t h = hashOf(s), mask = entries.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Entry &e = entries[i];
+            if (e.text.isNull()) {
+                e.hash = h;
+                e.text = make();
+                ++used;
+                return e.text;
+            }
+            if (e.hash == h && same(e.text, s)) return e.text;
+        }
+    }
 };
 
 TextPool::TextPool() : set_(std::make_unique<Set>()) {}
@@ -593,16 +675,12 @@ TextPool::~TextPool() = default;
 
 QString TextPool::text(QStringView s) {
     if (s.isEmpty()) return QString();
-    auto it = set_->texts.find(s);
-    if (it == set_->texts.end()) it = set_->texts.insert(s.toString()).first;
-    return *it;
+    return set_->find(s, [s] { return s.toString(); });
 }
 
 QString TextPool::text(const QString &s) {
     if (s.isEmpty()) return QString();
-    auto it = set_->texts.find(QStringView(s));
-    if (it == set_->texts.end()) it = set_->texts.insert(s).first;
-    return *it;
+    return set_->find(s, [&s] { return s; });
 }
 
 // ===========================================================================
@@ -721,8 +799,11 @@ int firstUnencodable(const QString &s) {
     return bad;
 }
 
-QString fromCp932(const QByteArray &bytes) {
-    if (bytes.isEmpty()) return QString();
+namespace {
+
+// The conversion through iconv: an invalid or cut-off byte gives one
+// replacement character, and the conversion goes on after it.
+QString fromCp932ByIconv(const QByteArray &bytes) {
     QString out(bytes.size(), Qt::Uninitialized); // never more units than bytes
     iconv_t cd = decoder().get();
     char *in = const_cast<char *>(bytes.constData());
@@ -733,7 +814,6 @@ QString fromCp932(const QByteArray &bytes) {
     while (inLeft > 0) {
         if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1)) break;
         if (errno != EILSEQ && errno != EINVAL) throw std::runtime_error("iconv: CP932 conversion failed");
-        // An invalid or cut-off byte: one replacement character, go on after it.
         const char16_t repl = 0xFFFD;
         std::memcpy(o, &repl, 2);
         o += 2;
@@ -746,9 +826,162 @@ QString fromCp932(const QByteArray &bytes) {
     return out;
 }
 
+// The same conversion by table. The table is iconv's own answer for every
+// single byte, and for every pair of a lead byte and a second byte, asked
+// once (a lead byte's row the first time the byte is met). CP932 keeps no
+// state, so a byte or pair converts alike wherever it stands; should iconv
+// ever answer in a way the table cannot hold, the table is not used.
+class Cp932Table {
+public:
+    static constexpr char16_t kNone = 0xFFFF; // the pair does not convert
+
+    Cp932Table() {
+        for (int b = 0; b < 256; ++b) {
+            const char in = char(b);
+            char16_t u = 0;
+            switch (ask(&in, 1, u)) {
+            case Converted: kind_[b] = Single, single_[b] = u; break;
+            case Cut: kind_[b] = Lead; break;
+            case Refused: kind_[b] = Invalid; break;
+            case Other: usable_ = false; break;
+            }
+        }
+        for (int b = 0; b < 0x80; ++b) asciiSame_ = asciiSame_ && kind_[b] == Single && single_[b] == b;
+    }
+    bool usable() const { return usable_; }
+
+    // Converts bytes; false when the table cannot be used.
+    bool decode(const uchar *p, const uchar *end, char16_t *&o) {
+        while (p < end) {
+            const uchar b = *p;
+            if (b < 0x80 && asciiSame_) {
+                // A run of ASCII, which CP932 keeps as it is, eight bytes at a time.
+                while (end - p >= 8) {
+                    quint64 w;
+                    std::memcpy(&w, p, 8);
+                    if (w & 0x8080808080808080ULL) break;
+                    for (int k = 0; k < 8; ++k) o[k] = p[k];
+                    p += 8;
+                    o += 8;
+                }
+                while (p < end && *p < 0x80) *o++ = *p++;
+                continue;
+            }
+            if (kind_[b] == Single) {
+                *o++ = single_[b];
+                ++p;
+                continue;
+            }
+            if (kind_[b] == Lead && p + 1 < end) {
+                const char16_t *row = rowOf(b);
+                if (!row) return false;
+                if (const char16_t u = row[p[1]]; u != kNone) {
+                    *o++ = u;
+                    p += 2;
+                    continue;
+                }
+            }
+            *o++ = 0xFFFD; // an invalid or cut-off byte
+            ++p;
+        }
+        return true;
+    }
+
+private:
+    enum Kind : uchar { Single, Lead, Invalid };
+    enum Answer { Converted, Cut, Refused, Other };
+
+    // iconv's answer for exactly `len` bytes that make one character.
+    static Answer ask(const char *bytes, size_t len, char16_t &u) {
+        iconv_t cd = decoder().get();
+        char16_t out[4];
+        char *in = const_cast<char *>(bytes), *o = reinterpret_cast<char *>(out);
+        size_t inLeft = len, outLeft = sizeof out;
+        const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+        const size_t units = (sizeof out - outLeft) / 2;
+        if (r != size_t(-1)) {
+            if (inLeft != 0 || units != 1 || out[0] == kNone) return Other;
+            u = out[0];
+            return Converted;
+        }
+        if (inLeft != len || units != 0) return Other;
+        return errno == EINVAL ? Cut : errno == EILSEQ ? Refused : Other;
+    }
+
+    const char16_t *rowOf(uchar lead) {
+        if (!usable_) return nullptr;
+        std::unique_ptr<char16_t[]> &row = rows_[lead];
+        if (!row) {
+            row = std::make_unique<char16_t[]>(256);
+            for (int t = 0; t < 256; ++t) {
+                const char in[2] = {char(lead), char(t)};
+                char16_t u = kNone;
+                switch (ask(in, 2, u)) {
+                case Converted: row[t] = u; break;
+                case Refused: row[t] = kNone; break;
+                default: usable_ = false; return nullptr;
+                }
+            }
+        }
+        return row.get();
+    }
+
+    Kind kind_[256] = {};
+    char16_t single_[256] = {};
+    std::unique_ptr<char16_t[]> rows_[256];
+    bool usable_ = true;
+    bool asciiSame_ = true; // bytes 0x00 .. 0x7F convert to U+0000 .. U+007F
+};
+
+} // namespace
+
+QString fromCp932(const QByteArray &bytes) {
+    if (bytes.isEmpty()) return QString();
+    thread_local Cp932Table table;
+    if (table.usable()) {
+        QString out(bytes.size(), Qt::Uninitialized); // never more units than bytes
+        const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+        char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+        char16_t *o = begin;
+        if (table.decode(p, p + bytes.size(), o)) {
+            out.resize(o - begin);
+            return out;
+        }
+    }
+    return fromCp932ByIconv(bytes);
+}
+
 // ===========================================================================
 // Text files
 // ===========================================================================
+namespace {
+
+// True when the bytes hold a sequence that no UTF-8 decoder takes: a
+// continuation byte without its lead, a byte 0xF8 .. 0xFF, or a lead byte
+// followed too soon by a byte that is no continuation. CP932 text mostly
+// shows one at its first Japanese character, so the whole text need not be
+// decoded as UTF-8 first to find that it is none.
+bool surelyNotUtf8(const QByteArray &bytes) {
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.constData()), *const end = p + bytes.size();
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        if (c < 0xC0 || c >= 0xF8) return true;
+        const int more = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        for (int k = 1; k <= more; ++k) {
+            if (p + k >= end) return false; // cut at the end: the decoder judges
+            if ((p[k] & 0xC0) != 0x80) return true;
+        }
+        p += 1 + more;
+    }
+    return false;
+}
+
+} // namespace
+
 QString decodeText(const QByteArray &b) {
     auto starts = [&](std::initializer_list<unsigned char> bom) {
         if (b.size() < qsizetype(bom.size())) return false;
@@ -769,7 +1002,7 @@ QString decodeText(const QByteArray &b) {
             ascii = false;
             break;
         }
-    if (!ascii) {
+    if (!ascii && !surelyNotUtf8(b)) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8.decode(b);
         if (!utf8.hasError()) return text;
@@ -793,14 +1026,30 @@ QStringList splitLines(const QString &text) {
     return lines;
 }
 
-QStringList readLines(const QString &path, bool *lastLineEnded) {
+std::vector<QStringView> splitLineViews(QStringView text) {
+    std::vector<QStringView> lines;
+    const char16_t *const begin = text.utf16(), *const end = begin + text.size();
+    const char16_t *from = begin;
+    for (const char16_t *p = begin; p < end; ++p) {
+        if (*p > u'\r' || (*p != u'\r' && *p != u'\n')) continue;
+        lines.emplace_back(from, p - from);
+        if (*p == u'\r' && p + 1 < end && p[1] == u'\n') ++p;
+        from = p + 1;
+    }
+    if (from < end) lines.emplace_back(from, end - from);
+    return lines;
+}
+
+QString readText(const QString &path, bool *lastLineEnded) {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("ファイル %1 を開けません。").arg(path).toStdString());
-    const QString text = decodeText(f.readAll());
+    QString text = decodeText(f.readAll()); // the bytes go as soon as they are decoded
     if (lastLineEnded) *lastLineEnded = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
-    return splitLines(text);
+    return text;
 }
+
+QStringList readLines(const QString &path, bool *lastLineEnded) { return splitLines(readText(path, lastLineEnded)); }
 
 bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace txt {
 
@@ -112,9 +113,9 @@ QString commaText(const QStringList &cells);
 // bare cells end at a char <= U+0020 or a comma; a trailing comma adds one empty
 // cell. Every empty cell read becomes " ". The result holds exactly the cells
 // the line has (the caller pads with "" up to its column count, and drops the rest).
-QStringList readCommaText(const QString &line);
+QStringList readCommaText(QStringView line);
 // Read into exactly n cells: missing cells "", cells past n dropped.
-QStringList readCommaText(const QString &line, int n);
+QStringList readCommaText(QStringView line, int n);
 
 // Equal texts read through one pool share one copy of their characters
 // (QString shares them implicitly; a change to one cell copies it first). A
@@ -134,7 +135,7 @@ private:
     std::unique_ptr<Set> set_;
 };
 // readCommaText(line, n) with every cell taken from the pool.
-QStringList readCommaText(const QString &line, int n, TextPool &pool);
+QStringList readCommaText(QStringView line, int n, TextPool &pool);
 
 // ---- CP932 and text files ---------------------------------------------------
 // Bytes in CP932; a character CP932 cannot hold counts 1 (written as '?').
@@ -154,6 +155,10 @@ QStringList splitLines(const QString &text);
 // `lastLineEnded`, when given, tells whether the text ends with a line break
 // (an empty file counts as ended).
 QStringList readLines(const QString &path, bool *lastLineEnded = nullptr);
+// The same lines as views into `text` (which must outlive them).
+std::vector<QStringView> splitLineViews(QStringView text);
+// The whole decoded text of a file, for splitLineViews; as readLines otherwise.
+QString readText(const QString &path, bool *lastLineEnded = nullptr);
 bool fileExists(const QString &path);
 // Write lines as CP932 with CR LF after every line, no BOM, replacing the old
 // file atomically. Before anything is written, every line is checked: a line

@@ -6,10 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iconv.h>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +62,57 @@ TEST(TextNumbers, StrictParsing) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(txt::parseInt(q(c.text)), c.whole);
         EXPECT_EQ(txt::parseReal(q(c.text)), c.real);
+    }
+}
+
+TEST(TextNumbers, PlainDecimalsReadAsTheFullConversionReadsThem) {
+    // Every text must give the very double (bit for bit, -0 included) that a
+    // correctly rounding conversion gives, however the reader gets there.
+    auto exact = [](const std::string &t) {
+        const std::string a = t[0] == '+' ? t.substr(1) : t;
+        double v = 0;
+        std::from_chars(a.data(), a.data() + a.size(), v, std::chars_format::general);
+        return v;
+    };
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "-0.0",
+                                      "0.1",
+                                      "0.3",
+                                      "2.675",
+                                      "1.005",
+                                      "123456789012345.6",
+                                      "9007199254740992",
+                                      "9007199254740993",
+                                      "-9007199254740993.5",
+                                      "0.1234567890123456789",
+                                      "1234567890123456789",
+                                      "12345678901234567890",
+                                      "00000000000000000000001",
+                                      ".0000000000000000001",
+                                      "99999999999999999999.9"};
+    std::mt19937_64 rnd(21);
+    for (int k = 0; k < 20000; ++k) {
+        std::string t = (rnd() % 4 == 0) ? "-" : (rnd() % 8 == 0) ? "+" : "";
+        const int digits = 1 + int(rnd() % 20), point = int(rnd() % (digits + 2));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) t += '.';
+            t += char('0' + rnd() % 10);
+        }
+        texts.push_back(t);
+    }
+    for (const std::string &t : texts) {
+        SCOPED_TRACE(t);
+        const auto v = txt::parseReal(QString::fromStdString(t));
+        ASSERT_TRUE(v.has_value());
+        const double want = exact(t);
+        EXPECT_EQ(std::memcmp(&*v, &want, sizeof want), 0) << *v << " vs " << want;
+        if (t.find('.') == std::string::npos) {
+            qint64 whole = 0;
+            const std::string a = t[0] == '+' ? t.substr(1) : t;
+            const bool fits = std::from_chars(a.data(), a.data() + a.size(), whole).ec == std::errc();
+            EXPECT_EQ(txt::parseInt(QString::fromStdString(t)), fits ? std::optional<qint64>(whole) : std::nullopt);
+        }
     }
 }
 
@@ -250,6 +307,17 @@ TEST(TextCommaText, PooledCellsShareTheirText) {
     EXPECT_EQ(pool.text(QString()), QString());
 }
 
+TEST(TextCommaText, PoolHoldsManyTextsOnce) {
+    txt::TextPool pool;
+    std::vector<QString> first;
+    for (int k = 0; k < 5000; ++k) first.push_back(pool.text(QStringView(QString::number(k * 7919))));
+    for (int k = 0; k < 5000; ++k) {
+        const QString again = pool.text(QString::number(k * 7919));
+        ASSERT_EQ(again, QString::number(k * 7919));
+        EXPECT_EQ(again.constData(), first[size_t(k)].constData()) << k;
+    }
+}
+
 TEST(TextCommaText, FixedCellCount) {
     // A short line: missing cells are "", written-empty cells " ".
     EXPECT_EQ(txt::readCommaText(q("a,,b"), 5), cells({"a", " ", "b", "", ""}));
@@ -350,6 +418,79 @@ TEST(TextFiles, SplitLines) {
     for (const Case &c : cases) {
         SCOPED_TRACE(QString::fromUtf8(c.text).toHtmlEscaped().toStdString());
         EXPECT_EQ(txt::splitLines(q(c.text)), c.lines);
+        const QString text = q(c.text);
+        QStringList viewed;
+        for (QStringView v : txt::splitLineViews(text)) viewed << v.toString();
+        EXPECT_EQ(viewed, c.lines);
+    }
+}
+
+// CP932 as glibc's iconv converts it, an invalid or cut-off byte giving one
+// replacement character: what the reader must give for any bytes.
+QString cp932ByIconv(const QByteArray &bytes) {
+    iconv_t cd = iconv_open(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE", "CP932");
+    std::vector<char16_t> out(size_t(bytes.size()) + 1);
+    char *in = const_cast<char *>(bytes.constData()), *o = reinterpret_cast<char *>(out.data());
+    size_t inLeft = size_t(bytes.size()), outLeft = out.size() * 2;
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1)) break;
+        const char16_t repl = 0xFFFD;
+        std::memcpy(o, &repl, 2);
+        o += 2, outLeft -= 2, ++in, --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return QString::fromUtf16(out.data(), qsizetype((out.size() * 2 - outLeft) / 2));
+}
+
+TEST(TextFiles, Cp932ReadsAsIconvConvertsIt) {
+    // Every byte and every pair of bytes, alone and between others.
+    for (int a = 0; a < 256; ++a) {
+        const QByteArray one(1, char(a));
+        ASSERT_EQ(txt::fromCp932(one), cp932ByIconv(one)) << a;
+        for (int b = 0; b < 256; ++b) {
+            QByteArray pair;
+            pair += char(a);
+            pair += char(b);
+            ASSERT_EQ(txt::fromCp932(pair), cp932ByIconv(pair)) << a << " " << b;
+            const QByteArray framed = "x" + pair + "y";
+            ASSERT_EQ(txt::fromCp932(framed), cp932ByIconv(framed)) << a << " " << b;
+        }
+    }
+    // Random bytes, mostly Japanese text with some damage.
+    std::mt19937 rnd(932);
+    const QByteArray text = txt::toCp932(q("照明器具,ｺｰﾄﾞ,①髙橋\r\n\"ケーブル\",5.5sq-3C,"));
+    for (int k = 0; k < 3000; ++k) {
+        QByteArray bytes;
+        const int n = int(rnd() % 64);
+        for (int i = 0; i < n; ++i) bytes += rnd() % 3 ? text[int(rnd() % text.size())] : char(rnd() % 256);
+        ASSERT_EQ(txt::fromCp932(bytes), cp932ByIconv(bytes)) << bytes.toHex().toStdString();
+    }
+}
+
+TEST(TextFiles, DecodeWithoutBomRandomBytes) {
+    // Without a mark: valid UTF-8 that is not plain ASCII is UTF-8, else CP932,
+    // for text that is nearly UTF-8 as much as for CP932 text.
+    auto expected = [](const QByteArray &b) {
+        const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return uchar(c) < 0x80; });
+        if (!ascii) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = utf8.decode(b);
+            if (!utf8.hasError()) return text;
+        }
+        return cp932ByIconv(b);
+    };
+    std::mt19937 rnd(8);
+    const QByteArray utf8 = q("照明,𠮷ｺｰﾄﾞ\r\n").toUtf8(), cp932 = txt::toCp932(q("照明,ｺｰﾄﾞ\r\n"));
+    for (int k = 0; k < 5000; ++k) {
+        const QByteArray &from = k % 2 ? utf8 : cp932;
+        QByteArray bytes = k % 3 ? from.left(int(rnd() % (from.size() + 1))) : QByteArray();
+        const int damage = int(rnd() % 3);
+        for (int i = 0; i < damage && !bytes.isEmpty(); ++i) bytes[int(rnd() % bytes.size())] = char(rnd() % 256);
+        if (k % 3 == 0)
+            for (int i = 0, n = int(rnd() % 12); i < n; ++i) bytes += char(0x80 + rnd() % 128);
+        if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) continue;
+        ASSERT_EQ(txt::decodeText(bytes), expected(bytes)) << bytes.toHex().toStdString();
     }
 }
 
