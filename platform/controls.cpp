@@ -261,6 +261,7 @@ Control::~Control() = default;
 void Control::setParent(Control *p) {
     parent_ = p;
     if (!widget_) return;
+    settle();
     QWidget *pw = p && p->widget() ? p->widget() : (form ? form->client() : nullptr);
     if (pw && widget_->parentWidget() != pw) {
         widget_->setParent(pw);
@@ -271,6 +272,7 @@ void Control::setParent(Control *p) {
 
 void Control::setParentWidget(QWidget *w) {
     if (widget_ && w) {
+        settle();
         widget_->setParent(w);
         widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
         widget_->setVisible(visible_);
@@ -323,6 +325,13 @@ void Control::setFontBold(bool b) {
 }
 void Control::setFontName(const QString &n) {
     fontName_ = n;
+    applyFont();
+}
+
+void Control::setFontFlags(int pt, bool bold, const QString &name) {
+    fontSize_ = pt;
+    bold_ = bold;
+    fontName_ = name;
     applyFont();
 }
 
@@ -445,10 +454,19 @@ void Button::setCaption(const QString &s) {
 
 class ClickLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit ClickLabel(Label *owner) : owner_(owner) {}
+
+protected:
+    void showEvent(QShowEvent *e) override {
+        owner_->settle();
+        QLabel::showEvent(e);
+    }
+
+private:
+    Label *owner_;
 };
 
-Label::Label(const QString &name) : Control(name, new ClickLabel) {}
+Label::Label(const QString &name) : Control(name, new ClickLabel(this)) {}
 
 void Label::setCaption(const QString &s) {
     caption_ = s;
@@ -458,8 +476,10 @@ void Label::setCaption(const QString &s) {
 
 void Label::setAutoSize(bool b) {
     autoSize = b;
-    if (!b) Control::setBounds(left_, top_, designedWidth_, designedHeight_);
-    else fitToText();
+    if (!b) {
+        sizePending_ = false;
+        Control::setBounds(left_, top_, designedWidth_, designedHeight_);
+    } else fitToText();
 }
 
 void Label::setBounds(int l, int t, int w, int h) {
@@ -478,7 +498,17 @@ void Label::applyFont() {
 // the designed one, so that the whole caption shows.
 void Label::fitToText() {
     if (!autoSize || !widget_) return;
-    QFontMetrics fm(widget_->font());
+    fitFont_ = widget_->font();
+    sizePending_ = true;
+    if (widget_->isVisible()) settleSize();
+    // The form's scrolled extent follows the label's size (from the event loop).
+    else if (!parent_ && form) form->contentsChanged();
+}
+
+void Label::settleSize() {
+    sizePending_ = false;
+    if (!widget_) return;
+    QFontMetrics fm(fitFont_);
     int w = designedWidth_, h = designedHeight_;
     if (!caption_.isEmpty()) {
         w = std::max(w, fm.horizontalAdvance(caption_) + 2);

@@ -11,6 +11,7 @@
 // bind them to their member functions.
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -81,12 +82,18 @@ public:
 
     int left() const { return left_; }
     int top() const { return top_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    void setLeft(int v) { setBounds(v, top_, width_, height_); }
-    void setTop(int v) { setBounds(left_, v, width_, height_); }
-    void setWidth(int v) { setBounds(left_, top_, v, height_); }
-    void setHeight(int v) { setBounds(left_, top_, width_, v); }
+    int width() const {
+        settle();
+        return width_;
+    }
+    int height() const {
+        settle();
+        return height_;
+    }
+    void setLeft(int v) { setBounds(v, top_, width(), height()); }
+    void setTop(int v) { setBounds(left_, v, width(), height()); }
+    void setWidth(int v) { setBounds(left_, top_, v, height()); }
+    void setHeight(int v) { setBounds(left_, top_, width(), v); }
     virtual void setBounds(int l, int t, int w, int h);
 
     bool visible() const { return visible_; }
@@ -143,10 +150,20 @@ public:
     // The form this control sits on (set by the form).
     Form *form = nullptr;
 
+    // Designed font values given together: the widget's font is set once.
+    void setFontFlags(int pt, bool bold, const QString &name);
+
 protected:
     virtual void applyFont();
     virtual void applyColor();
     bool captionOnBackground() const;
+    // A size that is measured only when it is needed (a label's text extent):
+    // read through width() and height(), or when the widget is shown.
+    void settle() const {
+        if (sizePending_) const_cast<Control *>(this)->settleSize();
+    }
+    virtual void settleSize() { sizePending_ = false; }
+    bool sizePending_ = false;
     QString name_;
     QWidget *widget_;
     Control *parent_ = nullptr;
@@ -181,9 +198,16 @@ public:
 protected:
     void applyColor() override;
     void applyFont() override;
+    void settleSize() override;
 
 private:
+    friend class ClickLabel;
+    // Asks for the size to follow the text: measured at once on a shown
+    // label, else when the size is read or the label is shown (text layout
+    // of the many labels on hidden screens costs more than all else at
+    // start-up). The measure uses the font the label has now.
     void fitToText();
+    QFont fitFont_;
     int designedWidth_ = 0, designedHeight_ = 0;
 };
 

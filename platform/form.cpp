@@ -323,6 +323,11 @@ void Form::applyFlags(Control *c, const QString &flags) {
     // which come last).
     static const QRegularExpression key(QStringLiteral(",(?=[a-z]+(=|,|$))"));
     const QStringList parts = flags.split(key);
+    // The font's values are gathered and given at once: each change of a
+    // widget's font lays its text out again.
+    int fontSize = c->fontSize();
+    bool bold = c->fontBold(), fontGiven = false;
+    QString fontName = c->fontName();
     for (const QString &part : parts) {
         QString k = part.section('=', 0, 0).trimmed();
         QString v = part.contains('=') ? part.section('=', 1) : QString();
@@ -344,10 +349,16 @@ void Form::applyFlags(Control *c, const QString &flags) {
         } else if (k == "tag") c->tag = v.toInt();
         else if (k == "color") c->setColor(QColor(v));
         else if (k == "fontcolor") c->setFontColor(QColor(v));
-        else if (k == "font") c->setFontSize(v.toInt());
-        else if (k == "fontname") c->setFontName(v);
-        else if (k == "bold") c->setFontBold(true);
-        else if (k == "text") c->setText(v);
+        else if (k == "font") {
+            fontSize = v.toInt();
+            fontGiven = true;
+        } else if (k == "fontname") {
+            fontName = v;
+            fontGiven = true;
+        } else if (k == "bold") {
+            bold = true;
+            fontGiven = true;
+        } else if (k == "text") c->setText(v);
         else if (k == "group") {
             if (auto *r = dynamic_cast<RadioButton *>(c)) r->group = v.toInt();
         } else if (k == "items") {
@@ -382,6 +393,7 @@ void Form::applyFlags(Control *c, const QString &flags) {
             else if (k == "ext") d->defaultExt = v;
         }
     }
+    if (fontGiven) c->setFontFlags(fontSize, bold, fontName);
 }
 
 QWidget *Form::window() const { return window_; }

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <optional>
 #include <numeric>
 
@@ -48,6 +50,54 @@ qint64 inputNumber(const QStringList &line) {
 }
 
 namespace {
+
+// The locale order of the ASCII letters and digits, as ranks 1..36 (letters
+// in either case alike), taken from the collator itself. Each of them
+// collates as one weight of its own, which no neighbour changes: two texts
+// equal up to a letter or digit where they differ, in ranks or in case, are
+// ordered by the first rank that differs, whatever follows.
+const std::array<quint8, 128> &alnumRanks() {
+    static const std::array<quint8, 128> ranks = [] {
+        std::vector<QChar> chars;
+        for (char c = '0'; c <= '9'; ++c) chars.push_back(QLatin1Char(c));
+        for (char c = 'A'; c <= 'Z'; ++c) chars.push_back(QLatin1Char(c));
+        for (char c = 'a'; c <= 'z'; ++c) chars.push_back(QLatin1Char(c));
+        auto collate = [](QChar a, QChar b) { return txt::collateText(QStringView(&a, 1), QStringView(&b, 1)); };
+        std::stable_sort(chars.begin(), chars.end(), [&](QChar a, QChar b) { return collate(a, b) < 0; });
+        std::array<quint8, 128> r{};
+        quint8 rank = 0;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (i == 0 || collate(chars[i - 1], chars[i]) != 0) ++rank;
+            r[chars[i].unicode()] = rank;
+        }
+        return r;
+    }();
+    return ranks;
+}
+
+// The ranks of the first ten characters of a text while they are letters or
+// digits, six bits each from the top, 0 after the first other character.
+quint64 alnumPrefix(QStringView s) {
+    const auto &rank = alnumRanks();
+    quint64 p = 0;
+    for (int i = 0; i < 10; ++i) {
+        const char16_t c = i < s.size() ? s[i].unicode() : 0;
+        const quint8 r = c < 128 ? rank[c] : 0;
+        if (r == 0) return p << (6 * (10 - i));
+        p = (p << 6) | r;
+    }
+    return p;
+}
+
+// The order of two texts from their prefixes where these tell it: -1 or 1,
+// or 0 where the texts must be collated.
+int byAlnumPrefix(quint64 a, quint64 b) {
+    if (a == b) return 0;
+    const int shift = (63 - std::countl_zero(a ^ b)) / 6 * 6;
+    const quint64 ra = (a >> shift) & 63, rb = (b >> shift) & 63;
+    if (ra == 0 || rb == 0) return 0;
+    return ra < rb ? -1 : 1;
+}
 
 // The code-order keys of rows 1..count side by side in one buffer.
 struct CodeOrderKeys {
@@ -113,7 +163,10 @@ void sortCodeOrder(Rows &rows, int count) {
         return whole[i];
     };
     auto byWhole = [&](int a, int b) { return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0; };
+    std::vector<quint64> prefix(count);
+    for (int i = 0; i < count; ++i) prefix[i] = alnumPrefix(keys.key(i));
     auto before = [&](int a, int b) {
+        if (int c = byAlnumPrefix(prefix[a], prefix[b])) return c < 0;
         if (int c = txt::compareText(keys.key(a), keys.key(b))) return c < 0;
         if (keys.input[a] != keys.input[b]) return keys.input[a] < keys.input[b];
         return byWhole(a, b);

@@ -197,6 +197,35 @@ TEST_F(Bare, ExceptionFromAHandlerCalledByCodeReachesTheCaller) {
     EXPECT_TRUE(script.errors.isEmpty());
 }
 
+// A label grows to its caption in the font it had when the caption was given,
+// whether its size is read by code, or it is first shown, or it is shown already.
+TEST_F(Bare, LabelsFitTheirTextWhenReadOrShown) {
+    const QString text = QStringLiteral("見積条件書の項目をゆっくりダブルクリック");
+    auto *panel = form->make<ui::Panel>("P", "Form", 0, 0, 380, 280, "");
+    auto *read = form->make<ui::Label>("Read", "P", 5, 5, 20, 10, "", "font=12,bold");
+    auto *shown = form->make<ui::Label>("Shown", "P", 5, 40, 20, 10, "");
+    auto *fixed = form->make<ui::Label>("Fixed", "P", 5, 80, 20, 10, "", "fixedsize");
+    const QFont bigBold = read->widget()->font(), plainFont = shown->widget()->font();
+    for (auto *l : {read, shown, fixed}) l->setCaption(text);
+    const int want = QFontMetrics(bigBold).horizontalAdvance(text) + 2;
+    const int plain = QFontMetrics(plainFont).horizontalAdvance(text) + 2;
+    // A later font of the panel reaches the widgets, not the measured sizes.
+    panel->setFontSize(20);
+    EXPECT_EQ(read->width(), want);
+    EXPECT_EQ(read->height(), std::max(10, QFontMetrics(bigBold).height()));
+    form->show();
+    EXPECT_EQ(read->widget()->width(), want);
+    EXPECT_EQ(shown->widget()->width(), plain);
+    EXPECT_EQ(shown->width(), plain);
+    EXPECT_EQ(fixed->width(), 20);
+    EXPECT_EQ(fixed->widget()->width(), 20);
+    // Once shown, a new caption is measured at once.
+    shown->setCaption(text + text);
+    EXPECT_GT(shown->widget()->width(), plain);
+    EXPECT_EQ(shown->widget()->width(), shown->width());
+    form->hide();
+}
+
 // ---------------------------------------------------------------------------
 // Typing into an edit.
 

@@ -79,11 +79,13 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
 TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
     const QStringList names = {"ケーブル", "けーぶる", "ｹｰﾌﾞﾙ", "VVF", "vvf", "ＶＶＦ",
                                "器具",     "盤",       "a-b",   "ab",  "",    " "};
-    const QStringList codes = {"100", "101", "10", "1", "０1", "A1", "a1"};
+    const QStringList codes = {"100", "101", "10",  "1",         "０1",  "A1",      "a1", "1a", "1A",
+                               "1b",  "1ー", "1-",  "1 ",        "1ケ",  "1\u0301", "ｱ1", "1.", "Z9",
+                               "z10", "9Z",  "10a", "10\u3000b", "1\t2", "1Ａ",     "1ａ"};
     std::mt19937 rnd(7);
     auto pick = [&](const QStringList &from) { return from[int(rnd() % from.size())]; };
     std::vector<QStringList> lines;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 600; ++i) {
         // Few distinct values, so that keys, input numbers and whole lines tie.
         lines.push_back(row({{Item, pick({"1.A", "2.B"})},
                              {C, pick(codes)},
