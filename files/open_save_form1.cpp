@@ -248,6 +248,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
             g1.setRowCount(count + 36);
             for (int i = 0; i < count; ++i) rows[size_t(i + 1)] = fitted(i);
         }
+        std::vector<QStringList>().swap(est.lines); // not kept through the view switch and sheet build below
         g1.cellsChanged();
     }
     f.st1count = count;

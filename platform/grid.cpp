@@ -142,6 +142,14 @@ private:
 class GridHeader : public QHeaderView {
 public:
     GridHeader(StringGrid *g, QWidget *parent) : QHeaderView(Qt::Horizontal, parent), g_(g) {}
+    // The header's height is fixed (the fixed row's), and the view takes only
+    // the height of this hint, bounded by that fixed height: a hint measured
+    // from every column's caption (at each change of the rows) would change
+    // nothing.
+    QSize sizeHint() const override {
+        if (minimumHeight() == maximumHeight()) return QSize(length(), maximumHeight());
+        return QHeaderView::sizeHint();
+    }
 
 protected:
     void paintSection(QPainter *p, const QRect &rect, int col) const override {

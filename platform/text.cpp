@@ -547,9 +547,11 @@ void scanCells(QStringView line, TextPool *pool, Put &&put) {
     const qsizetype nul = line.indexOf(QChar(u'\0'));
     const char16_t *const end = p + (nul < 0 ? line.size() : nul);
     auto isBlank = [](char16_t c) { return c >= 1 && c <= 0x20; };
-    auto make = [pool](const char16_t *from, const char16_t *to) {
+    int slot = 0; // the cell's place in the line
+    auto make = [pool, &slot](const char16_t *from, const char16_t *to) {
+        if (from == to) return QString();
         const QStringView v(from, to - from);
-        return pool ? pool->text(v) : v.toString();
+        return pool ? pool->text(v, slot) : v.toString();
     };
     auto give = [&put](QString &&cell) { return cell.isEmpty() ? put(QString(kBlankCell)) : put(std::move(cell)); };
 
@@ -575,7 +577,7 @@ void scanCells(QStringView line, TextPool *pool, Put &&put) {
                 if (!isJoined) cell = make(first, q);
                 else {
                     joined.append(QStringView(p, q - p));
-                    cell = pool ? pool->text(joined) : std::move(joined);
+                    cell = pool ? pool->text(QStringView(joined), slot) : std::move(joined);
                 }
                 p = q < end ? q + 1 : end; // after the closing quote
                 break;
@@ -586,6 +588,7 @@ void scanCells(QStringView line, TextPool *pool, Put &&put) {
             cell = make(from, p);
         }
         if (!give(std::move(cell))) return;
+        ++slot;
         while (p < end && isBlank(*p)) ++p;
         if (p < end && *p == u',') {
             if (p + 1 >= end && !give(QString())) return; // a comma at the very end
@@ -633,14 +636,21 @@ struct TextPool::Set {
     };
     std::vector<Entry> entries = std::vector<Entry>(1024);
     size_t used = 0;
+    std::vector<QString> lastInSlot; // the text last given for each place in a line
 
     static size_t hashOf(QStringView s) {
         quint64 h = 0xcbf29ce484222325ULL; // FNV-1a
         for (const QChar c : s) h = (h ^ c.unicode()) * 0x100000001b3ULL;
         return size_t(h ^ (h >> 32));
     }
+    // Cells are short: compared in place.
     static bool same(const QString &a, QStringView b) {
-        return a.size() == b.size() && std::memcmp(a.constData(), b.data(), size_t(b.size()) * 2) == 0;
+        const qsizetype n = b.size();
+        if (a.size() != n) return false;
+        const char16_t *x = reinterpret_cast<const char16_t *>(a.constData()), *y = b.utf16();
+        for (qsizetype i = 0; i < n; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
     }
     void grow() {
         std::vector<Entry> old(entries.size() * 2);
@@ -675,6 +685,19 @@ TextPool::~TextPool() = default;
 
 QString TextPool::text(QStringView s) {
     if (s.isEmpty()) return QString();
+    return set_->find(s, [s] { return s.toString(); });
+}
+
+QString TextPool::text(QStringView s, int slot) {
+    if (s.isEmpty()) return QString();
+    // Lines of one file mostly repeat the text above them in a column.
+    std::vector<QString> &last = set_->lastInSlot;
+    if (slot >= 0 && slot < 64) {
+        if (size_t(slot) >= last.size()) last.resize(size_t(slot) + 1);
+        QString &above = last[size_t(slot)];
+        if (!Set::same(above, s)) above = set_->find(s, [s] { return s.toString(); });
+        return above;
+    }
     return set_->find(s, [s] { return s.toString(); });
 }
 

@@ -129,6 +129,9 @@ public:
     TextPool &operator=(const TextPool &) = delete;
     QString text(QStringView s); // the pool's copy of s ("" stays the null text)
     QString text(const QString &s);
+    // The same for the text at place `slot` of a line (a column): a text
+    // equal to the last one given there is found without a search.
+    QString text(QStringView s, int slot);
 
 private:
     struct Set;

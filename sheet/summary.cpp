@@ -6,7 +6,9 @@
 
 #include <QHash>
 #include <QStringBuilder>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace sheet {
@@ -81,6 +83,79 @@ double consumablesStep(double c) { return c >= 1000 ? 1000 : c >= 500 ? 500 : 10
 
 namespace {
 
+// Slot of a 64-bit key in a table of 256.
+size_t slotOf(quint64 key) { return size_t((key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull >> 56); }
+
+// The amount texts of the unit prices, kept for the amounts met again: rows
+// of one price share one text instead of each making its own.
+class AmountTexts {
+public:
+    const QString &text(double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Entry &e = entries_[slotOf(bits)];
+        if (!e.used || e.bits != bits) {
+            e.text = num(v);
+            e.bits = bits;
+            e.used = true;
+        }
+        return e.text;
+    }
+
+private:
+    struct Entry {
+        quint64 bits = 0;
+        bool used = false;
+        QString text;
+    };
+    std::array<Entry, 256> entries_;
+};
+
+// The specification of a line row, made in one piece: specification 1, a
+// blank and specification 2 (none where it is " "), with the construction
+// class in <> after it when classes are shown. Kept by the very texts it was
+// made of (the lines' texts stand while the sheet is written, and lines of
+// one material share them), so that their rows share one text.
+class SpecTexts {
+public:
+    const QString &text(const QString &spec1, const QString &spec2, const QString &cls, bool classShown) {
+        const Key key{spec1.constData(), spec2.constData(), cls.constData(), spec1.size(),
+                      spec2.size(),      cls.size(),        classShown};
+        Entry &e = entries_[slotOf(key.hash())];
+        if (e.used && e.key == key) return e.text;
+        const QLatin1Char space(' ');
+        if (classShown) {
+            if (isEmptyCell(cls)) e.text = spec1 % space % spec2;
+            else e.text = spec1 % space % spec2 % QLatin1Char('<') % cls % QLatin1Char('>');
+        } else if (spec2 == QLatin1String(" ")) {
+            e.text = spec1 % space;
+        } else {
+            e.text = spec1 % space % spec2;
+        }
+        e.key = key;
+        e.used = true;
+        return e.text;
+    }
+
+private:
+    struct Key {
+        const QChar *spec1, *spec2, *cls;
+        qsizetype n1, n2, n3;
+        bool classShown;
+        bool operator==(const Key &) const = default;
+        quint64 hash() const {
+            return quint64(quintptr(spec1)) ^ quint64(quintptr(spec2)) * 31 ^ quint64(quintptr(cls)) * 1009 ^
+                   quint64(n1 + n2 * 7 + n3 * 13) ^ (classShown ? 1 : 0);
+        }
+    };
+    struct Entry {
+        Key key{};
+        bool used = false;
+        QString text;
+    };
+    std::array<Entry, 256> entries_;
+};
+
 struct Item {
     int q = 0;
     QString name;
@@ -122,6 +197,8 @@ private:
     bool lastCodeRead_ = false;
     Item it_;
     QHash<QString, std::vector<int>> linesOf_;
+    AmountTexts unitPrices_;
+    SpecTexts specs_;
 
     const QString &L(int col, int row) const { return cellAt(lines_, col, row); }
     const QString &S(int col, int row) const { return cellAt(s_, col, row); }
@@ -196,8 +273,9 @@ private:
         put(Qty, p_, kOne);
         put(Unit, p_, kLumpUnit);
         const double amount = opt_.clientSupplied ? 0 : sum;
-        put(CompAmount, p_, num(amount));
-        put(SubmAmount, p_, num(amount));
+        const QString text = num(amount);
+        put(CompAmount, p_, text);
+        put(SubmAmount, p_, text);
         it_.compLines += amount;
         it_.submLines += amount;
         ++it_.rowsWritten;
@@ -258,19 +336,7 @@ private:
         for (int c = C; c <= Name; ++c) copyCell(d[c], l[c]);
         const bool annotation = kind == line::kAnnotation;
         if (annotation) opt_.classShown = false, out_.annotationMet = true;
-        // The specification, made in one piece.
-        const QString &spec1 = l[line::Spec1];
-        const QString &spec2 = l[line::Spec2];
-        const QLatin1Char space(' ');
-        if (opt_.classShown) {
-            const QString &cls = l[line::ConstClass];
-            if (isEmptyCell(cls)) d[Spec] = spec1 % space % spec2;
-            else d[Spec] = spec1 % space % spec2 % QLatin1Char('<') % cls % QLatin1Char('>');
-        } else if (spec2 == QLatin1String(" ")) {
-            d[Spec] = spec1 % space;
-        } else {
-            d[Spec] = spec1 % space % spec2;
-        }
+        copyCell(d[Spec], specs_.text(l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown));
         if (annotation) return;
 
         const bool normal = kind == line::kNormal;
@@ -286,7 +352,7 @@ private:
         const double qty = trimmedReal(l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
-            d[CompUnitPrice] = num(qty == 0 ? 0 : comp / qty);
+            copyCell(d[CompUnitPrice], unitPrices_.text(qty == 0 ? 0 : comp / qty));
             copyCell(d[CompAmount], l[line::Compressed]);
             copyCell(d[SubmRate], zeroSubmitted ? k0 : l[line::SubmRate]);
             copyCell(d[SubmUnitPrice], zeroSubmitted ? k0 : l[line::SubmUnitPrice]);

@@ -227,6 +227,25 @@ TEST_F(Grid, OwnerPaintsTheHeaderRowAsFixed) {
     EXPECT_EQ(img.pixelColor(h.left() + 40, h.top() + 3), QColor(Qt::yellow));
 }
 
+// The header row is as high as the fixed row, whatever its captions and
+// font would ask for, and the cells start right below it.
+TEST_F(Grid, TheHeaderRowTakesTheFixedRowsHeight) {
+    g->setCell(0, 0, "見出し");
+    form->show();
+    QCoreApplication::processEvents();
+    QHeaderView *h = view()->horizontalHeader();
+    EXPECT_EQ(h->height(), 21);
+    EXPECT_EQ(view()->viewport()->geometry().top(), h->geometry().bottom() + 1);
+    QFont big = h->font();
+    big.setPointSize(30);
+    h->setFont(big);
+    g->setRowHeight(0, 12);
+    g->setRowCount(30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->height(), 13);
+    EXPECT_EQ(view()->viewport()->geometry().top(), h->geometry().bottom() + 1);
+}
+
 TEST_F(Grid, OwnerSetsTheFontSizeOfACell) {
     int size = 0;
     g->onDrawCell = [&](int, int, ui::CellState, ui::CellLook &look) {

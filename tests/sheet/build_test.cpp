@@ -596,3 +596,31 @@ TEST(SheetRows, RowsGrownFromASheetGivenUpReadEmpty) {
     setCellAt(rows, Name, 9, QStringLiteral("n"));
     EXPECT_EQ(rows[9].size(), ColumnCount);
 }
+
+TEST(SheetBreakdown, LinesSharingTextsGetTheSpecificationAndUnitPriceOfTheirOwn) {
+    // As the reader leaves them, lines of one material share their texts.
+    const QString spec1 = "VVF", spec2 = "2.0", blank = " ", hidden = "隠蔽", exposed = "露出";
+    Estimate e({"1.A"});
+    e.opt.classShown = true;
+    struct Row {
+        const QString &spec2, &cls;
+        QString kind, corrQty;
+    };
+    const Row rows[] = {
+        {spec2, hidden, "通常品", "4"}, {spec2, exposed, "通常品", "3"}, {spec2, hidden, "通常品", "4"},
+        {spec2, hidden, "注釈行", "1"}, {spec2, hidden, "通常品", "8"},  {blank, hidden, "通常品", "4"},
+    };
+    for (const Row &r : rows) {
+        e.add({.item = "1.A", .kind = r.kind, .corrQty = r.corrQty});
+        QStringList &l = e.lines[size_t(e.lineCount)];
+        l[line::Spec1] = spec1;
+        l[line::Spec2] = r.spec2;
+        l[line::ConstClass] = r.cls;
+    }
+    e.build();
+    QStringList specs, units;
+    for (int r = 11; r <= 16; ++r) specs << e.at(Spec, r), units << e.at(CompUnitPrice, r);
+    // The annotation line switches the classes off for itself and the lines after it.
+    EXPECT_EQ(specs, (QStringList{"VVF 2.0<隠蔽>", "VVF 2.0<露出>", "VVF 2.0<隠蔽>", "VVF 2.0", "VVF 2.0", "VVF "}));
+    EXPECT_EQ(units, (QStringList{"250", txt::realToStr(1000.0 / 3), "250", "", "125", "250"}));
+}
