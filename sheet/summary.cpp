@@ -111,8 +111,8 @@ private:
     std::array<Entry, 256> entries_;
 };
 
-// The specification of a line row, made in one piece: specification 1, a
-// blank and specification 2 (none where it is " "), with the construction
+// The Spec1/Spec2 text of a line row, made in one piece: Spec1, a blank and
+// Spec2 (no Spec2 where it is " "), with the construction
 // class in <> after it when classes are shown. Kept by the very texts it was
 // made of (the lines' texts stand while the sheet is written, and lines of
 // one material share them), so that their rows share one text.

@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <numeric>
 
 namespace views {
@@ -17,7 +18,10 @@ using namespace line;
 
 namespace {
 
-QString joined(const QStringList &l, std::initializer_list<int> cols) {
+// The columns of the code-order key, in their order.
+constexpr int kCodeOrderColumns[] = {C, O, D, E, Serial, Name, Spec1, Item, Spec2, Qty, ConstClass, Kind};
+
+QString joined(const QStringList &l, std::span<const int> cols) {
     qsizetype n = 0;
     for (int c : cols)
         if (c < l.size()) n += l.at(c).size();
@@ -41,9 +45,7 @@ qint64 inputNumberOr0(const QStringList &line) {
 
 } // namespace
 
-QString codeOrderKey(const QStringList &l) {
-    return joined(l, {C, O, D, E, Serial, Name, Spec1, Item, Spec2, Qty, ConstClass, Kind});
-}
+QString codeOrderKey(const QStringList &l) { return joined(l, kCodeOrderColumns); }
 
 qint64 inputNumber(const QStringList &line) {
     const QString s = at(line, InputNo);
@@ -137,11 +139,10 @@ struct CodeOrderKeys {
 };
 
 CodeOrderKeys codeOrderKeys(const Rows &rows, int count) {
-    static constexpr int cols[] = {C, O, D, E, Serial, Name, Spec1, Item, Spec2, Qty, ConstClass, Kind};
     CodeOrderKeys k;
     qsizetype n = 0;
     for (int r = 1; r <= count; ++r)
-        for (int c : cols)
+        for (int c : kCodeOrderColumns)
             if (c < rows[r].size()) n += rows[r].at(c).size();
     k.text.resize(n);
     k.start.reserve(size_t(count) + 1);
@@ -150,7 +151,7 @@ CodeOrderKeys codeOrderKeys(const Rows &rows, int count) {
     for (int r = 1; r <= count; ++r) {
         sheet::prefetchAhead(rows, r, count);
         k.start.push_back(out - k.text.constData());
-        for (int c : cols)
+        for (int c : kCodeOrderColumns)
             if (c < rows[r].size()) out = std::copy_n(rows[r].at(c).constData(), rows[r].at(c).size(), out);
         k.input.push_back(inputNumberOr0(rows[r]));
     }
