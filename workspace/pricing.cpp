@@ -114,13 +114,7 @@ struct Writer {
                cells.at(SubmUnitPrice) != in31 || cells.at(Submitted) != in32;
     }
 
-    static bool sameAscii(const QString &s, const char *b, int n) {
-        if (s.size() != n) return false;
-        const QChar *d = s.constData();
-        for (int i = 0; i < n; ++i)
-            if (d[i].unicode() != char16_t(b[i])) return false;
-        return true;
-    }
+    static bool sameAscii(const QString &s, const char *b, int n) { return s == QLatin1String(b, n); }
 };
 
 const QString k0 = QStringLiteral("0");

@@ -107,11 +107,7 @@ int byAlnumPrefix(quint64 a, quint64 b) {
 bool isDecimal(const QString &s, int n) {
     char buf[12];
     const auto res = std::to_chars(buf, buf + sizeof buf, n);
-    const qsizetype len = res.ptr - buf;
-    if (s.size() != len) return false;
-    for (qsizetype i = 0; i < len; ++i)
-        if (s[i] != QLatin1Char(buf[i])) return false;
-    return true;
+    return s == QLatin1String(buf, res.ptr - buf);
 }
 
 // The order of two texts where it shows at the first character in which they
