@@ -18,9 +18,11 @@ thread_local SpareRows *spares = nullptr; // the one in use, if any
 } // namespace
 
 namespace {
-size_t slotOf(const QChar *key, size_t mask) {
+// Hash of a text's address: the low bits choose a slot, the high ones tell
+// most other keys of the slot apart without reading their rows.
+quint64 keyHash(const QChar *key) {
     const quint64 k = quint64(quintptr(key));
-    return size_t((k ^ (k >> 29)) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+    return (k ^ (k >> 29)) * 0x9E3779B97F4A7C15ull;
 }
 // Every cell of a row emptied.
 void emptyCells(QStringList &row) {
@@ -43,23 +45,32 @@ SpareRows::SpareRows(Rows &&old) : rows_(std::move(old)), outer_(spares) {
     while (n < 2 * kept) n *= 2;
     slots_.resize(n);
     for (size_t i = 0; i < kept; ++i) {
-        const QChar *key = rows_[i].at(RowKey).constData();
-        if (rows_[i].at(RowKey).isNull()) {
-            plain_.push_back(int(i));
-            continue;
-        }
-        size_t s = slotOf(key, n - 1);
-        while (slots_[s].key && slots_[s].key != key) s = (s + 1) & (n - 1);
-        if (slots_[s].key) { // a second row of the key
-            plain_.push_back(int(i));
-            continue;
-        }
-        slots_[s] = {key, int(i)};
+        const QString &key = rows_[i].at(RowKey);
+        // A row of no key, or of a key another row holds already, is taken
+        // by any row.
+        const int found = key.isNull() ? 0 : findKey(key, true);
+        if (found >= 0) plain_.push_back(int(i));
+        else slots_[size_t(-found - 2)] = {quint32(keyHash(key.constData()) >> 32), int(i) + 1};
     }
     spares = this;
 }
 
 SpareRows::~SpareRows() { spares = outer_; }
+
+int SpareRows::findKey(const QString &key, bool forInsert) const {
+    const quint64 h = keyHash(key.constData());
+    const quint32 tag = quint32(h >> 32);
+    const size_t mask = slots_.size() - 1;
+    size_t s = size_t(h) & mask;
+    for (; slots_[s].row; s = (s + 1) & mask) {
+        if (slots_[s].tag != tag) continue;
+        // A row taken already reads as none (its key text may be gone, its
+        // address used again).
+        const QStringList &r = rows_[size_t(slots_[s].row - 1)];
+        if (!r.isEmpty() && sameText(r.at(RowKey), key)) return slots_[s].row - 1;
+    }
+    return forInsert ? -2 - int(s) : -1;
+}
 
 bool SpareRows::take(QStringList &row) {
     // Rows no key finds first, then any left, from the top: a sheet built
@@ -88,14 +99,9 @@ bool SpareRows::takeBack(const QString &key, QStringList &row) {
     // last one; any other is looked up.
     size_t j = lastBack_ + 1;
     if (j >= rows_.size() || rows_[j].isEmpty() || !sameText(rows_[j].at(RowKey), key)) {
-        const QChar *k = key.constData();
-        const size_t mask = slots_.size() - 1;
-        size_t s = slotOf(k, mask);
-        while (slots_[s].key && slots_[s].key != k) s = (s + 1) & mask;
-        if (!slots_[s].key) return false;
-        j = size_t(slots_[s].row);
-        // Taken meanwhile (its key text may be gone, its address used again).
-        if (rows_[j].isEmpty() || !sameText(rows_[j].at(RowKey), key)) return false;
+        const int found = findKey(key, false);
+        if (found < 0) return false;
+        j = size_t(found);
     }
     row.swap(rows_[j]);
     lastBack_ = j;

@@ -136,9 +136,13 @@ public:
 
 private:
     struct Slot {
-        const QChar *key = nullptr;
-        int row = 0;
+        quint32 tag = 0; // high bits of the key's hash
+        int row = 0;     // 1 + its row in rows_; 0: a free slot
     };
+    // The row of `key` not taken yet, or -1; for an insert, -2 - the free
+    // slot it goes into when there is none.
+    int findKey(const QString &key, bool forInsert) const;
+
     Rows rows_;                    // 24-cell arrays nothing else shares; one taken is left empty
     std::vector<int> plain_;       // rows no key finds, taken first
     size_t nextPlain_ = 0;         // plain_ before this are taken
