@@ -338,6 +338,44 @@ void rewriteRows(Rows &rows, const std::vector<int> &which, std::initializer_lis
     }
 }
 
+// A line as the sort moves it: what orders it cheaply, and its key, side by
+// side, so that the merges read memory in order.
+struct SortItem {
+    quint64 order; // the rank from the last sort, or the letters and digits the key begins with
+    const QChar *key;
+    int size; // of the key
+    int line;
+};
+
+// A stable merge of the runs [a, mid) and [mid, end) into `out`. The keys
+// of a run lie anywhere in memory once the runs are merged runs: those a few
+// items ahead in each run are asked for while the merge compares.
+template <typename Less>
+void mergeRuns(const SortItem *a, const SortItem *mid, const SortItem *end, SortItem *out, Less less) {
+    constexpr int ahead = 8;
+    // A key takes about two cache lines; its first difference from another lies mostly in the second.
+    auto fetch = [](const SortItem &i) {
+        __builtin_prefetch(i.key);
+        __builtin_prefetch(reinterpret_cast<const char *>(i.key) + 64);
+    };
+    const SortItem *b = mid;
+    for (int i = 0; i < ahead; ++i) {
+        if (a + i < mid) fetch(a[i]);
+        if (b + i < end) fetch(b[i]);
+    }
+    while (a < mid && b < end) {
+        if (less(*b, *a)) {
+            *out++ = *b++;
+            if (b + ahead < end) fetch(b[ahead]);
+        } else {
+            *out++ = *a++;
+            if (a + ahead < mid) fetch(a[ahead]);
+        }
+    }
+    out = std::copy(a, mid, out);
+    std::copy(b, end, out);
+}
+
 } // namespace
 
 void sortCodeOrder(Rows &rows, int count) {
@@ -352,12 +390,6 @@ void sortCodeOrder(Rows &rows, int count) {
         return whole[size_t(i)];
     };
     auto byWhole = [&](int a, int b) { return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0; };
-    auto before = [&](int a, int b) {
-        if (int c = byFirstDifference(keys.key(a), keys.key(b), rank)) return c < 0;
-        if (int c = txt::compareText(keys.key(a), keys.key(b))) return c < 0;
-        if (keys.input[size_t(a)] != keys.input[size_t(b)]) return keys.input[size_t(a)] < keys.input[size_t(b)];
-        return byWhole(a, b);
-    };
 
     // idx[p]: the line that goes to place p.
     std::vector<int> idx(static_cast<size_t>(count));
@@ -380,17 +412,11 @@ void sortCodeOrder(Rows &rows, int count) {
             // place, and the keys in their order are those of the last sort.
             for (int i = 0; i < count; ++i) idx[size_t((*ranks)[size_t(i)])] = i;
         } else {
-            // What is sorted: the line's place with what orders it cheaply, side
-            // by side, so that the merges below read memory in order.
-            struct Item {
-                quint64 order; // the rank from the last sort, or the letters and digits the key begins with
-                int line;
-            };
-            std::vector<Item> items(static_cast<size_t>(count));
+            std::vector<SortItem> items(static_cast<size_t>(count));
             if (ranks) {
                 // Equal ranks hold equal keys and input numbers: the whole line decides.
-                for (int i = 0; i < count; ++i) items[size_t(i)] = {quint64((*ranks)[size_t(i)]), i};
-                std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+                for (int i = 0; i < count; ++i) items[size_t(i)] = {quint64((*ranks)[size_t(i)]), nullptr, 0, i};
+                std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
                     if (a.order != b.order) return a.order < b.order;
                     return byWhole(a.line, b.line);
                 });
@@ -400,22 +426,29 @@ void sortCodeOrder(Rows &rows, int count) {
                 // comparison a line. Compared directly, the locale order stops at
                 // the first difference, where a sort key would collate every
                 // character first.
-                for (int i = 0; i < count; ++i) items[size_t(i)] = {alnumPrefix(keys.key(i), rank), i};
-                auto less = [&](const Item &a, const Item &b) {
+                for (int i = 0; i < count; ++i) {
+                    const QStringView k = keys.key(i);
+                    items[size_t(i)] = {alnumPrefix(k, rank), k.data(), int(k.size()), i};
+                }
+                auto less = [&](const SortItem &a, const SortItem &b) {
                     if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
-                    return before(a.line, b.line);
+                    const QStringView ka(a.key, a.size), kb(b.key, b.size);
+                    if (int c = byFirstDifference(ka, kb, rank)) return c < 0;
+                    if (int c = txt::compareText(ka, kb)) return c < 0;
+                    if (keys.input[size_t(a.line)] != keys.input[size_t(b.line)])
+                        return keys.input[size_t(a.line)] < keys.input[size_t(b.line)];
+                    return byWhole(a.line, b.line);
                 };
                 std::vector<int> bounds{0};
                 for (int i = 1; i < count; ++i)
                     if (less(items[size_t(i)], items[size_t(i) - 1])) bounds.push_back(i);
                 bounds.push_back(count);
-                std::vector<Item> merged(bounds.size() > 2 ? size_t(count) : 0);
+                std::vector<SortItem> merged(bounds.size() > 2 ? size_t(count) : 0);
                 while (bounds.size() > 2) {
                     std::vector<int> next{0};
                     for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
                         const int lo = bounds[k], mid = bounds[k + 1], hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
-                        std::merge(items.begin() + lo, items.begin() + mid, items.begin() + mid, items.begin() + hi,
-                                   merged.begin() + lo, less);
+                        mergeRuns(items.data() + lo, items.data() + mid, items.data() + hi, merged.data() + lo, less);
                         next.push_back(hi);
                     }
                     items.swap(merged);
@@ -473,6 +506,7 @@ void sortInputOrder(Rows &rows, int count) {
     k.reserve(static_cast<size_t>(count));
     std::vector<int> shown(size_t(count) + 1, -1); // shownNumber of column 45 by row before the sort, -1: no such cell
     for (int r = 1; r <= count; ++r) {
+        prefetchLine(rows, r, count, InputNo, InputNo);
         const QStringList &l = rows[size_t(r)];
         k.push_back({inputNumber(l), r}); // may throw: nothing moved yet
         if (l.size() > InputNo) shown[size_t(r)] = shownNumber(l.at(InputNo));
