@@ -8,9 +8,7 @@
 #include "workspace/pricing.h"
 #include "workspace/workitems.h"
 
-#include <QHash>
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace recalc {
@@ -33,17 +31,94 @@ struct Inputs {
     }
 };
 
+// Copies of lines that stand priced, found by the texts of their cells: a line
+// whose cells (all but the number in column 0, which the pricing neither
+// reads nor writes) are the very strings of such a copy has not been written
+// since, wherever it has moved and even when its own storage was copied to
+// give it a new number. Holding the copies keeps those strings alive, so that
+// equal storage means equal text.
+class SettledLines {
+public:
+    void clear() {
+        lines_.clear();
+        hashes_.clear();
+        slots_.clear();
+    }
+    void reserve(size_t n) {
+        lines_.reserve(n);
+        hashes_.reserve(n);
+        size_t size = 16;
+        while (size < 2 * n) size *= 2;
+        slots_.assign(size, -1);
+    }
+    // Hashed by the strings of the cells that tell lines apart most often (the
+    // input number first); a match is then checked cell by cell.
+    static quint64 hashOf(const QStringList &row) {
+        static constexpr int kColumns[] = {line::InputNo, line::Name,  line::Spec1,     line::Spec2,
+                                           line::Qty,     line::Price, line::Submitted, line::Item};
+        quint64 h = quint64(row.size());
+        if (row.size() < line::ColumnCount) return h;
+        for (const int c : kColumns) {
+            const QString &s = row.at(c);
+            const quint64 p = s.isEmpty() ? 0 : quint64(reinterpret_cast<quintptr>(s.constData()));
+            h = (h ^ p ^ quint64(s.size())) * 0x9E3779B97F4A7C15ull;
+        }
+        return h ^ (h >> 29);
+    }
+    bool contains(const QStringList &row, quint64 h) const {
+        if (slots_.empty()) return false;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = size_t(h) & mask; slots_[i] >= 0; i = (i + 1) & mask) {
+            const int k = slots_[i];
+            if (hashes_[size_t(k)] == h && same(lines_[size_t(k)], row)) return true;
+        }
+        return false;
+    }
+    void add(const QStringList &row, quint64 h) {
+        if (2 * (lines_.size() + 1) > slots_.size()) grow();
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t(h) & mask;
+        while (slots_[i] >= 0) i = (i + 1) & mask;
+        slots_[i] = int(lines_.size());
+        lines_.push_back(row);
+        hashes_.push_back(h);
+    }
+
+private:
+    static bool same(const QStringList &a, const QStringList &b) {
+        if (a.size() != b.size()) return false;
+        if (a.constData() == b.constData()) return true;
+        for (qsizetype c = 1; c < a.size(); ++c) {
+            const QString &x = a.at(c), &y = b.at(c);
+            if (x.size() != y.size() || (!x.isEmpty() && x.constData() != y.constData())) return false;
+        }
+        return true;
+    }
+    void grow() {
+        std::vector<int> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(16, 2 * old.size()), -1);
+        const size_t mask = slots_.size() - 1;
+        for (size_t k = 0; k < lines_.size(); ++k) {
+            size_t i = size_t(hashes_[k]) & mask;
+            while (slots_[i] >= 0) i = (i + 1) & mask;
+            slots_[i] = int(k);
+        }
+    }
+
+    std::vector<QStringList> lines_;
+    std::vector<quint64> hashes_;
+    std::vector<int> slots_; // open addressing: index into lines_, -1 free
+};
+
 } // namespace recalc
 
 // Lines known to stand at the result of a pass, kept by the main window: a
-// copy of each line that the last pass priced without changing it, found by
-// the line's storage. A line still sharing its storage with such a copy has
-// not been written since (any write detaches it), wherever it has moved, and
-// under the same inputs a further pricing would change nothing either.
+// copy of each line that a further pricing under the same inputs would not
+// change.
 struct TForm1::RecalcCache {
     bool valid = false;
     recalc::Inputs inputs;
-    std::unordered_map<const QString *, QStringList> settled;
+    recalc::SettledLines settled;
 };
 
 namespace {
@@ -82,7 +157,7 @@ void pricingPass(TForm1 &f) {
     // into the lines in place rather than into fresh copies of them.
     if (!skip) cache.settled.clear();
     cache.valid = false;
-    std::unordered_map<const QString *, QStringList> settled;
+    recalc::SettledLines settled;
     settled.reserve(size_t(last));
 
     pricing::Step step(before.step);
@@ -101,15 +176,16 @@ void pricingPass(TForm1 &f) {
                 pricing::priceLine(row, before.settings, step, items);
                 continue;
             }
-            if (settled.count(row.constData())) continue; // a second line sharing the storage of a settled one
-            if (auto it = cache.settled.find(row.constData()); it != cache.settled.end()) {
-                if (it->second.size() == row.size()) {
-                    settled.insert(cache.settled.extract(it));
+            if (skip) {
+                const quint64 h = recalc::SettledLines::hashOf(row);
+                if (cache.settled.contains(row, h)) {
+                    settled.add(row, h);
                     continue;
                 }
-                cache.settled.erase(it);
             }
-            if (!pricing::priceLine(row, before.settings, step, items)) settled.emplace(row.constData(), row);
+            bool settles = false;
+            pricing::priceLine(row, before.settings, step, items, &settles);
+            if (settles) settled.add(row, recalc::SettledLines::hashOf(row));
         }
     } catch (...) {
         finish();
@@ -123,9 +199,9 @@ void pricingPass(TForm1 &f) {
 
 } // namespace
 
-// A line that shares its storage with the copy taken when it was last priced,
-// under the same inputs, and that pricing changed nothing, would come out the
-// same again: it is skipped.
+// A line that holds the very cell strings of a copy taken when it was last
+// priced, under the same inputs, and that a further pricing would not have
+// changed, would come out the same again: it is skipped.
 void TForm1::Button75Click() { pricingPass(*this); }
 
 void TForm1::Button51Click() {
