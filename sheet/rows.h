@@ -96,11 +96,18 @@ inline const QString &cellAt(const Rows &rows, int col, int row) {
 // reads many cells of a row; it stands until the store changes.
 class RowCells {
 public:
-    RowCells(const Rows &rows, int row) : r_(row >= 0 && size_t(row) < rows.size() ? &rows[size_t(row)] : nullptr) {}
-    const QString &operator[](int col) const { return r_ && col >= 0 && col < r_->size() ? r_->at(col) : kNoCell; }
+    RowCells(const Rows &rows, int row) {
+        if (row < 0 || size_t(row) >= rows.size()) return;
+        d_ = rows[size_t(row)].constData();
+        n_ = rows[size_t(row)].size();
+    }
+    const QString &operator[](int col) const { return size_t(col) < size_t(n_) ? d_[col] : kNoCell; }
 
 private:
-    const QStringList *r_;
+    // Kept apart from the row: a write into some cell store cannot be taken
+    // for a change of them, which would read them again at every cell.
+    const QString *d_ = nullptr;
+    qsizetype n_ = 0;
 };
 // Row `row` of the store, grown (and the store grown) to 24 cells at least.
 // A row grown here gets room for exactly its cells.

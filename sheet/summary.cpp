@@ -34,6 +34,8 @@ double trimmedReal(const QString &s) {
 
 // A cost cell of a line: empty counts 0.
 double costCell(const QString &s) { return cellValue(s); }
+// The number of a category code.
+int codeNumber(const QString &s) { return int(txt::toInt(s.trimmed())); }
 
 } // namespace
 
@@ -149,6 +151,31 @@ private:
     std::array<Entry, 256> entries_;
 };
 
+// The numbers of the lines' cells, kept by the very text they were read
+// from (the lines stand while the sheet is written, and lines share the
+// texts of equal cells), so that a text met again is not read again. A text
+// that is no number is never kept: it fails wherever it is met.
+template <typename T, T (*read)(const QString &)>
+class NumberTexts {
+public:
+    T value(const QString &s) {
+        const QChar *chars = s.constData();
+        Entry &e = entries_[slotOf(quint64(quintptr(chars)) ^ quint64(s.size()))];
+        if (e.chars == chars && e.size == s.size()) return e.value;
+        const T v = read(s);
+        e = {chars, s.size(), v};
+        return v;
+    }
+
+private:
+    struct Entry {
+        const QChar *chars = nullptr;
+        qsizetype size = -1;
+        T value = 0;
+    };
+    std::array<Entry, 256> entries_;
+};
+
 struct Item {
     int q = 0;
     QString name;
@@ -186,12 +213,13 @@ private:
     int prevCode_ = 0, curCode_ = 0;
     double accessory_ = 0, mounting_ = 0;
     int lastLineCode_ = 0;
-    QString lastCodeText_; // the text lastLineCode_ was read from
-    bool lastCodeRead_ = false;
     Item it_;
     QHash<QString, std::vector<int>> linesOf_;
     AmountTexts unitPrices_;
     SpecTexts specs_;
+    NumberTexts<double, costCell> costs_;
+    NumberTexts<double, trimmedReal> reals_;
+    NumberTexts<int, codeNumber> codes_;
 
     // What a line's kind says, read once for the lines that share its text
     // (the kept copy holds the text, so that the same address is the same text).
@@ -254,7 +282,7 @@ private:
         double subm = 0;
         if (!end) {
             const QString &nm = l[line::Name];
-            subm = costCell(l[line::Submitted]);
+            subm = costs_.value(l[line::Submitted]);
             if (nm == kPainting) {
                 it_.painting += subm;
                 it_.labourOrExpense = true;
@@ -361,8 +389,8 @@ private:
         w.set(Unit, l[line::Unit]);
         w.set(Price, normal ? l[line::Price] : k0);
         w.set(CompRate, l[line::CompRate]);
-        const double comp = trimmedReal(l[line::Compressed]);
-        const double qty = trimmedReal(l[line::CorrQty]);
+        const double comp = reals_.value(l[line::Compressed]);
+        const double qty = reals_.value(l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             w.set(CompUnitPrice, unitPrices_.text(qty == 0 ? 0 : comp / qty));
@@ -380,15 +408,10 @@ private:
         }
         it_.compLines += normal ? comp : 0.0;
         it_.submLines += normal && !zeroSubmitted ? subm : 0.0;
-        // Lines of one code come together: the code is read once for them.
-        if (!isEmptyCell(code) && !(lastCodeRead_ && sameCell(code, lastCodeText_))) {
-            lastLineCode_ = int(txt::toInt(code.trimmed()));
-            lastCodeText_ = code;
-            lastCodeRead_ = true;
-        }
+        if (!isEmptyCell(code)) lastLineCode_ = codes_.value(code);
 
         const bool noCost = is.noCost;
-        auto value = [&](int col) { return noCost ? 0.0 : costCell(l[col]); };
+        auto value = [&](int col) { return noCost ? 0.0 : costs_.value(l[col]); };
         auto rateOf = [&](int col) {
             const QString c = itemCell(items_, col, it_.q);
             return isEmptyCell(c) ? 100.0 : txt::toReal(c.trimmed());
