@@ -106,4 +106,31 @@ void materialKeyInto(const QStringList &cells, QString &key) {
         if (c < cells.size() && !isEmptyCell(cells.at(c))) key += cells.at(c);
 }
 
+quint64 materialKeyHash(const QStringList &cells) {
+    // FNV-1a over the characters of the key, so that the hash is the key's
+    // whatever columns its characters stand in.
+    quint64 h = 0xcbf29ce484222325ull;
+    for (int c : kMaterialKeyColumns) {
+        if (c >= cells.size() || isEmptyCell(cells.at(c))) continue;
+        for (QChar u : cells.at(c)) h = (h ^ u.unicode()) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+bool sameMaterialKey(const QStringList &a, const QStringList &b) {
+    static const QString none;
+    bool columnsEqual = true;
+    for (int c : kMaterialKeyColumns) {
+        const QString &x = c < a.size() ? a.at(c) : none;
+        const QString &y = c < b.size() ? b.at(c) : none;
+        if (x.size() == y.size() && (x.constData() == y.constData() || x == y)) continue;
+        if (isEmptyCell(x) && isEmptyCell(y)) continue;
+        columnsEqual = false;
+        break;
+    }
+    // Keys are joined without a separator: texts split otherwise over the
+    // columns can still make one key.
+    return columnsEqual || materialKey(a) == materialKey(b);
+}
+
 } // namespace line

@@ -141,5 +141,9 @@ inline constexpr int kMaterialKeyColumns[] = {C, O, D, Name, Spec1, Spec2, Const
 QString materialKey(const QStringList &cells);
 // The same key written into `key`, which keeps its room from one line to the next.
 void materialKeyInto(const QStringList &cells, QString &key);
+// For grouping many lines by their material keys without building them: a
+// hash of the key, and whether two lines have equal keys.
+quint64 materialKeyHash(const QStringList &cells);
+bool sameMaterialKey(const QStringList &a, const QStringList &b);
 
 } // namespace line

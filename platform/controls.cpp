@@ -25,6 +25,7 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <cmath>
+#include <utility>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -97,6 +98,21 @@ class EventBridge : public QObject {
 public:
     EventBridge(Control *c) : QObject(c->widget()), c_(c) {}
     bool eventFilter(QObject *o, QEvent *e) override {
+        if (c_->owes()) {
+            switch (e->type()) {
+            case QEvent::Show:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::InputMethod:
+            case QEvent::FocusIn:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::Drop: c_->deliver(); break;
+            default: break;
+            }
+        }
         if (replaying_) return QObject::eventFilter(o, e);
         auto *w = qobject_cast<QWidget *>(o);
         switch (e->type()) {
@@ -262,7 +278,7 @@ void Control::setParent(Control *p) {
     parent_ = p;
     if (!widget_) return;
     settle();
-    QWidget *pw = p && p->widget() ? p->widget() : (form ? form->client() : nullptr);
+    QWidget *pw = p && p->widget_ ? p->widget_ : (form ? form->client() : nullptr);
     if (pw && widget_->parentWidget() != pw) {
         widget_->setParent(pw);
         widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
@@ -299,6 +315,8 @@ bool Control::showing() const {
         if (!c->visible_) return false;
     return true;
 }
+
+bool Control::holdsBack() const { return widget_ && !widget_->isVisible(); }
 
 void Control::setEnabled(bool v) {
     enabled_ = v;
@@ -552,12 +570,42 @@ Edit::Edit(const QString &name) : Control(name, new QLineEdit) {
     });
 }
 
-QString Edit::text() const { return static_cast<QLineEdit *>(widget_)->text(); }
+QString Edit::text() const { return textOwed_ ? owedText_ : static_cast<QLineEdit *>(widget_)->text(); }
 
 void Edit::setText(const QString &s) {
     auto *e = static_cast<QLineEdit *>(widget_);
+    if (holdsBack()) {
+        // The field keeps what its length limit lets in, as the widget does.
+        owedText_ = s.isEmpty() ? s : s.left(e->maxLength());
+        textOwed_ = owed_ = true;
+        return;
+    }
+    deliver();
     QSignalBlocker b(e);
     e->setText(s);
+}
+
+void Edit::applyFont() {
+    if (holdsBack()) {
+        fontOwed_ = owed_ = true;
+        return;
+    }
+    Control::applyFont();
+}
+
+// The font first: the text is then laid out once, in the font it shows in.
+void Edit::deliverOwed() {
+    Control::deliverOwed();
+    if (fontOwed_) {
+        fontOwed_ = false;
+        Control::applyFont();
+    }
+    if (textOwed_) {
+        textOwed_ = false;
+        auto *e = static_cast<QLineEdit *>(widget_);
+        QSignalBlocker b(e);
+        e->setText(std::exchange(owedText_, QString()));
+    }
 }
 
 void Edit::setRightAligned(bool b) {
@@ -572,10 +620,22 @@ int Edit::maxLength() const {
     int n = static_cast<QLineEdit *>(widget_)->maxLength();
     return n >= 32767 ? 0 : n;
 }
-void Edit::setMaxLength(int n) { static_cast<QLineEdit *>(widget_)->setMaxLength(n > 0 ? n : 32767); }
-void Edit::selectAll() { static_cast<QLineEdit *>(widget_)->selectAll(); }
-int Edit::selStart() const { return static_cast<QLineEdit *>(widget_)->cursorPosition(); }
-void Edit::setSelStart(int n) { static_cast<QLineEdit *>(widget_)->setCursorPosition(n); }
+void Edit::setMaxLength(int n) {
+    deliver();
+    static_cast<QLineEdit *>(widget_)->setMaxLength(n > 0 ? n : 32767);
+}
+void Edit::selectAll() {
+    deliver();
+    static_cast<QLineEdit *>(widget_)->selectAll();
+}
+int Edit::selStart() const {
+    deliver();
+    return static_cast<QLineEdit *>(widget_)->cursorPosition();
+}
+void Edit::setSelStart(int n) {
+    deliver();
+    static_cast<QLineEdit *>(widget_)->setCursorPosition(n);
+}
 
 void Edit::userChanged() {
     if (onChange) dispatch(onChange);
@@ -584,6 +644,7 @@ void Edit::userChanged() {
 void Edit::typeChar(QChar c) {
     if (onKeyPress) onKeyPress(c);
     if (c.isNull()) return;
+    deliver();
     auto *e = static_cast<QLineEdit *>(widget_);
     if (c == '\r' || c == '\x1b' || c == '\t') return;
     if (readOnly()) return;
@@ -721,9 +782,19 @@ ComboBox::ComboBox(const QString &name) : Control(name, new QComboBox) {
     QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int i) { userPicked(i); });
 }
 
-QString ComboBox::text() const { return static_cast<QComboBox *>(widget_)->currentText(); }
+QString ComboBox::text() const { return textOwed_ ? owedText_ : static_cast<QComboBox *>(widget_)->currentText(); }
 
 void ComboBox::setText(const QString &s) {
+    if (holdsBack()) {
+        owedText_ = s;
+        textOwed_ = owed_ = true;
+        return;
+    }
+    deliver();
+    showText(s);
+}
+
+void ComboBox::showText(const QString &s) {
     auto *c = static_cast<QComboBox *>(widget_);
     QSignalBlocker b(c);
     int i = items_.indexOf(s);
@@ -735,6 +806,12 @@ void ComboBox::setText(const QString &s) {
 void ComboBox::setItems(const QStringList &items) {
     QString keep = text();
     items_ = items;
+    if (holdsBack()) {
+        itemsOwed_ = true;
+        setText(keep);
+        return;
+    }
+    deliver();
     auto *c = static_cast<QComboBox *>(widget_);
     QSignalBlocker b(c);
     c->clear();
@@ -745,10 +822,45 @@ void ComboBox::setItems(const QStringList &items) {
 void ComboBox::addItem(const QString &s) {
     QString keep = text();
     items_ << s;
+    if (holdsBack()) {
+        itemsOwed_ = true;
+        setText(keep);
+        return;
+    }
+    deliver();
     auto *c = static_cast<QComboBox *>(widget_);
     QSignalBlocker b(c);
     c->addItem(s);
     setText(keep);
+}
+
+void ComboBox::applyFont() {
+    if (holdsBack()) {
+        fontOwed_ = owed_ = true;
+        return;
+    }
+    Control::applyFont();
+}
+
+// Font, then the list, then the text, which is laid out once.
+void ComboBox::deliverOwed() {
+    Control::deliverOwed();
+    if (fontOwed_) {
+        fontOwed_ = false;
+        Control::applyFont();
+    }
+    if (!itemsOwed_ && !textOwed_) return;
+    const QString shown = text();
+    textOwed_ = false;
+    owedText_.clear();
+    if (itemsOwed_) {
+        itemsOwed_ = false;
+        auto *c = static_cast<QComboBox *>(widget_);
+        QSignalBlocker b(c);
+        c->clear();
+        c->addItems(items_);
+    }
+    showText(shown);
 }
 
 void ComboBox::clearItems() { setItems({}); }

@@ -74,7 +74,22 @@ public:
     Control &operator=(const Control &) = delete;
 
     const QString &name() const { return name_; }
-    QWidget *widget() const { return widget_; }
+    // The widget, given first what the control still owes it (see deliver()).
+    QWidget *widget() const {
+        deliver();
+        return widget_;
+    }
+    // The widget as it stands, for placing it and for null checks.
+    QWidget *widgetAsIs() const { return widget_; }
+    // Fields that are not on screen keep what code gives them (text, items,
+    // font) and hand it to their widget when it is shown, takes input or is
+    // asked for: laying out a field's text costs more than making the field,
+    // and most fields sit on screens and windows that start hidden. The
+    // widget ends as if it had been given each value at once.
+    void deliver() const {
+        if (owed_) const_cast<Control *>(this)->deliverOwed();
+    }
+    bool owes() const { return owed_; }
 
     Control *parent() const { return parent_; }
     void setParent(Control *p); // nullptr: the form's client area
@@ -164,6 +179,10 @@ protected:
     }
     virtual void settleSize() { sizePending_ = false; }
     bool sizePending_ = false;
+    virtual void deliverOwed() { owed_ = false; }
+    // True when the widget is not on screen: a value is kept, not given.
+    bool holdsBack() const;
+    bool owed_ = false;
     QString name_;
     QWidget *widget_;
     Control *parent_ = nullptr;
@@ -239,8 +258,14 @@ public:
     // Simulates a key that is no character (VK_DELETE ...): key down only.
     void pressKey(int key, int shift = 0);
     void userChanged(); // raised by the widget when the user edits
+protected:
+    void applyFont() override;
+    void deliverOwed() override;
+
 private:
     bool rightAligned_ = false, numbersOnly_ = false;
+    bool textOwed_ = false, fontOwed_ = false;
+    QString owedText_;
 };
 
 class CheckBox : public Control {
@@ -292,8 +317,15 @@ public:
     void userChanged();
     void userPicked(int index);
 
+protected:
+    void applyFont() override;
+    void deliverOwed() override;
+
 private:
+    void showText(const QString &s);
     QStringList items_;
+    bool textOwed_ = false, itemsOwed_ = false, fontOwed_ = false;
+    QString owedText_;
 };
 
 class Panel : public Control {

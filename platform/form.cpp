@@ -135,7 +135,7 @@ QRect Form::shownRect() const { return placeOnScreen(QRect(left_, top_, width_, 
 QSize Form::scrollExtent() const {
     int w = clientWidth(), h = 0;
     for (const Control *c : order_) {
-        if (c->parent() || !c->visible() || !c->widget() || c->width() <= 0 || c->height() <= 0) continue;
+        if (c->parent() || !c->visible() || !c->widgetAsIs() || c->width() <= 0 || c->height() <= 0) continue;
         if (c->left() >= 0) w = std::max(w, c->left() + c->width() - kFrameWidth);
         if (c->top() >= 0) h = std::max(h, c->top() + c->height() - kFrameHeight);
     }
@@ -305,13 +305,11 @@ void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h, 
         applyFlags(c, flags);
         return;
     }
-    if (c->widget()) {
-        c->widget()->setParent(p && p->widget() ? p->widget() : client_);
-    }
+    if (QWidget *own = c->widgetAsIs()) own->setParent(p && p->widgetAsIs() ? p->widgetAsIs() : client_);
     c->setParent(p);
     c->setBounds(l, t, w, h);
     c->setCaption(caption);
-    if (c->widget()) c->widget()->setVisible(true);
+    if (QWidget *own = c->widgetAsIs()) own->setVisible(true);
     applyFlags(c, flags);
     // A caption drawn on its parent reads against the parent's colour.
     if (!c->ownsBackground()) c->refreshColor();

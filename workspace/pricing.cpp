@@ -4,11 +4,13 @@
 #include "platform/text.h"
 #include "workspace/workitems.h"
 
-#include <QHash>
 #include <cmath>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
 
 namespace pricing {
 
@@ -57,6 +59,60 @@ int codeOf(const QString &c) {
 }
 
 
+// The texts of the numbers the pricing writes, kept for the numbers met again:
+// the lines repeat their amounts, rates and quantities, and equal numbers then
+// share one text instead of each cell making its own (strings are shared
+// copy-on-write, so a later write to a cell never reaches the others). A cell
+// that already holds the shared text is known to be equal without comparing.
+template <size_t N>
+class NumberTexts {
+public:
+    struct Entry {
+        quint64 bits = 0;
+        QString text; // null: unused
+        bool holds(quint64 b) const { return !text.isNull() && bits == b; }
+    };
+    Entry &of(double v, quint64 &bits) {
+        std::memcpy(&bits, &v, sizeof bits);
+        return entries_[size_t((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ull >> (64 - Bits))];
+    }
+
+private:
+    static constexpr int Bits = std::countr_zero(N);
+    static_assert(size_t(1) << Bits == N);
+    std::array<Entry, N> entries_;
+};
+// Whole numbers are checked against a cell without writing them out, and kept
+// when a cell takes a new one; other numbers take long to write (15-digit
+// rounding) and are always kept.
+thread_local NumberTexts<1024> wholeTexts;
+thread_local NumberTexts<4096> fractionTexts;
+
+// Whether s is the text of w as std::to_chars writes it: an optional '-',
+// digits without leading zeros. Read from the cell rather than comparing it
+// with w written out, since most cells stand as they are.
+bool isTextOf(const QString &s, long long w) {
+    const qsizetype n = s.size();
+    if (n == 0 || n > 17) return false; // |w| < 1e15: at most 15 digits
+    const QChar *p = s.constData();
+    qsizetype i = 0;
+    const bool negative = p[0] == u'-';
+    if (negative != (w < 0)) return false;
+    if (negative) i = 1;
+    if (i == n || (p[i] == u'0' && n - i > 1)) return false;
+    unsigned long long m = 0;
+    for (; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u < u'0' || u > u'9') return false;
+        m = m * 10 + (u - u'0');
+    }
+    return m == (negative ? 0ull - static_cast<unsigned long long>(w) : static_cast<unsigned long long>(w));
+}
+
+bool sameText(const QString &a, const QString &b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 // Writes cells only when their text changes, so that an unchanged line is
 // never touched (and never detached from copies that share it). `changed`
 // tells whether the line ends different from how it came in: the cells that
@@ -74,34 +130,50 @@ struct Writer {
         return c == CompRate || c == SubmRate || c == Estimated || c == SubmUnitPrice || c == Submitted;
     }
 
-    void text(int c, const QString &s) {
-        if (cells.at(c) != s) {
-            cells[c] = s;
-            if (!rewritable(c)) changed = true;
-        }
+    // Each returns whether it wrote the cell.
+    bool text(int c, const QString &s) {
+        if (cells.at(c) == s) return false;
+        cells[c] = s;
+        if (!rewritable(c)) changed = true;
+        return true;
     }
 
-    // The shortest general form, as txt::realToStr writes it; whole numbers
-    // below 1e15 (every rounded amount) take a fast path with the same text.
-    void num(int c, double v) {
-        if (v == std::trunc(v) && std::fabs(v) < 1e15) {
-            char buf[24];
-            const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-            const int n = int(res.ptr - buf);
-            if (!sameAscii(cells.at(c), buf, n)) {
-                cells[c] = QString::fromLatin1(buf, n);
-                if (!rewritable(c)) changed = true;
-            }
-            return;
-        }
+    // The shortest general form, as txt::realToStr writes it, through the
+    // shared number texts.
+    bool num(int c, double v) {
+        const QString &cur = cells.at(c);
+        quint64 bits;
         char buf[40];
-        const int n = txt::generalForm(v, buf);
-        if (n < 0) {
-            text(c, txt::realToStr(v));
-        } else if (!sameAscii(cells.at(c), buf, n)) {
-            cells[c] = QString::fromLatin1(buf, n);
-            if (!rewritable(c)) changed = true;
+        if (std::fabs(v) < 1e15) {
+            // Whole numbers below 1e15 (every rounded amount, and 0) are
+            // written as the integers they are.
+            const long long w = static_cast<long long>(v);
+            if (double(w) == v) {
+                if (isTextOf(cur, w)) return false;
+                auto &e = wholeTexts.of(v, bits);
+                if (!e.holds(bits)) {
+                    e.text = QString::fromLatin1(buf, int(std::to_chars(buf, buf + sizeof buf, w).ptr - buf));
+                    e.bits = bits;
+                }
+                return put(c, e.text);
+            }
         }
+        auto &e = fractionTexts.of(v, bits);
+        if (!e.holds(bits)) {
+            const int n = txt::generalForm(v, buf);
+            if (n < 0) return text(c, txt::realToStr(v)); // not finite
+            // A cell's own string is kept only when it owns its characters.
+            if (cur.data_ptr().isMutable() && cur == QLatin1String(buf, n)) e.text = cur;
+            else e.text = QString::fromLatin1(buf, n);
+            e.bits = bits;
+        }
+        return sameText(cur, e.text) ? false : put(c, e.text);
+    }
+
+    bool put(int c, const QString &s) {
+        cells[c] = s;
+        if (!rewritable(c)) changed = true;
+        return true;
     }
 
     // "" or a blank gets the default text.
@@ -113,45 +185,35 @@ struct Writer {
         return changed || cells.at(CompRate) != in21 || cells.at(SubmRate) != in22 || cells.at(Estimated) != in29 ||
                cells.at(SubmUnitPrice) != in31 || cells.at(Submitted) != in32;
     }
-
-    static bool sameAscii(const QString &s, const char *b, int n) { return s == QLatin1String(b, n); }
 };
 
 const QString k0 = QStringLiteral("0");
 const QString k1 = QStringLiteral("1");
 const QString k100 = QStringLiteral("100");
 
-// A cell as a number, read as txt::toReal reads it. Plain decimals ("1234",
-// "0.35") are read here directly; anything else goes to txt::toReal, which
-// also gives the standard message for text that is no number.
-double toNumber(const QString &s) {
+// A cell as a number, read as txt::parseReal reads it; nullopt when it is no
+// number. Plain whole numbers of up to 15 digits, the commonest cells, are
+// read here directly (exact below 2^53).
+std::optional<double> readNumber(const QString &s) {
     const qsizetype n = s.size();
-    if (n > 0 && n <= 24) {
-        char buf[24];
+    if (n > 0 && n <= 15) {
         const QChar *d = s.constData();
-        bool digitsOnly = true;
-        int points = 0;
-        for (qsizetype i = 0; i < n; ++i) {
+        long long v = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
             const char16_t u = d[i].unicode();
-            if (u >= u'0' && u <= u'9') {
-                buf[i] = char(u);
-            } else if (u == u'.' && points == 0 && i > 0 && i + 1 < n) {
-                buf[i] = '.';
-                ++points;
-                digitsOnly = false;
-            } else {
-                return txt::toReal(s);
-            }
+            if (u < u'0' || u > u'9') break;
+            v = v * 10 + (u - u'0');
         }
-        if (digitsOnly && n <= 15) {
-            long long v = 0;
-            for (qsizetype i = 0; i < n; ++i) v = v * 10 + (buf[i] - '0');
-            return double(v); // exact below 2^53, as from_chars reads it
-        }
-        double v = 0;
-        const auto res = std::from_chars(buf, buf + n, v, std::chars_format::general);
-        if (res.ec == std::errc() && res.ptr == buf + n) return v;
+        if (i == n) return double(v);
     }
+    return txt::parseReal(s);
+}
+
+// A cell as a number, read as txt::toReal reads it: text that is no number
+// throws with the standard message.
+double toNumber(const QString &s) {
+    if (const std::optional<double> v = readNumber(s)) return *v;
     return txt::toReal(s);
 }
 
@@ -164,6 +226,13 @@ int itemRow(const QString &s, const ItemRows &items) {
     const qint64 r = toWhole(s);
     if (r < 1 || r > items.treeCount || !items.rows || r >= qint64(items.rows->size())) return 0;
     return int(r);
+}
+
+// A cell that toWhole reads without error.
+bool isWhole(const QString &s) {
+    const qsizetype n = s.size();
+    if (n > 0 && n <= 9 && std::all_of(s.begin(), s.end(), [](QChar u) { return u >= u'0' && u <= u'9'; })) return true;
+    return txt::parseInt(s).has_value();
 }
 
 // Column 2 reads as a code without error (a whole number, or empty).
@@ -187,35 +256,25 @@ double Step::take() {
     return *value_;
 }
 
-bool readsAsNumber(const QString &cell) {
-    if (blank(cell)) return true;
-    try {
-        (void)toNumber(cell);
-        return true;
-    } catch (const txt::ConvertError &) {
-        return false;
-    }
-}
+bool readsAsNumber(const QString &cell) { return blank(cell) || readNumber(cell).has_value(); }
 
 int unreadableCell(const QStringList &cells) {
     static constexpr int kNumbers[] = {Qty,           Price,        LabourFactor, SupplyRate,
                                        AccessoryRate, MountingRate, PaintingUnit, CeilingFactor,
                                        CompRate,      SubmRate,     BaseComp,     BaseSubm};
-    auto at = [&](int c) { return c < cells.size() ? cells[c] : QString(); };
-    try {
-        if (!blank(at(C))) (void)codeOf(at(C));
-    } catch (const txt::ConvertError &) {
-        return C;
-    }
+    static const QString none;
+    auto at = [&](int c) -> const QString & { return c < cells.size() ? cells.at(c) : none; };
+    if (!codeReadable(at(C))) return C;
     // A number of 1e15 or more is beyond the 15 digits of a cell; products of
     // such numbers overflow into cells that no longer read as numbers.
-    for (const int c : kNumbers)
-        if (!readsAsNumber(at(c)) || (!blank(at(c)) && !(std::fabs(toNumber(at(c))) < 1e15))) return c;
-    try {
-        if (!blank(at(ItemRow))) (void)toWhole(at(ItemRow));
-    } catch (const txt::ConvertError &) {
-        return ItemRow;
+    for (const int c : kNumbers) {
+        const QString &cell = at(c);
+        if (blank(cell)) continue;
+        const std::optional<double> v = readNumber(cell);
+        if (!v || !(std::fabs(*v) < 1e15)) return c;
     }
+    const QString &row = at(ItemRow);
+    if (!blank(row) && !isWhole(row)) return ItemRow;
     return -1;
 }
 
@@ -224,8 +283,9 @@ double stepRound(double su, double d) {
     return txt::roundHalfEven(txt::stepRound(su, d));
 }
 
-bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items) {
+bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles) {
     while (cells.size() < ColumnCount) cells.append(QString());
+    if (settles) *settles = true;
     Writer w{cells};
     const bool removal = w.at(Kind) == kRemoval;
     const bool reinstall = w.at(Kind) == kRemoveReinstall;
@@ -347,7 +407,9 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
         SU = stepRound(SU, D);
         w.num(SubmUnitPrice, SU);
         w.num(Submitted, toNumber(w.at(CorrQty)) * SU);
-        w.num(SubmRate, SU / P * 100);
+        // The submission rate read above is replaced: a further pricing reads
+        // the new one.
+        if (w.num(SubmRate, SU / P * 100) && settles) *settles = false;
     }
     return w.finish();
 }
@@ -383,6 +445,45 @@ struct Run {
     }
 };
 
+// Numbers distinct values in the order they first appear. A value is given by
+// its hash and a test of equality with the line that first had it.
+class Numbering {
+public:
+    explicit Numbering(size_t expected) { head_.reserve(expected); }
+    template <class Same>
+    int number(quint64 hash, int line, Same same) {
+        const int id = int(first_.size());
+        auto [it, fresh] = head_.try_emplace(hash, id);
+        if (!fresh) {
+            for (int k = it->second; k >= 0; k = next_[size_t(k)])
+                if (same(first_[size_t(k)])) return k;
+            next_.push_back(it->second); // another value of the same hash
+            it->second = id;
+        } else {
+            next_.push_back(-1);
+        }
+        first_.push_back(line);
+        return id;
+    }
+
+private:
+    std::unordered_map<quint64, int> head_; // hash -> last value of that hash
+    std::vector<int> first_, next_;         // value -> its first line, the value before of the same hash
+};
+
+// FNV-1a of a cell, "" for an empty one.
+quint64 cellHash(const QString &s) {
+    quint64 h = 0xcbf29ce484222325ull;
+    if (!line::isEmptyCell(s))
+        for (QChar u : s) h = (h ^ u.unicode()) * 0x100000001b3ull;
+    return h;
+}
+
+bool sameCell(const QString &a, const QString &b) {
+    if (a.size() == b.size() && (a.constData() == b.constData() || a == b)) return true;
+    return line::isEmptyCell(a) && line::isEmptyCell(b);
+}
+
 } // namespace
 
 // The lines are grouped by material key, and a
@@ -400,22 +501,19 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
         Run all, priced; // every line; the lines that are not lump sums
     };
     std::vector<Group> groups;
-    QHash<QString, int> groupOf, priceOf;
-    auto number = [](QHash<QString, int> &numbers, const QString &text) {
-        auto it = numbers.constFind(text);
-        if (it == numbers.cend()) it = numbers.insert(text, int(numbers.size()));
-        return *it;
-    };
-    // place: in the group's `all`; pricedAfter: the first place in `priced` after the line
     const size_t count = static_cast<size_t>(n);
+    Numbering groupOf(count), priceOf(count);
+    // place: in the group's `all`; pricedAfter: the first place in `priced` after the line
     std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
-    QString key;
     for (int k = 0; k < n; ++k) {
         if (exempt(k)) continue;
-        line::materialKeyInto(lines[size_t(k)], key);
-        const int g = number(groupOf, key);
+        const QStringList &l = lines[size_t(k)];
+        const int g = groupOf.number(line::materialKeyHash(l), k,
+                                     [&](int first) { return line::sameMaterialKey(lines[size_t(first)], l); });
         if (g == int(groups.size())) groups.emplace_back();
-        price[size_t(k)] = number(priceOf, line::normalizedCell(lines[size_t(k)].at(line::Price)));
+        const QString &p = l.at(line::Price);
+        price[size_t(k)] = priceOf.number(cellHash(p), k,
+                                          [&](int first) { return sameCell(lines[size_t(first)].at(line::Price), p); });
         Group &gr = groups[size_t(g)];
         group[size_t(k)] = g;
         place[size_t(k)] = int(gr.all.line.size());

@@ -56,7 +56,11 @@ private:
 
 // Prices one line (46 cells) in place. Returns true when it changed anything:
 // a cell of the line, the work item's painting rate or the step text.
-bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items);
+// `settles`, when given, tells whether pricing the line again under the same
+// settings, step and work items would change nothing: false only when the
+// step rounding replaced the submission rate that the pricing read (the next
+// pricing reads the new rate).
+bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles = nullptr);
 
 // Whether the pricing reads the cell as a number: empty, blanks, or a number
 // in the form it reads (as txt::toReal: no blanks, no full-width digits, no

@@ -8,9 +8,7 @@
 #include "workspace/pricing.h"
 #include "workspace/workitems.h"
 
-#include <QHash>
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace recalc {
@@ -33,17 +31,114 @@ struct Inputs {
     }
 };
 
+// Copies of lines that stand priced, found by the texts of their cells: a line
+// whose cells (all but the number in column 0, which the pricing neither
+// reads nor writes) are the very strings of such a copy has not been written
+// since, wherever it has moved and even when its own storage was copied to
+// give it a new number. Holding the copies keeps those strings alive, so that
+// equal storage means equal text.
+class SettledLines {
+public:
+    // Empties the set; its room stays for the next pass.
+    void clear() {
+        lines_.clear();
+        hashes_.clear();
+        std::fill(byCells_.begin(), byCells_.end(), -1);
+        std::fill(byStorage_.begin(), byStorage_.end(), -1);
+    }
+    void reserve(size_t n) {
+        lines_.reserve(n);
+        hashes_.reserve(n);
+        if (byCells_.size() < 2 * n) rehash(n);
+    }
+    // The entry that holds a copy of `row`, found by its storage (the line was
+    // not even copied) or else by its cells; -1 when there is none.
+    int find(const QStringList &row) const {
+        if (lines_.empty()) return -1;
+        const size_t mask = byCells_.size() - 1;
+        for (size_t i = size_t(storageHash(row)) & mask; byStorage_[i] >= 0; i = (i + 1) & mask) {
+            const QStringList &l = lines_[size_t(byStorage_[i])];
+            if (l.constData() == row.constData() && l.size() == row.size()) return byStorage_[i];
+        }
+        const quint64 h = cellsHash(row);
+        for (size_t i = size_t(h) & mask; byCells_[i] >= 0; i = (i + 1) & mask) {
+            const int k = byCells_[i];
+            if (hashes_[size_t(k)] == h && sameCells(lines_[size_t(k)], row)) return k;
+        }
+        return -1;
+    }
+    void add(const QStringList &row) { insert(QStringList(row), cellsHash(row)); }
+    // Moves entry k of `from` here; `from` no longer finds it.
+    void take(SettledLines &from, int k) { insert(std::move(from.lines_[size_t(k)]), from.hashes_[size_t(k)]); }
+
+private:
+    // Hashed by the strings of the cells that tell lines apart most often (the
+    // input number first); a match is then checked cell by cell.
+    static quint64 cellsHash(const QStringList &row) {
+        static constexpr int kColumns[] = {line::InputNo, line::Name,  line::Spec1,     line::Spec2,
+                                           line::Qty,     line::Price, line::Submitted, line::Item};
+        quint64 h = quint64(row.size());
+        if (row.size() < line::ColumnCount) return h;
+        for (const int c : kColumns) {
+            const QString &s = row.at(c);
+            const quint64 p = s.isEmpty() ? 0 : quint64(reinterpret_cast<quintptr>(s.constData()));
+            h = (h ^ p ^ quint64(s.size())) * 0x9E3779B97F4A7C15ull;
+        }
+        return h ^ (h >> 29);
+    }
+    static quint64 storageHash(const QStringList &row) {
+        const quint64 h = quint64(reinterpret_cast<quintptr>(row.constData())) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    static bool sameCells(const QStringList &a, const QStringList &b) {
+        if (a.size() != b.size() || a.isEmpty()) return false;
+        if (a.constData() == b.constData()) return true;
+        for (qsizetype c = 1; c < a.size(); ++c) {
+            const QString &x = a.at(c), &y = b.at(c);
+            if (x.size() != y.size() || (!x.isEmpty() && x.constData() != y.constData())) return false;
+        }
+        return true;
+    }
+    static void place(std::vector<int> &table, quint64 h, int k) {
+        const size_t mask = table.size() - 1;
+        size_t i = size_t(h) & mask;
+        while (table[i] >= 0) i = (i + 1) & mask;
+        table[i] = k;
+    }
+    void insert(QStringList &&row, quint64 h) {
+        if (byCells_.size() < 2 * (lines_.size() + 1)) rehash(2 * (lines_.size() + 1));
+        const int k = int(lines_.size());
+        place(byStorage_, storageHash(row), k);
+        place(byCells_, h, k);
+        lines_.push_back(std::move(row));
+        hashes_.push_back(h);
+    }
+    void rehash(size_t n) {
+        size_t size = 16;
+        while (size < 2 * n) size *= 2;
+        byCells_.assign(size, -1);
+        byStorage_.assign(size, -1);
+        for (size_t k = 0; k < lines_.size(); ++k) {
+            place(byStorage_, storageHash(lines_[k]), int(k));
+            place(byCells_, hashes_[k], int(k));
+        }
+    }
+
+    std::vector<QStringList> lines_;
+    std::vector<quint64> hashes_;
+    std::vector<int> byCells_, byStorage_; // open addressing: index into lines_, -1 free
+};
+
 } // namespace recalc
 
 // Lines known to stand at the result of a pass, kept by the main window: a
-// copy of each line that the last pass priced without changing it, found by
-// the line's storage. A line still sharing its storage with such a copy has
-// not been written since (any write detaches it), wherever it has moved, and
-// under the same inputs a further pricing would change nothing either.
+// copy of each line that a further pricing under the same inputs would not
+// change.
 struct TForm1::RecalcCache {
     bool valid = false;
     recalc::Inputs inputs;
-    std::unordered_map<const QString *, QStringList> settled;
+    recalc::SettledLines settled;
+    recalc::SettledLines next; // where a pass gathers its settled lines (kept for its room)
 };
 
 namespace {
@@ -82,7 +177,8 @@ void pricingPass(TForm1 &f) {
     // into the lines in place rather than into fresh copies of them.
     if (!skip) cache.settled.clear();
     cache.valid = false;
-    std::unordered_map<const QString *, QStringList> settled;
+    recalc::SettledLines &settled = cache.next;
+    settled.clear();
     settled.reserve(size_t(last));
 
     pricing::Step step(before.step);
@@ -101,21 +197,24 @@ void pricingPass(TForm1 &f) {
                 pricing::priceLine(row, before.settings, step, items);
                 continue;
             }
-            if (settled.count(row.constData())) continue; // a second line sharing the storage of a settled one
-            if (auto it = cache.settled.find(row.constData()); it != cache.settled.end()) {
-                if (it->second.size() == row.size()) {
-                    settled.insert(cache.settled.extract(it));
+            if (skip) {
+                if (const int k = cache.settled.find(row); k >= 0) {
+                    settled.take(cache.settled, k);
                     continue;
                 }
-                cache.settled.erase(it);
+                if (settled.find(row) >= 0) continue; // the same cells as a line settled above
             }
-            if (!pricing::priceLine(row, before.settings, step, items)) settled.emplace(row.constData(), row);
+            bool settles = false;
+            pricing::priceLine(row, before.settings, step, items, &settles);
+            if (settles) settled.add(row);
         }
     } catch (...) {
+        settled.clear();
         finish();
         throw;
     }
-    cache.settled = std::move(settled);
+    std::swap(cache.settled, cache.next);
+    cache.next.clear(); // the copies of lines that did not settle again
     finish();
     cache.inputs = currentInputs(f);
     cache.valid = true;
@@ -123,9 +222,9 @@ void pricingPass(TForm1 &f) {
 
 } // namespace
 
-// A line that shares its storage with the copy taken when it was last priced,
-// under the same inputs, and that pricing changed nothing, would come out the
-// same again: it is skipped.
+// A line that holds the very cell strings of a copy taken when it was last
+// priced, under the same inputs, and that a further pricing would not have
+// changed, would come out the same again: it is skipped.
 void TForm1::Button75Click() { pricingPass(*this); }
 
 void TForm1::Button51Click() {

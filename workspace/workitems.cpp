@@ -60,7 +60,9 @@ void setCellAt(Rows &rows, int col, int row, const QString &s) {
     if (row < 0 || row >= int(rows.size()) || col < 0) return;
     QStringList &r = rows[size_t(row)];
     if (col >= r.size()) return;
-    r[col] = s;
+    // An equal text is left in place: the row is not copied from the rows
+    // that share it, and it still holds the strings it was priced with.
+    if (r.at(col) != s) r[col] = s;
 }
 
 bool isEmptyCell(const QString &s) { return s.isEmpty() || s == QLatin1String(" "); }

@@ -226,6 +226,68 @@ TEST_F(Bare, LabelsFitTheirTextWhenReadOrShown) {
     form->hide();
 }
 
+// Values code gives a field that is not on screen read back at once, and its
+// widget has them when it is shown (its window or its panel) or asked for:
+// the last text (cut to the length limit), the font, the list and the entry.
+TEST_F(Bare, HiddenFieldsShowWhatCodeGaveThem) {
+    enum class Reveal { Window, Panel, Widget };
+    for (Reveal how : {Reveal::Window, Reveal::Panel, Reveal::Widget}) {
+        SCOPED_TRACE(int(how));
+        form = std::make_unique<ui::Form>("TBare", "bare");
+        form->setBounds(0, 0, 400, 300);
+        if (how == Reveal::Panel) form->show();
+        auto *panel = form->make<ui::Panel>("P", "Form", 0, 0, 380, 280, "", how == Reveal::Panel ? "hidden" : "");
+        auto *e = form->make<ui::Edit>("E", "P", 5, 5, 100, 24, "初め", "font=14,bold");
+        auto *limited = form->make<ui::Edit>("L", "P", 5, 35, 100, 24, "");
+        auto *cb = form->make<ui::ComboBox>("C", "P", 5, 65, 100, 24, "m", "items=式|m|個,font=12");
+        auto *kept = form->make<ui::ComboBox>("K", "P", 5, 95, 100, 24, "本", "");
+        e->setText("照明器具");
+        e->setText("LED 照明器具");
+        limited->setMaxLength(3);
+        limited->setText("12345");
+        cb->setText("個");
+        kept->setItems({"a", "本"});
+        kept->addItem("c");
+        EXPECT_EQ(e->text(), "LED 照明器具");
+        EXPECT_EQ(limited->text(), "123");
+        EXPECT_EQ(cb->text(), "個");
+        EXPECT_EQ(cb->itemIndex(), 2);
+        EXPECT_EQ(kept->text(), "本");
+        EXPECT_EQ(kept->itemIndex(), 1);
+        EXPECT_EQ(kept->items(), (QStringList{"a", "本", "c"}));
+        const std::vector<ui::Control *> fields{e, limited, cb, kept};
+        for (ui::Control *c : fields) EXPECT_TRUE(c->owes()) << c->name().toStdString();
+        if (how == Reveal::Window) form->show();
+        if (how == Reveal::Panel) panel->show();
+        if (how != Reveal::Widget)
+            for (ui::Control *c : fields) EXPECT_FALSE(c->owes()) << c->name().toStdString();
+
+        auto *le = static_cast<QLineEdit *>(e->widget());
+        EXPECT_EQ(le->text(), "LED 照明器具");
+        EXPECT_EQ(le->cursorPosition(), le->text().size());
+        EXPECT_EQ(le->font().pointSize(), 14);
+        EXPECT_TRUE(le->font().bold());
+        EXPECT_EQ(static_cast<QLineEdit *>(limited->widget())->text(), "123");
+        auto *box = static_cast<QComboBox *>(cb->widget());
+        EXPECT_EQ(box->count(), 3);
+        EXPECT_EQ(box->currentIndex(), 2);
+        EXPECT_EQ(box->currentText(), "個");
+        EXPECT_EQ(box->lineEdit()->font().pointSize(), 12);
+        auto *keptBox = static_cast<QComboBox *>(kept->widget());
+        EXPECT_EQ(keptBox->count(), 3);
+        EXPECT_EQ(keptBox->currentIndex(), 1);
+        EXPECT_EQ(keptBox->currentText(), "本");
+        for (ui::Control *c : fields) EXPECT_FALSE(c->owes()) << c->name().toStdString();
+        // Shown, a field takes a new text at once.
+        if (how != Reveal::Widget) {
+            e->setText("x");
+            EXPECT_FALSE(e->owes());
+            EXPECT_EQ(le->text(), "x");
+        }
+        form->hide();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Typing into an edit.
 

@@ -280,18 +280,24 @@ TEST(Pricing, LinesInAndOut) {
               {SubmRate, "100"}}),
     };
 
+    int unsettled = 0;
     for (const Case &k : cases) {
         pricing::Step step(k.step);
         std::vector<QStringList> rows = items(0);
         pricing::ItemRows it{&rows, 0};
         QStringList l = makeLine(k.in);
-        pricing::priceLine(l, k.settings, step, it);
+        bool settles = false;
+        pricing::priceLine(l, k.settings, step, it, &settles);
         expectCells(l, k.pass1, k.name, 1);
-        pricing::priceLine(l, k.settings, step, it);
+        // A line said to settle comes out of a second pass unchanged.
+        const bool changed = pricing::priceLine(l, k.settings, step, it);
+        EXPECT_FALSE(settles && changed) << k.name;
+        unsettled += settles ? 0 : 1;
         Cells want2 = k.pass1;
         for (const auto &[c, s] : k.pass2) want2[c] = s;
         expectCells(l, want2, k.name, 2);
     }
+    EXPECT_GT(unsettled, 0); // the step rounding's rewritten rates need the second pass
 }
 
 TEST(Pricing, CopperLineFollowsItsBaseRates) {
@@ -517,6 +523,9 @@ TEST(DuplicatePrices, WhichPairsConflict) {
         {"code part E and serial differ", cable("120"), cable("125", {{E, "09"}, {Serial, "0105"}}), true},
         {"blank and empty specification", cable("120", {{Spec2, " "}}), cable("125", {{Spec2, ""}}), true},
         {"different name", cable("120"), cable("125", {{Name, "VVR"}}), false},
+        {"name and specification split otherwise", cable("120", {{Name, "VV"}, {Spec1, "F2.0"}}),
+         cable("125", {{Name, "VVF"}, {Spec1, "2.0"}}), true},
+        {"blank and empty price", cable(" "), cable(""), false},
     };
     for (const Pair &p : pairs) {
         const auto found = pricing::priceConflicts({makeLine(p.a), makeLine(p.b)});
