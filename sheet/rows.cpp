@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <bit>
 #include <cmath>
 
 namespace sheet {
@@ -16,26 +17,112 @@ namespace {
 thread_local SpareRows *spares = nullptr; // the one in use, if any
 } // namespace
 
+namespace {
+// Hash of a text's address: the low bits choose a slot, the high ones tell
+// most other keys of the slot apart without reading their rows.
+quint64 keyHash(const QChar *key) {
+    const quint64 k = quint64(quintptr(key));
+    return (k ^ (k >> 29)) * 0x9E3779B97F4A7C15ull;
+}
+// Every cell of a row emptied.
+void emptyCells(QStringList &row) {
+    for (QString &c : row) c = QString();
+}
+} // namespace
+
 SpareRows::SpareRows(Rows &&old) : rows_(std::move(old)), outer_(spares) {
     // Only arrays of exactly the row size that nothing else shares serve.
     size_t kept = 0;
-    for (QStringList &r : rows_) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (i + 8 < rows_.size()) __builtin_prefetch(rows_[i + 8].constData());
+        QStringList &r = rows_[i];
         if (r.size() != ColumnCount || !r.isDetached()) continue;
-        for (QString &c : r) c = QString();
-        if (&r != &rows_[kept]) rows_[kept].swap(r);
+        if (i != kept) rows_[kept].swap(r);
         ++kept;
     }
     rows_.resize(kept);
+    size_t n = 16;
+    while (n < 2 * kept) n *= 2;
+    slots_.resize(n);
+    for (size_t i = 0; i < kept; ++i) {
+        const QString &key = rows_[i].at(RowKey);
+        // A row of no key, or of a key another row holds already, is taken
+        // by any row.
+        const int found = key.isNull() ? 0 : findKey(key, true);
+        if (found >= 0) plain_.push_back(int(i));
+        else slots_[size_t(-found - 2)] = {quint32(keyHash(key.constData()) >> 32), int(i) + 1};
+    }
     spares = this;
 }
 
 SpareRows::~SpareRows() { spares = outer_; }
 
+int SpareRows::findKey(const QString &key, bool forInsert) const {
+    const quint64 h = keyHash(key.constData());
+    const quint32 tag = quint32(h >> 32);
+    const size_t mask = slots_.size() - 1;
+    size_t s = size_t(h) & mask;
+    for (; slots_[s].row; s = (s + 1) & mask) {
+        if (slots_[s].tag != tag) continue;
+        // A row taken already reads as none (its key text may be gone, its
+        // address used again).
+        const QStringList &r = rows_[size_t(slots_[s].row - 1)];
+        if (!r.isEmpty() && sameText(r.at(RowKey), key)) return slots_[s].row - 1;
+    }
+    return forInsert ? -2 - int(s) : -1;
+}
+
 bool SpareRows::take(QStringList &row) {
-    if (rows_.empty()) return false;
-    row.swap(rows_.back());
-    rows_.pop_back();
+    // Rows no key finds first, then any left, from the top: a sheet built
+    // again in the same order has taken back the rows above by then.
+    QStringList *from = nullptr;
+    while (!from && nextPlain_ < plain_.size()) {
+        QStringList &r = rows_[size_t(plain_[nextPlain_++])];
+        if (!r.isEmpty()) from = &r;
+    }
+    while (!from && nextAny_ < rows_.size()) {
+        QStringList &r = rows_[nextAny_++];
+        if (!r.isEmpty()) from = &r;
+    }
+    if (!from) return false;
+    // The texts the next ones let go, on their way meanwhile.
+    if (nextPlain_ + 1 < plain_.size()) prefetchCells(rows_[size_t(plain_[nextPlain_ + 1])]);
+    if (nextPlain_ < plain_.size()) prefetchTexts(rows_[size_t(plain_[nextPlain_])]);
+    emptyCells(*from);
+    row.swap(*from);
     return true;
+}
+
+bool SpareRows::takeBack(const QString &key, QStringList &row) {
+    if (key.isNull()) return false;
+    // A sheet built again in the same order takes back the row after the
+    // last one; any other is looked up.
+    size_t j = lastBack_ + 1;
+    if (j >= rows_.size() || rows_[j].isEmpty() || !sameText(rows_[j].at(RowKey), key)) {
+        const int found = findKey(key, false);
+        if (found < 0) return false;
+        j = size_t(found);
+    }
+    row.swap(rows_[j]);
+    lastBack_ = j;
+    // The rows likely taken back next, on their way meanwhile.
+    if (j + 3 < rows_.size()) prefetchCells(rows_[j + 3]);
+    return true;
+}
+
+RowWriter::RowWriter(Rows &rows, int row, const QString &key) {
+    if (row >= int(rows.size())) rows.resize(size_t(row) + 1);
+    QStringList &r = rows[size_t(row)];
+    takenBack_ = r.isEmpty() && spares && spares->takeBack(key, r);
+    d_ = rowAt(rows, row).data();
+}
+
+RowWriter::~RowWriter() {
+    if (!takenBack_) return;
+    for (quint32 rest = ~written_ & ((1u << ColumnCount) - 1); rest; rest &= rest - 1) {
+        QString &c = d_[std::countr_zero(rest)];
+        if (!c.isNull()) c = QString();
+    }
 }
 
 QStringList &rowAt(Rows &rows, int row) {

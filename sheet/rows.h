@@ -107,11 +107,21 @@ private:
 QStringList &rowAt(Rows &rows, int row);
 // Grows the store (24 cells a row) as needed.
 void setCellAt(Rows &rows, int col, int row, const QString &s);
-// The row arrays of a sheet given up, their cells emptied, kept while a new
-// sheet is written: a row rowAt grows from nothing takes one of them instead
-// of an allocation of its own (the cells read the same either way). Those
-// left over are freed with it. One at a time; a newer one stands in for an
-// older one while it lives.
+// Whether two cells hold the very same text (one allocation, the same part
+// of it), so that either stands for the other without a copy.
+inline bool sameText(const QString &a, const QString &b) {
+    const auto &x = a.data_ptr(), &y = b.data_ptr();
+    return x.data() == y.data() && x.size == y.size && (x.isSharedWith(y) || (!x.isMutable() && !y.isMutable()));
+}
+// Equal texts, the very same text known without reading it.
+inline bool sameCell(const QString &a, const QString &b) { return sameText(a, b) || a == b; }
+// The rows of a sheet given up, kept while a new sheet is written, which then
+// needs no allocation of its own for most of its rows (the cells read the
+// same either way):
+// - a row rowAt grows from nothing takes one of them, its cells emptied;
+// - a RowWriter takes back the row of its key as it stands.
+// Those left over are freed with it. One at a time; a newer one stands in for
+// an older one while it lives.
 class SpareRows {
 public:
     explicit SpareRows(Rows &&old);
@@ -120,11 +130,54 @@ public:
     SpareRows &operator=(const SpareRows &) = delete;
     // An emptied 24-cell array into the empty `row`; false when none is left.
     bool take(QStringList &row);
+    // The row whose first cell (RowKey) is the very text `key`, cells as they
+    // stand, into the empty `row`; false when there is none (left).
+    bool takeBack(const QString &key, QStringList &row);
 
 private:
-    Rows rows_;
+    struct Slot {
+        quint32 tag = 0; // high bits of the key's hash
+        int row = 0;     // 1 + its row in rows_; 0: a free slot
+    };
+    // The row of `key` not taken yet, or -1; for an insert, -2 - the free
+    // slot it goes into when there is none.
+    int findKey(const QString &key, bool forInsert) const;
+
+    Rows rows_;                    // 24-cell arrays nothing else shares; one taken is left empty
+    std::vector<int> plain_;       // rows no key finds, taken first
+    size_t nextPlain_ = 0;         // plain_ before this are taken
+    size_t nextAny_ = 0;           // rows_ before this are taken
+    size_t lastBack_ = size_t(-1); // the row taken back last
+    std::vector<Slot> slots_;      // the first row of each key (open addressing)
     SpareRows *outer_;
 };
+// One row of a sheet being built, written cell by cell: the row reads as
+// grown from nothing and given the cells written, unless it held cells
+// already (which stand where not written). A row grown from nothing is taken
+// back from the sheet given up when that held a row of the same key (the
+// line's input number, a text the lines keep): a cell written with the very
+// text it holds is left alone, so that the texts of an unchanged line are
+// neither counted up for the new row nor down for the old one, and the cells
+// not written are emptied when the writer goes (also on an error).
+class RowWriter {
+public:
+    RowWriter(Rows &rows, int row, const QString &key);
+    ~RowWriter();
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+    void set(int col, const QString &v) {
+        written_ |= 1u << col;
+        if (sameText(d_[col], v)) return;
+        QString copy(v); // QString's copy assignment is a library call, its copy and swap are not
+        d_[col].swap(copy);
+    }
+
+private:
+    QString *d_;
+    quint32 written_ = 0;
+    bool takenBack_ = false;
+};
+static_assert(ColumnCount <= 32);
 // Hints for a pass over a cell store (the sheet's or the lines'), which waits
 // mostly on memory: ask for a row's cell array some rows ahead, and for the
 // texts of a nearer row (whose array is already on its way). They change nothing.

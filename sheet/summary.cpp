@@ -22,13 +22,6 @@ double rhe(double v) { return txt::roundHalfEven(v); }
 double pct(double a, double q) { return a * (q / 100.0); }
 QString num(double v) { return amountText(v); }
 
-// A cell copied into a row: QString's copy assignment is a library call,
-// its copy and swap are not.
-inline void copyCell(QString &to, const QString &from) {
-    QString copy(from);
-    to.swap(copy);
-}
-
 QString itemCell(const Rows &items, int col, int row) { return workitems::cellAt(items, col, row); }
 
 // txt::toReal of the trimmed text: "0", the commonest amount, without
@@ -200,6 +193,24 @@ private:
     AmountTexts unitPrices_;
     SpecTexts specs_;
 
+    // What a line's kind says, read once for the lines that share its text
+    // (the kept copy holds the text, so that the same address is the same text).
+    struct LineKind {
+        bool annotation = false, normal = false, noCost = false;
+    };
+    QString lastKindText_;
+    LineKind lastKind_;
+    bool lastKindRead_ = false;
+    LineKind kindOf(const QString &kind) {
+        if (!lastKindRead_ || !sameText(kind, lastKindText_)) {
+            lastKind_ = {kind == line::kAnnotation, kind == line::kNormal,
+                         kind == line::kBuildingWork || kind == line::kSeparate};
+            lastKindText_ = kind;
+            lastKindRead_ = true;
+        }
+        return lastKind_;
+    }
+
     const QString &L(int col, int row) const { return cellAt(lines_, col, row); }
     const QString &S(int col, int row) const { return cellAt(s_, col, row); }
     void put(int col, int row, const QString &v) { setCellAt(s_, col, row, v); }
@@ -236,7 +247,8 @@ private:
     void visit(int i, bool end) {
         const RowCells l(lines_, i);
         // Code group end.
-        if (!opt_.composite && l[line::Kind] != line::kAnnotation && (end || l[line::C] != S(C, p_))) groupEnd();
+        if (!opt_.composite && !kindOf(l[line::Kind]).annotation && (end || !sameCell(l[line::C], S(C, p_))))
+            groupEnd();
         // Lines folded into the per-item rows.
         bool folded = false;
         double subm = 0;
@@ -326,55 +338,56 @@ private:
     void lineRow(const RowCells &l, double subm) {
         ++p_;
         ++it_.rowsWritten;
-        QString *d = rowAt(s_, p_).data();
+        RowWriter w(s_, p_, l[line::InputNo]);
         const QString &kind = l[line::Kind];
-        copyCell(d[RowKey], l[line::InputNo]);
-        copyCell(d[Link], l[line::No]);
-        copyCell(d[ItemLink], l[line::Item]);
+        const LineKind is = kindOf(kind);
+        w.set(RowKey, l[line::InputNo]);
+        w.set(Link, l[line::No]);
+        w.set(ItemLink, l[line::Item]);
         // The code columns and the name stand where the line has them.
         static_assert(int(C) == int(line::C) && int(Name) == int(line::Name));
-        for (int c = C; c <= Name; ++c) copyCell(d[c], l[c]);
-        const bool annotation = kind == line::kAnnotation;
+        for (int c = C; c <= Name; ++c) w.set(c, l[c]);
+        const bool annotation = is.annotation;
         if (annotation) opt_.classShown = false, out_.annotationMet = true;
-        copyCell(d[Spec], specs_.text(l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown));
+        w.set(Spec, specs_.text(l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown));
         if (annotation) return;
 
-        const bool normal = kind == line::kNormal;
+        const bool normal = is.normal;
         const QString &code = l[line::C];
-        const bool zeroSubmitted = code != kCodeLabour && code != kCodeExpense && opt_.clientSupplied;
-        copyCell(d[ConstClass], l[line::ConstClass]);
-        copyCell(d[Qty], l[line::CorrQty]);
-        copyCell(d[EnteredQty], l[line::Qty]);
-        copyCell(d[Unit], l[line::Unit]);
-        copyCell(d[Price], normal ? l[line::Price] : k0);
-        copyCell(d[CompRate], l[line::CompRate]);
+        const bool zeroSubmitted = opt_.clientSupplied && code != kCodeLabour && code != kCodeExpense;
+        w.set(ConstClass, l[line::ConstClass]);
+        w.set(Qty, l[line::CorrQty]);
+        w.set(EnteredQty, l[line::Qty]);
+        w.set(Unit, l[line::Unit]);
+        w.set(Price, normal ? l[line::Price] : k0);
+        w.set(CompRate, l[line::CompRate]);
         const double comp = trimmedReal(l[line::Compressed]);
         const double qty = trimmedReal(l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
-            copyCell(d[CompUnitPrice], unitPrices_.text(qty == 0 ? 0 : comp / qty));
-            copyCell(d[CompAmount], l[line::Compressed]);
-            copyCell(d[SubmRate], zeroSubmitted ? k0 : l[line::SubmRate]);
-            copyCell(d[SubmUnitPrice], zeroSubmitted ? k0 : l[line::SubmUnitPrice]);
-            copyCell(d[SubmAmount], zeroSubmitted ? k0 : l[line::Submitted]);
+            w.set(CompUnitPrice, unitPrices_.text(qty == 0 ? 0 : comp / qty));
+            w.set(CompAmount, l[line::Compressed]);
+            w.set(SubmRate, zeroSubmitted ? k0 : l[line::SubmRate]);
+            w.set(SubmUnitPrice, zeroSubmitted ? k0 : l[line::SubmUnitPrice]);
+            w.set(SubmAmount, zeroSubmitted ? k0 : l[line::Submitted]);
         } else {
-            copyCell(d[CompUnitPrice], k0);
-            copyCell(d[CompAmount], k0);
-            copyCell(d[SubmRate], zeroSubmitted ? k0 : l[line::SubmRate]);
-            copyCell(d[SubmUnitPrice], k0);
-            copyCell(d[SubmAmount], k0);
-            copyCell(d[Remark], kind);
+            w.set(CompUnitPrice, k0);
+            w.set(CompAmount, k0);
+            w.set(SubmRate, zeroSubmitted ? k0 : l[line::SubmRate]);
+            w.set(SubmUnitPrice, k0);
+            w.set(SubmAmount, k0);
+            w.set(Remark, kind);
         }
         it_.compLines += normal ? comp : 0.0;
         it_.submLines += normal && !zeroSubmitted ? subm : 0.0;
         // Lines of one code come together: the code is read once for them.
-        if (!isEmptyCell(code) && !(lastCodeRead_ && code == lastCodeText_)) {
+        if (!isEmptyCell(code) && !(lastCodeRead_ && sameCell(code, lastCodeText_))) {
             lastLineCode_ = int(txt::toInt(code.trimmed()));
             lastCodeText_ = code;
             lastCodeRead_ = true;
         }
 
-        const bool noCost = kind == line::kBuildingWork || kind == line::kSeparate;
+        const bool noCost = is.noCost;
         auto value = [&](int col) { return noCost ? 0.0 : costCell(l[col]); };
         auto rateOf = [&](int col) {
             const QString c = itemCell(items_, col, it_.q);
@@ -401,8 +414,8 @@ private:
         if (opt_.composite) {
             composite = rhe(composite + pct(cons, rateOf(WorkItem::ConsumablesSubmit)));
             composite = rhe(composite + value(line::Submitted));
-            put(SubmAmount, p_, num(composite));
-            put(SubmUnitPrice, p_, num(qty == 0 ? 0 : rhe(composite / qty)));
+            w.set(SubmAmount, num(composite));
+            w.set(SubmUnitPrice, num(qty == 0 ? 0 : rhe(composite / qty)));
             it_.submTotal += composite;
         }
     }

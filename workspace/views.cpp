@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <numeric>
@@ -37,8 +38,67 @@ QString joinedKey(const QStringList &l, std::initializer_list<int> cols) {
     return s;
 }
 
+// A cell of a row without a copy of its text, "" outside it.
+const QString &cellOf(const QStringList &r, int c) {
+    static const QString none;
+    return c < r.size() ? r.at(c) : none;
+}
+
+// The value of a text of 1 to 15 ASCII digits, which every reading of it as
+// a whole number gives exactly, or -1 for any other text.
+qint64 digitsValue(QStringView s) {
+    if (s.isEmpty() || s.size() > 15) return -1;
+    qint64 v = 0;
+    for (QChar c : s) {
+        const unsigned d = unsigned(c.unicode()) - u'0';
+        if (d > 9) return -1;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+// The number n >= 1 that s writes as QString::number would (no sign, no
+// leading zero), or 0 for any other text.
+int shownNumber(QStringView s) {
+    if (s.size() > 9 || (!s.isEmpty() && s.front() == u'0')) return 0;
+    return int(std::max<qint64>(digitsValue(s), 0));
+}
+
+// The decimal text of n, as QString::number writes it.
+QString numberText(int n) {
+    char buf[12];
+    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    QString s(res.ptr - buf, Qt::Uninitialized);
+    QChar *out = s.data();
+    for (const char *p = buf; p < res.ptr; ++p) *out++ = QLatin1Char(*p);
+    return s;
+}
+
+// Hints for a pass going down through the lines (row r now, up to row
+// `last`) that reads cells from..to and cell `extra` (-1: none) of each: ask
+// for those cells some rows ahead and for their texts a nearer row, whose
+// cells are on their way. A pass over many lines waits mostly on memory, as
+// each line's cells lie apart. They change nothing.
+void prefetchLine(const Rows &rows, int r, int last, int from, int to, int extra = -1) {
+    if (r + 4 <= last) {
+        const QStringList &l = rows[size_t(r + 4)];
+        const char *cells = reinterpret_cast<const char *>(l.constData());
+        const int end = std::min<int>(to + 1, int(l.size()));
+        for (int c = from; c < end; c += int(64 / sizeof(QString))) __builtin_prefetch(cells + c * sizeof(QString));
+        if (end > from) __builtin_prefetch(cells + end * sizeof(QString) - 1);
+        if (extra >= 0 && extra < l.size()) __builtin_prefetch(cells + extra * sizeof(QString));
+    }
+    if (r + 2 <= last) {
+        const QStringList &l = rows[size_t(r + 2)];
+        const int end = std::min<int>(to + 1, int(l.size()));
+        for (int c = from; c < end; ++c) __builtin_prefetch(l.at(c).constData());
+        if (extra >= 0 && extra < l.size()) __builtin_prefetch(l.at(extra).constData());
+    }
+}
+
 qint64 inputNumberOr0(const QStringList &line) {
-    const QString s = at(line, InputNo);
+    const QString &s = cellOf(line, InputNo);
+    if (const qint64 v = digitsValue(s); v >= 0) return v;
     if (txt::isBlank(s)) return 0;
     return txt::parseInt(s).value_or(0);
 }
@@ -48,27 +108,30 @@ qint64 inputNumberOr0(const QStringList &line) {
 QString codeOrderKey(const QStringList &l) { return joined(l, kCodeOrderColumns); }
 
 qint64 inputNumber(const QStringList &line) {
-    const QString s = at(line, InputNo);
+    const QString &s = cellOf(line, InputNo);
+    if (const qint64 v = digitsValue(s); v >= 0) return v;
     if (txt::isBlank(s)) return 0;
     return txt::toInt(s);
 }
 
 namespace {
 
+using Ranks = std::array<quint8, 128>;
+
 // The locale order of the ASCII letters and digits, as ranks 1..36 (letters
 // in either case alike), taken from the collator itself. Each of them
 // collates as one weight of its own, which no neighbour changes: two texts
 // equal up to a letter or digit where they differ, in ranks or in case, are
 // ordered by the first rank that differs, whatever follows.
-const std::array<quint8, 128> &alnumRanks() {
-    static const std::array<quint8, 128> ranks = [] {
+const Ranks &alnumRanks() {
+    static const Ranks ranks = [] {
         std::vector<QChar> chars;
         for (char c = '0'; c <= '9'; ++c) chars.push_back(QLatin1Char(c));
         for (char c = 'A'; c <= 'Z'; ++c) chars.push_back(QLatin1Char(c));
         for (char c = 'a'; c <= 'z'; ++c) chars.push_back(QLatin1Char(c));
         auto collate = [](QChar a, QChar b) { return txt::collateText(QStringView(&a, 1), QStringView(&b, 1)); };
         std::stable_sort(chars.begin(), chars.end(), [&](QChar a, QChar b) { return collate(a, b) < 0; });
-        std::array<quint8, 128> r{};
+        Ranks r{};
         quint8 rank = 0;
         for (size_t i = 0; i < chars.size(); ++i) {
             if (i == 0 || collate(chars[i - 1], chars[i]) != 0) ++rank;
@@ -81,8 +144,7 @@ const std::array<quint8, 128> &alnumRanks() {
 
 // The ranks of the first ten characters of a text while they are letters or
 // digits, six bits each from the top, 0 after the first other character.
-quint64 alnumPrefix(QStringView s) {
-    const auto &rank = alnumRanks();
+quint64 alnumPrefix(QStringView s, const Ranks &rank) {
     quint64 p = 0;
     for (int i = 0; i < 10; ++i) {
         const char16_t c = i < s.size() ? s[i].unicode() : 0;
@@ -103,24 +165,36 @@ int byAlnumPrefix(quint64 a, quint64 b) {
     return ra < rb ? -1 : 1;
 }
 
-// True when s is n written in decimal, as QString::number writes it.
-bool isDecimal(const QString &s, int n) {
-    char buf[12];
-    const auto res = std::to_chars(buf, buf + sizeof buf, n);
-    return s == QLatin1String(buf, res.ptr - buf);
+// The place of the first character in which a and b differ, n when their
+// first n agree. Keys of like lines agree in long heads, so these go four
+// characters to a compare.
+qsizetype firstDifference(const char16_t *a, const char16_t *b, qsizetype n) {
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y) {
+            const int bit =
+                std::endian::native == std::endian::little ? std::countr_zero(x ^ y) : std::countl_zero(x ^ y);
+            return i + bit / 16;
+        }
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
 }
 
 // The order of two texts where it shows at the first character in which they
 // differ: both a letter or digit, of different ranks (after the same
 // characters, a letter or digit collates alike whatever came before). -1 or
 // 1, or 0 where the texts must be collated.
-int byFirstDifference(QStringView a, QStringView b) {
+int byFirstDifference(QStringView a, QStringView b, const Ranks &rank) {
     const qsizetype n = std::min(a.size(), b.size());
-    const auto [pa, pb] = std::mismatch(a.begin(), a.begin() + n, b.begin());
-    if (pa == a.begin() + n) return 0;
-    const char16_t ca = pa->unicode(), cb = pb->unicode();
+    const qsizetype i = firstDifference(a.utf16(), b.utf16(), n);
+    if (i == n) return 0;
+    const char16_t ca = a.utf16()[i], cb = b.utf16()[i];
     if (ca >= 128 || cb >= 128) return 0;
-    const quint8 ra = alnumRanks()[ca], rb = alnumRanks()[cb];
+    const quint8 ra = rank[ca], rb = rank[cb];
     if (ra == 0 || rb == 0 || ra == rb) return 0;
     return ra < rb ? -1 : 1;
 }
@@ -131,27 +205,53 @@ struct CodeOrderKeys {
     std::vector<qsizetype> start; // key i is text[start[i], start[i + 1])
     std::vector<qint64> input;
 
-    QStringView key(int i) const { return QStringView(text).sliced(start[i], start[i + 1] - start[i]); }
+    QStringView key(int i) const { return QStringView(text.constData() + start[i], start[i + 1] - start[i]); }
 };
 
-CodeOrderKeys codeOrderKeys(const Rows &rows, int count) {
+// What the sort writes into a line besides moving it, read with its key:
+// the number column 0 shows (shownNumber; -1 when the line has no column 0)
+// and whether its unit begins with a blank.
+struct Shown {
+    int no;
+    bool unitBlank;
+};
+
+// The keys of rows 1..count and what each row shows, in one pass over the
+// rows (the pass waits on memory: each cell read here is read once).
+CodeOrderKeys codeOrderKeys(const Rows &rows, int count, std::vector<Shown> &shown) {
     CodeOrderKeys k;
-    qsizetype n = 0;
-    for (int r = 1; r <= count; ++r)
-        for (int c : kCodeOrderColumns)
-            if (c < rows[r].size()) n += rows[r].at(c).size();
-    k.text.resize(n);
+    k.text.resize(qsizetype(count) * 48); // grows where the keys are longer
     k.start.reserve(size_t(count) + 1);
-    k.input.reserve(size_t(count));
+    k.input.reserve(static_cast<size_t>(count));
+    shown.resize(static_cast<size_t>(count));
+    qsizetype used = 0;
     QChar *out = k.text.data();
     for (int r = 1; r <= count; ++r) {
-        sheet::prefetchAhead(rows, r, count);
-        k.start.push_back(out - k.text.constData());
-        for (int c : kCodeOrderColumns)
-            if (c < rows[r].size()) out = std::copy_n(rows[r].at(c).constData(), rows[r].at(c).size(), out);
-        k.input.push_back(inputNumberOr0(rows[r]));
+        prefetchLine(rows, r, count, No, Kind, InputNo);
+        const QStringList &l = rows[r];
+        k.start.push_back(used);
+        for (int c : kCodeOrderColumns) {
+            if (c >= l.size()) continue;
+            const QString &s = l.at(c);
+            const qsizetype n = s.size();
+            if (used + n > k.text.size()) {
+                k.text.resize(std::max(2 * k.text.size(), used + n));
+                out = k.text.data();
+            }
+            // Mostly a few characters: copied four at a time, without a call.
+            const QChar *from = s.constData();
+            QChar *to = out + used;
+            qsizetype j = 0;
+            for (; j + 4 <= n; j += 4) std::memcpy(to + j, from + j, 4 * sizeof(QChar));
+            for (; j < n; ++j) to[j] = from[j];
+            used += n;
+        }
+        k.input.push_back(inputNumberOr0(l));
+        const bool unitBlank = l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '));
+        shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank};
     }
-    k.start.push_back(n);
+    k.text.resize(used);
+    k.start.push_back(used);
     return k;
 }
 
@@ -161,20 +261,119 @@ CodeOrderKeys codeOrderKeys(const Rows &rows, int count) {
 // last time is known: only lines equal in both need comparing again.
 thread_local CodeOrderKeys lastSorted;
 
-// Positions in the sorted order of the last sort for the lines in `keys`,
-// or nothing when a line is new to it.
+// Positions in the sorted order of the last sort for the lines in `keys`
+// (for equal key and input number, the first of them), or nothing when a
+// line is new to it.
 std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &keys, int count) {
     if (int(lastSorted.input.size()) != count) return std::nullopt;
+    std::vector<int> rank(size_t(count), -1);
+
+    // Mostly every line has an input number of its own, none far above the
+    // count: the place of a number is then read from a table, and the line
+    // found there is the only one that can match.
+    const qint64 bound = 4 * qint64(count) + 64;
+    std::vector<int> placeOf;
+    bool ownNumbers = true;
+    for (qint64 v : lastSorted.input)
+        if (v < 0 || v > bound) {
+            ownNumbers = false;
+            break;
+        }
+    if (ownNumbers) {
+        placeOf.assign(size_t(*std::max_element(lastSorted.input.begin(), lastSorted.input.end())) + 1, -1);
+        for (int i = 0; i < count && ownNumbers; ++i) {
+            int &p = placeOf[size_t(lastSorted.input[size_t(i)])];
+            ownNumbers = p < 0;
+            p = i;
+        }
+    }
+    if (ownNumbers) {
+        for (int i = 0; i < count; ++i) {
+            const qint64 v = keys.input[size_t(i)];
+            const int p = v >= 0 && v < qint64(placeOf.size()) ? placeOf[size_t(v)] : -1;
+            if (p < 0 || keys.key(i) != lastSorted.key(p)) return std::nullopt;
+            rank[size_t(i)] = p;
+        }
+        return rank;
+    }
+
     QHash<std::pair<QStringView, qint64>, int> rankOf;
     rankOf.reserve(count);
-    for (int i = count - 1; i >= 0; --i) rankOf.insert({lastSorted.key(i), lastSorted.input[i]}, i);
-    std::vector<int> rank(count);
+    for (int i = count - 1; i >= 0; --i) rankOf.insert({lastSorted.key(i), lastSorted.input[size_t(i)]}, i);
     for (int i = 0; i < count; ++i) {
-        const auto it = rankOf.constFind({keys.key(i), keys.input[i]});
+        const auto it = rankOf.constFind({keys.key(i), keys.input[size_t(i)]});
         if (it == rankOf.constEnd()) return std::nullopt;
-        rank[i] = *it;
+        rank[size_t(i)] = *it;
     }
     return rank;
+}
+
+// True when no two lines have the same rank: the ranks alone then give the order.
+bool distinct(const std::vector<int> &rank) {
+    std::vector<bool> taken(rank.size());
+    for (int r : rank) {
+        if (taken[size_t(r)]) return false;
+        taken[size_t(r)] = true;
+    }
+    return true;
+}
+
+// Writes into each row r of `which` what `change(row, r)` asks for, which
+// reads and writes cells `cells` of it; these are fetched ahead, as the rows
+// lie anywhere in memory.
+template <typename Change>
+void rewriteRows(Rows &rows, const std::vector<int> &which, std::initializer_list<int> cells, Change change) {
+    for (size_t j = 0; j < which.size(); ++j) {
+        if (j + 4 < which.size()) {
+            const QStringList &l = rows[size_t(which[j + 4])];
+            for (int c : cells)
+                if (c < l.size()) __builtin_prefetch(l.constData() + c);
+        }
+        if (j + 2 < which.size()) {
+            const QStringList &l = rows[size_t(which[j + 2])];
+            for (int c : cells)
+                if (c < l.size()) __builtin_prefetch(l.at(c).constData());
+        }
+        change(rows[size_t(which[j])], which[j]);
+    }
+}
+
+// A line as the sort moves it: what orders it cheaply, and its key, side by
+// side, so that the merges read memory in order.
+struct SortItem {
+    quint64 order; // the rank from the last sort, or the letters and digits the key begins with
+    const QChar *key;
+    int size; // of the key
+    int line;
+};
+
+// A stable merge of the runs [a, mid) and [mid, end) into `out`. The keys
+// of a run lie anywhere in memory once the runs are merged runs: those a few
+// items ahead in each run are asked for while the merge compares.
+template <typename Less>
+void mergeRuns(const SortItem *a, const SortItem *mid, const SortItem *end, SortItem *out, Less less) {
+    constexpr int ahead = 8;
+    // A key takes about two cache lines; its first difference from another lies mostly in the second.
+    auto fetch = [](const SortItem &i) {
+        __builtin_prefetch(i.key);
+        __builtin_prefetch(reinterpret_cast<const char *>(i.key) + 64);
+    };
+    const SortItem *b = mid;
+    for (int i = 0; i < ahead; ++i) {
+        if (a + i < mid) fetch(a[i]);
+        if (b + i < end) fetch(b[i]);
+    }
+    while (a < mid && b < end) {
+        if (less(*b, *a)) {
+            *out++ = *b++;
+            if (b + ahead < end) fetch(b[ahead]);
+        } else {
+            *out++ = *a++;
+            if (a + ahead < mid) fetch(a[ahead]);
+        }
+    }
+    out = std::copy(a, mid, out);
+    std::copy(b, end, out);
 }
 
 } // namespace
@@ -182,129 +381,174 @@ std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &keys, int
 void sortCodeOrder(Rows &rows, int count) {
     count = std::min<int>(count, int(rows.size()) - 1);
     if (count < 1) return;
-    const CodeOrderKeys keys = codeOrderKeys(rows, count);
-    std::vector<QString> whole(count);
+    const Ranks &rank = alnumRanks();
+    std::vector<Shown> shown;
+    const CodeOrderKeys keys = codeOrderKeys(rows, count, shown);
+    std::vector<QString> whole(static_cast<size_t>(count));
     auto wholeOf = [&](int i) -> const QString & {
-        if (whole[i].isNull()) whole[i] = rows[i + 1].join(QChar(0x1f)) + QChar(0x1f);
-        return whole[i];
+        if (whole[size_t(i)].isNull()) whole[size_t(i)] = rows[size_t(i) + 1].join(QChar(0x1f)) + QChar(0x1f);
+        return whole[size_t(i)];
     };
     auto byWhole = [&](int a, int b) { return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0; };
-    auto before = [&](int a, int b) {
-        if (int c = byFirstDifference(keys.key(a), keys.key(b))) return c < 0;
-        if (int c = txt::compareText(keys.key(a), keys.key(b))) return c < 0;
-        if (keys.input[a] != keys.input[b]) return keys.input[a] < keys.input[b];
-        return byWhole(a, b);
-    };
 
-    std::vector<int> idx(count);
+    // idx[p]: the line that goes to place p.
+    std::vector<int> idx(static_cast<size_t>(count));
     std::iota(idx.begin(), idx.end(), 0);
-    bool moved = false;
     auto inLastOrder = [&] {
         if (keys.input != lastSorted.input || keys.start != lastSorted.start || keys.text != lastSorted.text)
             return false;
         for (int i = 1; i < count; ++i)
-            if (keys.input[i] == keys.input[i - 1] && keys.key(i) == keys.key(i - 1) && byWhole(i, i - 1)) return false;
+            if (keys.input[size_t(i)] == keys.input[size_t(i) - 1] && keys.key(i) == keys.key(i - 1) &&
+                byWhole(i, i - 1))
+                return false;
         return true;
     };
     if (inLastOrder()) {
         // The lines stand as the last sort left them.
     } else {
-        // What is sorted: the line's place with what orders it cheaply, side by
-        // side, so that the merges below read memory in order.
-        struct Item {
-            quint64 order; // the rank from the last sort, or the letters and digits the key begins with
-            int line;
-        };
-        std::vector<Item> items(count);
-        if (const auto rank = ranksFromLastSort(keys, count)) {
-            // Equal ranks hold equal keys and input numbers: the whole line decides.
-            for (int i = 0; i < count; ++i) items[i] = {quint64((*rank)[i]), i};
-            std::stable_sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
-                if (a.order != b.order) return a.order < b.order;
-                return byWhole(a.line, b.line);
-            });
+        const std::optional<std::vector<int>> ranks = ranksFromLastSort(keys, count);
+        if (ranks && distinct(*ranks)) {
+            // The lines of the last sort, each met once: each goes back to its
+            // place, and the keys in their order are those of the last sort.
+            for (int i = 0; i < count; ++i) idx[size_t((*ranks)[size_t(i)])] = i;
         } else {
-            // A stable merge sort of the runs already in order: mostly the
-            // lines are in code order or nearly so, and a run costs one
-            // comparison a line. Compared directly, the locale order stops at
-            // the first difference, where a sort key would collate every
-            // character first.
-            for (int i = 0; i < count; ++i) items[i] = {alnumPrefix(keys.key(i)), i};
-            auto less = [&](const Item &a, const Item &b) {
-                if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
-                return before(a.line, b.line);
-            };
-            std::vector<int> bounds{0};
-            for (int i = 1; i < count; ++i)
-                if (less(items[i], items[i - 1])) bounds.push_back(i);
-            bounds.push_back(count);
-            std::vector<Item> merged(bounds.size() > 2 ? count : 0);
-            while (bounds.size() > 2) {
-                std::vector<int> next{0};
-                for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
-                    const int lo = bounds[k], mid = bounds[k + 1], hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
-                    std::merge(items.begin() + lo, items.begin() + mid, items.begin() + mid, items.begin() + hi,
-                               merged.begin() + lo, less);
-                    next.push_back(hi);
+            std::vector<SortItem> items(static_cast<size_t>(count));
+            if (ranks) {
+                // Equal ranks hold equal keys and input numbers: the whole line decides.
+                for (int i = 0; i < count; ++i) items[size_t(i)] = {quint64((*ranks)[size_t(i)]), nullptr, 0, i};
+                std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
+                    if (a.order != b.order) return a.order < b.order;
+                    return byWhole(a.line, b.line);
+                });
+            } else {
+                // A stable merge sort of the runs already in order: mostly the
+                // lines are in code order or nearly so, and a run costs one
+                // comparison a line. Compared directly, the locale order stops at
+                // the first difference, where a sort key would collate every
+                // character first.
+                for (int i = 0; i < count; ++i) {
+                    const QStringView k = keys.key(i);
+                    items[size_t(i)] = {alnumPrefix(k, rank), k.data(), int(k.size()), i};
                 }
-                items.swap(merged);
-                bounds.swap(next);
+                auto less = [&](const SortItem &a, const SortItem &b) {
+                    if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
+                    const QStringView ka(a.key, a.size), kb(b.key, b.size);
+                    if (int c = byFirstDifference(ka, kb, rank)) return c < 0;
+                    if (int c = txt::compareText(ka, kb)) return c < 0;
+                    if (keys.input[size_t(a.line)] != keys.input[size_t(b.line)])
+                        return keys.input[size_t(a.line)] < keys.input[size_t(b.line)];
+                    return byWhole(a.line, b.line);
+                };
+                std::vector<int> bounds{0};
+                for (int i = 1; i < count; ++i)
+                    if (less(items[size_t(i)], items[size_t(i) - 1])) bounds.push_back(i);
+                bounds.push_back(count);
+                std::vector<SortItem> merged(bounds.size() > 2 ? size_t(count) : 0);
+                while (bounds.size() > 2) {
+                    std::vector<int> next{0};
+                    for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+                        const int lo = bounds[k], mid = bounds[k + 1], hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
+                        mergeRuns(items.data() + lo, items.data() + mid, items.data() + hi, merged.data() + lo, less);
+                        next.push_back(hi);
+                    }
+                    items.swap(merged);
+                    bounds.swap(next);
+                }
             }
-        }
-        for (int i = 0; i < count; ++i) {
-            idx[i] = items[i].line;
-            moved = moved || idx[i] != i;
-        }
+            for (int i = 0; i < count; ++i) idx[size_t(i)] = items[size_t(i)].line;
 
-        CodeOrderKeys sorted;
-        sorted.text.resize(keys.text.size());
-        sorted.start.reserve(keys.start.size());
-        sorted.input.reserve(keys.input.size());
-        QChar *out = sorted.text.data();
-        for (int i : idx) {
-            sorted.start.push_back(out - sorted.text.constData());
-            const QStringView k = keys.key(i);
-            out = std::copy_n(k.data(), k.size(), out);
-            sorted.input.push_back(keys.input[i]);
+            CodeOrderKeys sorted;
+            sorted.text.resize(keys.text.size());
+            sorted.start.reserve(keys.start.size());
+            sorted.input.reserve(keys.input.size());
+            QChar *out = sorted.text.data();
+            for (int i : idx) {
+                sorted.start.push_back(out - sorted.text.constData());
+                const QStringView k = keys.key(i);
+                out = std::copy_n(k.data(), k.size(), out);
+                sorted.input.push_back(keys.input[size_t(i)]);
+            }
+            sorted.start.push_back(sorted.text.size());
+            lastSorted = std::move(sorted);
         }
-        sorted.start.push_back(sorted.text.size());
-        lastSorted = std::move(sorted);
     }
 
+    bool moved = false;
+    for (int p = 0; p < count && !moved; ++p) moved = idx[size_t(p)] != p;
     if (moved) {
         std::vector<QStringList> lines;
-        lines.reserve(count);
-        for (int i : idx) lines.push_back(std::move(rows[i + 1]));
-        for (int i = 0; i < count; ++i) rows[i + 1] = std::move(lines[i]);
+        lines.reserve(static_cast<size_t>(count));
+        for (int i : idx) lines.push_back(std::move(rows[size_t(i) + 1]));
+        for (int i = 0; i < count; ++i) rows[size_t(i) + 1] = std::move(lines[size_t(i)]);
     }
-    for (int i = 0; i < count; ++i) {
-        sheet::prefetchAhead(rows, i + 1, count);
-        QStringList &l = rows[i + 1];
-        if (l.size() > No && !isDecimal(l.at(No), i + 1))
-            l[No] = QString::number(i + 1); // an unchanged line keeps its storage
-        if (l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '))) l[Unit].remove(0, 1);
+    // Column 0 is renumbered and a unit's leading blank goes only where the
+    // line shows otherwise: an unchanged line keeps its storage, and is not read again.
+    std::vector<int> change;
+    for (int p = 0; p < count; ++p) {
+        const Shown &s = shown[size_t(idx[size_t(p)])];
+        if ((s.no >= 0 && s.no != p + 1) || s.unitBlank) change.push_back(p + 1);
     }
+    rewriteRows(rows, change, {No, Unit}, [&](QStringList &l, int r) {
+        const Shown &s = shown[size_t(idx[size_t(r - 1)])];
+        if (s.no >= 0 && s.no != r) l[No] = numberText(r);
+        if (s.unitBlank) l[Unit].remove(0, 1);
+    });
 }
 
 void sortInputOrder(Rows &rows, int count) {
     count = std::min<int>(count, int(rows.size()) - 1);
     if (count < 1) return;
-    std::vector<std::pair<qint64, int>> k;
-    k.reserve(count);
-    for (int r = 1; r <= count; ++r) k.emplace_back(inputNumber(rows[r]), r); // may throw: nothing moved yet
-    std::stable_sort(k.begin(), k.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<QStringList> sorted;
-    sorted.reserve(count);
-    for (const auto &p : k) sorted.push_back(std::move(rows[p.second]));
-    for (int i = 0; i < count; ++i) {
-        rows[i + 1] = std::move(sorted[i]);
-        if (rows[i + 1].size() > InputNo) {
-            const QString no = QString::number(i + 1);
-            if (rows[i + 1].at(InputNo) != no) rows[i + 1][InputNo] = no; // an unchanged line keeps its storage
-        }
+    struct Line {
+        qint64 input;
+        int row;
+    };
+    std::vector<Line> k;
+    k.reserve(static_cast<size_t>(count));
+    std::vector<int> shown(size_t(count) + 1, -1); // shownNumber of column 45 by row before the sort, -1: no such cell
+    for (int r = 1; r <= count; ++r) {
+        prefetchLine(rows, r, count, InputNo, InputNo);
+        const QStringList &l = rows[size_t(r)];
+        k.push_back({inputNumber(l), r}); // may throw: nothing moved yet
+        if (l.size() > InputNo) shown[size_t(r)] = shownNumber(l.at(InputNo));
     }
+    // Mostly every line has an input number of its own, none far above the
+    // count: their order is then read from a table of the numbers.
+    auto inTable = [&] {
+        const qint64 bound = 4 * qint64(count) + 64;
+        qint64 top = 0;
+        for (const Line &l : k) {
+            if (l.input < 0 || l.input > bound) return false;
+            top = std::max(top, l.input);
+        }
+        std::vector<int> rowOf(size_t(top) + 1, 0);
+        for (const Line &l : k) {
+            int &r = rowOf[size_t(l.input)];
+            if (r != 0) return false;
+            r = l.row;
+        }
+        size_t j = 0;
+        for (qint64 v = 0; v <= top; ++v)
+            if (rowOf[size_t(v)] != 0) k[j++] = {v, rowOf[size_t(v)]};
+        return true;
+    };
+    if (!inTable())
+        std::stable_sort(k.begin(), k.end(), [](const Line &a, const Line &b) { return a.input < b.input; });
+    bool moved = false;
+    for (int i = 0; i < count && !moved; ++i) moved = k[size_t(i)].row != i + 1;
+    if (moved) {
+        std::vector<QStringList> sorted;
+        sorted.reserve(static_cast<size_t>(count));
+        for (const Line &l : k) sorted.push_back(std::move(rows[size_t(l.row)]));
+        for (int i = 0; i < count; ++i) rows[size_t(i) + 1] = std::move(sorted[size_t(i)]);
+    }
+    // Column 45 is renumbered where it shows otherwise: an unchanged line keeps its storage.
+    std::vector<int> change;
+    for (int i = 0; i < count; ++i) {
+        const int s = shown[size_t(k[size_t(i)].row)];
+        if (s >= 0 && s != i + 1) change.push_back(i + 1);
+    }
+    rewriteRows(rows, change, {InputNo}, [](QStringList &l, int r) { l[InputNo] = numberText(r); });
 }
-
 int deleteLine(Rows &rows, int row, int count) {
     const int last = int(rows.size()) - 1;
     if (row < 1 || row > count || row > last) return count;
@@ -316,22 +560,29 @@ int deleteLine(Rows &rows, int row, int count) {
     return count - 1;
 }
 
-bool holdsNumber(const QString &s) { return txt::parseInt(s.trimmed()).has_value(); }
+bool holdsNumber(const QString &s) { return digitsValue(s) >= 0 || txt::parseInt(s.trimmed()).has_value(); }
 
 std::vector<int> linesWithoutItem(const Rows &rows, int count) {
     std::vector<int> out;
     count = std::min<int>(count, int(rows.size()) - 1);
-    for (int r = 1; r <= count; ++r)
-        if (holdsNumber(at(rows[r], No)) && txt::isBlank(at(rows[r], Item))) out.push_back(r);
+    for (int r = 1; r <= count; ++r) {
+        prefetchLine(rows, r, count, No, Item);
+        // The work item first: a line mostly has one, and the few texts of
+        // the items are at hand where the numbers of column 0 are not.
+        const QStringList &l = rows[size_t(r)];
+        if (txt::isBlank(cellOf(l, Item)) && holdsNumber(cellOf(l, No))) out.push_back(r);
+    }
     return out;
 }
 
 int countLines(Rows &rows) {
     auto empty = [](const QString &s) { return txt::isBlank(s) || s == QStringLiteral("無し"); };
     int n = 0;
-    for (int r = 1; r < int(rows.size()); ++r) {
-        QStringList &l = rows[r];
-        if (empty(at(l, No)) || empty(at(l, Item))) {
+    const int last = int(rows.size()) - 1;
+    for (int r = 1; r <= last; ++r) {
+        prefetchLine(rows, r, last, No, Item);
+        QStringList &l = rows[size_t(r)];
+        if (empty(cellOf(l, No)) || empty(cellOf(l, Item))) {
             for (auto &c : l) c.clear();
             continue;
         }

@@ -597,6 +597,72 @@ TEST(SheetRows, RowsGrownFromASheetGivenUpReadEmpty) {
     EXPECT_EQ(rows[9].size(), ColumnCount);
 }
 
+TEST(SheetBreakdown, ABuildOverTheRowsOfTheLastSheetReadsAsABuildOnAnEmptySheet) {
+    // The rows of the last sheet are taken back for the lines they showed; a
+    // build over them must read cell for cell as one on an empty sheet,
+    // whatever changed since and whatever the later passes left on them.
+    struct Case {
+        const char *what;
+        std::function<void(Estimate &)> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Estimate &) {}},
+        {"classes shown", [](Estimate &e) { e.opt.classShown = true; }},
+        {"composite prices", [](Estimate &e) { e.opt.composite = true; }},
+        {"client supplied", [](Estimate &e) { e.opt.clientSupplied = true; }},
+        {"materials and labour apart", [](Estimate &e) { e.opt.split = true; }},
+        {"lines edited",
+         [](Estimate &e) {
+             e.lines[1][line::Kind] = "撤去";
+             e.lines[2][line::Name] = "別の品";
+             e.lines[3][line::Kind] = "注釈行";
+         }},
+        {"a line moved to the other item", [](Estimate &e) { e.lines[1][line::Item] = "2.B"; }},
+        {"a cell that is no number", [](Estimate &e) { e.lines[2][line::Compressed] = "x"; }},
+    };
+    for (const Case &c : cases) {
+        Estimate last({"1.A", "2.B"});
+        last.add({.item = "1.A", .C = "104", .name = "器具", .labour = "300", .acc = "20", .cls = "天井"});
+        last.add({.item = "1.A", .C = "104", .name = "器具2", .mount = "40"});
+        last.add({.item = "1.A", .C = "140", .name = "電線", .corrQty = "3", .paint = "100"});
+        last.add({.item = "2.B", .C = "", .name = "※注記", .kind = "注釈行", .corrQty = "", .comp = ""});
+        last.add({.item = "2.B", .C = "301", .name = "配線工", .subm = "2000"});
+        last.add({.item = "2.B", .name = "労 務 費", .subm = "500"});
+        last.build();
+        // Marks of the later passes, on every row.
+        for (int r = 1; r < int(last.sheet.size()); ++r)
+            for (int col : {int(MergeMark), int(Remark), int(Work)}) setCellAt(last.sheet, col, r, "印");
+        const void *lineRowArray = last.sheet[12].constData();
+
+        Estimate fresh = last; // the same line texts
+        fresh.sheet = kit::blankSheet(1);
+        fresh.out = {};
+        c.change(fresh);
+        Estimate again = fresh;
+        auto build = [](Estimate &e) {
+            try {
+                e.build();
+            } catch (const txt::ConvertError &) {
+                return false;
+            }
+            return true;
+        };
+        const bool done = build(fresh);
+        bool doneAgain = false;
+        {
+            SpareRows spare(std::move(last.sheet));
+            doneAgain = build(again);
+        }
+        EXPECT_EQ(doneAgain, done) << c.what;
+        EXPECT_EQ(again.sheet, fresh.sheet) << c.what;
+        EXPECT_EQ((std::pair{again.out.directSubm, again.out.breakdownEnd}),
+                  (std::pair{fresh.out.directSubm, fresh.out.breakdownEnd}))
+            << c.what;
+        if (std::string(c.what) == "nothing changed") // the first line's row came back
+            EXPECT_EQ(again.sheet[12].constData(), lineRowArray);
+    }
+}
+
 TEST(SheetBreakdown, LinesSharingTextsGetTheSpecificationAndUnitPriceOfTheirOwn) {
     // As the reader leaves them, lines of one material share their texts.
     const QString spec1 = "VVF", spec2 = "2.0", blank = " ", hidden = "隠蔽", exposed = "露出";

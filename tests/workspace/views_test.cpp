@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 using namespace line;
@@ -28,6 +29,27 @@ views::Rows rowsOf(const std::vector<QStringList> &lines) {
     r.push_back(QStringList(ColumnCount)); // header
     for (const auto &l : lines) r.push_back(l);
     return r;
+}
+
+// The code-order sort as a plain stable sort by the locale order of the key,
+// the input number and the whole line, and its renumbering.
+std::vector<QStringList> plainSort(std::vector<QStringList> in) {
+    auto whole = [](const QStringList &l) { return l.join(QChar(0x1f)) + QChar(0x1f); };
+    std::stable_sort(in.begin(), in.end(), [&](const QStringList &a, const QStringList &b) {
+        if (int c = txt::compareText(views::codeOrderKey(a), views::codeOrderKey(b))) return c < 0;
+        if (a[InputNo].toLongLong() != b[InputNo].toLongLong())
+            return a[InputNo].toLongLong() < b[InputNo].toLongLong();
+        return whole(a) < whole(b);
+    });
+    for (size_t i = 0; i < in.size(); ++i) {
+        in[i][No] = QString::number(i + 1);
+        if (in[i][Unit].startsWith(' ')) in[i][Unit].remove(0, 1);
+    }
+    return in;
+}
+
+std::vector<QStringList> sortedLines(const views::Rows &rows) {
+    return std::vector<QStringList>(rows.begin() + 1, rows.end());
 }
 
 } // namespace
@@ -97,21 +119,6 @@ TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
                              {Price, QString::number(rnd() % 3)},
                              {InputNo, QString::number(rnd() % 120)}}));
     }
-    auto plainSort = [](std::vector<QStringList> in) {
-        auto whole = [](const QStringList &l) { return l.join(QChar(0x1f)) + QChar(0x1f); };
-        std::stable_sort(in.begin(), in.end(), [&](const QStringList &a, const QStringList &b) {
-            if (int c = txt::compareText(views::codeOrderKey(a), views::codeOrderKey(b))) return c < 0;
-            if (a[InputNo].toLongLong() != b[InputNo].toLongLong())
-                return a[InputNo].toLongLong() < b[InputNo].toLongLong();
-            return whole(a) < whole(b);
-        });
-        for (size_t i = 0; i < in.size(); ++i) {
-            in[i][No] = QString::number(i + 1);
-            if (in[i][Unit].startsWith(' ')) in[i][Unit].remove(0, 1);
-        }
-        return in;
-    };
-    auto sortedLines = [](const views::Rows &rows) { return std::vector<QStringList>(rows.begin() + 1, rows.end()); };
 
     views::Rows rows = rowsOf(lines);
     for (int round = 0; round < 6; ++round) {
@@ -122,6 +129,59 @@ TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
         if (round == 2) rows[5][Name] = "新しい器具"; // a changed line
         if (round == 3) std::reverse(rows.begin() + 1, rows.end());
         if (round != 4) std::shuffle(rows.begin() + 1, rows.end(), rnd); // round 4: sorted already
+    }
+}
+
+// The views go back and forth between code order and input order, mostly
+// with an input number of each line's own: the sorts must give what a plain
+// sort gives, whatever column 0 and column 45 showed before.
+TEST(CodeOrderSort, BackAndForthWithOwnInputNumbers) {
+    const QStringList names = {"ケーブル", "VVF", "vvf", "器具", "盤", "a-b", "ab", "", "ケーブル2", "ケーブル10"};
+    const QStringList items = {"1.A", "1-1.A", "1-2.B", "2.B", "10.C"};
+    // Column 0 as a file may hold it: mostly the number, at times another text of it.
+    const QStringList shownNumbers = {"1", "01", "+1", " 1", "１", "0", "", "x", "1234567890", "99"};
+    std::mt19937 rnd(11);
+    auto pick = [&](const QStringList &from) { return from[int(rnd() % from.size())]; };
+    std::vector<QStringList> lines;
+    const int n = 400;
+    std::vector<int> inputs(n);
+    std::iota(inputs.begin(), inputs.end(), 1);
+    std::shuffle(inputs.begin(), inputs.end(), rnd);
+    for (int i = 0; i < n; ++i) {
+        lines.push_back(row({{No, rnd() % 3 ? QString::number(i + 1) : pick(shownNumbers)},
+                             {Item, pick(items)},
+                             {C, pick({"100", "101", "1A", "1-"})},
+                             {Name, pick(names)},
+                             {Unit, pick({" m", "m", "ケ"})},
+                             {Price, QString::number(rnd() % 3)},
+                             {InputNo, QString::number(inputs[size_t(i)])}}));
+    }
+    auto plainInputOrder = [](std::vector<QStringList> in) {
+        std::stable_sort(in.begin(), in.end(), [](const QStringList &a, const QStringList &b) {
+            return a[InputNo].trimmed().toLongLong() < b[InputNo].trimmed().toLongLong();
+        });
+        for (size_t i = 0; i < in.size(); ++i) in[i][InputNo] = QString::number(i + 1);
+        return in;
+    };
+
+    views::Rows rows = rowsOf(lines);
+    // What comes between two sorts: nothing, an edit of a key or of an input
+    // number, two lines with one input number, lines put in another order.
+    enum Step { Nothing, EditKey, EditInput, SameInput, Shuffle };
+    for (Step step : {Nothing, Shuffle, EditKey, Nothing, EditInput, SameInput, Shuffle, Nothing}) {
+        SCOPED_TRACE(int(step));
+        std::vector<QStringList> before = sortedLines(rows);
+        views::sortCodeOrder(rows, n);
+        EXPECT_EQ(sortedLines(rows), plainSort(before));
+        before = sortedLines(rows);
+        views::sortInputOrder(rows, n);
+        ASSERT_EQ(sortedLines(rows), plainInputOrder(before));
+        if (step == EditKey) rows[7][Name] = "新しい器具";
+        if (step == EditInput) rows[9][InputNo] = "0" + rows[9][InputNo];
+        if (step == SameInput) rows[3][InputNo] = rows[4][InputNo];
+        if (step == Shuffle) std::shuffle(rows.begin() + 1, rows.end(), rnd);
+        // Column 0 as a file or an edit may leave it.
+        rows[1 + rnd() % n][No] = pick(shownNumbers);
     }
 }
 
