@@ -106,13 +106,23 @@ void materialKeyInto(const QStringList &cells, QString &key) {
         if (c < cells.size() && !isEmptyCell(cells.at(c))) key += cells.at(c);
 }
 
+namespace {
+
+// isEmptyCell, with the common cells decided by their first character.
+inline bool emptyCell(const QString &s) { return s.isEmpty() || (s.front() == u' ' && isEmptyCell(s)); }
+
+} // namespace
+
 quint64 materialKeyHash(const QStringList &cells) {
     // FNV-1a over the characters of the key, so that the hash is the key's
     // whatever columns its characters stand in.
     quint64 h = 0xcbf29ce484222325ull;
     for (int c : kMaterialKeyColumns) {
-        if (c >= cells.size() || isEmptyCell(cells.at(c))) continue;
-        for (QChar u : cells.at(c)) h = (h ^ u.unicode()) * 0x100000001b3ull;
+        if (c >= cells.size()) continue;
+        const QString &s = cells.at(c);
+        if (emptyCell(s)) continue;
+        const QChar *p = s.constData();
+        for (qsizetype i = 0, n = s.size(); i < n; ++i) h = (h ^ p[i].unicode()) * 0x100000001b3ull;
     }
     return h;
 }
@@ -124,7 +134,7 @@ bool sameMaterialKey(const QStringList &a, const QStringList &b) {
         const QString &x = c < a.size() ? a.at(c) : none;
         const QString &y = c < b.size() ? b.at(c) : none;
         if (x.size() == y.size() && (x.constData() == y.constData() || x == y)) continue;
-        if (isEmptyCell(x) && isEmptyCell(y)) continue;
+        if (emptyCell(x) && emptyCell(y)) continue;
         columnsEqual = false;
         break;
     }

@@ -507,10 +507,9 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     if (first < lineCount) e.lines.reserve(size_t(lineCount - first));
     txt::TextPool pool; // the lines repeat their names, units and prices
     for (int k = first; k < lineCount; ++k) {
-        QStringList cells = txt::readCommaText(textLines[size_t(k)], Cells, pool);
-        if (cells[line::No].isEmpty()) continue;
-        for (QString &s : cells)
-            if (s.size() == 1 && s.at(0) == u' ') s.clear(); // a blank cell is an empty one
+        // A blank cell is an empty one.
+        QStringList cells = txt::readGridRow(textLines[size_t(k)], Cells, pool);
+        if (cells.isEmpty()) continue;
         // Every cell that the recalculation reads as a number must be one.
         const int bad = pricing::unreadableCell(cells);
         if (bad >= 0) {

@@ -987,22 +987,49 @@ TabControl::TabControl(const QString &name) : Control(name, new QTabBar) {
 }
 
 QStringList TabControl::tabs() const {
+    if (tabsOwed_) return owedTabs_;
     QStringList l;
     auto *t = static_cast<QTabBar *>(widget_);
     for (int i = 0; i < t->count(); ++i) l << t->tabText(i);
     return l;
 }
 
+// A tab bar not on screen keeps its tabs (each tab added measures the bar)
+// and the index they would have: the first tab, until another is chosen.
 void TabControl::setTabs(const QStringList &tabs) {
+    if (holdsBack()) {
+        owedTabs_ = tabs;
+        owedIndex_ = tabs.isEmpty() ? -1 : 0;
+        tabsOwed_ = owed_ = true;
+        return;
+    }
+    deliver();
+    showTabs(tabs);
+}
+
+void TabControl::showTabs(const QStringList &tabs) {
     auto *t = static_cast<QTabBar *>(widget_);
     QSignalBlocker b(t);
     while (t->count()) t->removeTab(0);
     for (const QString &s : tabs) t->addTab(s);
 }
 
-int TabControl::tabIndex() const { return static_cast<QTabBar *>(widget_)->currentIndex(); }
+void TabControl::deliverOwed() {
+    Control::deliverOwed();
+    if (!tabsOwed_) return;
+    tabsOwed_ = false;
+    showTabs(std::exchange(owedTabs_, QStringList()));
+    setTabIndex(owedIndex_);
+}
 
+int TabControl::tabIndex() const { return tabsOwed_ ? owedIndex_ : static_cast<QTabBar *>(widget_)->currentIndex(); }
+
+// An index outside the tabs changes nothing.
 void TabControl::setTabIndex(int i) {
+    if (tabsOwed_) {
+        if (i >= 0 && i < owedTabs_.size()) owedIndex_ = i;
+        return;
+    }
     QSignalBlocker b(widget_);
     static_cast<QTabBar *>(widget_)->setCurrentIndex(i);
 }

@@ -350,6 +350,15 @@ public:
     void setTabIndex(int i); // runs nothing
     Handler onChange;
     void userSelect(int i); // as the user: index, change
+
+protected:
+    void deliverOwed() override;
+
+private:
+    void showTabs(const QStringList &tabs);
+    bool tabsOwed_ = false;
+    QStringList owedTabs_;
+    int owedIndex_ = -1;
 };
 
 class ListBox : public Control {

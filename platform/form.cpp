@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -315,23 +314,48 @@ void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h, 
     if (!c->ownsBackground()) c->refreshColor();
 }
 
+// The designed values, split at each comma that starts a new key: a comma
+// followed by lower-case letters and "=", "," or the end. A value may hold
+// other commas (items, tabs, text), which come last.
+static QList<QStringView> flagParts(QStringView flags) {
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < flags.size(); ++i) {
+        if (flags[i] != u',') continue;
+        qsizetype j = i + 1;
+        while (j < flags.size() && flags[j] >= u'a' && flags[j] <= u'z') ++j;
+        if (j == i + 1 || (j < flags.size() && flags[j] != u'=' && flags[j] != u',')) continue;
+        parts.append(flags.sliced(start, i - start));
+        start = i + 1;
+    }
+    parts.append(flags.sliced(start));
+    return parts;
+}
+
 void Form::applyFlags(Control *c, const QString &flags) {
     if (flags.isEmpty()) return;
-    // Split at commas that start a new key (a value may hold commas only in items/tabs/text,
-    // which come last).
-    static const QRegularExpression key(QStringLiteral(",(?=[a-z]+(=|,|$))"));
-    const QStringList parts = flags.split(key);
     // The font's values are gathered and given at once: each change of a
     // widget's font lays its text out again.
     int fontSize = c->fontSize();
     bool bold = c->fontBold(), fontGiven = false;
     QString fontName = c->fontName();
-    for (const QString &part : parts) {
-        QString k = part.section('=', 0, 0).trimmed();
-        QString v = part.contains('=') ? part.section('=', 1) : QString();
-        if (k == "hidden") c->setVisible(false);
-        else if (k == "disabled") c->setEnabled(false);
-        else if (k == "checked") {
+    // A grid is laid out once, after all its designed values.
+    struct Design {
+        StringGrid *g;
+        explicit Design(StringGrid *grid) : g(grid) {
+            if (g) g->beginDesign();
+        }
+        ~Design() {
+            if (g) g->endDesign();
+        }
+    } design(dynamic_cast<StringGrid *>(c));
+    for (QStringView part : flagParts(flags)) {
+        const qsizetype eq = part.indexOf(u'=');
+        const QStringView k = (eq < 0 ? part : part.first(eq)).trimmed();
+        const QString v = eq < 0 ? QString() : part.sliced(eq + 1).toString();
+        if (k == u"hidden") c->setVisible(false);
+        else if (k == u"disabled") c->setEnabled(false);
+        else if (k == u"checked") {
             if (auto *b = dynamic_cast<CheckBox *>(c)) {
                 auto h = b->onClick;
                 b->onClick = nullptr;
@@ -344,51 +368,51 @@ void Form::applyFlags(Control *c, const QString &flags) {
                 r->setChecked(true);
                 r->onClick = h;
             }
-        } else if (k == "tag") c->tag = v.toInt();
-        else if (k == "color") c->setColor(QColor(v));
-        else if (k == "fontcolor") c->setFontColor(QColor(v));
-        else if (k == "font") {
+        } else if (k == u"tag") c->tag = v.toInt();
+        else if (k == u"color") c->setColor(QColor(v));
+        else if (k == u"fontcolor") c->setFontColor(QColor(v));
+        else if (k == u"font") {
             fontSize = v.toInt();
             fontGiven = true;
-        } else if (k == "fontname") {
+        } else if (k == u"fontname") {
             fontName = v;
             fontGiven = true;
-        } else if (k == "bold") {
+        } else if (k == u"bold") {
             bold = true;
             fontGiven = true;
-        } else if (k == "text") c->setText(v);
-        else if (k == "group") {
+        } else if (k == u"text") c->setText(v);
+        else if (k == u"group") {
             if (auto *r = dynamic_cast<RadioButton *>(c)) r->group = v.toInt();
-        } else if (k == "items") {
+        } else if (k == u"items") {
             QStringList items = v.split('|');
             if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->setItems(items);
             else if (auto *lb = dynamic_cast<ListBox *>(c)) lb->setItems(items);
             else if (auto *m = dynamic_cast<Memo *>(c)) m->setLines(items);
-        } else if (k == "tabs") {
+        } else if (k == u"tabs") {
             if (auto *t = dynamic_cast<TabControl *>(c)) {
                 t->setTabs(v.split('|'));
                 t->setTabIndex(0);
             }
-        } else if (k == "list") {
+        } else if (k == u"list") {
             if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->dropDownList = true;
-        } else if (k == "flat") {
+        } else if (k == u"flat") {
             if (auto *fr = qobject_cast<QFrame *>(c->widget())) fr->setFrameStyle(QFrame::NoFrame);
-        } else if (k == "fixedsize") {
+        } else if (k == u"fixedsize") {
             if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false);
-        } else if (k == "readonly") {
+        } else if (k == u"readonly") {
             if (auto *e = dynamic_cast<Edit *>(c)) e->setReadOnly(true);
-        } else if (k == "right") {
+        } else if (k == u"right") {
             if (auto *e = dynamic_cast<Edit *>(c)) e->setRightAligned(true);
         } else if (auto *g = dynamic_cast<StringGrid *>(c)) {
-            if (k == "cols") g->setColCount(v.toInt());
-            else if (k == "rows") g->setRowCount(v.toInt());
-            else if (k == "fixed") g->setFixedRows(v.toInt());
-            else if (k == "rowh") g->setDefaultRowHeight(v.toInt());
-            else if (k == "editing") g->setEditing(true);
-            else if (k == "fixedcolor") g->fixedColor = QColor(v);
+            if (k == u"cols") g->setColCount(v.toInt());
+            else if (k == u"rows") g->setRowCount(v.toInt());
+            else if (k == u"fixed") g->setFixedRows(v.toInt());
+            else if (k == u"rowh") g->setDefaultRowHeight(v.toInt());
+            else if (k == u"editing") g->setEditing(true);
+            else if (k == u"fixedcolor") g->fixedColor = QColor(v);
         } else if (auto *d = dynamic_cast<FileDialog *>(c)) {
-            if (k == "filter") d->filter = v;
-            else if (k == "ext") d->defaultExt = v;
+            if (k == u"filter") d->filter = v;
+            else if (k == u"ext") d->defaultExt = v;
         }
     }
     if (fontGiven) c->setFontFlags(fontSize, bold, fontName);

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <utility>
 
 namespace ui {
 
@@ -347,14 +348,25 @@ StringGrid::StringGrid(const QString &name) : Control(name, nullptr) {
     view_->setModel(model_);
     view_->setItemDelegate(new GridDelegate(this, view_));
     model_->setParent(view_);
+    beginDesign();
     setColCount(5);
     setRowCount(5);
     setDefaultRowHeight(24);
+    endDesign();
 }
 
 StringGrid::~StringGrid() = default;
 
+void StringGrid::endDesign() {
+    designing_ = false;
+    if (std::exchange(layoutOwed_, false)) layoutChanged();
+}
+
 void StringGrid::layoutChanged() {
+    if (designing_) {
+        layoutOwed_ = true;
+        return;
+    }
     view_->mapping = true;
     model_->reset();
     applyWidths();
@@ -569,6 +581,10 @@ void StringGrid::setSelection(const GridRect &r) { sel_ = r; }
 
 void StringGrid::setEditing(bool b) {
     editing_ = b;
+    if (designing_) {
+        layoutOwed_ = true;
+        return;
+    }
     model_->reset();
     applyWidths();
 }

@@ -128,6 +128,12 @@ public:
     GridModel *model() const { return model_; }
     GridView *view() const { return view_; }
 
+    // Changes of the counts, the fixed rows and the editing between
+    // beginDesign() and endDesign() lay the view out once, at the end (each
+    // lay-out resets the view).
+    void beginDesign() { designing_ = true; }
+    void endDesign();
+
     // Called by the view.
     void viewCurrentChanged(int col, int row);
     void viewScrolled(int top);
@@ -154,6 +160,7 @@ private:
     GridModel *model_ = nullptr;
     GridView *view_ = nullptr;
     bool syncing_ = false;
+    bool designing_ = false, layoutOwed_ = false;
     friend class GridModel;
     friend class GridView;
 };

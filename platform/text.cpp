@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +23,10 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace txt {
 
@@ -538,63 +544,74 @@ namespace {
 
 const QString kBlankCell = QStringLiteral(" ");
 
-// Hands the cells of a line, in order, to put(QString &&), as long as it
-// returns true. An empty cell comes as " ".
+bool isCellBlank(char16_t c) { return c >= 1 && c <= 0x20; }
+
+// Where a bare cell that starts at p ends: at the first character up to
+// U+0020 or a comma, or at the end.
+const char16_t *bareCellEnd(const char16_t *p, const char16_t *const end) {
+    if (p < end && *p == u',') return p; // an empty cell
+#if defined(__SSE2__)
+    // Eight characters at a time: x <= 0x20 is (x - 0x20, saturated at 0) == 0.
+    const __m128i blank = _mm_set1_epi16(0x20), comma = _mm_set1_epi16(u','), zero = _mm_setzero_si128();
+    for (; end - p >= 8; p += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(x, blank), zero), _mm_cmpeq_epi16(x, comma));
+        if (const int bits = _mm_movemask_epi8(stop)) return p + std::countr_zero(unsigned(bits)) / 2;
+    }
+#endif
+    while (p<end && * p> 0x20 && *p != u',') ++p;
+    return p;
+}
+
+// Hands the cells of a line, in order, to put(QStringView cell, int place)
+// as long as it returns true; an empty cell comes as an empty view. The text
+// of a cell with doubled quotes is joined in `joined`, which its view shows.
 template <class Put>
-void scanCells(QStringView line, TextPool *pool, Put &&put) {
+void scanCells(QStringView line, QString &joined, Put &&put) {
     // The line ends at its end or at a NUL, as a C string would.
     const char16_t *p = line.utf16();
     const qsizetype nul = line.indexOf(QChar(u'\0'));
     const char16_t *const end = p + (nul < 0 ? line.size() : nul);
-    auto isBlank = [](char16_t c) { return c >= 1 && c <= 0x20; };
-    int slot = 0; // the cell's place in the line
-    auto make = [pool, &slot](const char16_t *from, const char16_t *to) {
-        if (from == to) return QString();
-        const QStringView v(from, to - from);
-        return pool ? pool->text(v, slot) : v.toString();
-    };
-    auto give = [&put](QString &&cell) { return cell.isEmpty() ? put(QString(kBlankCell)) : put(std::move(cell)); };
-
-    while (p < end && isBlank(*p)) ++p;
+    int place = 0;
+    while (p < end && isCellBlank(*p)) ++p;
     while (p < end) {
-        QString cell;
+        QStringView cell;
         if (*p == u'"') {
             // A run up to the next quote is taken whole; "" inside is one quote.
-            ++p;
-            const char16_t *const first = p;
-            QString joined;
-            bool isJoined = false;
-            for (;;) {
-                const char16_t *q = p;
-                while (q < end && *q != u'"') ++q;
-                if (q + 1 < end && q[1] == u'"') {
-                    joined.append(QStringView(p, q - p));
+            const char16_t *from = ++p, *q = p;
+            while (q < end && *q != u'"') ++q;
+            if (q + 1 < end && q[1] == u'"') {
+                joined.clear();
+                for (;;) {
+                    joined.append(QStringView(from, q - from));
+                    if (!(q + 1 < end && q[1] == u'"')) break;
                     joined.append(u'"');
-                    isJoined = true;
-                    p = q + 2;
-                    continue;
+                    from = q + 2;
+                    for (q = from; q < end && *q != u'"';) ++q;
                 }
-                if (!isJoined) cell = make(first, q);
-                else {
-                    joined.append(QStringView(p, q - p));
-                    cell = pool ? pool->text(QStringView(joined), slot) : std::move(joined);
-                }
-                p = q < end ? q + 1 : end; // after the closing quote
-                break;
+                cell = joined;
+            } else {
+                cell = QStringView(from, q - from);
             }
+            p = q < end ? q + 1 : end; // after the closing quote
         } else {
             const char16_t *const from = p;
-            while (p<end && * p> 0x20 && *p != u',') ++p;
-            cell = make(from, p);
+            p = bareCellEnd(p, end);
+            cell = QStringView(from, p - from);
         }
-        if (!give(std::move(cell))) return;
-        ++slot;
-        while (p < end && isBlank(*p)) ++p;
-        if (p < end && *p == u',') {
-            if (p + 1 >= end && !give(QString())) return; // a comma at the very end
-            do ++p;
-            while (p < end && isBlank(*p));
+        if (!put(cell, place++)) return;
+        if (p < end && *p == u',') { // mostly the comma follows at once
+            ++p;
+        } else {
+            while (p < end && isCellBlank(*p)) ++p;
+            if (!(p < end && *p == u',')) continue; // a blank separates
+            ++p;
         }
+        if (p == end) {
+            put(QStringView(), place); // a comma at the very end
+            return;
+        }
+        while (p < end && isCellBlank(*p)) ++p;
     }
 }
 
@@ -603,10 +620,10 @@ QStringList readExactly(QStringView line, int n, TextPool *pool) {
     if (n <= 0) return QStringList();
     QStringList out(n);
     QString *cells = out.data();
-    int k = 0;
-    scanCells(line, pool, [&](QString &&c) {
-        cells[k++] = std::move(c);
-        return k < n;
+    QString joined;
+    scanCells(line, joined, [&](QStringView c, int k) {
+        cells[k] = c.isEmpty() ? kBlankCell : pool ? pool->text(c, k) : c.toString();
+        return k + 1 < n;
     });
     return out;
 }
@@ -616,8 +633,9 @@ QStringList readExactly(QStringView line, int n, TextPool *pool) {
 QStringList readCommaText(QStringView line) {
     QStringList out;
     out.reserve(line.count(u',') + 1); // a cell a comma, at most
-    scanCells(line, nullptr, [&](QString &&c) {
-        out.push_back(std::move(c));
+    QString joined;
+    scanCells(line, joined, [&](QStringView c, int) {
+        out.push_back(c.isEmpty() ? kBlankCell : c.toString());
         return true;
     });
     return out;
@@ -627,83 +645,157 @@ QStringList readCommaText(QStringView line, int n) { return readExactly(line, n,
 
 QStringList readCommaText(QStringView line, int n, TextPool &pool) { return readExactly(line, n, &pool); }
 
-// The pool is an open-addressing table of the texts with their hashes: a
-// cell is hashed once and mostly compared once.
+// Most cells of a large estimate hold one to four characters (codes, counts,
+// rates, units): those are keyed by their characters packed into 64 bits and
+// found by one multiplication and mostly one comparison. Longer texts are
+// kept with their hashes, and the place in the line they were last given at
+// remembers them: a column that repeats the text above it finds it there.
 struct TextPool::Set {
-    struct Entry {
+    struct Short {
+        quint64 key = 0; // 0: a free entry
+        QString text;
+    };
+    struct Long {
         size_t hash = 0;
         QString text; // null: a free entry
     };
-    std::vector<Entry> entries = std::vector<Entry>(1024);
-    size_t used = 0;
-    std::vector<QString> lastInSlot; // the text last given for each place in a line
+    std::vector<Short> shorts = std::vector<Short>(1024);
+    size_t shortsUsed = 0;
+    int shortShift = 64 - 10; // the hash's top bits index the 2^10 entries
+    std::vector<Long> longs = std::vector<Long>(1024);
+    size_t longsUsed = 0;
+    std::array<const QString *, 64> lastLong{}; // into `longs`; all null after it grows
 
-    static size_t hashOf(QStringView s) {
-        quint64 h = 0xcbf29ce484222325ULL; // FNV-1a
-        for (const QChar c : s) h = (h ^ c.unicode()) * 0x100000001b3ULL;
-        return size_t(h ^ (h >> 32));
+    // The characters of a text of one to four characters packed into 64 bits
+    // (character k in bits 16k .. 16k+15 on a little-endian machine; another
+    // order elsewhere, as long as the same text always gives the same key),
+    // or 0 when it holds a NUL, which packing cannot tell from no character.
+    static quint64 shortKey(const char16_t *s, qsizetype n) {
+        static constexpr quint64 kLow[5] = {0, 0x1, 0x10001, 0x100010001, 0x1000100010001};
+        quint64 k = 0;
+        quint32 two;
+        switch (n) {
+        case 1: k = s[0]; break;
+        case 2:
+        case 3:
+            std::memcpy(&two, s, 4);
+            k = n == 2 ? two : two | quint64(s[2]) << 32;
+            break;
+        case 4: std::memcpy(&k, s, 8); break;
+        default: return 0;
+        }
+        // A 16-bit part that is 0 leaves its top bit in (part - 1) & ~part.
+        return ((k - kLow[n]) & ~k & (kLow[n] << 15)) ? 0 : k;
     }
-    // Cells are short: compared in place.
+    static size_t hashOf(const char16_t *s, qsizetype n) {
+        quint64 h = quint64(n) * 0x9E3779B97F4A7C15ULL;
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            quint64 w;
+            std::memcpy(&w, s + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+            h ^= h >> 32;
+        }
+        quint64 w = 0;
+        for (; i < n; ++i) w = w << 16 | s[i];
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+        return size_t(h ^ (h >> 29));
+    }
     static bool same(const QString &a, QStringView b) {
-        const qsizetype n = b.size();
-        if (a.size() != n) return false;
-        const char16_t *x = reinterpret_cast<const char16_t *>(a.constData()), *y = b.utf16();
-        for (qsizetype i = 0; i < n; ++i)
-            if (x[i] != y[i]) return false;
-        return true;
+        return a.size() == b.size() && std::memcmp(a.constData(), b.utf16(), size_t(b.size()) * 2) == 0;
     }
-    void grow() {
-        std::vector<Entry> old(entries.size() * 2);
-        old.swap(entries);
-        const size_t mask = entries.size() - 1;
-        for (Entry &e : old) {
-            if (e.text.isNull()) continue;
-            size_t i = e.hash & mask;
-            while (!entries[i].text.isNull()) i = (i + 1) & mask;
-            entries[i] = std::move(e);
+
+    template <class Make>
+    const QString &shortText(quint64 key, Make &&make) {
+        for (;;) {
+            const size_t mask = shorts.size() - 1;
+            for (size_t i = size_t((key * 0x9E3779B97F4A7C15ULL) >> shortShift);; i = (i + 1) & mask) {
+                Short &e = shorts[i];
+                if (e.key == key) return e.text;
+                if (e.key != 0) continue;
+                if (2 * (shortsUsed + 1) > shorts.size()) break; // grow first
+                e.key = key;
+                e.text = make();
+                ++shortsUsed;
+                return e.text;
+            }
+            std::vector<Short> old(shorts.size() * 2);
+            old.swap(shorts);
+            --shortShift;
+            const size_t wider = shorts.size() - 1;
+            for (Short &e : old) {
+                if (e.key == 0) continue;
+                size_t i = size_t((e.key * 0x9E3779B97F4A7C15ULL) >> shortShift);
+                while (shorts[i].key != 0) i = (i + 1) & wider;
+                shorts[i] = std::move(e);
+            }
         }
     }
     template <class Make>
-    QString find(QStringView s, Make &&make) {
-        if (2 * (used + 1) > entries.size()) grow();
-        const size_t h = hashOf(s), mask = entries.size() - 1;
+    const QString &longText(QStringView s, Make &&make) {
+        if (2 * (longsUsed + 1) > longs.size()) {
+            std::vector<Long> old(longs.size() * 2);
+            old.swap(longs);
+            const size_t mask = longs.size() - 1;
+            for (Long &e : old) {
+                if (e.text.isNull()) continue;
+                size_t i = e.hash & mask;
+                while (!longs[i].text.isNull()) i = (i + 1) & mask;
+                longs[i] = std::move(e);
+            }
+            lastLong.fill(nullptr);
+        }
+        const size_t h = hashOf(s.utf16(), s.size()), mask = longs.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
-            Entry &e = entries[i];
+            Long &e = longs[i];
             if (e.text.isNull()) {
                 e.hash = h;
                 e.text = make();
-                ++used;
+                ++longsUsed;
                 return e.text;
             }
             if (e.hash == h && same(e.text, s)) return e.text;
         }
     }
+    template <class Make>
+    const QString &text(QStringView s, int slot, Make &&make) {
+        if (const quint64 key = shortKey(s.utf16(), s.size())) return shortText(key, make);
+        if (slot < 0 || slot >= int(lastLong.size())) return longText(s, make);
+        const QString *&above = lastLong[size_t(slot)];
+        if (!above || !same(*above, s)) above = &longText(s, make);
+        return *above;
+    }
 };
+
+QStringList readGridRow(QStringView line, int n, TextPool &pool) {
+    if (n <= 0) return QStringList();
+    QStringList out(n);
+    QString *cells = out.data();
+    QString joined;
+    TextPool::Set &set = *pool.set_;
+    bool any = false;
+    scanCells(line, joined, [&](QStringView c, int k) {
+        any = true;
+        if (c.size() > 1 || (c.size() == 1 && c[0] != u' '))
+            cells[k] = QString(set.text(c, k, [c] { return c.toString(); }));
+        return k + 1 < n;
+    });
+    return any ? out : QStringList();
+}
 
 TextPool::TextPool() : set_(std::make_unique<Set>()) {}
 TextPool::~TextPool() = default;
 
-QString TextPool::text(QStringView s) {
-    if (s.isEmpty()) return QString();
-    return set_->find(s, [s] { return s.toString(); });
-}
+QString TextPool::text(QStringView s) { return text(s, -1); }
 
 QString TextPool::text(QStringView s, int slot) {
     if (s.isEmpty()) return QString();
-    // Lines of one file mostly repeat the text above them in a column.
-    std::vector<QString> &last = set_->lastInSlot;
-    if (slot >= 0 && slot < 64) {
-        if (size_t(slot) >= last.size()) last.resize(size_t(slot) + 1);
-        QString &above = last[size_t(slot)];
-        if (!Set::same(above, s)) above = set_->find(s, [s] { return s.toString(); });
-        return above;
-    }
-    return set_->find(s, [s] { return s.toString(); });
+    return set_->text(s, slot, [s] { return s.toString(); });
 }
 
 QString TextPool::text(const QString &s) {
     if (s.isEmpty()) return QString();
-    return set_->find(s, [&s] { return s; });
+    return set_->text(s, -1, [&s] { return s; });
 }
 
 // ===========================================================================
@@ -878,6 +970,28 @@ public:
         while (p < end) {
             const uchar b = *p;
             if (b < 0x80 && asciiSame_) {
+#if defined(__SSE2__)
+                // A run of ASCII, which CP932 keeps as it is, sixteen bytes at a
+                // time. All sixteen are widened and stored, and the output moves
+                // on by the ASCII among them: the output never runs ahead of the
+                // input, so the buffer (as many units as bytes) holds them.
+                const __m128i zero = _mm_setzero_si128();
+                bool runEnded = false;
+                while (end - p >= 16) {
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(x, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(x, zero));
+                    const int high = _mm_movemask_epi8(x);
+                    const int ascii = high ? std::countr_zero(unsigned(high)) : 16;
+                    p += ascii;
+                    o += ascii;
+                    if (high) {
+                        runEnded = true;
+                        break;
+                    }
+                }
+                if (runEnded) continue;
+#endif
                 // A run of ASCII, which CP932 keeps as it is, eight bytes at a time.
                 while (end - p >= 8) {
                     quint64 w;
@@ -1049,12 +1163,29 @@ QStringList splitLines(const QString &text) {
     return lines;
 }
 
+namespace {
+
+// The first CR or LF at or after p, or end.
+const char16_t *lineBreakAt(const char16_t *p, const char16_t *const end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, cr), _mm_cmpeq_epi16(x, lf))))
+            return p + std::countr_zero(unsigned(bits)) / 2;
+    }
+#endif
+    while (p < end && *p != u'\r' && *p != u'\n') ++p;
+    return p;
+}
+
+} // namespace
+
 std::vector<QStringView> splitLineViews(QStringView text) {
     std::vector<QStringView> lines;
     const char16_t *const begin = text.utf16(), *const end = begin + text.size();
     const char16_t *from = begin;
-    for (const char16_t *p = begin; p < end; ++p) {
-        if (*p > u'\r' || (*p != u'\r' && *p != u'\n')) continue;
+    for (const char16_t *p = begin; (p = lineBreakAt(p, end)) < end; ++p) {
         lines.emplace_back(from, p - from);
         if (*p == u'\r' && p + 1 < end && p[1] == u'\n') ++p;
         from = p + 1;

@@ -134,11 +134,15 @@ public:
     QString text(QStringView s, int slot);
 
 private:
+    friend QStringList readGridRow(QStringView line, int n, TextPool &pool); // looks texts up in place
     struct Set;
     std::unique_ptr<Set> set_;
 };
 // readCommaText(line, n) with every cell taken from the pool.
 QStringList readCommaText(QStringView line, int n, TextPool &pool);
+// A grid row: the same n cells, but a cell read empty or as a single blank
+// is "" (the null text); a line without any cell gives no cells at all.
+QStringList readGridRow(QStringView line, int n, TextPool &pool);
 
 // ---- CP932 and text files ---------------------------------------------------
 // Bytes in CP932; a character CP932 cannot hold counts 1 (written as '?').

@@ -474,15 +474,12 @@ private:
 // FNV-1a of a cell, "" for an empty one.
 quint64 cellHash(const QString &s) {
     quint64 h = 0xcbf29ce484222325ull;
-    if (!line::isEmptyCell(s))
+    if (!blank(s))
         for (QChar u : s) h = (h ^ u.unicode()) * 0x100000001b3ull;
     return h;
 }
 
-bool sameCell(const QString &a, const QString &b) {
-    if (a.size() == b.size() && (a.constData() == b.constData() || a == b)) return true;
-    return line::isEmptyCell(a) && line::isEmptyCell(b);
-}
+bool sameCell(const QString &a, const QString &b) { return sameText(a, b) || (blank(a) && blank(b)); }
 
 } // namespace
 

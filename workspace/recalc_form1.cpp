@@ -39,21 +39,42 @@ struct Inputs {
 // equal storage means equal text.
 class SettledLines {
 public:
+    // Empties the set; its room stays for the next pass.
     void clear() {
         lines_.clear();
         hashes_.clear();
-        slots_.clear();
+        std::fill(byCells_.begin(), byCells_.end(), -1);
+        std::fill(byStorage_.begin(), byStorage_.end(), -1);
     }
     void reserve(size_t n) {
         lines_.reserve(n);
         hashes_.reserve(n);
-        size_t size = 16;
-        while (size < 2 * n) size *= 2;
-        slots_.assign(size, -1);
+        if (byCells_.size() < 2 * n) rehash(n);
     }
+    // The entry that holds a copy of `row`, found by its storage (the line was
+    // not even copied) or else by its cells; -1 when there is none.
+    int find(const QStringList &row) const {
+        if (lines_.empty()) return -1;
+        const size_t mask = byCells_.size() - 1;
+        for (size_t i = size_t(storageHash(row)) & mask; byStorage_[i] >= 0; i = (i + 1) & mask) {
+            const QStringList &l = lines_[size_t(byStorage_[i])];
+            if (l.constData() == row.constData() && l.size() == row.size()) return byStorage_[i];
+        }
+        const quint64 h = cellsHash(row);
+        for (size_t i = size_t(h) & mask; byCells_[i] >= 0; i = (i + 1) & mask) {
+            const int k = byCells_[i];
+            if (hashes_[size_t(k)] == h && sameCells(lines_[size_t(k)], row)) return k;
+        }
+        return -1;
+    }
+    void add(const QStringList &row) { insert(QStringList(row), cellsHash(row)); }
+    // Moves entry k of `from` here; `from` no longer finds it.
+    void take(SettledLines &from, int k) { insert(std::move(from.lines_[size_t(k)]), from.hashes_[size_t(k)]); }
+
+private:
     // Hashed by the strings of the cells that tell lines apart most often (the
     // input number first); a match is then checked cell by cell.
-    static quint64 hashOf(const QStringList &row) {
+    static quint64 cellsHash(const QStringList &row) {
         static constexpr int kColumns[] = {line::InputNo, line::Name,  line::Spec1,     line::Spec2,
                                            line::Qty,     line::Price, line::Submitted, line::Item};
         quint64 h = quint64(row.size());
@@ -65,28 +86,12 @@ public:
         }
         return h ^ (h >> 29);
     }
-    bool contains(const QStringList &row, quint64 h) const {
-        if (slots_.empty()) return false;
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = size_t(h) & mask; slots_[i] >= 0; i = (i + 1) & mask) {
-            const int k = slots_[i];
-            if (hashes_[size_t(k)] == h && same(lines_[size_t(k)], row)) return true;
-        }
-        return false;
+    static quint64 storageHash(const QStringList &row) {
+        const quint64 h = quint64(reinterpret_cast<quintptr>(row.constData())) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
     }
-    void add(const QStringList &row, quint64 h) {
-        if (2 * (lines_.size() + 1) > slots_.size()) grow();
-        const size_t mask = slots_.size() - 1;
-        size_t i = size_t(h) & mask;
-        while (slots_[i] >= 0) i = (i + 1) & mask;
-        slots_[i] = int(lines_.size());
-        lines_.push_back(row);
-        hashes_.push_back(h);
-    }
-
-private:
-    static bool same(const QStringList &a, const QStringList &b) {
-        if (a.size() != b.size()) return false;
+    static bool sameCells(const QStringList &a, const QStringList &b) {
+        if (a.size() != b.size() || a.isEmpty()) return false;
         if (a.constData() == b.constData()) return true;
         for (qsizetype c = 1; c < a.size(); ++c) {
             const QString &x = a.at(c), &y = b.at(c);
@@ -94,20 +99,34 @@ private:
         }
         return true;
     }
-    void grow() {
-        std::vector<int> old = std::move(slots_);
-        slots_.assign(std::max<size_t>(16, 2 * old.size()), -1);
-        const size_t mask = slots_.size() - 1;
+    static void place(std::vector<int> &table, quint64 h, int k) {
+        const size_t mask = table.size() - 1;
+        size_t i = size_t(h) & mask;
+        while (table[i] >= 0) i = (i + 1) & mask;
+        table[i] = k;
+    }
+    void insert(QStringList &&row, quint64 h) {
+        if (byCells_.size() < 2 * (lines_.size() + 1)) rehash(2 * (lines_.size() + 1));
+        const int k = int(lines_.size());
+        place(byStorage_, storageHash(row), k);
+        place(byCells_, h, k);
+        lines_.push_back(std::move(row));
+        hashes_.push_back(h);
+    }
+    void rehash(size_t n) {
+        size_t size = 16;
+        while (size < 2 * n) size *= 2;
+        byCells_.assign(size, -1);
+        byStorage_.assign(size, -1);
         for (size_t k = 0; k < lines_.size(); ++k) {
-            size_t i = size_t(hashes_[k]) & mask;
-            while (slots_[i] >= 0) i = (i + 1) & mask;
-            slots_[i] = int(k);
+            place(byStorage_, storageHash(lines_[k]), int(k));
+            place(byCells_, hashes_[k], int(k));
         }
     }
 
     std::vector<QStringList> lines_;
     std::vector<quint64> hashes_;
-    std::vector<int> slots_; // open addressing: index into lines_, -1 free
+    std::vector<int> byCells_, byStorage_; // open addressing: index into lines_, -1 free
 };
 
 } // namespace recalc
@@ -119,6 +138,7 @@ struct TForm1::RecalcCache {
     bool valid = false;
     recalc::Inputs inputs;
     recalc::SettledLines settled;
+    recalc::SettledLines next; // where a pass gathers its settled lines (kept for its room)
 };
 
 namespace {
@@ -157,7 +177,8 @@ void pricingPass(TForm1 &f) {
     // into the lines in place rather than into fresh copies of them.
     if (!skip) cache.settled.clear();
     cache.valid = false;
-    recalc::SettledLines settled;
+    recalc::SettledLines &settled = cache.next;
+    settled.clear();
     settled.reserve(size_t(last));
 
     pricing::Step step(before.step);
@@ -177,21 +198,23 @@ void pricingPass(TForm1 &f) {
                 continue;
             }
             if (skip) {
-                const quint64 h = recalc::SettledLines::hashOf(row);
-                if (cache.settled.contains(row, h)) {
-                    settled.add(row, h);
+                if (const int k = cache.settled.find(row); k >= 0) {
+                    settled.take(cache.settled, k);
                     continue;
                 }
+                if (settled.find(row) >= 0) continue; // the same cells as a line settled above
             }
             bool settles = false;
             pricing::priceLine(row, before.settings, step, items, &settles);
-            if (settles) settled.add(row, recalc::SettledLines::hashOf(row));
+            if (settles) settled.add(row);
         }
     } catch (...) {
+        settled.clear();
         finish();
         throw;
     }
-    cache.settled = std::move(settled);
+    std::swap(cache.settled, cache.next);
+    cache.next.clear(); // the copies of lines that did not settle again
     finish();
     cache.inputs = currentInputs(f);
     cache.valid = true;

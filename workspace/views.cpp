@@ -511,7 +511,28 @@ void sortInputOrder(Rows &rows, int count) {
         k.push_back({inputNumber(l), r}); // may throw: nothing moved yet
         if (l.size() > InputNo) shown[size_t(r)] = shownNumber(l.at(InputNo));
     }
-    std::stable_sort(k.begin(), k.end(), [](const Line &a, const Line &b) { return a.input < b.input; });
+    // Mostly every line has an input number of its own, none far above the
+    // count: their order is then read from a table of the numbers.
+    auto inTable = [&] {
+        const qint64 bound = 4 * qint64(count) + 64;
+        qint64 top = 0;
+        for (const Line &l : k) {
+            if (l.input < 0 || l.input > bound) return false;
+            top = std::max(top, l.input);
+        }
+        std::vector<int> rowOf(size_t(top) + 1, 0);
+        for (const Line &l : k) {
+            int &r = rowOf[size_t(l.input)];
+            if (r != 0) return false;
+            r = l.row;
+        }
+        size_t j = 0;
+        for (qint64 v = 0; v <= top; ++v)
+            if (rowOf[size_t(v)] != 0) k[j++] = {v, rowOf[size_t(v)]};
+        return true;
+    };
+    if (!inTable())
+        std::stable_sort(k.begin(), k.end(), [](const Line &a, const Line &b) { return a.input < b.input; });
     bool moved = false;
     for (int i = 0; i < count && !moved; ++i) moved = k[size_t(i)].row != i + 1;
     if (moved) {

@@ -226,6 +226,40 @@ TEST_F(Bare, LabelsFitTheirTextWhenReadOrShown) {
     form->hide();
 }
 
+// Designed values split at each comma that starts a key (lower-case letters
+// followed by "=", "," or the end); other commas stay in the value.
+TEST_F(Bare, DesignedValuesSplitAtCommasThatStartAKey) {
+    struct Case {
+        const char *flags;
+        QString text;
+        QStringList items;
+        int tag;
+        bool visible;
+        int fontSize;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"items=a,b|c,hidden", "", {"a,b", "c"}, 0, false, 9, false},
+        {"text=1,000,tag=3", "1,000", {}, 3, true, 9, false},
+        {"tag=2,text=A,B", "A,B", {}, 2, true, 9, false},
+        {"text=x,y", "x", {}, 0, true, 9, false},
+        {"font=12,bold,text=u=v, w", "u=v, w", {}, 0, true, 12, true},
+        {" tag=4", "", {}, 4, true, 9, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        const QByteArray name = "CB" + QByteArray::number(n++);
+        auto *cb = form->make<ui::ComboBox>(name.constData(), "Form", 0, 0, 80, 24, "", c.flags);
+        EXPECT_EQ(cb->text(), c.text);
+        EXPECT_EQ(cb->items(), c.items);
+        EXPECT_EQ(cb->tag, c.tag);
+        EXPECT_EQ(cb->visible(), c.visible);
+        EXPECT_EQ(cb->fontSize(), c.fontSize);
+        EXPECT_EQ(cb->fontBold(), c.bold);
+    }
+}
+
 // Values code gives a field that is not on screen read back at once, and its
 // widget has them when it is shown (its window or its panel) or asked for:
 // the last text (cut to the length limit), the font, the list and the entry.

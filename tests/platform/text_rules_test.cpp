@@ -336,6 +336,125 @@ TEST(TextCommaText, RoundTripKeepsEveryNonEmptyCell) {
     EXPECT_EQ(txt::readCommaText(txt::commaText(row)), expected);
 }
 
+// The reading rules, one character at a time: what the fast reader must give
+// for any line (empty cells " ").
+QStringList commaCellsByRule(const QString &line) {
+    const qsizetype nul = line.indexOf(QChar(u'\0'));
+    const QString s = nul < 0 ? line : line.left(nul);
+    auto blank = [&](qsizetype i) { return s[i].unicode() >= 1 && s[i].unicode() <= 0x20; };
+    QStringList out;
+    qsizetype i = 0;
+    while (i < s.size() && blank(i)) ++i;
+    while (i < s.size()) {
+        QString cell;
+        if (s[i] == u'"') {
+            for (++i; i < s.size(); ++i) {
+                if (s[i] != u'"') cell += s[i];
+                else if (i + 1 < s.size() && s[i + 1] == u'"') cell += s[++i];
+                else break;
+            }
+            ++i;
+        } else {
+            for (; i < s.size() && s[i].unicode() > 0x20 && s[i] != u','; ++i) cell += s[i];
+        }
+        out << (cell.isEmpty() ? q(" ") : cell);
+        while (i < s.size() && blank(i)) ++i;
+        if (i < s.size() && s[i] == u',') {
+            if (i + 1 == s.size()) out << q(" ");
+            for (++i; i < s.size() && blank(i);) ++i;
+        }
+    }
+    return out;
+}
+
+TEST(TextCommaText, ReadingLongAndOddLinesByTheRules) {
+    // Cells of every length around the widths the reader takes at once, and
+    // characters that share a byte with a blank, a comma, a quote or a line end.
+    const char16_t alphabet[] = {u'a',   u'電',  u',',   u',',   u' ',   u'\t',  u'"',   u'\r',
+                                 0x0120, 0x2C00, 0x2200, 0xFF0C, 0x2021, 0x0021, 0xFFFF, u'\0'};
+    std::mt19937 rnd(46);
+    txt::TextPool pool;
+    for (int k = 0; k < 4000; ++k) {
+        QString line;
+        const int n = int(rnd() % 80);
+        for (int i = 0; i < n; ++i) {
+            const int run = rnd() % 4 ? 1 : int(rnd() % 20); // long runs of one character
+            const char16_t c = alphabet[rnd() % (std::size(alphabet) - (k % 8 ? 1 : 0))];
+            line += QString(run, QChar(c));
+        }
+        SCOPED_TRACE(line.toStdString());
+        const QStringList expected = commaCellsByRule(line);
+        ASSERT_EQ(txt::readCommaText(line), expected);
+        QStringList fixed = expected.mid(0, 46), grid;
+        while (fixed.size() < 46) fixed << QString();
+        ASSERT_EQ(txt::readCommaText(line, 46, pool), fixed);
+        // A grid row has "" for " ", and no cells for a line without any.
+        for (const QString &c : fixed) grid << (c == q(" ") ? QString() : c);
+        ASSERT_EQ(txt::readGridRow(line, 46, pool), expected.isEmpty() ? QStringList() : grid);
+    }
+}
+
+TEST(TextCommaText, GridRowTakesBlankCellsAsEmpty) {
+    txt::TextPool pool;
+    struct Case {
+        const char *line;
+        QStringList cells;
+    };
+    const Case cases[] = {
+        {"a,\" \",", cells({"a", "", ""})},
+        {"   ", QStringList()},
+        {"", QStringList()},
+        {",", cells({"", "", ""})},
+        {"x,\"  \",y z", cells({"x", "  ", "y"})}, // cells past n are not read
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const QStringList row = txt::readGridRow(q(c.line), 3, pool);
+        EXPECT_EQ(row, c.cells);
+        for (const QString &cell : row)
+            if (cell.isEmpty()) EXPECT_TRUE(cell.isNull());
+    }
+}
+
+TEST(TextCommaText, PoolKeepsEveryShortTextApart) {
+    // Every text of one to five characters over characters that packing could
+    // confuse (NUL, the top bit, all bits): each comes back as itself, and
+    // equal texts as one copy.
+    const char16_t alphabet[] = {0, 1, u'a', 0x8000, 0xFFFF};
+    std::vector<QString> texts;
+    for (int len = 1; len <= 5; ++len) {
+        for (int code = 0, count = int(std::pow(5, len)); code < count; ++code) {
+            QString t;
+            for (int i = 0, c = code; i < len; ++i, c /= 5) t += QChar(alphabet[c % 5]);
+            texts.push_back(t);
+        }
+    }
+    txt::TextPool pool;
+    std::vector<QString> first;
+    for (const QString &t : texts) first.push_back(pool.text(QStringView(t), int(first.size() % 70)));
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const QString again = pool.text(QString(texts[k].constData(), texts[k].size())); // another copy
+        ASSERT_EQ(first[k], texts[k]) << k;
+        ASSERT_EQ(again.constData(), first[k].constData()) << k;
+    }
+}
+
+TEST(TextCommaText, ColumnRepeatsSurviveThePoolGrowing) {
+    // Long texts given twice in a row at one place (found as the text above),
+    // while the pool grows many times under them.
+    txt::TextPool pool;
+    std::vector<QString> first;
+    for (int k = 0; k < 6000; ++k) {
+        const QString t = QStringLiteral("ケーブル %1 sq").arg(k);
+        const QString a = pool.text(QStringView(t), 7), b = pool.text(QStringView(t), 7);
+        ASSERT_EQ(a, t);
+        ASSERT_EQ(b.constData(), a.constData());
+        first.push_back(a);
+    }
+    for (int k = 0; k < 6000; k += 7)
+        EXPECT_EQ(pool.text(QStringLiteral("ケーブル %1 sq").arg(k), 7).constData(), first[size_t(k)].constData());
+}
+
 // ---- CP932 ------------------------------------------------------------------
 
 TEST(TextCp932, RoundTripAndBytes) {
@@ -465,6 +584,39 @@ TEST(TextFiles, Cp932ReadsAsIconvConvertsIt) {
         const int n = int(rnd() % 64);
         for (int i = 0; i < n; ++i) bytes += rnd() % 3 ? text[int(rnd() % text.size())] : char(rnd() % 256);
         ASSERT_EQ(txt::fromCp932(bytes), cp932ByIconv(bytes)) << bytes.toHex().toStdString();
+    }
+}
+
+TEST(TextFiles, Cp932AsciiRunsOfEveryLength) {
+    // ASCII runs of every length around the sixteen bytes the reader widens at
+    // once, between Japanese text, damage and the end of the bytes.
+    const QByteArray others[] = {txt::toCp932(q("照")), txt::toCp932(q("ｺ")), QByteArray("\x81"), QByteArray("\xFF")};
+    for (int run = 0; run <= 40; ++run) {
+        for (const QByteArray &before : others) {
+            for (const QByteArray &after : others) {
+                QByteArray ascii;
+                for (int i = 0; i < run; ++i) ascii += char(0x20 + (i * 7) % 0x5F);
+                const QByteArray bytes[] = {before + ascii + after, ascii + after + ascii, before + ascii};
+                for (const QByteArray &b : bytes)
+                    ASSERT_EQ(txt::fromCp932(b), cp932ByIconv(b)) << b.toHex().toStdString();
+            }
+        }
+    }
+}
+
+TEST(TextFiles, LineViewsOfLongLines) {
+    // Line ends at every place around the eight characters looked at at once;
+    // characters that share a byte with CR or LF are no line end.
+    const QString filler = QString::fromUtf16(u"ab\u0A0D\u0D0Ac\u0D00\u000Ad電");
+    for (int len = 0; len <= 24; ++len) {
+        const QString a = filler.repeated(3).left(len).remove(u'\n');
+        const QString text = a + q("\r\n") + a + q("\n\r") + a + q("\r") + a;
+        QStringList expected = {a, a, QString(), a, a};
+        if (a.isEmpty()) expected.removeLast(); // a final line end adds no empty line
+        QStringList viewed;
+        for (QStringView v : txt::splitLineViews(text)) viewed << v.toString();
+        ASSERT_EQ(viewed, expected) << len;
+        ASSERT_EQ(txt::splitLines(text), expected) << len;
     }
 }
 
