@@ -439,10 +439,12 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     for (int k = 0; k < Conditions; ++k) e.conditions[k] = {marks[k], texts[k]};
 
     // Work items: lines 6 .. N+5.
+    txt::TextPool pool; // the work items and lines repeat their names, codes, rates and prices
     e.items.reserve(size_t(e.itemRows));
     for (int r = 1; r <= e.itemRows; ++r) {
         const int line = LineSeparator + r;
-        const QStringList cells = lineCells(line);
+        const QStringList cells =
+            txt::readCommaText(line < lineCount ? textLines[size_t(line)] : QStringView(), ItemCells, pool);
         QStringList row;
         row.reserve(ItemCells);
         for (int col = 0; col < ItemCells; ++col) row << (cells[col] == None ? QString() : cells[col]);
@@ -505,7 +507,6 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     // Estimate lines: every later line that has a cell at all.
     const int first = FirstItemLine + e.itemRows;
     if (first < lineCount) e.lines.reserve(size_t(lineCount - first));
-    txt::TextPool pool; // the lines repeat their names, units and prices
     for (int k = first; k < lineCount; ++k) {
         // A blank cell is an empty one.
         QStringList cells = txt::readGridRow(textLines[size_t(k)], Cells, pool);

@@ -546,10 +546,9 @@ const QString kBlankCell = QStringLiteral(" ");
 
 bool isCellBlank(char16_t c) { return c >= 1 && c <= 0x20; }
 
-// Where a bare cell that starts at p ends: at the first character up to
-// U+0020 or a comma, or at the end.
+// Where a bare cell ends: at the first character from p on that is one up
+// to U+0020 or a comma, or at the end.
 const char16_t *bareCellEnd(const char16_t *p, const char16_t *const end) {
-    if (p < end && *p == u',') return p; // an empty cell
 #if defined(__SSE2__)
     // Eight characters at a time: x <= 0x20 is (x - 0x20, saturated at 0) == 0.
     const __m128i blank = _mm_set1_epi16(0x20), comma = _mm_set1_epi16(u','), zero = _mm_setzero_si128();
@@ -563,8 +562,10 @@ const char16_t *bareCellEnd(const char16_t *p, const char16_t *const end) {
     return p;
 }
 
-// Hands the cells of a line, in order, to put(QStringView cell, int place)
-// as long as it returns true; an empty cell comes as an empty view. The text
+// Hands the cells of a line, in order, to put(QStringView cell, int place,
+// const char16_t *readable) as long as it returns true; an empty cell comes as
+// an empty view, and the characters from the cell on may be read up to
+// `readable`. The text
 // of a cell with doubled quotes is joined in `joined`, which its view shows.
 template <class Put>
 void scanCells(QStringView line, QString &joined, Put &&put) {
@@ -573,10 +574,16 @@ void scanCells(QStringView line, QString &joined, Put &&put) {
     const qsizetype nul = line.indexOf(QChar(u'\0'));
     const char16_t *const end = p + (nul < 0 ? line.size() : nul);
     int place = 0;
-    while (p < end && isCellBlank(*p)) ++p;
     while (p < end) {
         QStringView cell;
-        if (*p == u'"') {
+        const char16_t *readable = end;
+        if (const char16_t c = *p; c > u',' || (c > 0x20 && c < u',' && c != u'"')) {
+            const char16_t *const from = p;
+            p = bareCellEnd(p + 1, end);
+            cell = QStringView(from, p);
+        } else if (c == u',') {
+            cell = QStringView(p, p); // an empty cell
+        } else if (c == u'"') {
             // A run up to the next quote is taken whole; "" inside is one quote.
             const char16_t *from = ++p, *q = p;
             while (q < end && *q != u'"') ++q;
@@ -590,16 +597,17 @@ void scanCells(QStringView line, QString &joined, Put &&put) {
                     for (q = from; q < end && *q != u'"';) ++q;
                 }
                 cell = joined;
+                readable = cell.utf16() + cell.size();
             } else {
                 cell = QStringView(from, q - from);
             }
             p = q < end ? q + 1 : end; // after the closing quote
         } else {
-            const char16_t *const from = p;
-            p = bareCellEnd(p, end);
-            cell = QStringView(from, p - from);
+            // Blanks before a cell, at the start or after a comma, are skipped.
+            while (++p < end && isCellBlank(*p)) {}
+            continue;
         }
-        if (!put(cell, place++)) return;
+        if (!put(cell, place++, readable)) return;
         if (p < end && *p == u',') { // mostly the comma follows at once
             ++p;
         } else {
@@ -608,10 +616,9 @@ void scanCells(QStringView line, QString &joined, Put &&put) {
             ++p;
         }
         if (p == end) {
-            put(QStringView(), place); // a comma at the very end
+            put(QStringView(), place, end); // a comma at the very end
             return;
         }
-        while (p < end && isCellBlank(*p)) ++p;
     }
 }
 
@@ -621,7 +628,7 @@ QStringList readExactly(QStringView line, int n, TextPool *pool) {
     QStringList out(n);
     QString *cells = out.data();
     QString joined;
-    scanCells(line, joined, [&](QStringView c, int k) {
+    scanCells(line, joined, [&](QStringView c, int k, const char16_t *) {
         cells[k] = c.isEmpty() ? kBlankCell : pool ? pool->text(c, k) : c.toString();
         return k + 1 < n;
     });
@@ -634,7 +641,7 @@ QStringList readCommaText(QStringView line) {
     QStringList out;
     out.reserve(line.count(u',') + 1); // a cell a comma, at most
     QString joined;
-    scanCells(line, joined, [&](QStringView c, int) {
+    scanCells(line, joined, [&](QStringView c, int, const char16_t *) {
         out.push_back(c.isEmpty() ? kBlankCell : c.toString());
         return true;
     });
@@ -644,6 +651,12 @@ QStringList readCommaText(QStringView line) {
 QStringList readCommaText(QStringView line, int n) { return readExactly(line, n, nullptr); }
 
 QStringList readCommaText(QStringView line, int n, TextPool &pool) { return readExactly(line, n, &pool); }
+
+// A word whose first n 16-bit parts in memory are v, the others 0.
+constexpr quint64 lanes(char16_t v, int n) {
+    return std::bit_cast<quint64>(
+        std::array<char16_t, 4>{v, n > 1 ? v : char16_t(0), n > 2 ? v : char16_t(0), n > 3 ? v : char16_t(0)});
+}
 
 // Most cells of a large estimate hold one to four characters (codes, counts,
 // rates, units): those are keyed by their characters packed into 64 bits and
@@ -666,26 +679,31 @@ struct TextPool::Set {
     size_t longsUsed = 0;
     std::array<const QString *, 64> lastLong{}; // into `longs`; all null after it grows
 
-    // The characters of a text of one to four characters packed into 64 bits
-    // (character k in bits 16k .. 16k+15 on a little-endian machine; another
-    // order elsewhere, as long as the same text always gives the same key),
-    // or 0 when it holds a NUL, which packing cannot tell from no character.
+    // The characters of a text of one to four characters, as they lie in
+    // memory, at the start of a 64-bit word that is 0 elsewhere; 0 when one of
+    // them is a NUL, which the word cannot tell from no character.
+    static constexpr quint64 kOnes[5] = {0, lanes(1, 1), lanes(1, 2), lanes(1, 3), lanes(1, 4)};
+    static constexpr quint64 kChars[5] = {0, lanes(0xFFFF, 1), lanes(0xFFFF, 2), lanes(0xFFFF, 3), lanes(0xFFFF, 4)};
     static quint64 shortKey(const char16_t *s, qsizetype n) {
-        static constexpr quint64 kLow[5] = {0, 0x1, 0x10001, 0x100010001, 0x1000100010001};
         quint64 k = 0;
-        quint32 two;
         switch (n) {
-        case 1: k = s[0]; break;
-        case 2:
-        case 3:
-            std::memcpy(&two, s, 4);
-            k = n == 2 ? two : two | quint64(s[2]) << 32;
-            break;
+        case 1: std::memcpy(&k, s, 2); break;
+        case 2: std::memcpy(&k, s, 4); break;
+        case 3: std::memcpy(&k, s, 6); break;
         case 4: std::memcpy(&k, s, 8); break;
         default: return 0;
         }
         // A 16-bit part that is 0 leaves its top bit in (part - 1) & ~part.
-        return ((k - kLow[n]) & ~k & (kLow[n] << 15)) ? 0 : k;
+        return ((k - kOnes[n]) & ~k & (kOnes[n] << 15)) ? 0 : k;
+    }
+    // The same for a cell of a line, which holds no NUL, with characters
+    // that may be read on up to `readable`: one load.
+    static quint64 cellKey(const char16_t *s, qsizetype n, const char16_t *readable) {
+        if (n > 4) return 0;
+        if (readable - s < 4) return shortKey(s, n);
+        quint64 k;
+        std::memcpy(&k, s, 8);
+        return k & kChars[n];
     }
     static size_t hashOf(const char16_t *s, qsizetype n) {
         quint64 h = quint64(n) * 0x9E3779B97F4A7C15ULL;
@@ -760,6 +778,10 @@ struct TextPool::Set {
     template <class Make>
     const QString &text(QStringView s, int slot, Make &&make) {
         if (const quint64 key = shortKey(s.utf16(), s.size())) return shortText(key, make);
+        return longOrAbove(s, slot, make);
+    }
+    template <class Make>
+    const QString &longOrAbove(QStringView s, int slot, Make &&make) {
         if (slot < 0 || slot >= int(lastLong.size())) return longText(s, make);
         const QString *&above = lastLong[size_t(slot)];
         if (!above || !same(*above, s)) above = &longText(s, make);
@@ -774,10 +796,13 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool) {
     QString joined;
     TextPool::Set &set = *pool.set_;
     bool any = false;
-    scanCells(line, joined, [&](QStringView c, int k) {
+    scanCells(line, joined, [&](QStringView c, int k, const char16_t *readable) {
         any = true;
-        if (c.size() > 1 || (c.size() == 1 && c[0] != u' '))
-            cells[k] = QString(set.text(c, k, [c] { return c.toString(); }));
+        if (c.size() > 1 || (c.size() == 1 && c[0] != u' ')) {
+            auto make = [c] { return c.toString(); };
+            const quint64 key = TextPool::Set::cellKey(c.utf16(), c.size(), readable);
+            cells[k] = QString(key ? set.shortText(key, make) : set.longOrAbove(c, k, make));
+        }
         return k + 1 < n;
     });
     return any ? out : QStringList();
@@ -1010,8 +1035,8 @@ public:
                 continue;
             }
             if (kind_[b] == Lead && p + 1 < end) {
-                const char16_t *row = rowOf(b);
-                if (!row) return false;
+                const char16_t *row = built_[b];
+                if (!row && !(row = rowOf(b))) return false;
                 if (const char16_t u = row[p[1]]; u != kNone) {
                     *o++ = u;
                     p += 2;
@@ -1045,20 +1070,55 @@ private:
         return errno == EINVAL ? Cut : errno == EILSEQ ? Refused : Other;
     }
 
+    // iconv's answers for the 256 pairs of a lead byte, asked in one run
+    // (CP932 keeps no state, so a pair converts in a run as it does alone).
+    // False when the run does not come out as one character or one refusal
+    // a pair; the pairs are then asked one by one.
+    static bool askRow(uchar lead, char16_t *row) {
+        char in[512];
+        for (int t = 0; t < 256; ++t) in[2 * t] = char(lead), in[2 * t + 1] = char(t);
+        iconv_t cd = decoder().get();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char *i = in;
+        size_t inLeft = sizeof in;
+        for (int t = 0; t < 256;) {
+            char16_t out[256];
+            char *o = reinterpret_cast<char *>(out);
+            size_t outLeft = sizeof out;
+            const size_t r = iconv(cd, &i, &inLeft, &o, &outLeft);
+            const size_t bytes = size_t(i - in) - 2 * size_t(t), units = (sizeof out - outLeft) / 2;
+            if (bytes != 2 * units) return false;
+            for (size_t k = 0; k < units; ++k) {
+                if (out[k] == kNone) return false;
+                row[t++] = out[k];
+            }
+            if (r != size_t(-1)) return t == 256;
+            if (errno != EILSEQ) return false;
+            row[t++] = kNone; // refused: the run goes on after the pair
+            i += 2;
+            inLeft -= 2;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        return true;
+    }
+
     const char16_t *rowOf(uchar lead) {
         if (!usable_) return nullptr;
         std::unique_ptr<char16_t[]> &row = rows_[lead];
         if (!row) {
             row = std::make_unique<char16_t[]>(256);
-            for (int t = 0; t < 256; ++t) {
-                const char in[2] = {char(lead), char(t)};
-                char16_t u = kNone;
-                switch (ask(in, 2, u)) {
-                case Converted: row[t] = u; break;
-                case Refused: row[t] = kNone; break;
-                default: usable_ = false; return nullptr;
+            if (!askRow(lead, row.get())) {
+                for (int t = 0; t < 256; ++t) {
+                    const char in[2] = {char(lead), char(t)};
+                    char16_t u = kNone;
+                    switch (ask(in, 2, u)) {
+                    case Converted: row[t] = u; break;
+                    case Refused: row[t] = kNone; break;
+                    default: usable_ = false; return nullptr;
+                    }
                 }
             }
+            built_[lead] = row.get();
         }
         return row.get();
     }
@@ -1066,6 +1126,7 @@ private:
     Kind kind_[256] = {};
     char16_t single_[256] = {};
     std::unique_ptr<char16_t[]> rows_[256];
+    const char16_t *built_[256] = {}; // rows_ once made
     bool usable_ = true;
     bool asciiSame_ = true; // bytes 0x00 .. 0x7F convert to U+0000 .. U+007F
 };
