@@ -1188,8 +1188,20 @@ bool FileDialog::execute() {
 // ---------------------------------------------------------------------------
 // TreeView
 
+// The view lays its rows out again once, from the event loop or when it is
+// next asked where a row lies, instead of measuring the changed row at once:
+// renaming every node measured each row twice.
+class TreeWidget : public QTreeWidget {
+public:
+    using QTreeWidget::scheduleDelayedItemsLayout;
+};
+
 QString TreeNode::text() const { return item_->text(0); }
-void TreeNode::setText(const QString &s) { item_->setText(0, s); }
+void TreeNode::setText(const QString &s) {
+    if (item_->text(0) == s) return;
+    static_cast<TreeWidget *>(tree_->widgetAsIs())->scheduleDelayedItemsLayout();
+    item_->setText(0, s);
+}
 int TreeNode::level() const {
     int l = 0;
     for (TreeNode *p = parent_; p; p = p->parent_) ++l;
@@ -1215,7 +1227,7 @@ void TreeNode::expand(bool recursive) {
 }
 void TreeNode::setSelected() { tree_->setSelected(this); }
 
-TreeView::TreeView(const QString &name) : Control(name, new QTreeWidget) {
+TreeView::TreeView(const QString &name) : Control(name, new TreeWidget) {
     auto *t = static_cast<QTreeWidget *>(widget_);
     t->setHeaderHidden(true);
     t->setColumnCount(1);

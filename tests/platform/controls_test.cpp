@@ -672,6 +672,32 @@ TEST_F(Bare, RealClicksOnEditsListsTreesTabsAndCombos) {
     EXPECT_EQ(cb->items().size(), 3);
 }
 
+// Renaming nodes lays the view out again when it is next asked: the rows
+// read back their new texts and lie where a click finds them.
+TEST_F(Bare, RenamedTreeNodesAreFoundWhereTheyShow) {
+    form->show();
+    auto *t = form->make<ui::TreeView>("T", "Form", 0, 0, 200, 200, "");
+    ui::TreeNode *a = t->addTop("1.電灯");
+    ui::TreeNode *b = t->addChild(a, "1-1.幹線");
+    ui::TreeNode *c = t->addTop("2.動力");
+    t->fullExpand();
+    auto *tw = static_cast<QTreeWidget *>(t->widget());
+    QApplication::processEvents();
+    const QRect before = tw->visualItemRect(c->item());
+    a->setText("1.電灯設備工事");
+    b->setText("1-1.幹線設備");
+    c->setText("2.動力設備工事");
+    c->setText("2.動力設備工事");
+    EXPECT_EQ(a->text(), "1.電灯設備工事");
+    EXPECT_EQ(b->text(), "1-1.幹線設備");
+    EXPECT_EQ(c->text(), "2.動力設備工事");
+    EXPECT_EQ(tw->visualItemRect(c->item()), before);
+    EXPECT_EQ(t->nodeAt(before.center().x(), before.center().y()), c);
+    QApplication::processEvents();
+    EXPECT_EQ(tw->visualItemRect(c->item()), before);
+    EXPECT_EQ(c->absoluteIndex(), 2);
+}
+
 TEST_F(Bare, FocusEnterAndExitOncePerChange) {
     form->show();
     QApplication::setActiveWindow(form->window());
