@@ -184,17 +184,113 @@ qsizetype firstDifference(const char16_t *a, const char16_t *b, qsizetype n) {
     return i;
 }
 
-// The order of two texts where it shows at the first character in which they
-// differ: both a letter or digit, of different ranks (after the same
-// characters, a letter or digit collates alike whatever came before). -1 or
-// 1, or 0 where the texts must be collated.
-int byFirstDifference(QStringView a, QStringView b, const Ranks &rank) {
+// The collation rank of a character that decides the order of two texts
+// where it is the first character in which they differ, against any other
+// character of another rank: its primary weight is its own, no neighbour
+// changes it and it is never ignored. Printable ASCII (letters in either case
+// alike) ranks 2, 4, 6, ... in the locale order, taken from the collator
+// itself. Signs, kana and ideographs take the odd rank of their place among
+// these once the collator has told it for the character (two of them with
+// one rank decide nothing between them). 0: the texts must be collated
+// (marks that join or lengthen the character before them or repeat it, other
+// scripts, full-width forms, which collate like the ASCII they show, ...).
+class DecidingRanks {
+public:
+    DecidingRanks() {
+        std::vector<QChar> chars;
+        for (char16_t c = 0x20; c < 0x7f; ++c) {
+            // A character the collator would skip decides nothing.
+            const QString zero = QStringLiteral("0");
+            if (txt::collateText(QString(QChar(c)) + zero, zero) == 0 || txt::collateText(zero + QChar(c), zero) == 0)
+                continue;
+            chars.push_back(QChar(c));
+        }
+        std::stable_sort(chars.begin(), chars.end(), [&](QChar a, QChar b) { return collate(a, b) < 0; });
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (i == 0 || collate(chars[i - 1], chars[i]) != 0) groups_.push_back(chars[i]);
+            ascii_[chars[i].unicode()] = quint8(2 * groups_.size());
+        }
+    }
+    quint8 operator()(char16_t c) {
+        if (c < 0x80) return ascii_[c];
+        const int i = wideIndex(c);
+        if (i < 0) return 0;
+        quint8 &known = wide_[size_t(i)];
+        if (known == kUnknown) known = placeAmongGroups(QChar(c));
+        return known;
+    }
+
+private:
+    static constexpr quint8 kUnknown = 255;
+    static int collate(QChar a, QChar b) { return txt::collateText(QStringView(&a, 1), QStringView(&b, 1)); }
+    // The odd rank between the groups c falls between, or 0 when it collates
+    // like one of them. A character that the collator takes apart (a
+    // decomposition, an expansion into several weights) or whose first weight
+    // is that of a group decides nothing: it would collate by the characters
+    // after it.
+    quint8 placeAmongGroups(QChar c) const {
+        if (c.decompositionTag() != QChar::NoDecomposition || groups_.empty()) return 0;
+        size_t lo = 0, hi = groups_.size(); // c is after the groups before lo, before those from hi on
+        if (collate(c, groups_.back()) > 0) lo = hi;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            const int r = collate(c, groups_[mid]);
+            if (r == 0) return 0;
+            if (r > 0) lo = mid + 1;
+            else hi = mid;
+        }
+        // The neighbours must stay on their sides whatever follows either.
+        const QString low(groups_.front()), high(QChar(0xFFFF));
+        for (size_t g : {lo - 1, lo}) {
+            if (g >= groups_.size()) continue;
+            const int side = g < lo ? 1 : -1;
+            const QString rep(groups_[g]);
+            if (txt::collateText(QString(c) + low, rep + high) != side ||
+                txt::collateText(QString(c) + high, rep + low) != side)
+                return 0;
+        }
+        return quint8(2 * lo + 1);
+    }
+    // The characters given a rank of their place: signs of the general
+    // punctuation, arrows, mathematical and technical signs, shapes and
+    // symbols, CJK brackets and marks, hiragana and katakana, unified
+    // ideographs; left out are the format characters (U+2028..U+202F,
+    // U+2060..), the marks that repeat or lengthen the character before them
+    // (〃々〻, ゝゞ, ー, ヽヾ) and those that join it (゛゜).
+    struct Range {
+        char16_t first, last;
+    };
+    static constexpr Range kRanges[] = {{0x2010, 0x2027}, {0x2030, 0x205E}, {0x2190, 0x23FF}, {0x25A0, 0x26FF},
+                                        {0x3001, 0x3002}, {0x3006, 0x3006}, {0x3008, 0x3011}, {0x3014, 0x301B},
+                                        {0x3041, 0x3096}, {0x30A1, 0x30FA}, {0x4E00, 0x9FFF}};
+    static int wideIndex(char16_t c) {
+        int base = 0;
+        for (const Range &r : kRanges) {
+            if (c < r.first) return -1;
+            if (c <= r.last) return base + (c - r.first);
+            base += r.last - r.first + 1;
+        }
+        return -1;
+    }
+    static constexpr int wideCount() {
+        int n = 0;
+        for (const Range &r : kRanges) n += r.last - r.first + 1;
+        return n;
+    }
+    std::array<quint8, 128> ascii_{};
+    std::vector<QChar> groups_; // one character of each ASCII rank, in their order
+    std::vector<quint8> wide_ = std::vector<quint8>(size_t(wideCount()), kUnknown);
+};
+
+// What the first character in which two texts differ tells of their order:
+// -1 or 1; kSame for equal texts, which collate equal; 0 where the texts must
+// be collated (a text ends there, or the characters there decide nothing).
+constexpr int kSame = 2;
+int byFirstDifference(QStringView a, QStringView b, DecidingRanks &rank) {
     const qsizetype n = std::min(a.size(), b.size());
     const qsizetype i = firstDifference(a.utf16(), b.utf16(), n);
-    if (i == n) return 0;
-    const char16_t ca = a.utf16()[i], cb = b.utf16()[i];
-    if (ca >= 128 || cb >= 128) return 0;
-    const quint8 ra = rank[ca], rb = rank[cb];
+    if (i == n) return a.size() == b.size() ? kSame : 0;
+    const quint8 ra = rank(a.utf16()[i]), rb = rank(b.utf16()[i]);
     if (ra == 0 || rb == 0 || ra == rb) return 0;
     return ra < rb ? -1 : 1;
 }
@@ -430,11 +526,14 @@ void sortCodeOrder(Rows &rows, int count) {
                     const QStringView k = keys.key(i);
                     items[size_t(i)] = {alnumPrefix(k, rank), k.data(), int(k.size()), i};
                 }
+                thread_local DecidingRanks deciding;
                 auto less = [&](const SortItem &a, const SortItem &b) {
                     if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
                     const QStringView ka(a.key, a.size), kb(b.key, b.size);
-                    if (int c = byFirstDifference(ka, kb, rank)) return c < 0;
-                    if (int c = txt::compareText(ka, kb)) return c < 0;
+                    const int first = byFirstDifference(ka, kb, deciding);
+                    if (first == -1 || first == 1) return first < 0;
+                    if (first == 0)
+                        if (int c = txt::compareText(ka, kb)) return c < 0;
                     if (keys.input[size_t(a.line)] != keys.input[size_t(b.line)])
                         return keys.input[size_t(a.line)] < keys.input[size_t(b.line)];
                     return byWhole(a.line, b.line);

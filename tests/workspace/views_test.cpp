@@ -132,6 +132,48 @@ TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
     }
 }
 
+// Where two keys first differ in a sign, a digit, a letter, a kana or an
+// ideograph, the sort may decide without the collator: every pair of such
+// characters, after the same heads and before other tails, must come out in
+// the collator's order, marks that lean on the character before them,
+// full-width and half-width forms and ignorable characters included.
+TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
+    const QString chars = QStringLiteral(" !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~\t\u007f"
+                                         "\u00e9\u0301あぁゔゝゞカヵヴヽヾーｶｰﾞ゛゜\u3099一丁通品龥\u3400豈"
+                                         "０９Ａａ－．、。「」\u3000①ⅰ※‐―‥…′※→∞■□△○●★〃々〆〈】〔〕\u2028\u2060");
+    const QStringList heads = {"", "1", "1-", "カ", "通", "a", "ｶ", "\u3000"};
+    const QStringList tails = {"", "0", "-", "ー", "゛", "\u0301", "z", "通"};
+    std::mt19937 rnd(5);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // New tails each round: the sort cannot take the order of the last one.
+        std::vector<QStringList> lines;
+        int input = 0;
+        for (const QString &head : heads)
+            for (QChar c : chars) {
+                const QString tail = tails[int(rnd() % tails.size())];
+                lines.push_back(row({{C, head + c + tail},
+                                     {Name, QString(chars[int(rnd() % chars.size())])},
+                                     {InputNo, QString::number(++input % 50)}}));
+            }
+        std::shuffle(lines.begin(), lines.end(), rnd);
+        views::Rows rows = rowsOf(lines);
+        views::sortCodeOrder(rows, int(lines.size()));
+        EXPECT_EQ(sortedLines(rows), plainSort(lines));
+    }
+    // And every pair on its own, which the sort compares once.
+    for (const QString &head : heads)
+        for (QChar a : chars)
+            for (QChar b : chars) {
+                const std::vector<QStringList> pair = {
+                    row({{C, head + a + tails[int(rnd() % tails.size())]}, {InputNo, "1"}}),
+                    row({{C, head + b + tails[int(rnd() % tails.size())]}, {InputNo, "1"}})};
+                views::Rows rows = rowsOf(pair);
+                views::sortCodeOrder(rows, 2);
+                ASSERT_EQ(sortedLines(rows), plainSort(pair)) << (pair[0][C] + " " + pair[1][C]).toStdString();
+            }
+}
+
 // The views go back and forth between code order and input order, mostly
 // with an input number of each line's own: the sorts must give what a plain
 // sort gives, whatever column 0 and column 45 showed before.
