@@ -310,6 +310,7 @@ struct CodeOrderKeys {
 struct Shown {
     int no;
     bool unitBlank;
+    bool inputShown; // column 45 holds the decimal text of its input number (shownNumber)
 };
 
 // The keys of rows 1..count and what each row shows, in one pass over the
@@ -342,9 +343,13 @@ CodeOrderKeys codeOrderKeys(const Rows &rows, int count, std::vector<Shown> &sho
             for (; j < n; ++j) to[j] = from[j];
             used += n;
         }
-        k.input.push_back(inputNumberOr0(l));
+        const QString &input = cellOf(l, InputNo);
+        const qint64 digits = digitsValue(input);
+        k.input.push_back(digits >= 0 ? digits : inputNumberOr0(l));
+        // As shownNumber would tell: no leading zero, at most nine digits.
+        const bool inputShown = digits > 0 && input.size() <= 9 && input.front() != u'0';
         const bool unitBlank = l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '));
-        shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank};
+        shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank, inputShown};
     }
     k.text.resize(used);
     k.start.push_back(used);
@@ -587,9 +592,24 @@ void sortCodeOrder(Rows &rows, int count) {
         const Shown &s = shown[size_t(idx[size_t(p)])];
         if ((s.no >= 0 && s.no != p + 1) || s.unitBlank) change.push_back(p + 1);
     }
+    // The number a line gets is mostly the input number of another line,
+    // whose column 45 shows it: that text is shared rather than written again.
+    std::vector<int> rowOfInput; // by number 1..count: the row now showing it in column 45, or 0
+    if (!change.empty()) {
+        rowOfInput.assign(size_t(count) + 1, 0);
+        for (int p = 0; p < count; ++p) {
+            const int i = idx[size_t(p)];
+            const qint64 v = keys.input[size_t(i)];
+            if (shown[size_t(i)].inputShown && v <= count) rowOfInput[size_t(v)] = p + 1;
+        }
+    }
     rewriteRows(rows, change, {No, Unit}, [&](QStringList &l, int r) {
         const Shown &s = shown[size_t(idx[size_t(r - 1)])];
-        if (s.no >= 0 && s.no != r) l[No] = numberText(r);
+        if (s.no >= 0 && s.no != r) {
+            const int from = rowOfInput[size_t(r)];
+            const QString number = from > 0 ? rows[size_t(from)].at(InputNo) : numberText(r);
+            l[No] = number;
+        }
         if (s.unitBlank) l[Unit].remove(0, 1);
     });
 }
