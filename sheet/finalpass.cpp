@@ -30,7 +30,7 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
     // 1. Grand total, end markers, placeholder rows.
     const int n = int(rows.size());
     for (int r = std::max(in.treeCount, 0); r < n; ++r) {
-        prefetchAhead(rows, r, n - 1);
+        prefetchCellsAhead(rows, r, n - 1, {Serial, Name});
         if (cellAt(rows, Name, r) == kGrandTotal) {
             const QString total = cellAt(rows, SubmAmount, r);
             out.invoiceAmount = total;

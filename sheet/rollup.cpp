@@ -36,7 +36,7 @@ void rollUpHierarchy(Rows &rows, int treeCount) {
         setCellAt(rows, RowKey, t, sectionTag(t));
     }
     for (int r = treeCount + 3; r <= last; ++r) {
-        prefetchAhead(rows, r, last);
+        prefetchCellsAhead(rows, r, last, {Name});
         if (cellAt(rows, Name, r) == kItemTotal && cellAt(rows, SubmAmount, r) == QLatin1String("0")) {
             setCellAt(rows, SubmAmount, r, QStringLiteral("0"));
             setCellAt(rows, Qty, r, QStringLiteral("1"));
@@ -49,7 +49,8 @@ int breakdownPages(const Rows &rows, int treeCount) {
     int pages = 0, i = 0;
     bool inside = false;
     for (int j = std::max(treeCount + 2, 0); j < int(rows.size()); ++j) {
-        prefetchAhead(rows, j, int(rows.size()) - 1);
+        prefetchCellsAhead(rows, j, int(rows.size()) - 1, {RowKey, Name, SubmRate, SubmAmount, Remark},
+                           {RowKey, SubmRate, SubmAmount});
         const QString &name = cellAt(rows, Name, j);
         bool counted = true;
         if (name == kGrandTotal) {
@@ -86,7 +87,7 @@ void writeSubtotals(Rows &rows) {
     while (last >= 1 && cellAt(rows, Name, last) != kSubtotal) --last;
     double s17 = 0, s20 = 0;
     for (int r = 1; r <= last; ++r) {
-        prefetchAhead(rows, r, last);
+        prefetchCellsAhead(rows, r, last, {Name, CompAmount, SubmAmount}, {CompAmount, SubmAmount});
         const QString &name = cellAt(rows, Name, r);
         if (name == kGrandTotal || name == kItemTotal) {
             s17 = s20 = 0;

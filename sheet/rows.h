@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <vector>
 
 namespace sheet {
@@ -178,6 +179,9 @@ public:
         QString copy(v); // QString's copy assignment is a library call, its copy and swap are not
         d_[col].swap(copy);
     }
+    // What a cell holds now; written with this text it stays as it is.
+    const QString &cell(int col) const { return d_[col]; }
+    void keep(int col) { written_ |= 1u << col; }
 
 private:
     QString *d_;
@@ -200,6 +204,23 @@ inline void prefetchTexts(const QStringList &row) {
 inline void prefetchAhead(const Rows &rows, int r, int last) {
     if (r + 4 <= last) prefetchCells(rows[size_t(r + 4)]);
     if (r + 2 <= last) prefetchTexts(rows[size_t(r + 2)]);
+}
+// For a pass that reads only a few cells of each row: those cells of row
+// r + 4 (up to row `last`) asked for, and the texts of cells `textCols` of
+// row r + 2 (whose cells are on their way already). Whole rows would mostly
+// bring cells and texts the pass never reads.
+inline void prefetchCellsAhead(const Rows &rows, int r, int last, std::initializer_list<int> cols,
+                               std::initializer_list<int> textCols = {}) {
+    if (r + 4 <= last) {
+        const QStringList &row = rows[size_t(r + 4)];
+        for (int c : cols)
+            if (c < row.size()) __builtin_prefetch(row.constData() + c);
+    }
+    if (r + 2 <= last) {
+        const QStringList &row = rows[size_t(r + 2)];
+        for (int c : textCols)
+            if (c < row.size()) __builtin_prefetch(row.at(c).constData());
+    }
 }
 // Row of the first cell in column `col` equal to `text` (from row 1), -1 if none.
 int findRow(const Rows &rows, int col, const QString &text);

@@ -5,10 +5,10 @@
 #include "workspace/workitems.h"
 
 #include <QHash>
-#include <QStringBuilder>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace sheet {
@@ -81,52 +81,96 @@ namespace {
 // Slot of a 64-bit key in a table of 256.
 size_t slotOf(quint64 key) { return size_t((key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull >> 56); }
 
-// The amount texts of the unit prices, kept for the amounts met again: rows
-// of one price share one text instead of each making its own.
+// The amount texts of the unit prices by value, kept from one build to the
+// next: a sheet built again gives a row the very text the row holds already
+// (nothing made, nothing counted up or down), and rows of one price share one
+// text. Those a build did not meet go at its end.
 class AmountTexts {
 public:
+    // Starts a build: what the last one met is kept for this one.
+    void begin() {
+        last_.swap(now_);
+        now_.clear();
+        for (Entry &e : recent_) e = Entry();
+    }
     const QString &text(double v) {
         quint64 bits;
         std::memcpy(&bits, &v, sizeof bits);
-        Entry &e = entries_[slotOf(bits)];
-        if (!e.used || e.bits != bits) {
-            e.text = num(v);
-            e.bits = bits;
-            e.used = true;
+        Entry &e = recent_[slotOf(bits)];
+        if (e.text && e.bits == bits) return *e.text;
+        auto at = now_.find(bits);
+        if (at == now_.end()) {
+            const auto was = last_.find(bits);
+            at = now_.emplace(bits, was != last_.end() ? was->second : num(v)).first;
         }
-        return e.text;
+        e = {bits, &at->second};
+        return at->second;
     }
 
 private:
     struct Entry {
         quint64 bits = 0;
-        bool used = false;
-        QString text;
+        const QString *text = nullptr; // into now_, whose nodes stay put
     };
-    std::array<Entry, 256> entries_;
+    std::unordered_map<quint64, QString> last_, now_;
+    std::array<Entry, 256> recent_{};
 };
 
-// The Spec1/Spec2 text of a line row, made in one piece: Spec1, a blank and
-// Spec2 (no Spec2 where it is " "), with the construction
-// class in <> after it when classes are shown. Kept by the very texts it was
-// made of (the lines' texts stand while the sheet is written, and lines of
-// one material share them), so that their rows share one text.
+// The Spec1/Spec2 text of a line row: Spec1, a blank and Spec2 (no Spec2
+// where it is " "), with the construction class in <> after it when classes
+// are shown; its parts into `out`, their number returned.
+int specParts(const QString &spec1, const QString &spec2, const QString &cls, bool classShown, QStringView out[6]) {
+    static const QString blank = QStringLiteral(" "), open = QStringLiteral("<"), close = QStringLiteral(">");
+    int n = 0;
+    out[n++] = spec1;
+    out[n++] = blank;
+    if (classShown || spec2 != blank) out[n++] = spec2;
+    if (classShown && !isEmptyCell(cls)) {
+        out[n++] = open;
+        out[n++] = cls;
+        out[n++] = close;
+    }
+    return n;
+}
+
+// Whether `s` reads as the parts joined.
+bool readsAsJoined(const QString &s, const QStringView *parts, int n) {
+    qsizetype size = 0;
+    for (int i = 0; i < n; ++i) size += parts[i].size();
+    if (s.size() != size) return false;
+    const QChar *at = s.constData();
+    for (int i = 0; i < n; ++i) {
+        if (QStringView(at, parts[i].size()) != parts[i]) return false;
+        at += parts[i].size();
+    }
+    return true;
+}
+
+// The Spec texts of the line rows, made in one piece. Kept by the very texts
+// they were made of (the lines' texts stand while the sheet is written, and
+// lines of one material share them), so that their rows share one text.
 class SpecTexts {
 public:
+    // Whether `cell` holds the text of these parts already.
+    static bool holds(const QString &cell, const QString &spec1, const QString &spec2, const QString &cls,
+                      bool classShown) {
+        QStringView parts[6];
+        const int n = specParts(spec1, spec2, cls, classShown, parts);
+        return readsAsJoined(cell, parts, n);
+    }
     const QString &text(const QString &spec1, const QString &spec2, const QString &cls, bool classShown) {
         const Key key{spec1.constData(), spec2.constData(), cls.constData(), spec1.size(),
                       spec2.size(),      cls.size(),        classShown};
         Entry &e = entries_[slotOf(key.hash())];
         if (e.used && e.key == key) return e.text;
-        const QLatin1Char space(' ');
-        if (classShown) {
-            if (isEmptyCell(cls)) e.text = spec1 % space % spec2;
-            else e.text = spec1 % space % spec2 % QLatin1Char('<') % cls % QLatin1Char('>');
-        } else if (spec2 == QLatin1String(" ")) {
-            e.text = spec1 % space;
-        } else {
-            e.text = spec1 % space % spec2;
-        }
+        QStringView parts[6];
+        const int n = specParts(spec1, spec2, cls, classShown, parts);
+        qsizetype size = 0;
+        for (int i = 0; i < n; ++i) size += parts[i].size();
+        QString t;
+        t.reserve(size);
+        for (int i = 0; i < n; ++i) t.append(parts[i]);
+        e.text = std::move(t);
         e.key = key;
         e.used = true;
         return e.text;
@@ -176,6 +220,11 @@ private:
     std::array<Entry, 256> entries_;
 };
 
+AmountTexts &unitPriceTexts() {
+    thread_local AmountTexts texts;
+    return texts;
+}
+
 struct Item {
     int q = 0;
     QString name;
@@ -198,7 +247,20 @@ public:
     void run(int treeCount, int start) {
         p_ = start;
         // The lines of each item name, in line order, found once for all items.
-        for (int i = 1; i <= n_; ++i) linesOf_[L(line::Item, i)].push_back(i);
+        // Lines of one item mostly follow one another and share the item's
+        // name text: the same text is the same item, not looked up again.
+        std::vector<int> *own = nullptr;
+        const QString *ownName = nullptr;
+        for (int i = 1; i <= n_; ++i) {
+            if (size_t(i + 8) < lines_.size()) __builtin_prefetch(lines_[size_t(i + 8)].constData() + line::Item);
+            const QString &name = L(line::Item, i);
+            if (!own || !sameText(name, *ownName)) {
+                own = &linesOf_[name]; // stands until the next item is looked up
+                ownName = &name;
+            }
+            own->push_back(i);
+        }
+        unitPrices_.begin();
         for (int q = 1; q <= treeCount; ++q) item(q, treeCount);
     }
 
@@ -215,7 +277,7 @@ private:
     int lastLineCode_ = 0;
     Item it_;
     QHash<QString, std::vector<int>> linesOf_;
-    AmountTexts unitPrices_;
+    AmountTexts &unitPrices_ = unitPriceTexts();
     SpecTexts specs_;
     NumberTexts<double, costCell> costs_;
     NumberTexts<double, trimmedReal> reals_;
@@ -377,7 +439,10 @@ private:
         for (int c = C; c <= Name; ++c) w.set(c, l[c]);
         const bool annotation = is.annotation;
         if (annotation) opt_.classShown = false, out_.annotationMet = true;
-        w.set(Spec, specs_.text(l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown));
+        // A row taken back mostly holds its text already.
+        if (SpecTexts::holds(w.cell(Spec), l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown))
+            w.keep(Spec);
+        else w.set(Spec, specs_.text(l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown));
         if (annotation) return;
 
         const bool normal = is.normal;

@@ -113,6 +113,47 @@ bool sameText(const QString &a, const QString &b) {
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
+// Writes v into cell c in the shortest general form, as txt::realToStr
+// writes it, through the shared number texts; returns whether the cell's
+// text changed.
+bool putNumber(QStringList &cells, int c, double v) {
+    const QString &cur = cells.at(c);
+    quint64 bits;
+    char buf[40];
+    if (std::fabs(v) < 1e15) {
+        // Whole numbers below 1e15 (every rounded amount, and 0) are
+        // written as the integers they are.
+        const long long w = static_cast<long long>(v);
+        if (double(w) == v) {
+            if (isTextOf(cur, w)) return false;
+            auto &e = wholeTexts.of(v, bits);
+            if (!e.holds(bits)) {
+                e.text = QString::fromLatin1(buf, int(std::to_chars(buf, buf + sizeof buf, w).ptr - buf));
+                e.bits = bits;
+            }
+            cells[c] = e.text;
+            return true;
+        }
+    }
+    auto &e = fractionTexts.of(v, bits);
+    if (!e.holds(bits)) {
+        const int n = txt::generalForm(v, buf);
+        if (n < 0) { // not finite
+            const QString s = txt::realToStr(v);
+            if (cur == s) return false;
+            cells[c] = s;
+            return true;
+        }
+        // A cell's own string is kept only when it owns its characters.
+        if (cur.data_ptr().isMutable() && cur == QLatin1String(buf, n)) e.text = cur;
+        else e.text = QString::fromLatin1(buf, n);
+        e.bits = bits;
+    }
+    if (sameText(cur, e.text)) return false;
+    cells[c] = e.text;
+    return true;
+}
+
 // Writes cells only when their text changes, so that an unchanged line is
 // never touched (and never detached from copies that share it). `changed`
 // tells whether the line ends different from how it came in: the cells that
@@ -138,36 +179,11 @@ struct Writer {
         return true;
     }
 
-    // The shortest general form, as txt::realToStr writes it, through the
-    // shared number texts.
+    // The shortest general form, as txt::realToStr writes it.
     bool num(int c, double v) {
-        const QString &cur = cells.at(c);
-        quint64 bits;
-        char buf[40];
-        if (std::fabs(v) < 1e15) {
-            // Whole numbers below 1e15 (every rounded amount, and 0) are
-            // written as the integers they are.
-            const long long w = static_cast<long long>(v);
-            if (double(w) == v) {
-                if (isTextOf(cur, w)) return false;
-                auto &e = wholeTexts.of(v, bits);
-                if (!e.holds(bits)) {
-                    e.text = QString::fromLatin1(buf, int(std::to_chars(buf, buf + sizeof buf, w).ptr - buf));
-                    e.bits = bits;
-                }
-                return put(c, e.text);
-            }
-        }
-        auto &e = fractionTexts.of(v, bits);
-        if (!e.holds(bits)) {
-            const int n = txt::generalForm(v, buf);
-            if (n < 0) return text(c, txt::realToStr(v)); // not finite
-            // A cell's own string is kept only when it owns its characters.
-            if (cur.data_ptr().isMutable() && cur == QLatin1String(buf, n)) e.text = cur;
-            else e.text = QString::fromLatin1(buf, n);
-            e.bits = bits;
-        }
-        return sameText(cur, e.text) ? false : put(c, e.text);
+        if (!putNumber(cells, c, v)) return false;
+        if (!rewritable(c)) changed = true;
+        return true;
     }
 
     bool put(int c, const QString &s) {
@@ -243,6 +259,30 @@ bool codeReadable(const QString &c) {
     return v && *v >= -2147483647 - 1 && *v <= 2147483647;
 }
 
+// Steps of the rule that the repricing of the labour cells shares.
+// The corrected quantity QC: the quantity with its supply rate S (percent,
+// read after the quantity), whole unless fractional quantities are kept.
+double correctedQuantity(const QStringList &cells, double &S, const Settings &s) {
+    const double Q = numberOr(cells.at(Qty), 0);
+    S = numberOr(cells.at(SupplyRate), 100);
+    double QC = Q * (S / 100);
+    if (!s.fractionalQuantity) QC = txt::roundHalfAway(QC);
+    return QC;
+}
+// The labour factor F of the line's kind.
+double labourFactor(const QStringList &cells) {
+    const double F = numberOr(cells.at(LabourFactor), 0);
+    if (cells.at(Kind) == kRemoval) return F * 0.2;
+    if (cells.at(Kind) == kRemoveReinstall) return F * 1.6;
+    return F;
+}
+double labour(const Priced &b, const Settings &s) { return b.QC * s.roumutanka * b.F; }
+// The ceiling-opening amount, at least 200 when above 0.
+double ceiling(const Priced &b, const Settings &s) {
+    const double amount = txt::roundHalfEven(b.QC * s.roumutanka * b.Cf);
+    return amount > 0 && amount < 200 ? 200 : amount;
+}
+
 } // namespace
 
 double Step::take() {
@@ -283,7 +323,8 @@ double stepRound(double su, double d) {
     return txt::roundHalfEven(txt::stepRound(su, d));
 }
 
-bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles) {
+bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles,
+               Priced *priced) {
     while (cells.size() < ColumnCount) cells.append(QString());
     if (settles) *settles = true;
     Writer w{cells};
@@ -291,24 +332,19 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     const bool reinstall = w.at(Kind) == kRemoveReinstall;
     const bool normal = w.at(Kind) == kNormal;
 
-    // 1. quantity and supply rate
-    const double Q = numberOr(w.at(Qty), 0);
-    const double S = numberOr(w.at(SupplyRate), 100);
-    // 2. corrected quantity
-    double QC = Q * (S / 100);
-    if (!s.fractionalQuantity) QC = txt::roundHalfAway(QC);
+    // 1. quantity and supply rate, 2. corrected quantity
+    Priced b;
+    double S;
+    const double QC = b.QC = correctedQuantity(cells, S, s);
     w.num(CorrQty, QC);
     // 3. unit price; removals count no material
     double P = numberOr(w.at(Price), 0);
     if (removal || reinstall) P = 0;
     // 4. row of the work item
     const int R = itemRow(w.at(ItemRow), items);
-    // 5. labour factor
-    double F = numberOr(w.at(LabourFactor), 0);
-    if (removal) F = F * 0.2;
-    else if (reinstall) F = F * 1.6;
-    // 6. labour
-    w.num(Labour, QC * s.roumutanka * F);
+    // 5. labour factor, 6. labour
+    b.F = labourFactor(cells);
+    w.num(Labour, labour(b, s));
 
     // 7. compression and submission rates
     double CR = 0, SR = 0;
@@ -371,10 +407,8 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     w.num(Painting, txt::roundHalfEven(QC * T));
     // 12. ceiling openings
     if (blank(w.at(CeilingFactor)) || w.at(CeilingFactor) == k0) w.text(CeilingFactor, k0);
-    const double Cf = toNumber(w.at(CeilingFactor));
-    amount = txt::roundHalfEven(QC * s.roumutanka * Cf);
-    if (amount > 0 && amount < 200) amount = 200;
-    w.num(Ceiling, amount);
+    b.Cf = toNumber(w.at(CeilingFactor));
+    w.num(Ceiling, ceiling(b, s));
     // 13. estimated amount
     double E = txt::roundHalfEven(QC * P);
     B = B + txt::truncate(P * (SR / 100));
@@ -384,6 +418,10 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (normal || !codeReadable(w.at(C))) w.num(Estimated, E);
     // 14. consumables of B materials (conduit, cable)
     const int code = codeOf(w.at(C));
+    if (isCopper(w.at(C))) b.reads |= ReadsCopper;
+    if (isBMaterial(code)) b.reads |= ReadsConsumablesRate;
+    if (isAMaterial(code)) b.reads |= ReadsStep;
+    if (priced) *priced = b;
     if (isBMaterial(code)) w.num(Consumables, txt::truncate(B * (s.zatuzaihi / 100) * (S / 100)) * QC);
     // 15. only a normal item has a material amount; the costs above stay
     if (!normal) {
@@ -416,59 +454,118 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
 
 namespace {
 
-// One sequence of a group: its lines in order, their price numbers, and
-// for each place the next place with another price.
-struct Run {
-    std::vector<int> line, price, next;
-    void add(int l, int p) {
-        line.push_back(l);
-        price.push_back(p);
+// A labour cell holds the text of its amount under the settings the line was
+// priced with: the same amount has the same text.
+bool sameAmount(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s) {
+    const double l = labour(priced, s), c = ceiling(priced, s);
+    if (!sameAmount(l, labour(priced, was))) putNumber(cells, Labour, l);
+    if (!sameAmount(c, ceiling(priced, was))) putNumber(cells, Ceiling, c);
+}
+
+bool labourStays(const Priced &priced, const Settings &was, const Settings &s) {
+    return sameAmount(labour(priced, s), labour(priced, was)) && sameAmount(ceiling(priced, s), ceiling(priced, was));
+}
+
+namespace {
+
+// The groups' sequences of lines, one group after another in one array:
+// each line with its price number, and for each place the next place of its
+// group with another price.
+class Runs {
+public:
+    explicit Runs(int groups) : start_(size_t(groups) + 1, 0) {}
+    // First count the lines of each group, then lay out, then add them in order.
+    void count(int g) { ++start_[size_t(g) + 1]; }
+    void layout() {
+        for (size_t g = 1; g < start_.size(); ++g) start_[g] += start_[g - 1];
+        fill_.assign(start_.begin(), start_.end() - 1);
+        line_.resize(size_t(start_.back()));
+        price_.resize(line_.size());
     }
+    // Adds line l of price p to group g; returns its place in the group.
+    int add(int g, int l, int p) {
+        const int at = fill_[size_t(g)]++;
+        line_[size_t(at)] = l;
+        price_[size_t(at)] = p;
+        return at - start_[size_t(g)];
+    }
+    // The number of lines added to group g so far.
+    int added(int g) const { return fill_[size_t(g)] - start_[size_t(g)]; }
     void link() {
-        const int m = int(line.size());
-        next.assign(size_t(m), m);
-        for (int q = m - 2; q >= 0; --q)
-            next[size_t(q)] = price[size_t(q + 1)] != price[size_t(q)] ? q + 1 : next[size_t(q + 1)];
+        next_.resize(line_.size());
+        for (size_t g = 0; g + 1 < start_.size(); ++g) {
+            const int b = start_[g], m = start_[g + 1];
+            if (b == m) continue;
+            next_[size_t(m - 1)] = m;
+            for (int q = m - 2; q >= b; --q)
+                next_[size_t(q)] = price_[size_t(q + 1)] != price_[size_t(q)] ? q + 1 : next_[size_t(q + 1)];
+        }
     }
-    // Calls out(line) for each line from place q on whose price is not p.
+    // Calls out(line) for each line of group g from place q on whose price is not p.
     template <class Out>
-    void others(int q, int p, Out out) const {
-        const int m = int(line.size());
+    void others(int g, int q, int p, Out out) const {
+        const int m = start_[size_t(g) + 1];
+        q += start_[size_t(g)];
         while (q < m) {
-            if (price[size_t(q)] == p) {
-                q = next[size_t(q)];
+            if (price_[size_t(q)] == p) {
+                q = next_[size_t(q)];
                 continue;
             }
-            out(line[size_t(q)]);
+            out(line_[size_t(q)]);
             ++q;
         }
     }
+
+private:
+    std::vector<int> start_, fill_; // group -> its first place; the next place to fill
+    std::vector<int> line_, price_, next_;
 };
 
 // Numbers distinct values in the order they first appear. A value is given by
 // its hash and a test of equality with the line that first had it.
 class Numbering {
 public:
-    explicit Numbering(size_t expected) { head_.reserve(expected); }
+    explicit Numbering(size_t expected) {
+        size_t size = 16;
+        while (size < 2 * expected) size *= 2;
+        slots_.assign(size, Slot{});
+        shift_ = 64 - std::countr_zero(size);
+        first_.reserve(expected);
+        next_.reserve(expected);
+    }
+    // At most `expected` values may be numbered.
     template <class Same>
     int number(quint64 hash, int line, Same same) {
         const int id = int(first_.size());
-        auto [it, fresh] = head_.try_emplace(hash, id);
-        if (!fresh) {
-            for (int k = it->second; k >= 0; k = next_[size_t(k)])
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t((hash * 0x9E3779B97F4A7C15ull) >> shift_);
+        for (; slots_[i].last >= 0; i = (i + 1) & mask) {
+            if (slots_[i].hash != hash) continue;
+            for (int k = slots_[i].last; k >= 0; k = next_[size_t(k)])
                 if (same(first_[size_t(k)])) return k;
-            next_.push_back(it->second); // another value of the same hash
-            it->second = id;
-        } else {
-            next_.push_back(-1);
+            next_.push_back(slots_[i].last); // another value of the same hash
+            slots_[i].last = id;
+            first_.push_back(line);
+            return id;
         }
+        slots_[i] = {hash, id};
+        next_.push_back(-1);
         first_.push_back(line);
         return id;
     }
 
 private:
-    std::unordered_map<quint64, int> head_; // hash -> last value of that hash
-    std::vector<int> first_, next_;         // value -> its first line, the value before of the same hash
+    struct Slot {
+        quint64 hash = 0;
+        int last = -1; // the last value of that hash
+    };
+    std::vector<Slot> slots_; // open addressing
+    int shift_ = 0;
+    std::vector<int> first_, next_; // value -> its first line, the value before of the same hash
 };
 
 // FNV-1a of a cell, "" for an empty one.
@@ -494,43 +591,51 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     };
     auto lump = [&](int a) { return lines[size_t(a)].at(line::Unit) == line::kLumpSum; };
 
-    struct Group {
-        Run all, priced; // every line; the lines that are not lump sums
-    };
-    std::vector<Group> groups;
     const size_t count = static_cast<size_t>(n);
     Numbering groupOf(count), priceOf(count);
-    // place: in the group's `all`; pricedAfter: the first place in `priced` after the line
+    // place: in the group's lines; pricedAfter: the first place among the
+    // group's lines that are not lump sums after the line
     std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
+    std::vector<char> lumpSum(count);
+    int groups = 0;
     for (int k = 0; k < n; ++k) {
         if (exempt(k)) continue;
         const QStringList &l = lines[size_t(k)];
         const int g = groupOf.number(line::materialKeyHash(l), k,
                                      [&](int first) { return line::sameMaterialKey(lines[size_t(first)], l); });
-        if (g == int(groups.size())) groups.emplace_back();
+        groups = std::max(groups, g + 1);
         const QString &p = l.at(line::Price);
         price[size_t(k)] = priceOf.number(cellHash(p), k,
                                           [&](int first) { return sameCell(lines[size_t(first)].at(line::Price), p); });
-        Group &gr = groups[size_t(g)];
         group[size_t(k)] = g;
-        place[size_t(k)] = int(gr.all.line.size());
-        pricedAfter[size_t(k)] = int(gr.priced.line.size());
-        gr.all.add(k, price[size_t(k)]);
-        if (!lump(k)) gr.priced.add(k, price[size_t(k)]);
+        lumpSum[size_t(k)] = lump(k);
     }
-    for (Group &g : groups) {
-        g.all.link();
-        g.priced.link();
+    Runs all(groups), priced(groups); // every line; the lines that are not lump sums
+    for (int k = 0; k < n; ++k) {
+        if (group[size_t(k)] < 0) continue;
+        all.count(group[size_t(k)]);
+        if (!lumpSum[size_t(k)]) priced.count(group[size_t(k)]);
     }
+    all.layout();
+    priced.layout();
+    for (int k = 0; k < n; ++k) {
+        const int g = group[size_t(k)];
+        if (g < 0) continue;
+        place[size_t(k)] = all.add(g, k, price[size_t(k)]);
+        pricedAfter[size_t(k)] = priced.added(g);
+        if (!lumpSum[size_t(k)]) priced.add(g, k, price[size_t(k)]);
+    }
+    all.link();
+    priced.link();
 
     std::vector<PriceConflict> out;
     for (int a = 0; a < n; ++a) {
-        if (group[size_t(a)] < 0) continue;
-        const Group &g = groups[size_t(group[size_t(a)])];
+        const int g = group[size_t(a)];
+        if (g < 0) continue;
         auto conflict = [&](int b) { out.push_back({a + 1, b + 1}); };
         // A lump sum meets only the lines that are not.
-        if (lump(a)) g.priced.others(pricedAfter[size_t(a)], price[size_t(a)], conflict);
-        else g.all.others(place[size_t(a)] + 1, price[size_t(a)], conflict);
+        if (lumpSum[size_t(a)]) priced.others(g, pricedAfter[size_t(a)], price[size_t(a)], conflict);
+        else all.others(g, place[size_t(a)] + 1, price[size_t(a)], conflict);
     }
     return out;
 }

@@ -54,13 +54,43 @@ private:
     std::optional<double> value_;
 };
 
+// The inputs from outside a line that its pricing reads, besides its own
+// cells, the work items, and the labour unit price and the quantity setting
+// that every line reads: a line that stands priced under some settings comes
+// out the same under settings that differ only in inputs it does not read.
+enum SettingRead : unsigned {
+    ReadsConsumablesRate = 1, // zatuzaihi: conduit and cable lines
+    ReadsCopper = 2,          // Curitu, curituText, manualCopper: copper-priced lines
+    ReadsStep = 4,            // the step's value: device lines
+};
+
+// What the pricing of a line read: the numbers its labour cells were
+// computed from and the settings (SettingRead bits) it read.
+struct Priced {
+    double QC = 0; // corrected quantity
+    double F = 0;  // labour factor of the line's kind
+    double Cf = 0; // ceiling-opening factor
+    unsigned reads = 0;
+};
+
 // Prices one line (46 cells) in place. Returns true when it changed anything:
 // a cell of the line, the work item's painting rate or the step text.
 // `settles`, when given, tells whether pricing the line again under the same
 // settings, step and work items would change nothing: false only when the
 // step rounding replaced the submission rate that the pricing read (the next
 // pricing reads the new rate).
-bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles = nullptr);
+// `priced`, when given, receives what the pricing read (see Priced).
+bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles = nullptr,
+               Priced *priced = nullptr);
+
+// Writes the labour and ceiling-opening cells of a line (46 cells) that
+// stands as priceLine left it, with `priced`, under settings `was` that
+// differ from `s` at most in the labour unit price: the line then stands as
+// priceLine leaves it under `s` (the labour cells are the only ones that can
+// differ, and a cell whose amount stays is not even read).
+void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s);
+// Whether priceLabour would leave every cell of such a line as it stands.
+bool labourStays(const Priced &priced, const Settings &was, const Settings &s);
 
 // Whether the pricing reads the cell as a number: empty, blanks, or a number
 // in the form it reads (as txt::toReal: no blanks, no full-width digits, no

@@ -14,22 +14,43 @@
 namespace recalc {
 
 // What a pass reads from outside the lines. Two passes with equal inputs
-// price an unchanged line identically.
+// price an unchanged line identically. Which lines a pass prices (st1count)
+// is no input: a line's pricing does not depend on it.
 struct Inputs {
-    int st1count = 0;
     int treeCount = 0;
     pricing::Settings settings;
     QString step;
     QStringList paintRates; // StringGrid7's painting submission rates, every row
-
-    bool operator==(const Inputs &o) const {
-        return st1count == o.st1count && treeCount == o.treeCount && settings.roumutanka == o.settings.roumutanka &&
-               settings.zatuzaihi == o.settings.zatuzaihi && settings.Curitu == o.settings.Curitu &&
-               settings.curituText == o.settings.curituText &&
-               settings.fractionalQuantity == o.settings.fractionalQuantity &&
-               settings.manualCopper == o.settings.manualCopper && step == o.step && paintRates == o.paintRates;
-    }
 };
+
+// What changed between the inputs of two passes, as the lines read it: the
+// pricing::SettingRead bits of the settings that changed, LabourPrice, or
+// Everything when every line must be priced again in full.
+enum Change : unsigned { LabourPrice = 1u << 8, Everything = 1u << 9 };
+
+// Whether a pass can write into a work item: the pricing gives a blank
+// painting rate of a work item that a line points to its default.
+bool itemsWritable(const Inputs &in) {
+    const int last = std::min<int>(in.treeCount, int(in.paintRates.size()) - 1);
+    for (int r = 1; r <= last; ++r)
+        if (txt::isBlank(in.paintRates.at(r))) return true;
+    return false;
+}
+
+unsigned changes(const Inputs &was, const Inputs &now) {
+    const pricing::Settings &a = was.settings, &b = now.settings;
+    if (a.fractionalQuantity != b.fractionalQuantity) return Everything;
+    // The work items reach a line's cells nowhere; they matter only where
+    // the pricing would write a default into one of them.
+    if ((was.treeCount != now.treeCount || was.paintRates != now.paintRates) && itemsWritable(now)) return Everything;
+    unsigned c = 0;
+    if (a.roumutanka != b.roumutanka) c |= LabourPrice;
+    if (a.zatuzaihi != b.zatuzaihi) c |= pricing::ReadsConsumablesRate;
+    if (a.Curitu != b.Curitu || a.curituText != b.curituText || a.manualCopper != b.manualCopper)
+        c |= pricing::ReadsCopper;
+    if (was.step != now.step) c |= pricing::ReadsStep;
+    return c;
+}
 
 // Copies of lines that stand priced, found by the texts of their cells: a line
 // whose cells (all but the number in column 0, which the pricing neither
@@ -43,12 +64,14 @@ public:
     void clear() {
         lines_.clear();
         hashes_.clear();
+        priced_.clear();
         std::fill(byCells_.begin(), byCells_.end(), -1);
         std::fill(byStorage_.begin(), byStorage_.end(), -1);
     }
     void reserve(size_t n) {
         lines_.reserve(n);
         hashes_.reserve(n);
+        priced_.reserve(n);
         if (byCells_.size() < 2 * n) rehash(n);
     }
     // The entry that holds a copy of `row`, found by its storage (the line was
@@ -67,14 +90,31 @@ public:
         }
         return -1;
     }
-    void add(const QStringList &row) { insert(QStringList(row), cellsHash(row)); }
+    // What the pricing of an entry's line read.
+    const pricing::Priced &priced(int k) const { return priced_[size_t(k)]; }
+
+    void add(const QStringList &row, const pricing::Priced &priced) {
+        insert(QStringList(row), cellsHash(row), priced);
+    }
+    // Entry k of `from`, dropped there, for its line written since in none
+    // of the hashed cells: the line is held here with the entry's hash and
+    // what its pricing read.
+    void retake(const SettledLines &from, int k, const QStringList &row) {
+        insert(QStringList(row), from.hashes_[size_t(k)], from.priced_[size_t(k)]);
+    }
+    // Lets go of the copy of entry k, so that the line it was taken of can be
+    // written in place; the set no longer finds it.
+    void drop(int k) { lines_[size_t(k)] = QStringList(); }
     // Moves entry k of `from` here; `from` no longer finds it.
-    void take(SettledLines &from, int k) { insert(std::move(from.lines_[size_t(k)]), from.hashes_[size_t(k)]); }
+    void take(SettledLines &from, int k) {
+        insert(std::move(from.lines_[size_t(k)]), from.hashes_[size_t(k)], from.priced_[size_t(k)]);
+    }
 
 private:
     // Hashed by the strings of the cells that tell lines apart most often (the
     // input number first); a match is then checked cell by cell.
     static quint64 cellsHash(const QStringList &row) {
+        // Not the labour cells, which a pass writes alone (retake).
         static constexpr int kColumns[] = {line::InputNo, line::Name,  line::Spec1,     line::Spec2,
                                            line::Qty,     line::Price, line::Submitted, line::Item};
         quint64 h = quint64(row.size());
@@ -105,13 +145,14 @@ private:
         while (table[i] >= 0) i = (i + 1) & mask;
         table[i] = k;
     }
-    void insert(QStringList &&row, quint64 h) {
+    void insert(QStringList &&row, quint64 h, const pricing::Priced &priced) {
         if (byCells_.size() < 2 * (lines_.size() + 1)) rehash(2 * (lines_.size() + 1));
         const int k = int(lines_.size());
         place(byStorage_, storageHash(row), k);
         place(byCells_, h, k);
         lines_.push_back(std::move(row));
         hashes_.push_back(h);
+        priced_.push_back(priced);
     }
     void rehash(size_t n) {
         size_t size = 16;
@@ -126,6 +167,7 @@ private:
 
     std::vector<QStringList> lines_;
     std::vector<quint64> hashes_;
+    std::vector<pricing::Priced> priced_;
     std::vector<int> byCells_, byStorage_; // open addressing: index into lines_, -1 free
 };
 
@@ -143,11 +185,12 @@ struct TForm1::RecalcCache {
 
 namespace {
 
+using recalc::Everything;
 using recalc::Inputs;
+using recalc::LabourPrice;
 
 Inputs currentInputs(TForm1 &f) {
     Inputs in;
-    in.st1count = f.st1count;
     in.treeCount = f.tree_count;
     in.settings.roumutanka = f.roumutanka;
     in.settings.zatuzaihi = f.zatuzaihi;
@@ -162,8 +205,30 @@ Inputs currentInputs(TForm1 &f) {
     return in;
 }
 
-// One pass over lines 1..st1count. The lines known to stand priced under the
-// same inputs are skipped; the result is the same as pricing all.
+// A pass that writes only the labour cells of most lines touches of a line
+// the header of its storage, its labour cell and the header of that cell's
+// string (a header lies just before the first element): they are asked for
+// well ahead.
+inline void prefetchBefore(const void *p) { __builtin_prefetch(static_cast<const char *>(p) - 1, 1); }
+void prefetchLabour(const std::vector<QStringList> &rows, int r, int last) {
+    if (r + 32 <= last) {
+        const QStringList &l = rows[size_t(r + 32)];
+        if (l.size() > line::Labour) {
+            prefetchBefore(l.constData());
+            __builtin_prefetch(&l.at(line::Labour), 1);
+        }
+    }
+    if (r + 16 <= last) {
+        const QStringList &l = rows[size_t(r + 16)];
+        if (l.size() > line::Labour) prefetchBefore(l.at(line::Labour).constData());
+    }
+}
+
+// One pass over lines 1..st1count; the result is the same as pricing all.
+// A line known to stand priced under the inputs of the last pass is skipped
+// when those inputs have not changed, gets its labour cells priced again when
+// only the labour unit price changed, and is priced in full only when a
+// changed input reaches it.
 void pricingPass(TForm1 &f) {
     const Inputs before = currentInputs(f);
     std::vector<QStringList> &rows = f.StringGrid1->rows();
@@ -172,10 +237,10 @@ void pricingPass(TForm1 &f) {
 
     if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
     TForm1::RecalcCache &cache = *f.recalcCache;
-    const bool skip = cache.valid && cache.inputs == before;
+    const unsigned change = cache.valid ? recalc::changes(cache.inputs, before) : Everything;
     // Let go of the copies that cannot be used, so that the pricing writes
     // into the lines in place rather than into fresh copies of them.
-    if (!skip) cache.settled.clear();
+    if (change == Everything) cache.settled.clear();
     cache.valid = false;
     recalc::SettledLines &settled = cache.next;
     settled.clear();
@@ -191,22 +256,43 @@ void pricingPass(TForm1 &f) {
     };
     try {
         for (int r = 1; r <= last; ++r) {
-            sheet::prefetchAhead(rows, r, last);
+            if (change == Everything) sheet::prefetchAhead(rows, r, last);
+            else if (change & LabourPrice) prefetchLabour(rows, r, last);
             QStringList &row = rows[size_t(r)];
             if (row.isEmpty()) {
                 pricing::priceLine(row, before.settings, step, items);
                 continue;
             }
-            if (skip) {
+            if (change != Everything) {
                 if (const int k = cache.settled.find(row); k >= 0) {
-                    settled.take(cache.settled, k);
-                    continue;
+                    if (change == 0) {
+                        settled.take(cache.settled, k);
+                        continue;
+                    }
+                    const pricing::Priced priced = cache.settled.priced(k);
+                    if (!(priced.reads & change)) {
+                        // The step is taken as the line's pricing would take
+                        // it: the first line gives an empty step its default.
+                        step.take();
+                        if ((change & LabourPrice) &&
+                            !pricing::labourStays(priced, cache.inputs.settings, before.settings)) {
+                            cache.settled.drop(k);
+                            pricing::priceLabour(row, priced, cache.inputs.settings, before.settings);
+                            settled.retake(cache.settled, k, row);
+                        } else {
+                            settled.take(cache.settled, k);
+                        }
+                        continue;
+                    }
+                    cache.settled.drop(k); // priced in full below, in place
+                } else if (settled.find(row) >= 0) {
+                    continue; // the same cells as a line settled above
                 }
-                if (settled.find(row) >= 0) continue; // the same cells as a line settled above
             }
             bool settles = false;
-            pricing::priceLine(row, before.settings, step, items, &settles);
-            if (settles) settled.add(row);
+            pricing::Priced priced;
+            pricing::priceLine(row, before.settings, step, items, &settles, &priced);
+            if (settles) settled.add(row, priced);
         }
     } catch (...) {
         settled.clear();
@@ -223,8 +309,8 @@ void pricingPass(TForm1 &f) {
 } // namespace
 
 // A line that holds the very cell strings of a copy taken when it was last
-// priced, under the same inputs, and that a further pricing would not have
-// changed, would come out the same again: it is skipped.
+// priced, and that a further pricing would not have changed, would come out
+// the same again under the inputs it reads: it is not priced again in full.
 void TForm1::Button75Click() { pricingPass(*this); }
 
 void TForm1::Button51Click() {
@@ -249,18 +335,42 @@ std::vector<QStringList> lineSnapshot(TForm1 &f) {
     return lines;
 }
 
+// Whether the check reads the same cells in `a` as in `b`, line by line:
+// the codes and columns of the material key, the unit and the price.
+bool sameCheckedCells(const std::vector<QStringList> &a, const std::vector<QStringList> &b) {
+    static constexpr int kColumns[] = {line::C,     line::O,          line::D,    line::Name,         line::Spec1,
+                                       line::Spec2, line::ConstClass, line::Kind, line::LabourFactor, line::Unit,
+                                       line::Price};
+    if (a.size() != b.size()) return false;
+    for (size_t r = 0; r < a.size(); ++r) {
+        const QStringList &x = a[r], &y = b[r];
+        if (x.constData() == y.constData() && x.size() == y.size()) continue;
+        for (const int c : kColumns) {
+            const QString &s = x.at(c), &t = y.at(c);
+            if (s.size() != t.size() || (s.constData() != t.constData() && s != t)) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void TForm1::Button112Click() {
-    if (pricing::priceConflicts(lineSnapshot(*this)).empty()) return;
+    std::vector<QStringList> lines = lineSnapshot(*this);
+    std::vector<pricing::PriceConflict> conflicts = pricing::priceConflicts(lines);
+    if (conflicts.empty()) return;
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.
     Button12->setCaption(QStringLiteral("コード順"));
     Button12->click();
     Button12->setCaption(QStringLiteral("コード順"));
 
-    const std::vector<QStringList> lines = lineSnapshot(*this);
-    for (const pricing::PriceConflict &c : pricing::priceConflicts(lines)) {
+    // The view mostly leaves the lines in the order they stood: then the
+    // conflicts are the ones found.
+    std::vector<QStringList> shown = lineSnapshot(*this);
+    if (!sameCheckedCells(lines, shown)) conflicts = pricing::priceConflicts(shown);
+    lines = std::move(shown);
+    for (const pricing::PriceConflict &c : conflicts) {
         const QStringList &lj = lines[size_t(c.j - 1)];
         const QString text = QStringLiteral("※同名の材料で単価違いがありました。※修正はしますが確認はお願いします。") +
                              QString::number(c.i) + QStringLiteral("行目と") + QString::number(c.j) +

@@ -618,6 +618,19 @@ TEST(SheetBreakdown, ABuildOverTheRowsOfTheLastSheetReadsAsABuildOnAnEmptySheet)
              e.lines[3][line::Kind] = "注釈行";
          }},
         {"a line moved to the other item", [](Estimate &e) { e.lines[1][line::Item] = "2.B"; }},
+        {"specifications and amounts edited",
+         [](Estimate &e) {
+             e.lines[1][line::Spec1] = "VVF";
+             e.lines[2][line::Spec2] = " ";
+             e.lines[3][line::Compressed] = "777";
+             e.lines[1][line::CorrQty] = "7";
+         }},
+        {"classes shown, a class edited",
+         [](Estimate &e) {
+             e.opt.classShown = true;
+             e.lines[1][line::ConstClass] = "露出";
+             e.lines[2][line::ConstClass] = " ";
+         }},
         {"a cell that is no number", [](Estimate &e) { e.lines[2][line::Compressed] = "x"; }},
     };
     for (const Case &c : cases) {

@@ -548,3 +548,36 @@ TEST(DuplicatePrices, EveryPairInScanOrder) {
     EXPECT_TRUE(pricing::priceConflicts({}).empty());
     EXPECT_TRUE(pricing::priceConflicts({makeLine(cable("100"))}).empty());
 }
+
+// Many lines of a few materials, prices, lump sums and exempt codes, with
+// blanks and empty cells alike: the pairs are exactly those of a scan over
+// every pair, in its order.
+TEST(DuplicatePrices, RandomLinesGiveTheScanOverEveryPair) {
+    std::mt19937 rng(112);
+    auto pick = [&](std::initializer_list<const char *> l) { return QString(*(l.begin() + rng() % l.size())); };
+    for (int round = 0; round < 20; ++round) {
+        std::vector<QStringList> lines;
+        const int n = 1 + int(rng() % 300);
+        for (int k = 0; k < n; ++k)
+            lines.push_back(makeLine(
+                cable(pick({"100", "100", "120", "", " ", "100.0"}), {{C, pick({"141", "141", "150", "301", "302"})},
+                                                                      {Name, pick({"VVF", "VV", "VVR"})},
+                                                                      {Spec1, pick({"2.0-3C", "F2.0-3C", "", " "})},
+                                                                      {Unit, pick({"m", "m", "式"})},
+                                                                      {LabourFactor, pick({"0.03", "0.04"})}})));
+        std::vector<std::pair<int, int>> want;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                const QStringList &a = lines[size_t(i)], &b = lines[size_t(j)];
+                if (materialKey(a) != materialKey(b)) continue;
+                if (a.at(Unit) == "式" && b.at(Unit) == "式") continue;
+                if (isLabour(a.at(C)) || isLabour(b.at(C)) || isEarthwork(a.at(C)) || isEarthwork(b.at(C))) continue;
+                const bool blankA = txt::isBlank(a.at(Price)), blankB = txt::isBlank(b.at(Price));
+                if (blankA && blankB) continue;
+                if (a.at(Price) != b.at(Price)) want.push_back({i + 1, j + 1});
+            }
+        std::vector<std::pair<int, int>> got;
+        for (const auto &c : pricing::priceConflicts(lines)) got.push_back({c.i, c.j});
+        ASSERT_EQ(got, want) << "round " << round;
+    }
+}

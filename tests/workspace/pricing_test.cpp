@@ -412,3 +412,163 @@ TEST(DuplicatePrices, NoLinesOrOneLine) {
     EXPECT_TRUE(app.script.shown.isEmpty());
     EXPECT_EQ(f.buttonsw, 0); // no conflict, no view switch
 }
+
+// The recalculation skips the lines that stand priced, or writes only their
+// labour cells when only the labour unit price changed. Whatever changed in
+// between (a setting, the step, a work item, the lines' cells, order or
+// number, a bad cell, the lines put back as they were), the grid, the work
+// items and the step must equal what a full pass gives.
+TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100", "80", "100"});
+    settings(f, 18000, 3, "10");
+    std::mt19937 rng(21);
+    auto pick = [&](std::initializer_list<const char *> l) { return QString(*(l.begin() + rng() % l.size())); };
+    auto randomLine = [&] {
+        return base({{C, pick({"101", "120", "141", "146", "150", "301", "302", ""})},
+                     {Kind, pick({"通常品", "通常品", "撤去", "撤去再取付", "移設"})},
+                     {Qty, pick({"1", "3", "2.5", "", "10", "7"})},
+                     {SupplyRate, pick({"100", "105", ""})},
+                     {Price, pick({"1234", "1040", "15", "0", "98765", "7"})},
+                     {AccessoryRate, pick({"0", "5", ""})},
+                     {MountingRate, pick({"0", "20"})},
+                     {PaintingUnit, pick({"0", "30"})},
+                     {CeilingFactor, pick({"0", "", "0.1", "0.004"})},
+                     {SubmRate, pick({"80", "100", "", "95"})},
+                     {CompRate, pick({"80", "100"})},
+                     {LabourFactor, pick({"0", "0.5", "1.25", "0.35"})}});
+    };
+    std::vector<Cells> lines;
+    for (int i = 0; i < 120; ++i) lines.push_back(randomLine());
+    putLines(f, lines);
+    auto &rows = f.StringGrid1->rows();
+    for (int i = 1; i <= 120; ++i) f.StringGrid1->setCell(ItemRow, i, pick({"1", "2", "3", "0"}));
+    std::vector<QStringList> earlier = rows; // put back now and then
+
+    auto anyLine = [&] { return 1 + int(rng() % unsigned(f.st1count)); };
+    for (int k = 0; k < 400; ++k) {
+        std::string what;
+        for (int n = 0; n < (k % 5 == 0 ? 2 : 1); ++n) {
+            switch (rng() % 16) {
+            case 0:
+            case 1:
+            case 2:
+                f.roumutanka = pick({"18000", "21000", "0", "20000.5"}).toDouble();
+                what += " labour price";
+                break;
+            case 3: f.zatuzaihi = pick({"3", "5", "0"}).toDouble(), what += " consumables"; break;
+            case 4:
+                f.Curitu = (rng() % 2) ? 1.2 : 1;
+                f.Label171->setCaption(QString::number(f.Curitu));
+                what += " copper base";
+                break;
+            case 5: f.CheckBox7->setChecked(!f.CheckBox7->checked()), what += " fraction"; break;
+            case 6: Form6->CheckBox1->setChecked(!Form6->CheckBox1->checked()), what += " manual copper"; break;
+            case 7: f.ComboBox42->setText(pick({"10", "100", "0", "", "1"})), what += " step"; break;
+            case 8:
+                f.StringGrid7->setCell(9, 1 + int(rng() % 3), pick({"", "50", "100"}));
+                f.tree_count = 2 + int(rng() % 2);
+                what += " work item";
+                break;
+            case 9: f.st1count = 100 + int(rng() % 21), what += " line count"; break;
+            case 10: f.StringGrid1->swapRows(anyLine(), anyLine()), what += " move"; break;
+            case 11: {
+                // A copy of a line inserted (sharing its storage), the last row out.
+                const int from = anyLine(), to = anyLine();
+                const QStringList copy = rows[size_t(from)];
+                rows.insert(rows.begin() + to, copy);
+                rows.pop_back();
+                f.StringGrid1->cellsChanged();
+                what += " insert";
+                break;
+            }
+            case 12: {
+                rows.erase(rows.begin() + anyLine());
+                rows.emplace_back();
+                f.StringGrid1->cellsChanged();
+                what += " delete";
+                break;
+            }
+            case 13: {
+                const int c = int(rng() % 3);
+                f.StringGrid1->setCell(c == 0   ? Qty
+                                       : c == 1 ? LabourFactor
+                                                : CeilingFactor,
+                                       anyLine(), pick({"2", "0.5", "0", "4"}));
+                what += " edit";
+                break;
+            }
+            case 14:
+                if (rng() % 2) {
+                    rows = earlier; // an undo: the lines as they were, storage and all
+                    f.StringGrid1->cellsChanged();
+                    what += " undo";
+                } else {
+                    earlier = rows;
+                }
+                break;
+            case 15: f.StringGrid1->setCell(Qty, anyLine(), "x"), what += " bad cell"; break;
+            }
+        }
+
+        // The reference: a full pass over copies of everything.
+        std::vector<QStringList> ref = rows, refItems = f.StringGrid7->rows();
+        for (auto &r : ref) r.detach();
+        for (auto &r : refItems) r.detach();
+        pricing::Settings s;
+        s.roumutanka = f.roumutanka;
+        s.zatuzaihi = f.zatuzaihi;
+        s.Curitu = f.Curitu;
+        s.curituText = f.Label171->caption();
+        s.fractionalQuantity = f.CheckBox7->checked();
+        s.manualCopper = Form6->CheckBox1->checked();
+        pricing::Step step(f.ComboBox42->text());
+        pricing::ItemRows items{&refItems, f.tree_count};
+        bool refThrew = false;
+        try {
+            for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(ref[size_t(r)], s, step, items);
+        } catch (const txt::ConvertError &) {
+            refThrew = true;
+        }
+
+        bool threw = false;
+        try {
+            f.Button75->click();
+        } catch (const txt::ConvertError &) {
+            threw = true;
+        }
+        ASSERT_EQ(threw, refThrew) << "pass " << k << what;
+        ASSERT_EQ(f.ComboBox42->text(), step.text()) << "pass " << k << what;
+        for (size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(rows[i], ref[i]) << "pass " << k << what << ", row " << i;
+        for (int i = 0; i < f.StringGrid7->rowCount(); ++i)
+            ASSERT_EQ(f.StringGrid7->rowCells(i), refItems[size_t(i)]) << "pass " << k << what << ", item " << i;
+        if (threw) {
+            // Mended before the next pass.
+            for (int r = 1; r <= f.st1count; ++r)
+                if (rows[size_t(r)].value(Qty) == "x") f.StringGrid1->setCell(Qty, r, "3");
+            for (auto &r : earlier)
+                if (r.value(Qty) == "x") r[Qty] = "3";
+        }
+    }
+}
+
+// An empty step gets its default from the first line priced, also when no
+// line is a device line (none reads the step's value) and the lines stand
+// priced from the pass before.
+TEST(Recalculation, EmptyStepGetsItsDefaultWithoutDeviceLines) {
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    settings(f, 20000, 3, "10");
+    putLines(f, {cable("120"), cable("130", {{C, "150"}})});
+    f.Button75->click();
+    f.ComboBox42->setText("");
+    f.Button75->click();
+    EXPECT_EQ(f.ComboBox42->text(), "1");
+    f.ComboBox42->setText("0");
+    f.roumutanka = 21000;
+    f.Button75->click();
+    EXPECT_EQ(f.ComboBox42->text(), "1");
+    expectRow(f, 1, {{Labour, "630"}}, "new labour price"); // 1 x 21000 x 0.03
+}
