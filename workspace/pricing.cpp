@@ -452,9 +452,22 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     return w.finish();
 }
 
-void priceLabour(QStringList &cells, const Priced &priced, const Settings &s) {
-    putNumber(cells, Labour, labour(priced, s));
-    putNumber(cells, Ceiling, ceiling(priced, s));
+namespace {
+
+// A labour cell holds the text of its amount under the settings the line was
+// priced with: the same amount has the same text.
+bool sameAmount(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s) {
+    const double l = labour(priced, s), c = ceiling(priced, s);
+    if (!sameAmount(l, labour(priced, was))) putNumber(cells, Labour, l);
+    if (!sameAmount(c, ceiling(priced, was))) putNumber(cells, Ceiling, c);
+}
+
+bool labourStays(const Priced &priced, const Settings &was, const Settings &s) {
+    return sameAmount(labour(priced, s), labour(priced, was)) && sameAmount(ceiling(priced, s), ceiling(priced, was));
 }
 
 namespace {

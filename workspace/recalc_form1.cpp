@@ -206,25 +206,21 @@ Inputs currentInputs(TForm1 &f) {
 }
 
 // A pass that writes only the labour cells of most lines touches of a line
-// the header of its storage and those two cells (the header of a string or
-// list lies just before its first element): they are asked for a few lines
-// ahead.
+// the header of its storage, its labour cell and the header of that cell's
+// string (a header lies just before the first element): they are asked for
+// well ahead.
 inline void prefetchBefore(const void *p) { __builtin_prefetch(static_cast<const char *>(p) - 1, 1); }
 void prefetchLabour(const std::vector<QStringList> &rows, int r, int last) {
-    if (r + 8 <= last) {
-        const QStringList &l = rows[size_t(r + 8)];
-        if (l.size() > line::Ceiling) {
+    if (r + 32 <= last) {
+        const QStringList &l = rows[size_t(r + 32)];
+        if (l.size() > line::Labour) {
             prefetchBefore(l.constData());
             __builtin_prefetch(&l.at(line::Labour), 1);
-            __builtin_prefetch(&l.at(line::Ceiling), 1);
         }
     }
-    if (r + 4 <= last) {
-        const QStringList &l = rows[size_t(r + 4)];
-        if (l.size() > line::Ceiling) {
-            prefetchBefore(l.at(line::Labour).constData());
-            prefetchBefore(l.at(line::Ceiling).constData());
-        }
+    if (r + 16 <= last) {
+        const QStringList &l = rows[size_t(r + 16)];
+        if (l.size() > line::Labour) prefetchBefore(l.at(line::Labour).constData());
     }
 }
 
@@ -278,9 +274,10 @@ void pricingPass(TForm1 &f) {
                         // The step is taken as the line's pricing would take
                         // it: the first line gives an empty step its default.
                         step.take();
-                        if (change & LabourPrice) {
+                        if ((change & LabourPrice) &&
+                            !pricing::labourStays(priced, cache.inputs.settings, before.settings)) {
                             cache.settled.drop(k);
-                            pricing::priceLabour(row, priced, before.settings);
+                            pricing::priceLabour(row, priced, cache.inputs.settings, before.settings);
                             settled.retake(cache.settled, k, row);
                         } else {
                             settled.take(cache.settled, k);
