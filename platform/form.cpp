@@ -27,6 +27,10 @@ protected:
         // A size the form set itself is no resize by the user.
         if (reportResize && e->size() != placed) f_->windowResized(e->size().width(), e->size().height());
     }
+    void showEvent(QShowEvent *e) override {
+        QWidget::showEvent(e);
+        f_->clientShown();
+    }
     void closeEvent(QCloseEvent *e) override {
         if (f_->windowCloseRequested()) e->accept();
         else e->ignore();
@@ -159,15 +163,34 @@ void Form::placeWindow() {
     window_->resize(inner);
     window_->move(r.topLeft());
     window_->reportResize = true;
+    sizeClient();
+}
+
+// The client of a window not on screen is sized when the window is shown:
+// its extent measures the labels, and most windows start hidden.
+void Form::sizeClient() {
+    if (!window_->isVisible()) {
+        clientOwed_ = true;
+        return;
+    }
+    clientOwed_ = false;
     client_->resize(scrollExtent());
+}
+
+void Form::clientShown() {
+    if (clientOwed_) sizeClient();
 }
 
 void Form::contentsChanged() {
     if (contentsPending_) return;
+    if (!window_->isVisible()) {
+        clientOwed_ = true;
+        return;
+    }
     contentsPending_ = true;
     QTimer::singleShot(0, window_, [this] {
         contentsPending_ = false;
-        client_->resize(scrollExtent());
+        sizeClient();
     });
 }
 

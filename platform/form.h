@@ -136,6 +136,9 @@ public:
     void windowResized(int cw, int ch);
     // Sizes the real window to shownRect() and the client to scrollExtent().
     void placeWindow();
+    // Sizes the client to scrollExtent(), or when the window is next shown.
+    void sizeClient();
+    void clientShown();
     // A control of the client area moved, resized, showed or hid: the
     // scrolled extent follows (from the event loop).
     void contentsChanged();
@@ -157,7 +160,7 @@ private:
     bool resizing_ = false;
     bool shownOnce_ = false;
     bool activeMark_ = false;
-    bool contentsPending_ = false;
+    bool contentsPending_ = false, clientOwed_ = false;
     FormWindow *window_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QWidget *client_ = nullptr;

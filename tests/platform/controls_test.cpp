@@ -761,6 +761,21 @@ TEST_F(Bare, RenamedTreeNodesAreFoundWhereTheyShow) {
     EXPECT_EQ(c->absoluteIndex(), 2);
 }
 
+// A window not on screen sizes its scrolled client when it is shown, also
+// after controls were added or moved while it was hidden.
+TEST_F(Bare, AHiddenWindowSizesItsClientWhenShown) {
+    form->make<ui::Label>("L", "Form", 500, 10, 50, 20, "右端の見出し");
+    form->show();
+    EXPECT_EQ(form->client()->size(), form->scrollExtent());
+    EXPECT_GE(form->client()->width(), 550 - ui::kFrameWidth);
+    form->hide();
+    auto *p = form->make<ui::Panel>("P", "Form", 10, 100, 50, 50, "");
+    p->setTop(400);
+    form->show();
+    EXPECT_EQ(form->client()->size(), form->scrollExtent());
+    EXPECT_GE(form->client()->height(), 450 - ui::kFrameHeight);
+}
+
 TEST_F(Bare, FocusEnterAndExitOncePerChange) {
     form->show();
     QApplication::setActiveWindow(form->window());
