@@ -363,6 +363,8 @@ void Control::swapIn() {
     stand->setAttribute(Qt::WA_TransparentForMouseEvents);
     w->setEnabled(enabled_);
     applyColor();
+    // A font a field keeps is given with its text (see deliver()).
+    if (fontGiven_ && !fontOwed_) Control::applyFont();
     if (p && !stand->isHidden()) w->setVisible(true);
     stand->deleteLater();
 }
@@ -384,14 +386,17 @@ void Control::setFontColor(const QColor &c) {
 }
 void Control::setFontSize(int pt) {
     fontSize_ = pt;
+    fontGiven_ = true;
     applyFont();
 }
 void Control::setFontBold(bool b) {
     bold_ = b;
+    fontGiven_ = true;
     applyFont();
 }
 void Control::setFontName(const QString &n) {
     fontName_ = n;
+    fontGiven_ = true;
     applyFont();
 }
 
@@ -399,11 +404,12 @@ void Control::setFontFlags(int pt, bool bold, const QString &name) {
     fontSize_ = pt;
     bold_ = bold;
     fontName_ = name;
+    fontGiven_ = true;
     applyFont();
 }
 
 void Control::applyFont() {
-    if (!widget_) return;
+    if (!widget_ || standIn_) return;
     QFont f = widget_->font();
     if (!fontName_.isEmpty()) f.setFamily(fontName_);
     if (fontSize_ > 0) f.setPointSize(fontSize_);

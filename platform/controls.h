@@ -202,7 +202,7 @@ protected:
     // it was kept. deliverFont() gives a kept font to the widget.
     bool holdFont();
     void deliverFont();
-    bool fontOwed_ = false;
+    bool fontOwed_ = false, fontGiven_ = false;
     // A stand-in for the widget (see standsIn()); makeWidget() makes the
     // control's own widget when it is needed.
     static QWidget *newStandIn();
