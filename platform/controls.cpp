@@ -96,9 +96,9 @@ static bool passiveMouse(Control *c) {
 
 class EventBridge : public QObject {
 public:
-    EventBridge(Control *c) : QObject(c->widget()), c_(c) {}
+    EventBridge(Control *c, QWidget *w) : QObject(w), c_(c) {}
     bool eventFilter(QObject *o, QEvent *e) override {
-        if (c_->owes()) {
+        if (c_->owes() || c_->standsIn()) {
             switch (e->type()) {
             case QEvent::Show:
             case QEvent::MouseButtonPress:
@@ -109,7 +109,7 @@ public:
             case QEvent::FocusIn:
             case QEvent::ContextMenu:
             case QEvent::DragEnter:
-            case QEvent::Drop: c_->deliver(); break;
+            case QEvent::Drop: c_->widget(); break;
             default: break;
             }
         }
@@ -259,7 +259,7 @@ private:
 
 void installBridge(Control *c, QWidget *w) {
     if (!w) return;
-    w->installEventFilter(new EventBridge(c));
+    w->installEventFilter(new EventBridge(c, w));
 }
 
 // ---------------------------------------------------------------------------
@@ -316,7 +316,58 @@ bool Control::showing() const {
     return true;
 }
 
-bool Control::holdsBack() const { return widget_ && !widget_->isVisible(); }
+bool Control::holdsBack() const { return standIn_ || (widget_ && !widget_->isVisible()); }
+
+bool Control::holdFont() {
+    if (!holdsBack()) return false;
+    fontOwed_ = owed_ = true;
+    return true;
+}
+
+void Control::deliverFont() {
+    if (!fontOwed_) return;
+    fontOwed_ = false;
+    Control::applyFont();
+}
+
+// The stand-in takes focus as a field does, so that it holds the field's
+// place in the order of the focus chain; it paints nothing.
+QWidget *Control::newStandIn() {
+    auto *w = new QWidget;
+    w->setFocusPolicy(Qt::StrongFocus);
+    return w;
+}
+
+// The control's own widget takes the stand-in's place: parent, bounds,
+// stacking, focus order, enabled state, colour and visibility. The stand-in
+// may be inside its own show event: it is left transparent below the new
+// widget and deleted from the event loop.
+void Control::swapIn() {
+    QWidget *stand = widget_;
+    QWidget *w = makeWidget();
+    widget_ = w;
+    standIn_ = false;
+    w->setObjectName(name_);
+    installBridge(this, w);
+    for (QObject *o : stand->children())
+        if (auto *b = dynamic_cast<EventBridge *>(o)) stand->removeEventFilter(b);
+    QWidget *p = stand->parentWidget();
+    if (p) {
+        w->setParent(p);
+        w->setGeometry(stand->geometry());
+        w->stackUnder(stand);
+        stand->stackUnder(w);
+        QWidget::setTabOrder(stand, w);
+    }
+    stand->setFocusPolicy(Qt::NoFocus);
+    stand->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setEnabled(enabled_);
+    applyColor();
+    // A font a field keeps is given with its text (see deliver()).
+    if (fontGiven_ && !fontOwed_) Control::applyFont();
+    if (p && !stand->isHidden()) w->setVisible(true);
+    stand->deleteLater();
+}
 
 void Control::setEnabled(bool v) {
     enabled_ = v;
@@ -335,14 +386,17 @@ void Control::setFontColor(const QColor &c) {
 }
 void Control::setFontSize(int pt) {
     fontSize_ = pt;
+    fontGiven_ = true;
     applyFont();
 }
 void Control::setFontBold(bool b) {
     bold_ = b;
+    fontGiven_ = true;
     applyFont();
 }
 void Control::setFontName(const QString &n) {
     fontName_ = n;
+    fontGiven_ = true;
     applyFont();
 }
 
@@ -350,11 +404,12 @@ void Control::setFontFlags(int pt, bool bold, const QString &name) {
     fontSize_ = pt;
     bold_ = bold;
     fontName_ = name;
+    fontGiven_ = true;
     applyFont();
 }
 
 void Control::applyFont() {
-    if (!widget_) return;
+    if (!widget_ || standIn_) return;
     QFont f = widget_->font();
     if (!fontName_.isEmpty()) f.setFamily(fontName_);
     if (fontSize_ > 0) f.setPointSize(fontSize_);
@@ -370,7 +425,7 @@ void Control::applyFont() {
 // of a check or radio box keeps the system's look (a light box, a dark mark)
 // whatever colour the control has around it.
 void Control::applyColor() {
-    if (!widget_) return;
+    if (!widget_ || standIn_) return;
     QPalette p = widget_->palette();
     const bool box = captionOnBackground();
     if (color_.isValid()) {
@@ -433,7 +488,7 @@ void Control::sendToBack() {
 
 void Control::setFocus() {
     if (form) form->setActiveControlFromWindow(this);
-    if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+    if (widget_) widget()->setFocus(Qt::OtherFocusReason);
 }
 
 bool Control::focused() const { return form && form->activeControl() == this; }
@@ -562,44 +617,43 @@ static void dropControls(QLineEdit *e) {
     e->setCursorPosition(cursor);
 }
 
-Edit::Edit(const QString &name) : Control(name, new QLineEdit) {
-    auto *e = static_cast<QLineEdit *>(widget_);
+Edit::Edit(const QString &name) : Control(name, newStandIn()) { standIn_ = true; }
+
+QWidget *Edit::makeWidget() {
+    auto *e = new QLineEdit;
     QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
         dropControls(e);
         userChanged();
     });
+    e->setReadOnly(readOnly_);
+    e->setMaxLength(maxLength_);
+    if (aligned_) align(e);
+    return e;
 }
 
-QString Edit::text() const { return textOwed_ ? owedText_ : static_cast<QLineEdit *>(widget_)->text(); }
+QString Edit::text() const { return textOwed_ || standIn_ ? owedText_ : static_cast<QLineEdit *>(widget_)->text(); }
 
 void Edit::setText(const QString &s) {
-    auto *e = static_cast<QLineEdit *>(widget_);
     if (holdsBack()) {
         // The field keeps what its length limit lets in, as the widget does.
-        owedText_ = s.isEmpty() ? s : s.left(e->maxLength());
+        owedText_ = s.isEmpty() ? s : s.left(maxLength_);
         textOwed_ = owed_ = true;
         return;
     }
     deliver();
+    auto *e = static_cast<QLineEdit *>(widget_);
     QSignalBlocker b(e);
     e->setText(s);
 }
 
 void Edit::applyFont() {
-    if (holdsBack()) {
-        fontOwed_ = owed_ = true;
-        return;
-    }
-    Control::applyFont();
+    if (!holdFont()) Control::applyFont();
 }
 
 // The font first: the text is then laid out once, in the font it shows in.
 void Edit::deliverOwed() {
     Control::deliverOwed();
-    if (fontOwed_) {
-        fontOwed_ = false;
-        Control::applyFont();
-    }
+    deliverFont();
     if (textOwed_) {
         textOwed_ = false;
         auto *e = static_cast<QLineEdit *>(widget_);
@@ -610,32 +664,33 @@ void Edit::deliverOwed() {
 
 void Edit::setRightAligned(bool b) {
     rightAligned_ = b;
-    static_cast<QLineEdit *>(widget_)->setAlignment(b ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                      : (Qt::AlignLeft | Qt::AlignVCenter));
+    aligned_ = true;
+    if (!standIn_) align(static_cast<QLineEdit *>(widget_));
 }
 
-bool Edit::readOnly() const { return static_cast<QLineEdit *>(widget_)->isReadOnly(); }
-void Edit::setReadOnly(bool b) { static_cast<QLineEdit *>(widget_)->setReadOnly(b); }
-int Edit::maxLength() const {
-    int n = static_cast<QLineEdit *>(widget_)->maxLength();
-    return n >= 32767 ? 0 : n;
+void Edit::align(QLineEdit *e) const {
+    e->setAlignment(rightAligned_ ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
 }
+
+bool Edit::readOnly() const { return readOnly_; }
+void Edit::setReadOnly(bool b) {
+    readOnly_ = b;
+    if (!standIn_) static_cast<QLineEdit *>(widget_)->setReadOnly(b);
+}
+int Edit::maxLength() const { return maxLength_ >= 32767 ? 0 : maxLength_; }
+// A shorter limit cuts the text, as the widget does.
 void Edit::setMaxLength(int n) {
+    maxLength_ = n > 0 ? n : 32767;
+    if (standIn_) {
+        if (owedText_.size() > maxLength_) owedText_.truncate(maxLength_);
+        return;
+    }
     deliver();
-    static_cast<QLineEdit *>(widget_)->setMaxLength(n > 0 ? n : 32767);
+    static_cast<QLineEdit *>(widget_)->setMaxLength(maxLength_);
 }
-void Edit::selectAll() {
-    deliver();
-    static_cast<QLineEdit *>(widget_)->selectAll();
-}
-int Edit::selStart() const {
-    deliver();
-    return static_cast<QLineEdit *>(widget_)->cursorPosition();
-}
-void Edit::setSelStart(int n) {
-    deliver();
-    static_cast<QLineEdit *>(widget_)->setCursorPosition(n);
-}
+void Edit::selectAll() { static_cast<QLineEdit *>(widget())->selectAll(); }
+int Edit::selStart() const { return static_cast<QLineEdit *>(widget())->cursorPosition(); }
+void Edit::setSelStart(int n) { static_cast<QLineEdit *>(widget())->setCursorPosition(n); }
 
 void Edit::userChanged() {
     if (onChange) dispatch(onChange);
@@ -644,8 +699,7 @@ void Edit::userChanged() {
 void Edit::typeChar(QChar c) {
     if (onKeyPress) onKeyPress(c);
     if (c.isNull()) return;
-    deliver();
-    auto *e = static_cast<QLineEdit *>(widget_);
+    auto *e = static_cast<QLineEdit *>(widget());
     if (c == '\r' || c == '\x1b' || c == '\t') return;
     if (readOnly()) return;
     // The digits-only style takes typed digits only (ASCII '0'-'9').
@@ -761,8 +815,10 @@ static QCompleter *placeholderCompleter() {
     return c;
 }
 
-ComboBox::ComboBox(const QString &name) : Control(name, new QComboBox) {
-    auto *c = static_cast<QComboBox *>(widget_);
+ComboBox::ComboBox(const QString &name) : Control(name, newStandIn()) { standIn_ = true; }
+
+QWidget *ComboBox::makeWidget() {
+    auto *c = new QComboBox;
     // Editable through a field of our own; the list's popup is made when it
     // first opens.
     auto *edit = new QLineEdit(c);
@@ -780,9 +836,12 @@ ComboBox::ComboBox(const QString &name) : Control(name, new QComboBox) {
         });
     }
     QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int i) { userPicked(i); });
+    return c;
 }
 
-QString ComboBox::text() const { return textOwed_ ? owedText_ : static_cast<QComboBox *>(widget_)->currentText(); }
+QString ComboBox::text() const {
+    return textOwed_ || standIn_ ? owedText_ : static_cast<QComboBox *>(widget_)->currentText();
+}
 
 void ComboBox::setText(const QString &s) {
     if (holdsBack()) {
@@ -835,20 +894,13 @@ void ComboBox::addItem(const QString &s) {
 }
 
 void ComboBox::applyFont() {
-    if (holdsBack()) {
-        fontOwed_ = owed_ = true;
-        return;
-    }
-    Control::applyFont();
+    if (!holdFont()) Control::applyFont();
 }
 
 // Font, then the list, then the text, which is laid out once.
 void ComboBox::deliverOwed() {
     Control::deliverOwed();
-    if (fontOwed_) {
-        fontOwed_ = false;
-        Control::applyFont();
-    }
+    deliverFont();
     if (!itemsOwed_ && !textOwed_) return;
     const QString shown = text();
     textOwed_ = false;

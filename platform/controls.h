@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 class QTreeWidgetItem;
 
@@ -74,13 +75,24 @@ public:
     Control &operator=(const Control &) = delete;
 
     const QString &name() const { return name_; }
-    // The widget, given first what the control still owes it (see deliver()).
+    // The widget, made if it stands in (see standsIn()) and given first what
+    // the control still owes it (see deliver()).
     QWidget *widget() const {
+        realize();
         deliver();
         return widget_;
     }
     // The widget as it stands, for placing it and for null checks.
     QWidget *widgetAsIs() const { return widget_; }
+    // A field starts with a plain widget standing in for its own, which is
+    // made when the field is first shown or its widget is asked for: most
+    // fields sit on screens and windows that start hidden, and making a
+    // line edit or combo box costs far more than placing a plain widget. The
+    // stand-in holds the field's place, size, order and visibility.
+    bool standsIn() const { return standIn_; }
+    void realize() const {
+        if (standIn_) const_cast<Control *>(this)->swapIn();
+    }
     // Fields that are not on screen keep what code gives them (text, items,
     // font) and hand it to their widget when it is shown, takes input or is
     // asked for: laying out a field's text costs more than making the field,
@@ -168,6 +180,9 @@ public:
     // Designed font values given together: the widget's font is set once.
     void setFontFlags(int pt, bool bold, const QString &name);
 
+private:
+    void swapIn();
+
 protected:
     virtual void applyFont();
     virtual void applyColor();
@@ -183,6 +198,16 @@ protected:
     // True when the widget is not on screen: a value is kept, not given.
     bool holdsBack() const;
     bool owed_ = false;
+    // The font of a field not on screen is kept until it is shown: true when
+    // it was kept. deliverFont() gives a kept font to the widget.
+    bool holdFont();
+    void deliverFont();
+    bool fontOwed_ = false, fontGiven_ = false;
+    // A stand-in for the widget (see standsIn()); makeWidget() makes the
+    // control's own widget when it is needed.
+    static QWidget *newStandIn();
+    virtual QWidget *makeWidget() { return nullptr; }
+    bool standIn_ = false;
     QString name_;
     QWidget *widget_;
     Control *parent_ = nullptr;
@@ -261,10 +286,13 @@ public:
 protected:
     void applyFont() override;
     void deliverOwed() override;
+    QWidget *makeWidget() override;
 
 private:
-    bool rightAligned_ = false, numbersOnly_ = false;
-    bool textOwed_ = false, fontOwed_ = false;
+    void align(QLineEdit *e) const;
+    bool rightAligned_ = false, aligned_ = false, numbersOnly_ = false, readOnly_ = false;
+    int maxLength_ = 32767;
+    bool textOwed_ = false;
     QString owedText_;
 };
 
@@ -320,11 +348,12 @@ public:
 protected:
     void applyFont() override;
     void deliverOwed() override;
+    QWidget *makeWidget() override;
 
 private:
     void showText(const QString &s);
     QStringList items_;
-    bool textOwed_ = false, itemsOwed_ = false, fontOwed_ = false;
+    bool textOwed_ = false, itemsOwed_ = false;
     QString owedText_;
 };
 

@@ -396,7 +396,7 @@ void Form::applyFlags(Control *c, const QString &flags) {
         } else if (k == u"list") {
             if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->dropDownList = true;
         } else if (k == u"flat") {
-            if (auto *fr = qobject_cast<QFrame *>(c->widget())) fr->setFrameStyle(QFrame::NoFrame);
+            if (auto *fr = qobject_cast<QFrame *>(c->widgetAsIs())) fr->setFrameStyle(QFrame::NoFrame);
         } else if (k == u"fixedsize") {
             if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false);
         } else if (k == u"readonly") {

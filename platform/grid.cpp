@@ -339,15 +339,13 @@ private:
 
 // ---------------------------------------------------------------------------
 
-StringGrid::StringGrid(const QString &name) : Control(name, nullptr) {
+// The view of a grid is made when the grid is first shown or its view is
+// asked for; until then the grid keeps what code gives it, and the view is
+// made as if it had been given each value at once.
+StringGrid::StringGrid(const QString &name) : Control(name, newStandIn()) {
+    standIn_ = true;
     model_ = new GridModel(this);
-    view_ = new GridView(this);
-    widget_ = view_;
-    widget_->setObjectName(name);
-    installBridge(this, view_);
-    view_->setModel(model_);
-    view_->setItemDelegate(new GridDelegate(this, view_));
-    model_->setParent(view_);
+    model_->setParent(widget_);
     beginDesign();
     setColCount(5);
     setRowCount(5);
@@ -356,6 +354,24 @@ StringGrid::StringGrid(const QString &name) : Control(name, nullptr) {
 }
 
 StringGrid::~StringGrid() = default;
+
+QWidget *StringGrid::makeWidget() {
+    view_ = new GridView(this);
+    view_->mapping = true;
+    // The row height first: the rows' sections are then made at their size.
+    view_->verticalHeader()->setDefaultSectionSize(rowHeight_ + 1);
+    view_->horizontalHeader()->setFixedHeight(rowHeight(0) + 1);
+    view_->setModel(model_);
+    view_->setItemDelegate(new GridDelegate(this, view_));
+    model_->setParent(view_);
+    applyWidths();
+    applyRowHeights();
+    view_->horizontalHeader()->setVisible(fixedRows_ > 0);
+    view_->verticalScrollBar()->setValue(std::max(0, topRow_ - fixedRows_));
+    if (viewCurrent_) view_->setCurrentIndex(model_->index(row_ - (fixedRows_ > 0 ? 1 : 0), col_));
+    view_->mapping = false;
+    return view_;
+}
 
 void StringGrid::endDesign() {
     designing_ = false;
@@ -367,6 +383,9 @@ void StringGrid::layoutChanged() {
         layoutOwed_ = true;
         return;
     }
+    // Laying the rows out again leaves the view without a current cell.
+    viewCurrent_ = false;
+    if (!view_) return;
     view_->mapping = true;
     model_->reset();
     applyWidths();
@@ -482,6 +501,7 @@ int StringGrid::colWidth(int col) const { return col >= 0 && col < cols_ ? colWi
 void StringGrid::setColWidth(int col, int w) {
     if (col < 0 || col >= cols_) return;
     colWidths_[col] = w;
+    if (!view_) return;
     view_->mapping = true;
     if (w < 0) {
         view_->setColumnHidden(col, true);
@@ -493,6 +513,7 @@ void StringGrid::setColWidth(int col, int w) {
 }
 
 void StringGrid::applyWidths() {
+    if (!view_) return;
     for (int c = 0; c < cols_; ++c) {
         int w = colWidths_[c];
         view_->setColumnHidden(c, w < 0);
@@ -517,6 +538,7 @@ void StringGrid::setRowHeight(int row, int h) {
 }
 
 void StringGrid::applyRowHeights() {
+    if (!view_) return;
     // Sections hold the row and its grid line, as columns do.
     view_->verticalHeader()->setDefaultSectionSize(rowHeight_ + 1);
     view_->horizontalHeader()->setFixedHeight(rowHeight(0) + 1);
@@ -544,9 +566,11 @@ void StringGrid::setTopRow(int r) {
     int hi = std::max(fixedRows_, rows_ - 1);
     int old = topRow_;
     topRow_ = std::clamp(r, fixedRows_, hi);
-    view_->mapping = true;
-    view_->verticalScrollBar()->setValue(std::max(0, topRow_ - fixedRows_));
-    view_->mapping = false;
+    if (view_) {
+        view_->mapping = true;
+        view_->verticalScrollBar()->setValue(std::max(0, topRow_ - fixedRows_));
+        view_->mapping = false;
+    }
     if (topRow_ != old && onTopLeftChanged) onTopLeftChanged();
 }
 
@@ -560,12 +584,15 @@ void StringGrid::setCurrent(int c, int r) {
     row_ = r;
     col_ = c;
     sel_ = GridRect{c, r, c, r};
-    view_->mapping = true;
-    if (r >= fixedRows_) {
-        QModelIndex i = model_->index(r - (fixedRows_ > 0 ? 1 : 0), c);
-        view_->setCurrentIndex(i);
+    if (r >= fixedRows_) viewCurrent_ = true;
+    if (view_) {
+        view_->mapping = true;
+        if (r >= fixedRows_) {
+            QModelIndex i = model_->index(r - (fixedRows_ > 0 ? 1 : 0), c);
+            view_->setCurrentIndex(i);
+        }
+        view_->mapping = false;
     }
-    view_->mapping = false;
     // Moving the current row out of sight scrolls, as the class library does.
     if (r >= fixedRows_) {
         if (r < topRow_) setTopRow(r);
@@ -585,6 +612,8 @@ void StringGrid::setEditing(bool b) {
         layoutOwed_ = true;
         return;
     }
+    viewCurrent_ = false;
+    if (!view_) return;
     model_->reset();
     applyWidths();
 }
@@ -612,6 +641,7 @@ void StringGrid::setBounds(int l, int t, int w, int h) { Control::setBounds(l, t
 // The fixed row: the owner's colours, else the grid's fixed colour; its
 // text always reads on its background.
 void StringGrid::fixedColors(CellLook &look) const {
+    realize();
     if (!look.background.isValid())
         look.background = fixedColor.isValid() ? fixedColor : view_->horizontalHeader()->palette().button().color();
     QColor fg = look.foreground.isValid() ? look.foreground : view_->horizontalHeader()->palette().buttonText().color();
@@ -619,6 +649,7 @@ void StringGrid::fixedColors(CellLook &look) const {
 }
 
 CellLook StringGrid::shownLook(int col, int row) const {
+    realize();
     CellLook look;
     look.text = cell(col, row);
     const bool fixed = row < fixedRows_;
@@ -636,6 +667,7 @@ CellLook StringGrid::shownLook(int col, int row) const {
 
 QString StringGrid::toolTip(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return QString();
+    realize();
     CellLook look;
     look.text = cell(col, row);
     const bool fixed = row < fixedRows_;

@@ -126,7 +126,12 @@ public:
     std::function<void(int col, int row, const QString &value)> onSetEditText;
 
     GridModel *model() const { return model_; }
-    GridView *view() const { return view_; }
+    // The view, made if the grid stands in (see Control::standsIn()): a grid
+    // not yet shown keeps its cells and geometry without one.
+    GridView *view() const {
+        realize();
+        return view_;
+    }
 
     // Changes of the counts, the fixed rows and the editing between
     // beginDesign() and endDesign() lay the view out once, at the end (each
@@ -139,6 +144,9 @@ public:
     void viewScrolled(int top);
     void viewEdited(int col, int row, const QString &s);
     void setBounds(int l, int t, int w, int h) override;
+
+protected:
+    QWidget *makeWidget() override;
 
 private:
     void applyWidths();
@@ -160,6 +168,8 @@ private:
     GridModel *model_ = nullptr;
     GridView *view_ = nullptr;
     bool syncing_ = false;
+    // The view has a current cell: set by code since the rows were last laid out.
+    bool viewCurrent_ = false;
     bool designing_ = false, layoutOwed_ = false;
     friend class GridModel;
     friend class GridView;

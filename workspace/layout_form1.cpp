@@ -35,7 +35,7 @@ void setH(ui::Control *c, int v) {
 int contentRight(const ui::Form &f, const ui::Control *screen, int margin, const ui::Control *besides = nullptr) {
     int right = 0;
     for (const ui::Control *c : f.controls()) {
-        if (c->parent() != screen || c == besides || !c->visible() || !c->widget()) continue;
+        if (c->parent() != screen || c == besides || !c->visible() || !c->widgetAsIs()) continue;
         if (c->left() == 0 && c->top() == 0) continue;
         right = std::max(right, c->left() + c->width());
     }

@@ -84,10 +84,13 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
                Priced *priced = nullptr);
 
 // Writes the labour and ceiling-opening cells of a line (46 cells) that
-// stands as priceLine left it, with `priced`, under settings that differ from
-// `s` at most in the labour unit price: the line then stands as priceLine
-// leaves it under `s` (the labour cells are the only ones that can differ).
-void priceLabour(QStringList &cells, const Priced &priced, const Settings &s);
+// stands as priceLine left it, with `priced`, under settings `was` that
+// differ from `s` at most in the labour unit price: the line then stands as
+// priceLine leaves it under `s` (the labour cells are the only ones that can
+// differ, and a cell whose amount stays is not even read).
+void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s);
+// Whether priceLabour would leave every cell of such a line as it stands.
+bool labourStays(const Priced &priced, const Settings &was, const Settings &s);
 
 // Whether the pricing reads the cell as a number: empty, blanks, or a number
 // in the form it reads (as txt::toReal: no blanks, no full-width digits, no

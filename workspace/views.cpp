@@ -11,6 +11,9 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <numeric>
 
 namespace views {
@@ -166,10 +169,18 @@ int byAlnumPrefix(quint64 a, quint64 b) {
 }
 
 // The place of the first character in which a and b differ, n when their
-// first n agree. Keys of like lines agree in long heads, so these go four
-// characters to a compare.
+// first n agree. Keys of like lines agree in long heads, so these go eight
+// or four characters to a compare.
 qsizetype firstDifference(const char16_t *a, const char16_t *b, qsizetype n) {
     qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)));
+        if (same != 0xFFFF) return i + std::countr_zero(~same) / 2;
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
         quint64 x, y;
         std::memcpy(&x, a + i, sizeof x);
@@ -213,9 +224,7 @@ public:
     }
     quint8 operator()(char16_t c) {
         if (c < 0x80) return ascii_[c];
-        const int i = wideIndex(c);
-        if (i < 0) return 0;
-        quint8 &known = wide_[size_t(i)];
+        quint8 &known = wide_[c];
         if (known == kUnknown) known = placeAmongGroups(QChar(c));
         return known;
     }
@@ -263,23 +272,15 @@ private:
     static constexpr Range kRanges[] = {{0x2010, 0x2027}, {0x2030, 0x205E}, {0x2190, 0x23FF}, {0x25A0, 0x26FF},
                                         {0x3001, 0x3002}, {0x3006, 0x3006}, {0x3008, 0x3011}, {0x3014, 0x301B},
                                         {0x3041, 0x3096}, {0x30A1, 0x30FA}, {0x4E00, 0x9FFF}};
-    static int wideIndex(char16_t c) {
-        int base = 0;
-        for (const Range &r : kRanges) {
-            if (c < r.first) return -1;
-            if (c <= r.last) return base + (c - r.first);
-            base += r.last - r.first + 1;
-        }
-        return -1;
-    }
-    static constexpr int wideCount() {
-        int n = 0;
-        for (const Range &r : kRanges) n += r.last - r.first + 1;
-        return n;
+    // By character: 0 for those that decide nothing, kUnknown for those not yet placed.
+    static std::vector<quint8> wideTable() {
+        std::vector<quint8> t(0x10000, 0);
+        for (const Range &r : kRanges) std::fill(t.begin() + r.first, t.begin() + r.last + 1, kUnknown);
+        return t;
     }
     std::array<quint8, 128> ascii_{};
     std::vector<QChar> groups_; // one character of each ASCII rank, in their order
-    std::vector<quint8> wide_ = std::vector<quint8>(size_t(wideCount()), kUnknown);
+    std::vector<quint8> wide_ = wideTable();
 };
 
 // What the first character in which two texts differ tells of their order:
@@ -310,6 +311,7 @@ struct CodeOrderKeys {
 struct Shown {
     int no;
     bool unitBlank;
+    bool inputShown; // column 45 holds the decimal text of its input number (shownNumber)
 };
 
 // The keys of rows 1..count and what each row shows, in one pass over the
@@ -342,9 +344,13 @@ CodeOrderKeys codeOrderKeys(const Rows &rows, int count, std::vector<Shown> &sho
             for (; j < n; ++j) to[j] = from[j];
             used += n;
         }
-        k.input.push_back(inputNumberOr0(l));
+        const QString &input = cellOf(l, InputNo);
+        const qint64 digits = digitsValue(input);
+        k.input.push_back(digits >= 0 ? digits : inputNumberOr0(l));
+        // As shownNumber would tell: no leading zero, at most nine digits.
+        const bool inputShown = digits > 0 && input.size() <= 9 && input.front() != u'0';
         const bool unitBlank = l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '));
-        shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank};
+        shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank, inputShown};
     }
     k.text.resize(used);
     k.start.push_back(used);
@@ -360,6 +366,22 @@ thread_local CodeOrderKeys lastSorted;
 // Positions in the sorted order of the last sort for the lines in `keys`
 // (for equal key and input number, the first of them), or nothing when a
 // line is new to it.
+// When every line of the last sort had an input number of its own, none far
+// above the count: the place in its order of each number (-1 for none).
+std::optional<std::vector<int>> placesOfLastSort(int count) {
+    if (int(lastSorted.input.size()) != count || count < 1) return std::nullopt;
+    const qint64 bound = 4 * qint64(count) + 64;
+    for (qint64 v : lastSorted.input)
+        if (v < 0 || v > bound) return std::nullopt;
+    std::vector<int> placeOf(size_t(*std::max_element(lastSorted.input.begin(), lastSorted.input.end())) + 1, -1);
+    for (int i = 0; i < count; ++i) {
+        int &p = placeOf[size_t(lastSorted.input[size_t(i)])];
+        if (p >= 0) return std::nullopt;
+        p = i;
+    }
+    return placeOf;
+}
+
 std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &keys, int count) {
     if (int(lastSorted.input.size()) != count) return std::nullopt;
     std::vector<int> rank(size_t(count), -1);
@@ -367,26 +389,10 @@ std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &keys, int
     // Mostly every line has an input number of its own, none far above the
     // count: the place of a number is then read from a table, and the line
     // found there is the only one that can match.
-    const qint64 bound = 4 * qint64(count) + 64;
-    std::vector<int> placeOf;
-    bool ownNumbers = true;
-    for (qint64 v : lastSorted.input)
-        if (v < 0 || v > bound) {
-            ownNumbers = false;
-            break;
-        }
-    if (ownNumbers) {
-        placeOf.assign(size_t(*std::max_element(lastSorted.input.begin(), lastSorted.input.end())) + 1, -1);
-        for (int i = 0; i < count && ownNumbers; ++i) {
-            int &p = placeOf[size_t(lastSorted.input[size_t(i)])];
-            ownNumbers = p < 0;
-            p = i;
-        }
-    }
-    if (ownNumbers) {
+    if (const std::optional<std::vector<int>> placeOf = placesOfLastSort(count)) {
         for (int i = 0; i < count; ++i) {
             const qint64 v = keys.input[size_t(i)];
-            const int p = v >= 0 && v < qint64(placeOf.size()) ? placeOf[size_t(v)] : -1;
+            const int p = v >= 0 && v < qint64(placeOf->size()) ? (*placeOf)[size_t(v)] : -1;
             if (p < 0 || keys.key(i) != lastSorted.key(p)) return std::nullopt;
             rank[size_t(i)] = p;
         }
@@ -402,6 +408,59 @@ std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &keys, int
         rank[size_t(i)] = *it;
     }
     return rank;
+}
+
+// The lines of the last sort again, each with an input number of its own
+// (as the views give them, going back and forth between input order and
+// code order): the place of each line in the last sort's order, found by its
+// input number and checked against the key the last sort kept for it, read
+// straight from the rows without writing the keys out; with what each line
+// shows and its input number. Nothing when a line is not one of them.
+std::optional<std::vector<int>> placesFromRows(const Rows &rows, int count, std::vector<Shown> &shown,
+                                               std::vector<qint64> &input) {
+    const std::optional<std::vector<int>> placeOf = placesOfLastSort(count);
+    if (!placeOf) return std::nullopt;
+    std::vector<int> place(static_cast<size_t>(count));
+    std::vector<bool> taken(static_cast<size_t>(count));
+    shown.resize(static_cast<size_t>(count));
+    input.resize(static_cast<size_t>(count));
+    for (int r = 1; r <= count; ++r) {
+        prefetchLine(rows, r, count, No, Kind, InputNo);
+        const QStringList &l = rows[size_t(r)];
+        const QString &in = cellOf(l, InputNo);
+        const qint64 digits = digitsValue(in);
+        const qint64 v = digits >= 0 ? digits : inputNumberOr0(l);
+        const int p = v >= 0 && v < qint64(placeOf->size()) ? (*placeOf)[size_t(v)] : -1;
+        if (p < 0 || taken[size_t(p)]) return std::nullopt;
+        const QStringView key = lastSorted.key(p);
+        qsizetype at = 0;
+        for (int c : kCodeOrderColumns) {
+            if (c >= l.size()) continue;
+            const QString &cell = l.at(c);
+            const qsizetype n = cell.size();
+            if (n > key.size() - at) return std::nullopt;
+            // Mostly a few characters: compared four at a time, without a call.
+            const QChar *a = cell.constData(), *b = key.data() + at;
+            qsizetype j = 0;
+            for (; j + 4 <= n; j += 4) {
+                quint64 x, y;
+                std::memcpy(&x, a + j, sizeof x);
+                std::memcpy(&y, b + j, sizeof y);
+                if (x != y) return std::nullopt;
+            }
+            for (; j < n; ++j)
+                if (a[j] != b[j]) return std::nullopt;
+            at += n;
+        }
+        if (at != key.size()) return std::nullopt;
+        taken[size_t(p)] = true;
+        place[size_t(r - 1)] = p;
+        input[size_t(r - 1)] = v;
+        const bool inputShown = digits > 0 && in.size() <= 9 && in.front() != u'0';
+        const bool unitBlank = l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '));
+        shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank, inputShown};
+    }
+    return place;
 }
 
 // True when no two lines have the same rank: the ranks alone then give the order.
@@ -477,98 +536,107 @@ void mergeRuns(const SortItem *a, const SortItem *mid, const SortItem *end, Sort
 void sortCodeOrder(Rows &rows, int count) {
     count = std::min<int>(count, int(rows.size()) - 1);
     if (count < 1) return;
-    const Ranks &rank = alnumRanks();
     std::vector<Shown> shown;
-    const CodeOrderKeys keys = codeOrderKeys(rows, count, shown);
-    std::vector<QString> whole(static_cast<size_t>(count));
-    auto wholeOf = [&](int i) -> const QString & {
-        if (whole[size_t(i)].isNull()) whole[size_t(i)] = rows[size_t(i) + 1].join(QChar(0x1f)) + QChar(0x1f);
-        return whole[size_t(i)];
-    };
-    auto byWhole = [&](int a, int b) { return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0; };
-
+    std::vector<qint64> input; // of each line
     // idx[p]: the line that goes to place p.
     std::vector<int> idx(static_cast<size_t>(count));
-    std::iota(idx.begin(), idx.end(), 0);
-    auto inLastOrder = [&] {
-        if (keys.input != lastSorted.input || keys.start != lastSorted.start || keys.text != lastSorted.text)
-            return false;
-        for (int i = 1; i < count; ++i)
-            if (keys.input[size_t(i)] == keys.input[size_t(i) - 1] && keys.key(i) == keys.key(i - 1) &&
-                byWhole(i, i - 1))
-                return false;
-        return true;
-    };
-    if (inLastOrder()) {
-        // The lines stand as the last sort left them.
+    if (const std::optional<std::vector<int>> places = placesFromRows(rows, count, shown, input)) {
+        // The lines of the last sort, each met once: each goes back to its place.
+        for (int i = 0; i < count; ++i) idx[size_t((*places)[size_t(i)])] = i;
     } else {
-        const std::optional<std::vector<int>> ranks = ranksFromLastSort(keys, count);
-        if (ranks && distinct(*ranks)) {
-            // The lines of the last sort, each met once: each goes back to its
-            // place, and the keys in their order are those of the last sort.
-            for (int i = 0; i < count; ++i) idx[size_t((*ranks)[size_t(i)])] = i;
-        } else {
-            std::vector<SortItem> items(static_cast<size_t>(count));
-            if (ranks) {
-                // Equal ranks hold equal keys and input numbers: the whole line decides.
-                for (int i = 0; i < count; ++i) items[size_t(i)] = {quint64((*ranks)[size_t(i)]), nullptr, 0, i};
-                std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
-                    if (a.order != b.order) return a.order < b.order;
-                    return byWhole(a.line, b.line);
-                });
-            } else {
-                // A stable merge sort of the runs already in order: mostly the
-                // lines are in code order or nearly so, and a run costs one
-                // comparison a line. Compared directly, the locale order stops at
-                // the first difference, where a sort key would collate every
-                // character first.
-                for (int i = 0; i < count; ++i) {
-                    const QStringView k = keys.key(i);
-                    items[size_t(i)] = {alnumPrefix(k, rank), k.data(), int(k.size()), i};
-                }
-                thread_local DecidingRanks deciding;
-                auto less = [&](const SortItem &a, const SortItem &b) {
-                    if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
-                    const QStringView ka(a.key, a.size), kb(b.key, b.size);
-                    const int first = byFirstDifference(ka, kb, deciding);
-                    if (first == -1 || first == 1) return first < 0;
-                    if (first == 0)
-                        if (int c = txt::compareText(ka, kb)) return c < 0;
-                    if (keys.input[size_t(a.line)] != keys.input[size_t(b.line)])
-                        return keys.input[size_t(a.line)] < keys.input[size_t(b.line)];
-                    return byWhole(a.line, b.line);
-                };
-                std::vector<int> bounds{0};
-                for (int i = 1; i < count; ++i)
-                    if (less(items[size_t(i)], items[size_t(i) - 1])) bounds.push_back(i);
-                bounds.push_back(count);
-                std::vector<SortItem> merged(bounds.size() > 2 ? size_t(count) : 0);
-                while (bounds.size() > 2) {
-                    std::vector<int> next{0};
-                    for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
-                        const int lo = bounds[k], mid = bounds[k + 1], hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
-                        mergeRuns(items.data() + lo, items.data() + mid, items.data() + hi, merged.data() + lo, less);
-                        next.push_back(hi);
-                    }
-                    items.swap(merged);
-                    bounds.swap(next);
-                }
-            }
-            for (int i = 0; i < count; ++i) idx[size_t(i)] = items[size_t(i)].line;
+        const Ranks &rank = alnumRanks();
+        const CodeOrderKeys keys = codeOrderKeys(rows, count, shown);
+        input = keys.input;
+        std::vector<QString> whole(static_cast<size_t>(count));
+        auto wholeOf = [&](int i) -> const QString & {
+            if (whole[size_t(i)].isNull()) whole[size_t(i)] = rows[size_t(i) + 1].join(QChar(0x1f)) + QChar(0x1f);
+            return whole[size_t(i)];
+        };
+        auto byWhole = [&](int a, int b) { return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0; };
 
-            CodeOrderKeys sorted;
-            sorted.text.resize(keys.text.size());
-            sorted.start.reserve(keys.start.size());
-            sorted.input.reserve(keys.input.size());
-            QChar *out = sorted.text.data();
-            for (int i : idx) {
-                sorted.start.push_back(out - sorted.text.constData());
-                const QStringView k = keys.key(i);
-                out = std::copy_n(k.data(), k.size(), out);
-                sorted.input.push_back(keys.input[size_t(i)]);
+        std::iota(idx.begin(), idx.end(), 0);
+        auto inLastOrder = [&] {
+            if (keys.input != lastSorted.input || keys.start != lastSorted.start || keys.text != lastSorted.text)
+                return false;
+            for (int i = 1; i < count; ++i)
+                if (keys.input[size_t(i)] == keys.input[size_t(i) - 1] && keys.key(i) == keys.key(i - 1) &&
+                    byWhole(i, i - 1))
+                    return false;
+            return true;
+        };
+        if (inLastOrder()) {
+            // The lines stand as the last sort left them.
+        } else {
+            const std::optional<std::vector<int>> ranks = ranksFromLastSort(keys, count);
+            if (ranks && distinct(*ranks)) {
+                // The lines of the last sort, each met once: each goes back to its
+                // place, and the keys in their order are those of the last sort.
+                for (int i = 0; i < count; ++i) idx[size_t((*ranks)[size_t(i)])] = i;
+            } else {
+                std::vector<SortItem> items(static_cast<size_t>(count));
+                if (ranks) {
+                    // Equal ranks hold equal keys and input numbers: the whole line decides.
+                    for (int i = 0; i < count; ++i) items[size_t(i)] = {quint64((*ranks)[size_t(i)]), nullptr, 0, i};
+                    std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
+                        if (a.order != b.order) return a.order < b.order;
+                        return byWhole(a.line, b.line);
+                    });
+                } else {
+                    // A stable merge sort of the runs already in order: mostly the
+                    // lines are in code order or nearly so, and a run costs one
+                    // comparison a line. Compared directly, the locale order stops at
+                    // the first difference, where a sort key would collate every
+                    // character first.
+                    for (int i = 0; i < count; ++i) {
+                        const QStringView k = keys.key(i);
+                        items[size_t(i)] = {alnumPrefix(k, rank), k.data(), int(k.size()), i};
+                    }
+                    thread_local DecidingRanks deciding;
+                    auto less = [&](const SortItem &a, const SortItem &b) {
+                        if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
+                        const QStringView ka(a.key, a.size), kb(b.key, b.size);
+                        const int first = byFirstDifference(ka, kb, deciding);
+                        if (first == -1 || first == 1) return first < 0;
+                        if (first == 0)
+                            if (int c = txt::compareText(ka, kb)) return c < 0;
+                        if (keys.input[size_t(a.line)] != keys.input[size_t(b.line)])
+                            return keys.input[size_t(a.line)] < keys.input[size_t(b.line)];
+                        return byWhole(a.line, b.line);
+                    };
+                    std::vector<int> bounds{0};
+                    for (int i = 1; i < count; ++i)
+                        if (less(items[size_t(i)], items[size_t(i) - 1])) bounds.push_back(i);
+                    bounds.push_back(count);
+                    std::vector<SortItem> merged(bounds.size() > 2 ? size_t(count) : 0);
+                    while (bounds.size() > 2) {
+                        std::vector<int> next{0};
+                        for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+                            const int lo = bounds[k], mid = bounds[k + 1],
+                                      hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
+                            mergeRuns(items.data() + lo, items.data() + mid, items.data() + hi, merged.data() + lo,
+                                      less);
+                            next.push_back(hi);
+                        }
+                        items.swap(merged);
+                        bounds.swap(next);
+                    }
+                }
+                for (int i = 0; i < count; ++i) idx[size_t(i)] = items[size_t(i)].line;
+
+                CodeOrderKeys sorted;
+                sorted.text.resize(keys.text.size());
+                sorted.start.reserve(keys.start.size());
+                sorted.input.reserve(keys.input.size());
+                QChar *out = sorted.text.data();
+                for (int i : idx) {
+                    sorted.start.push_back(out - sorted.text.constData());
+                    const QStringView k = keys.key(i);
+                    out = std::copy_n(k.data(), k.size(), out);
+                    sorted.input.push_back(keys.input[size_t(i)]);
+                }
+                sorted.start.push_back(sorted.text.size());
+                lastSorted = std::move(sorted);
             }
-            sorted.start.push_back(sorted.text.size());
-            lastSorted = std::move(sorted);
         }
     }
 
@@ -587,9 +655,24 @@ void sortCodeOrder(Rows &rows, int count) {
         const Shown &s = shown[size_t(idx[size_t(p)])];
         if ((s.no >= 0 && s.no != p + 1) || s.unitBlank) change.push_back(p + 1);
     }
+    // The number a line gets is mostly the input number of another line,
+    // whose column 45 shows it: that text is shared rather than written again.
+    std::vector<int> rowOfInput; // by number 1..count: the row now showing it in column 45, or 0
+    if (!change.empty()) {
+        rowOfInput.assign(size_t(count) + 1, 0);
+        for (int p = 0; p < count; ++p) {
+            const int i = idx[size_t(p)];
+            const qint64 v = input[size_t(i)];
+            if (shown[size_t(i)].inputShown && v <= count) rowOfInput[size_t(v)] = p + 1;
+        }
+    }
     rewriteRows(rows, change, {No, Unit}, [&](QStringList &l, int r) {
         const Shown &s = shown[size_t(idx[size_t(r - 1)])];
-        if (s.no >= 0 && s.no != r) l[No] = numberText(r);
+        if (s.no >= 0 && s.no != r) {
+            const int from = rowOfInput[size_t(r)];
+            const QString number = from > 0 ? rows[size_t(from)].at(InputNo) : numberText(r);
+            l[No] = number;
+        }
         if (s.unitBlank) l[Unit].remove(0, 1);
     });
 }

@@ -322,6 +322,69 @@ TEST_F(Bare, HiddenFieldsShowWhatCodeGaveThem) {
     }
 }
 
+// A field on a screen not yet shown has no line edit or combo box of its
+// own yet: when the screen is first shown, the field's widget takes its
+// place with everything code gave it, in the focus order and the stacking
+// of the screen.
+TEST_F(Bare, FieldsMadeWhenFirstShownKeepTheirPlace) {
+    form->show();
+    auto *first = form->make<ui::Edit>("E1", "Form", 5, 5, 100, 24, "");
+    auto *page = form->make<ui::Panel>("P", "Form", 0, 40, 380, 200, "", "hidden");
+    auto *e = form->make<ui::Edit>("E2", "P", 5, 5, 100, 24, "", "right,readonly,color=#ffffc0");
+    auto *cb = form->make<ui::ComboBox>("C", "P", 5, 35, 100, 24, "", "items=式|m");
+    auto *cover = form->make<ui::Panel>("Cover", "P", 0, 0, 20, 20, "");
+    auto *last = form->make<ui::Edit>("E3", "Form", 5, 250, 100, 24, "");
+    e->setMaxLength(4);
+    e->setText("123456");
+    e->setEnabled(false);
+    e->setBounds(8, 6, 120, 26);
+    cb->setItemIndex(1);
+    cover->bringToFront();
+    EXPECT_TRUE(e->standsIn());
+    EXPECT_TRUE(cb->standsIn());
+    EXPECT_FALSE(first->standsIn());
+    EXPECT_EQ(e->text(), "1234");
+    EXPECT_EQ(e->maxLength(), 4);
+    EXPECT_TRUE(e->readOnly());
+    EXPECT_EQ(cb->text(), "m");
+    EXPECT_EQ(cb->itemIndex(), 1);
+
+    page->show();
+    EXPECT_FALSE(e->standsIn());
+    EXPECT_FALSE(cb->standsIn());
+    auto *le = qobject_cast<QLineEdit *>(e->widgetAsIs());
+    ASSERT_NE(le, nullptr);
+    EXPECT_TRUE(le->isVisible());
+    EXPECT_EQ(le->text(), "1234");
+    EXPECT_EQ(le->maxLength(), 4);
+    EXPECT_TRUE(le->isReadOnly());
+    EXPECT_FALSE(le->isEnabled());
+    EXPECT_EQ(le->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(le->geometry(), QRect(8, 6, 120, 26));
+    EXPECT_EQ(le->palette().color(QPalette::Base), QColor("#ffffc0"));
+    EXPECT_EQ(le->parentWidget(), page->widgetAsIs());
+    auto *box = qobject_cast<QComboBox *>(cb->widgetAsIs());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText(), "m");
+    // The panel brought to the front stays in front of the fields made after it.
+    const QObjectList stack = page->widgetAsIs()->children();
+    EXPECT_GT(stack.indexOf(cover->widgetAsIs()), stack.indexOf(le));
+    EXPECT_GT(stack.indexOf(cover->widgetAsIs()), stack.indexOf(box));
+    // Tab moves through the fields in the order they were designed.
+    QList<QWidget *> order;
+    for (QWidget *w = first->widget()->nextInFocusChain(); w != first->widget(); w = w->nextInFocusChain())
+        if (w == le || w == box || w == last->widget()) order << w;
+    EXPECT_EQ(order, (QList<QWidget *>{le, box, last->widget()}));
+    // Shown, the field takes input at once.
+    e->setEnabled(true);
+    e->setReadOnly(false);
+    e->setText("");
+    e->typeText("98");
+    EXPECT_EQ(le->text(), "98");
+    EXPECT_EQ(e->text(), "98");
+}
+
 // ---------------------------------------------------------------------------
 // Typing into an edit.
 

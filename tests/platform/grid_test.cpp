@@ -456,3 +456,50 @@ TEST_F(Grid, ANumberThatDoesNotFitShowsHashesAndItsValueInTheToolTip) {
         }
     }
 }
+
+// A grid on a screen not yet shown has no view: when the screen is first
+// shown, the view is made with what code gave the grid, as if it had been
+// there all along.
+TEST_F(Grid, AViewMadeWhenFirstShownShowsWhatCodeGaveTheGrid) {
+    form->show();
+    auto *page = form->make<ui::Panel>("P", "Form", 0, 0, 700, 500, "", "hidden");
+    for (bool current : {true, false}) {
+        SCOPED_TRACE(current);
+        ui::StringGrid *h = form->make<ui::StringGrid>(current ? "H1" : "H2", "P", 5, 5, 400, 300, "",
+                                                       "cols=5,rows=40,rowh=18,font=12");
+        h->setColWidth(1, 0);
+        h->setColWidth(2, -1);
+        h->setColWidth(3, 90);
+        h->setRowHeight(4, 30);
+        h->setCell(0, 0, "品名");
+        h->setCell(3, 7, "照明器具");
+        h->setCurrent(3, 7);
+        h->setTopRow(5);
+        h->setRowCount(60); // laid out again: the view has no current cell
+        if (current) h->setCurrent(3, 9);
+        EXPECT_TRUE(h->standsIn());
+        EXPECT_EQ(h->topRow(), 5);
+        page->show();
+        ASSERT_FALSE(h->standsIn());
+        auto *v = qobject_cast<QTableView *>(h->widgetAsIs());
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(v->geometry(), QRect(5, 5, 400, 300));
+        EXPECT_EQ(v->model()->rowCount(), 59);
+        EXPECT_EQ(v->model()->data(v->model()->index(6, 3)).toString(), "照明器具");
+        EXPECT_EQ(v->model()->headerData(0, Qt::Horizontal).toString(), "品名");
+        EXPECT_EQ(v->columnWidth(1), 1);
+        EXPECT_TRUE(v->isColumnHidden(2));
+        EXPECT_EQ(v->columnWidth(3), 91);
+        EXPECT_EQ(v->rowHeight(0), 19);
+        EXPECT_EQ(v->rowHeight(3), 31);
+        EXPECT_EQ(v->horizontalHeader()->height(), 19);
+        EXPECT_EQ(v->font().pointSize(), 12);
+        EXPECT_EQ(v->currentIndex().isValid(), current);
+        if (current) EXPECT_EQ(v->currentIndex(), v->model()->index(8, 3));
+        QApplication::processEvents();
+        EXPECT_EQ(h->topRow(), 5);
+        EXPECT_EQ(v->rowAt(0), 4);
+        page->hide();
+    }
+}

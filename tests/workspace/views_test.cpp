@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -224,6 +225,41 @@ TEST(CodeOrderSort, BackAndForthWithOwnInputNumbers) {
         if (step == Shuffle) std::shuffle(rows.begin() + 1, rows.end(), rnd);
         // Column 0 as a file or an edit may leave it.
         rows[1 + rnd() % n][No] = pick(shownNumbers);
+    }
+}
+
+// A sort of the lines the last sort met, each with its own input number,
+// takes their places from it: an edit between the two sorts that moves a
+// line, gives two lines each other's input numbers or splits a key anew
+// must still come out as a plain sort.
+TEST(CodeOrderSort, LinesOfTheLastSortAfterAnEdit) {
+    std::vector<QStringList> lines;
+    for (int i = 0; i < 60; ++i)
+        lines.push_back(row({{No, QString::number(i + 1)},
+                             {Item, i % 2 ? "1.A" : "2.B"},
+                             {C, QString::number(100 + i % 7)},
+                             {O, QString::number(i % 3)},
+                             {Name, QString::number(i % 5)},
+                             {InputNo, QString::number(60 - i)}}));
+    const std::vector<std::function<void(views::Rows &)>> edits = {
+        [](views::Rows &r) { r[10][C] = "099"; },                         // the line moves to the front
+        [](views::Rows &r) { std::swap(r[3][InputNo], r[40][InputNo]); }, // two lines swap their numbers
+        [](views::Rows &r) {                                              // the same joined key, split otherwise
+            r[20][C] = r[20][C] + r[20][O];
+            r[20][O].clear();
+        },
+        [](views::Rows &r) { r[33][InputNo] = "61"; }, // a number the last sort did not meet
+        [](views::Rows &) {},
+    };
+    for (size_t e = 0; e < edits.size(); ++e) {
+        SCOPED_TRACE(e);
+        views::Rows rows = rowsOf(lines);
+        views::sortCodeOrder(rows, 60);
+        views::sortInputOrder(rows, 60);
+        edits[e](rows);
+        const std::vector<QStringList> before = sortedLines(rows);
+        views::sortCodeOrder(rows, 60);
+        EXPECT_EQ(sortedLines(rows), plainSort(before));
     }
 }
 
