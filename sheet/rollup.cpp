@@ -58,7 +58,7 @@ int breakdownPages(const Rows &rows, int treeCount) {
             inside = false;
         }
         const QString &key = cellAt(rows, RowKey, j);
-        if (!key.isEmpty() && key.startsWith(kSectionPrefix)) {
+        if (isSectionTag(key)) {
             ++pages;
             i = 0;
             inside = true;

@@ -11,7 +11,6 @@ bool isEmptyCell(const QString &s) { return txt::isBlank(s); }
 
 QString sectionTag(int itemRow) { return kSectionPrefix + QString::number(itemRow); }
 
-bool isSectionTag(const QString &cell) { return cell.startsWith(kSectionPrefix); }
 
 namespace {
 thread_local SpareRows *spares = nullptr; // the one in use, if any

@@ -80,7 +80,20 @@ inline const QString kCodeExpense = QStringLiteral("302");
 bool isEmptyCell(const QString &s);
 // Section tag "A" + item row.
 QString sectionTag(int itemRow);
-bool isSectionTag(const QString &cell);
+// Whether a cell starts with the one-character prefix of the section tags.
+inline bool isSectionTag(const QString &cell) { return !cell.isEmpty() && cell.front() == kSectionPrefix.front(); }
+// Equal texts, compared inline: the passes compare many short cells with
+// their labels and codes, which a library call per cell would cost more than
+// the comparison.
+inline bool equalText(const QString &a, const QString &b) {
+    const qsizetype n = a.size();
+    if (n != b.size()) return false;
+    const QChar *x = a.constData(), *y = b.constData();
+    if (x == y) return true;
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
 
 // The rows of the sheet as a cell store (row-major, row 0 = headers).
 using Rows = std::vector<QStringList>;
@@ -122,7 +135,7 @@ inline bool sameText(const QString &a, const QString &b) {
     return x.data() == y.data() && x.size == y.size && (x.isSharedWith(y) || (!x.isMutable() && !y.isMutable()));
 }
 // Equal texts, the very same text known without reading it.
-inline bool sameCell(const QString &a, const QString &b) { return sameText(a, b) || a == b; }
+inline bool sameCell(const QString &a, const QString &b) { return sameText(a, b) || equalText(a, b); }
 // The rows of a sheet given up, kept while a new sheet is written, which then
 // needs no allocation of its own for most of its rows (the cells read the
 // same either way):

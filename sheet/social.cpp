@@ -23,7 +23,7 @@ const QStringList &excludedNames() {
 // differ in length from every name).
 bool oneOf(const QStringList &names, const QString &name) {
     for (const QString &n : names)
-        if (n.size() == name.size() && n == name) return true;
+        if (equalText(n, name)) return true;
     return false;
 }
 
@@ -39,7 +39,7 @@ bool isSocialBaseRow(const Rows &rows, int row) {
     const QString &name = cellAt(rows, Name, row);
     // No name is both counted and excluded: a row of another code is only
     // looked up among the counted names.
-    if (cellAt(rows, C, row) != kCodeLabour) return oneOf(countedNames(), name);
+    if (!equalText(cellAt(rows, C, row), kCodeLabour)) return oneOf(countedNames(), name);
     return !oneOf(excludedNames(), name);
 }
 

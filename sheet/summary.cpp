@@ -345,18 +345,18 @@ private:
         if (!end) {
             const QString &nm = l[line::Name];
             subm = costs_.value(l[line::Submitted]);
-            if (nm == kPainting) {
+            if (equalText(nm, kPainting)) {
                 it_.painting += subm;
                 it_.labourOrExpense = true;
                 folded = true;
-            } else if (nm == kCeiling) {
+            } else if (equalText(nm, kCeiling)) {
                 it_.ceiling += subm;
                 it_.labourOrExpense = true;
                 folded = true;
-            } else if (nm == kConsumables) {
+            } else if (equalText(nm, kConsumables)) {
                 it_.consumables += opt_.clientSupplied ? 0 : subm;
                 folded = true;
-            } else if (!isEmptyCell(opt_.labourName) && nm == opt_.labourName) {
+            } else if (!isEmptyCell(opt_.labourName) && equalText(nm, opt_.labourName)) {
                 it_.labour += subm;
                 folded = true;
             }

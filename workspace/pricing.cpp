@@ -526,23 +526,20 @@ private:
 };
 
 // Numbers distinct values in the order they first appear. A value is given by
-// its hash and a test of equality with the line that first had it.
+// its hash and a test of equality with the line that first had it. The table
+// grows with the distinct hashes, mostly far fewer than the lines.
 class Numbering {
 public:
     explicit Numbering(size_t expected) {
-        size_t size = 16;
-        while (size < 2 * expected) size *= 2;
-        slots_.assign(size, Slot{});
-        shift_ = 64 - std::countr_zero(size);
         first_.reserve(expected);
         next_.reserve(expected);
+        grow(256);
     }
-    // At most `expected` values may be numbered.
     template <class Same>
     int number(quint64 hash, int line, Same same) {
         const int id = int(first_.size());
         const size_t mask = slots_.size() - 1;
-        size_t i = size_t((hash * 0x9E3779B97F4A7C15ull) >> shift_);
+        size_t i = slotOf(hash);
         for (; slots_[i].last >= 0; i = (i + 1) & mask) {
             if (slots_[i].hash != hash) continue;
             for (int k = slots_[i].last; k >= 0; k = next_[size_t(k)])
@@ -555,6 +552,7 @@ public:
         slots_[i] = {hash, id};
         next_.push_back(-1);
         first_.push_back(line);
+        if (2 * ++used_ > slots_.size()) grow(2 * slots_.size());
         return id;
     }
 
@@ -563,7 +561,20 @@ private:
         quint64 hash = 0;
         int last = -1; // the last value of that hash
     };
+    size_t slotOf(quint64 hash) const { return size_t((hash * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void grow(size_t size) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{});
+        shift_ = 64 - std::countr_zero(size);
+        for (const Slot &o : old) {
+            if (o.last < 0) continue;
+            size_t i = slotOf(o.hash);
+            while (slots_[i].last >= 0) i = (i + 1) & (size - 1);
+            slots_[i] = o;
+        }
+    }
     std::vector<Slot> slots_; // open addressing
+    size_t used_ = 0;
     int shift_ = 0;
     std::vector<int> first_, next_; // value -> its first line, the value before of the same hash
 };

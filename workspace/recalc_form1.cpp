@@ -65,6 +65,7 @@ public:
         lines_.clear();
         hashes_.clear();
         priced_.clear();
+        born_.clear();
         std::fill(byCells_.begin(), byCells_.end(), -1);
         std::fill(byStorage_.begin(), byStorage_.end(), -1);
     }
@@ -72,6 +73,7 @@ public:
         lines_.reserve(n);
         hashes_.reserve(n);
         priced_.reserve(n);
+        born_.reserve(n);
         if (byCells_.size() < 2 * n) rehash(n);
     }
     // The entry that holds a copy of `row`, found by its storage (the line was
@@ -90,24 +92,38 @@ public:
         }
         return -1;
     }
+    // The storage of entry k's copy, and the pass that took it: an entry
+    // holds its copy, its storage and strings unchanged, until it is dropped
+    // or the set emptied; a copy taken over by another set goes on.
+    const QString *copyOf(int k) const { return lines_[size_t(k)].constData(); }
+    quint32 bornIn(int k) const { return born_[size_t(k)]; }
     // What the pricing of an entry's line read.
     const pricing::Priced &priced(int k) const { return priced_[size_t(k)]; }
 
-    void add(const QStringList &row, const pricing::Priced &priced) {
-        insert(QStringList(row), cellsHash(row), priced);
+    // Adds a copy of `row`, priced in pass `pass`.
+    void add(const QStringList &row, const pricing::Priced &priced, quint32 pass) {
+        insert(QStringList(row), cellsHash(row), priced, pass);
     }
-    // Entry k of `from`, dropped there, for its line written since in none
-    // of the hashed cells: the line is held here with the entry's hash and
-    // what its pricing read.
-    void retake(const SettledLines &from, int k, const QStringList &row) {
-        insert(QStringList(row), from.hashes_[size_t(k)], from.priced_[size_t(k)]);
+    // Entry k of `from`, dropped there, for its line written in pass `pass`
+    // in none of the hashed cells: the line is held here with the entry's
+    // hash and what its pricing read.
+    void retake(const SettledLines &from, int k, const QStringList &row, quint32 pass) {
+        insert(QStringList(row), from.hashes_[size_t(k)], from.priced_[size_t(k)], pass);
+    }
+    // Empties the set and gives back the room of what the entries' pricing
+    // read (a pass fills it again as it goes); the room of the copies stays.
+    void releaseFacts() {
+        clear();
+        std::vector<pricing::Priced>().swap(priced_);
+        std::vector<quint32>().swap(born_);
     }
     // Lets go of the copy of entry k, so that the line it was taken of can be
     // written in place; the set no longer finds it.
     void drop(int k) { lines_[size_t(k)] = QStringList(); }
     // Moves entry k of `from` here; `from` no longer finds it.
     void take(SettledLines &from, int k) {
-        insert(std::move(from.lines_[size_t(k)]), from.hashes_[size_t(k)], from.priced_[size_t(k)]);
+        insert(std::move(from.lines_[size_t(k)]), from.hashes_[size_t(k)], from.priced_[size_t(k)],
+               from.born_[size_t(k)]);
     }
 
 private:
@@ -145,7 +161,7 @@ private:
         while (table[i] >= 0) i = (i + 1) & mask;
         table[i] = k;
     }
-    void insert(QStringList &&row, quint64 h, const pricing::Priced &priced) {
+    void insert(QStringList &&row, quint64 h, const pricing::Priced &priced, quint32 born) {
         if (byCells_.size() < 2 * (lines_.size() + 1)) rehash(2 * (lines_.size() + 1));
         const int k = int(lines_.size());
         place(byStorage_, storageHash(row), k);
@@ -153,6 +169,7 @@ private:
         lines_.push_back(std::move(row));
         hashes_.push_back(h);
         priced_.push_back(priced);
+        born_.push_back(born);
     }
     void rehash(size_t n) {
         size_t size = 16;
@@ -168,6 +185,7 @@ private:
     std::vector<QStringList> lines_;
     std::vector<quint64> hashes_;
     std::vector<pricing::Priced> priced_;
+    std::vector<quint32> born_;            // the pass that took the copy
     std::vector<int> byCells_, byStorage_; // open addressing: index into lines_, -1 free
 };
 
@@ -178,9 +196,18 @@ private:
 // change.
 struct TForm1::RecalcCache {
     bool valid = false;
+    quint32 passes = 0; // the passes started
     recalc::Inputs inputs;
     recalc::SettledLines settled;
     recalc::SettledLines next; // where a pass gathers its settled lines (kept for its room)
+
+    // The lines of the last duplicate-price check that found no conflict,
+    // after `checkedAfter` passes: the storage of the copies that held their
+    // cells, in order of address; the copies in `settled`, or else ones the
+    // check took itself. Empty: none.
+    std::vector<const QString *> unconflicted;
+    std::vector<QStringList> checkedCopies; // in order of address
+    quint32 checkedAfter = 0;
 };
 
 namespace {
@@ -242,6 +269,7 @@ void pricingPass(TForm1 &f) {
     // into the lines in place rather than into fresh copies of them.
     if (change == Everything) cache.settled.clear();
     cache.valid = false;
+    const quint32 pass = ++cache.passes;
     recalc::SettledLines &settled = cache.next;
     settled.clear();
     settled.reserve(size_t(last));
@@ -278,7 +306,7 @@ void pricingPass(TForm1 &f) {
                             !pricing::labourStays(priced, cache.inputs.settings, before.settings)) {
                             cache.settled.drop(k);
                             pricing::priceLabour(row, priced, cache.inputs.settings, before.settings);
-                            settled.retake(cache.settled, k, row);
+                            settled.retake(cache.settled, k, row, pass);
                         } else {
                             settled.take(cache.settled, k);
                         }
@@ -292,7 +320,7 @@ void pricingPass(TForm1 &f) {
             bool settles = false;
             pricing::Priced priced;
             pricing::priceLine(row, before.settings, step, items, &settles, &priced);
-            if (settles) settled.add(row, priced);
+            if (settles) settled.add(row, priced, pass);
         }
     } catch (...) {
         settled.clear();
@@ -301,6 +329,7 @@ void pricingPass(TForm1 &f) {
     }
     std::swap(cache.settled, cache.next);
     cache.next.clear(); // the copies of lines that did not settle again
+    cache.next.releaseFacts();
     finish();
     cache.inputs = currentInputs(f);
     cache.valid = true;
@@ -353,12 +382,73 @@ bool sameCheckedCells(const std::vector<QStringList> &a, const std::vector<QStri
     return true;
 }
 
+// A check that found no conflict notes every line by a copy that holds its
+// cells (all but column 0, which the check does not read): mostly its copy
+// among the settled lines, which stands unchanged until let go, or else a copy
+// taken by the check. Lines that each hold the cells of such a copy, held
+// since, find no conflict either, in whatever order and number: lines of equal
+// cells never conflict, and the others were all met by that check.
+void noteUnconflicted(TForm1 &f) {
+    if (!f.recalcCache) return; // the lines were never priced: nothing is held
+    TForm1::RecalcCache &cache = *f.recalcCache;
+    const std::vector<QStringList> &rows = f.StringGrid1->rows();
+    const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(rows.size()) - 1});
+    cache.unconflicted.clear();
+    cache.checkedCopies.clear();
+    cache.checkedAfter = cache.passes;
+    for (int r = 1; r <= last; ++r) {
+        const QStringList &row = rows[size_t(r)];
+        const int k = cache.settled.find(row);
+        if (k >= 0) {
+            cache.unconflicted.push_back(cache.settled.copyOf(k));
+        } else {
+            cache.checkedCopies.push_back(row);
+            cache.unconflicted.push_back(row.constData());
+        }
+    }
+    std::sort(cache.unconflicted.begin(), cache.unconflicted.end());
+    std::sort(cache.checkedCopies.begin(), cache.checkedCopies.end(),
+              [](const QStringList &a, const QStringList &b) { return a.constData() < b.constData(); });
+}
+
+bool unchangedSinceUnconflicted(TForm1 &f) {
+    if (!f.recalcCache || f.recalcCache->unconflicted.empty()) return false;
+    const TForm1::RecalcCache &cache = *f.recalcCache;
+    const std::vector<QStringList> &rows = f.StringGrid1->rows();
+    const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(rows.size()) - 1});
+    if (last < 1) return false;
+    auto noted = [&](const QString *p) {
+        return std::binary_search(cache.unconflicted.begin(), cache.unconflicted.end(), p);
+    };
+    for (int r = 1; r <= last; ++r) {
+        const QStringList &row = rows[size_t(r)];
+        // A copy among the settled lines, taken before that check.
+        const int k = cache.settled.find(row);
+        if (k >= 0 && cache.settled.bornIn(k) <= cache.checkedAfter && noted(cache.settled.copyOf(k))) continue;
+        // A copy of the check's own: the line has its very storage.
+        const auto own = std::lower_bound(cache.checkedCopies.begin(), cache.checkedCopies.end(), row.constData(),
+                                          [](const QStringList &c, const QString *p) { return c.constData() < p; });
+        if (own != cache.checkedCopies.end() && own->constData() == row.constData() && own->size() == row.size())
+            continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void TForm1::Button112Click() {
+    if (unchangedSinceUnconflicted(*this)) return;
     std::vector<QStringList> lines = lineSnapshot(*this);
     std::vector<pricing::PriceConflict> conflicts = pricing::priceConflicts(lines);
-    if (conflicts.empty()) return;
+    if (conflicts.empty()) {
+        noteUnconflicted(*this);
+        return;
+    }
+    if (recalcCache) {
+        recalcCache->unconflicted.clear();
+        recalcCache->checkedCopies.clear();
+    }
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.
     Button12->setCaption(QStringLiteral("コード順"));

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <numeric>
 
 namespace views {
@@ -166,10 +169,18 @@ int byAlnumPrefix(quint64 a, quint64 b) {
 }
 
 // The place of the first character in which a and b differ, n when their
-// first n agree. Keys of like lines agree in long heads, so these go four
-// characters to a compare.
+// first n agree. Keys of like lines agree in long heads, so these go eight
+// or four characters to a compare.
 qsizetype firstDifference(const char16_t *a, const char16_t *b, qsizetype n) {
     qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)));
+        if (same != 0xFFFF) return i + std::countr_zero(~same) / 2;
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
         quint64 x, y;
         std::memcpy(&x, a + i, sizeof x);
@@ -213,9 +224,7 @@ public:
     }
     quint8 operator()(char16_t c) {
         if (c < 0x80) return ascii_[c];
-        const int i = wideIndex(c);
-        if (i < 0) return 0;
-        quint8 &known = wide_[size_t(i)];
+        quint8 &known = wide_[c];
         if (known == kUnknown) known = placeAmongGroups(QChar(c));
         return known;
     }
@@ -263,23 +272,15 @@ private:
     static constexpr Range kRanges[] = {{0x2010, 0x2027}, {0x2030, 0x205E}, {0x2190, 0x23FF}, {0x25A0, 0x26FF},
                                         {0x3001, 0x3002}, {0x3006, 0x3006}, {0x3008, 0x3011}, {0x3014, 0x301B},
                                         {0x3041, 0x3096}, {0x30A1, 0x30FA}, {0x4E00, 0x9FFF}};
-    static int wideIndex(char16_t c) {
-        int base = 0;
-        for (const Range &r : kRanges) {
-            if (c < r.first) return -1;
-            if (c <= r.last) return base + (c - r.first);
-            base += r.last - r.first + 1;
-        }
-        return -1;
-    }
-    static constexpr int wideCount() {
-        int n = 0;
-        for (const Range &r : kRanges) n += r.last - r.first + 1;
-        return n;
+    // By character: 0 for those that decide nothing, kUnknown for those not yet placed.
+    static std::vector<quint8> wideTable() {
+        std::vector<quint8> t(0x10000, 0);
+        for (const Range &r : kRanges) std::fill(t.begin() + r.first, t.begin() + r.last + 1, kUnknown);
+        return t;
     }
     std::array<quint8, 128> ascii_{};
     std::vector<QChar> groups_; // one character of each ASCII rank, in their order
-    std::vector<quint8> wide_ = std::vector<quint8>(size_t(wideCount()), kUnknown);
+    std::vector<quint8> wide_ = wideTable();
 };
 
 // What the first character in which two texts differ tells of their order:

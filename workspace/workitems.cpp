@@ -180,11 +180,26 @@ void codesByName(Rows &lines, int lineRows, const Rows &items, int treeCount) {
 void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount) {
     const int last = std::min(lastRow(rowCount), int(items.size()) - 1);
     const QHash<QString, int> byName = lastRowByText(items, 1, last, {Level1, Level2, Level3, Level4});
+    // The text of each item row is written once, and the lines of the item
+    // share it; lines of one item mostly follow each other, so the row of the
+    // name before is tried first.
+    std::vector<QString> rowText(size_t(std::max(last, 0)) + 1);
+    QString previous;
+    int previousRow = 0; // 0: not found
+    static const QString none;
     for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
-        const QString name = cellAt(lines, ItemLink::ItemName, i);
+        const QStringList &l = lines[size_t(i)];
+        const QString &name = ItemLink::ItemName < l.size() ? l.at(ItemLink::ItemName) : none;
         if (isEmptyCell(name)) continue; // an empty name would match every empty row
-        const auto r = byName.constFind(name);
-        if (r != byName.cend()) setCellAt(lines, ItemLink::ItemRow, i, QString::number(*r));
+        if (previous.isNull() || name != previous) {
+            const auto r = byName.constFind(name);
+            previous = name;
+            previousRow = r != byName.cend() ? *r : 0;
+        }
+        if (previousRow == 0) continue;
+        QString &text = rowText[size_t(previousRow)];
+        if (text.isNull()) text = QString::number(previousRow);
+        setCellAt(lines, ItemLink::ItemRow, i, text);
     }
 }
 

@@ -632,6 +632,17 @@ TEST(SheetBreakdown, ABuildOverTheRowsOfTheLastSheetReadsAsABuildOnAnEmptySheet)
              e.lines[2][line::ConstClass] = " ";
          }},
         {"a cell that is no number", [](Estimate &e) { e.lines[2][line::Compressed] = "x"; }},
+        {"a section goes",
+         [](Estimate &e) {
+             for (int i = 1; i <= e.lineCount; ++i) e.lines[size_t(i)][line::Item] = "1.A";
+         }},
+        {"apart with subtotals, amounts changed",
+         [](Estimate &e) {
+             e.opt.split = true;
+             e.opt.subtotals = true;
+             e.lines[1][line::Labour] = "450";
+             e.lines[3][line::Painting] = "0";
+         }},
     };
     for (const Case &c : cases) {
         Estimate last({"1.A", "2.B"});

@@ -572,3 +572,86 @@ TEST(Recalculation, EmptyStepGetsItsDefaultWithoutDeviceLines) {
     EXPECT_EQ(f.ComboBox42->text(), "1");
     expectRow(f, 1, {{Labour, "630"}}, "new labour price"); // 1 x 21000 x 0.03
 }
+
+// A check that found no conflict is not run again over lines that hold the
+// cells it saw; every change that may give a conflict is seen by the next
+// check: a price typed into the grid or written through the keypad, a line put
+// in, a specification or code changed, on lines priced or never priced.
+TEST(DuplicatePrices, TheNextCheckSeesEveryChange) {
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    settings(f, 20000, 0, "10");
+    // Eight lines of one cable at 100, four of another at 120.
+    std::vector<Cells> lines;
+    for (int k = 0; k < 12; ++k)
+        lines.push_back(
+            cable(k % 3 ? "100" : "120", {{Qty, QString::number(k + 1)}, {Spec1, k % 3 ? "2.0-3C" : "1.6-2C"}}));
+    auto expectWarnings = [&](int n, const char *what) {
+        for (int k = 0; k < n; ++k) app.script.answer(kWarning, ui::mbYes);
+        app.script.shown.clear();
+        f.Button112->tag = 0;
+        f.Button112->click();
+        EXPECT_EQ(app.script.shown.size(), n) << what;
+    };
+    auto fresh = [&] {
+        putLines(f, lines);
+        f.Button75->click();
+        expectWarnings(0, "fresh");
+        expectWarnings(0, "again");
+    };
+
+    putLines(f, lines); // never priced
+    expectWarnings(0, "never priced");
+    f.StringGrid1->setCell(Price, 2, "105");
+    expectWarnings(7, "never priced, price typed");
+
+    fresh();
+    f.StringGrid1->setCell(Price, 2, "105"); // typed, not yet priced
+    expectWarnings(7, "price typed");
+
+    fresh();
+    f.StringGrid1->setCell(Price, 2, "100"); // the same price typed again, not priced
+    expectWarnings(0, "same price typed");
+    f.StringGrid1->setCell(Price, 2, "105");
+    expectWarnings(7, "then another");
+
+    fresh();
+    // Written twice, priced each time: the second storage of the line may
+    // well be the first one's, let go in between.
+    f.StringGrid1->setCell(Price, 2, "105");
+    f.Button75->click();
+    f.StringGrid1->setCell(Price, 2, "106");
+    f.Button75->click();
+    expectWarnings(7, "price written twice");
+
+    fresh();
+    f.rafu1 = 5;
+    f.rafu2 = Price;
+    Form3->Edit1->setText("99");
+    f.Button51->click();
+    expectWarnings(7, "price through the keypad");
+
+    fresh();
+    f.StringGrid1->swapRows(1, 12);
+    f.StringGrid1->rows()[4] = f.StringGrid1->rows()[12]; // a copy of a line: the same cells
+    f.StringGrid1->cellsChanged();
+    f.Button75->click();
+    expectWarnings(0, "lines moved and copied");
+    f.StringGrid1->rows()[3] =
+        makeLine(cable("130", {{No, "3"}, {Item, "1.A"}, {ItemCode, "1"}, {ItemRow, "1"}, {InputNo, "3"}, {Qty, "3"}}));
+    f.StringGrid1->cellsChanged();
+    expectWarnings(7, "line put in");
+
+    fresh();
+    f.StringGrid1->setCell(Spec1, 1, "2.0-3C"); // a line at 120 becomes the cable at 100
+    expectWarnings(8, "specification changed");
+
+    fresh();
+    f.StringGrid1->setCell(C, 2, "301");
+    f.Button75->click();
+    expectWarnings(0, "exempt");
+    f.StringGrid1->setCell(C, 2, "141");
+    f.StringGrid1->setCell(Price, 2, "101");
+    expectWarnings(7, "no longer exempt");
+}

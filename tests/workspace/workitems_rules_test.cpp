@@ -207,6 +207,23 @@ TEST(WorkItemLinks, RowsByNameLastMatchWins) {
     EXPECT_EQ(lines[1][44], "2");
 }
 
+// Runs of lines of one item, an empty name between them, a name no item has
+// and an item met again later: each line gets the row of its own name.
+TEST(WorkItemLinks, RowsByNameInRunsOfOneItem) {
+    Rows g = store({{"1", "a"}, {"2", "b"}, {"1", "c"}});
+    numberItems(g, 30);
+    Rows lines = lineStore(12);
+    const QStringList names = {"2.c", "2.c", "1-1.b", "", "1-1.b", "9.x", "9.x", "2.c", " ", "2.c"};
+    for (int i = 0; i < names.size(); ++i) {
+        lines[size_t(i) + 1][1] = names[i];
+        lines[size_t(i) + 1][44] = "0";
+    }
+    rowsByName(lines, int(names.size()), g, 30);
+    QStringList rows;
+    for (int i = 1; i <= names.size(); ++i) rows << lines[size_t(i)][44];
+    EXPECT_EQ(rows, (QStringList{"3", "3", "2", "0", "2", "0", "0", "3", "0", "3"}));
+}
+
 TEST(WorkItemTree, DepthsFollowLevels) {
     Rows g = store({{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"1", "e"}, {"3", "f"}});
     // "f" has no level-2 parent in its own group: a top node, not a child of "b".
