@@ -6,6 +6,7 @@
 #include "workspace/workitems.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace files::kas {
@@ -164,6 +165,14 @@ ParseError numberError(int line, int cell, const QString &v, bool whole, const Q
     return ParseError{line, cell,
                       conversionMessage(v, whole) +
                           QStringLiteral("\n(%1行目 %2番目: %3)").arg(line + 1).arg(cell + 1).arg(place)};
+}
+
+// A cell read as a whole number: blank, plain digits, or what txt::toInt reads.
+bool wholeOrBlank(const QString &s) {
+    if (!s.isEmpty() && s.size() <= 9 &&
+        std::all_of(s.begin(), s.end(), [](QChar u) { return u >= u'0' && u <= u'9'; }))
+        return true;
+    return txt::isBlank(s) || txt::parseInt(s).has_value();
 }
 
 } // namespace
@@ -511,18 +520,21 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
         // A blank cell is an empty one.
         QStringList cells = txt::readGridRow(textLines[size_t(k)], Cells, pool);
         if (cells.isEmpty()) continue;
-        // Every cell that the recalculation reads as a number must be one.
-        const int bad = pricing::unreadableCell(cells);
+        // Every cell that the recalculation reads as a number must be one, and
+        // the input number, which the input-order sort reads, a whole one.
+        int bad = pricing::unreadableCell(cells);
+        if (bad < 0 && cells.size() > line::InputNo && !wholeOrBlank(cells.at(line::InputNo))) bad = line::InputNo;
         if (bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
-            if (bad != line::C && bad != line::ItemRow && pricing::readsAsNumber(cells[bad]))
+            const bool whole = bad == line::C || bad == line::ItemRow || bad == line::InputNo;
+            if (!whole && pricing::readsAsNumber(cells[bad]))
                 return ParseError{k, bad,
                                   QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: %4)")
                                       .arg(cells[bad])
                                       .arg(k + 1)
                                       .arg(bad + 1)
                                       .arg(place)};
-            return numberError(k, bad, cells[bad], bad == line::C || bad == line::ItemRow, place);
+            return numberError(k, bad, cells[bad], whole, place);
         }
         e.lines.push_back(std::move(cells));
     }

@@ -442,6 +442,8 @@ TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChan
         {first, line::CompRate, "1,5", "明細 1行目 圧縮率"},
         {first, line::C, "1.5", "明細 1行目 C"},
         {first, line::ItemRow, "x", "明細 1行目 項目No."},
+        {first + 1, line::InputNo, "1-", "明細 2行目 入力No."},
+        {first, line::InputNo, "2.5", "明細 1行目 入力No."},
         {6, 9, "abc", "工事項目 1行目の率"},
         {first, line::Qty, "1e200", "明細 1行目 数量"},
         {first + 2, line::Price, "-1000000000000000", "明細 3行目 単価"},
