@@ -84,6 +84,41 @@ void expectRow(TForm1 &f, int r, const Cells &want, const char *what) {
             << what << ", row " << r << ", column " << c;
 }
 
+// The window's settings as the pricing reads them.
+pricing::Settings windowSettings(TForm1 &f) {
+    pricing::Settings s;
+    s.roumutanka = f.roumutanka;
+    s.zatuzaihi = f.zatuzaihi;
+    s.Curitu = f.Curitu;
+    s.curituText = f.Label171->caption();
+    s.fractionalQuantity = f.CheckBox7->checked();
+    s.manualCopper = Form6->CheckBox1->checked();
+    return s;
+}
+
+// What a full pass of the pricing rule gives over copies of the window's
+// lines 1..st1count and work items, under its settings.
+struct FullPass {
+    std::vector<QStringList> rows, items;
+    QString step;
+    bool threw = false; // a cell that should hold a number did not
+};
+FullPass fullPass(TForm1 &f) {
+    FullPass out{f.StringGrid1->rows(), f.StringGrid7->rows(), {}, false};
+    for (auto &r : out.rows) r.detach();
+    for (auto &r : out.items) r.detach();
+    const pricing::Settings s = windowSettings(f);
+    pricing::Step step(f.ComboBox42->text());
+    pricing::ItemRows items{&out.items, f.tree_count};
+    try {
+        for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(out.rows[size_t(r)], s, step, items);
+    } catch (const txt::ConvertError &) {
+        out.threw = true;
+    }
+    out.step = step.text();
+    return out;
+}
+
 } // namespace
 
 TEST(Recalculation, EveryLineOfTheGrid) {
@@ -258,13 +293,7 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
         for (auto &r : refItems) r.detach();
     };
     auto fullPass = [&] {
-        pricing::Settings s;
-        s.roumutanka = f.roumutanka;
-        s.zatuzaihi = f.zatuzaihi;
-        s.Curitu = f.Curitu;
-        s.curituText = f.Label171->caption();
-        s.fractionalQuantity = f.CheckBox7->checked();
-        s.manualCopper = Form6->CheckBox1->checked();
+        const pricing::Settings s = windowSettings(f);
         pricing::Step step(refStep);
         pricing::ItemRows items{&refItems, f.tree_count};
         for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(ref[size_t(r)], s, step, items);
@@ -514,25 +543,9 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
         }
 
         // The reference: a full pass over copies of everything.
-        std::vector<QStringList> ref = rows, refItems = f.StringGrid7->rows();
-        for (auto &r : ref) r.detach();
-        for (auto &r : refItems) r.detach();
-        pricing::Settings s;
-        s.roumutanka = f.roumutanka;
-        s.zatuzaihi = f.zatuzaihi;
-        s.Curitu = f.Curitu;
-        s.curituText = f.Label171->caption();
-        s.fractionalQuantity = f.CheckBox7->checked();
-        s.manualCopper = Form6->CheckBox1->checked();
-        pricing::Step step(f.ComboBox42->text());
-        pricing::ItemRows items{&refItems, f.tree_count};
-        bool refThrew = false;
-        try {
-            for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(ref[size_t(r)], s, step, items);
-        } catch (const txt::ConvertError &) {
-            refThrew = true;
-        }
-
+        const FullPass full = fullPass(f);
+        const std::vector<QStringList> &ref = full.rows, &refItems = full.items;
+        const bool refThrew = full.threw;
         bool threw = false;
         try {
             f.Button75->click();
@@ -540,7 +553,7 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
             threw = true;
         }
         ASSERT_EQ(threw, refThrew) << "pass " << k << what;
-        ASSERT_EQ(f.ComboBox42->text(), step.text()) << "pass " << k << what;
+        ASSERT_EQ(f.ComboBox42->text(), full.step) << "pass " << k << what;
         for (size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(rows[i], ref[i]) << "pass " << k << what << ", row " << i;
         for (int i = 0; i < f.StringGrid7->rowCount(); ++i)
             ASSERT_EQ(f.StringGrid7->rowCells(i), refItems[size_t(i)]) << "pass " << k << what << ", item " << i;
@@ -575,21 +588,10 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
     };
     auto &rows = f.StringGrid1->rows();
     auto expectFullPass = [&](const std::string &what) {
-        std::vector<QStringList> ref = rows, refItems = f.StringGrid7->rows();
-        for (auto &r : ref) r.detach();
-        for (auto &r : refItems) r.detach();
-        pricing::Settings s;
-        s.roumutanka = f.roumutanka;
-        s.zatuzaihi = f.zatuzaihi;
-        s.Curitu = f.Curitu;
-        s.curituText = f.Label171->caption();
-        s.fractionalQuantity = f.CheckBox7->checked();
-        s.manualCopper = Form6->CheckBox1->checked();
-        pricing::Step step(f.ComboBox42->text());
-        pricing::ItemRows items{&refItems, f.tree_count};
-        for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(ref[size_t(r)], s, step, items);
+        const FullPass full = fullPass(f);
+        const std::vector<QStringList> &ref = full.rows, &refItems = full.items;
         f.Button75->click();
-        ASSERT_EQ(f.ComboBox42->text(), step.text()) << what;
+        ASSERT_EQ(f.ComboBox42->text(), full.step) << what;
         for (size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(rows[i], ref[i]) << what << ", row " << i;
         for (int i = 0; i < f.StringGrid7->rowCount(); ++i)
             ASSERT_EQ(f.StringGrid7->rowCells(i), refItems[size_t(i)]) << what << ", item " << i;
