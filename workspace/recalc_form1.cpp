@@ -78,6 +78,7 @@ public:
         born_.clear();
         seen_.clear();
         facts_.clear();
+        atRow_.clear();
         seenCount_ = 0;
         std::fill(byCells_.begin(), byCells_.end(), -1);
         std::fill(byStorage_.begin(), byStorage_.end(), -1);
@@ -96,14 +97,17 @@ public:
         pass_ = pass;
         seenCount_ = 0;
     }
-    // The entry that holds a copy of `row`, found by its storage (the line was
-    // not even copied; entry `hint` is tried first) or else by its cells; -1
-    // when there is none.
-    int find(const QStringList &row, int hint = -1) const {
+    // The entry that holds a copy of `row`, the line in row r, found by its
+    // storage (the line was not even copied) or else by its cells; -1 when
+    // there is none. Tried first: the entry met in row r before (see met),
+    // then entry `hint`: mostly the lines stand where they stood, and the
+    // entries in the order of the lines.
+    int find(const QStringList &row, int r, int hint) const {
         if (lines_.empty()) return -1;
-        if (hint >= 0 && size_t(hint) < lines_.size()) {
-            const QStringList &l = lines_[size_t(hint)];
-            if (l.constData() == row.constData() && l.size() == row.size()) return hint;
+        for (const int k : {size_t(r) < atRow_.size() ? atRow_[size_t(r)] : -1, hint}) {
+            if (k < 0 || size_t(k) >= lines_.size()) continue;
+            const QStringList &l = lines_[size_t(k)];
+            if (l.constData() == row.constData() && l.size() == row.size()) return k;
         }
         const size_t mask = byCells_.size() - 1;
         for (size_t i = size_t(storageHash(row)) & mask; byStorage_[i] >= 0; i = (i + 1) & mask) {
@@ -124,6 +128,11 @@ public:
     quint32 bornIn(int k) const { return born_[size_t(k)]; }
     // What the pricing of an entry's line read.
     const pricing::Priced &priced(int k) const { return facts_[fact_[size_t(k)]]; }
+    // Entry k was met in row r.
+    void met(int r, int k) {
+        if (size_t(r) >= atRow_.size()) atRow_.resize(size_t(r) + 1, -1);
+        atRow_[size_t(r)] = k;
+    }
     // Whether the current pass saw entry k (or added it).
     bool seen(int k) const { return seen_[size_t(k)] == pass_; }
     void see(int k) {
@@ -142,15 +151,16 @@ public:
     // Entry k, dropped for its line `row` that held the storage `held` and was
     // written since in none of the hashed cells: the line is held again, taken
     // in the current pass, with the entry's hash and what its pricing read.
-    void retake(int k, const QStringList &row, const QString *held) {
+    // Returns the entry that holds it.
+    int retake(int k, const QStringList &row, const QString *held) {
         if (row.constData() == held && row.size() > 0) {
             // Written in place: the entry's places in the tables stand.
             lines_[size_t(k)] = row;
             born_[size_t(k)] = pass_;
             see(k);
-            return;
+            return k;
         }
-        insert(QStringList(row), hashes_[size_t(k)], fact_[size_t(k)]);
+        return insert(QStringList(row), hashes_[size_t(k)], fact_[size_t(k)]);
     }
     // The entries that stand but that the current pass did not see, and the
     // dropped ones.
@@ -162,8 +172,10 @@ public:
         std::vector<pricing::Priced> facts = std::move(facts_);
         facts_.clear();
         std::fill(byFacts_.begin(), byFacts_.end(), -1);
+        std::vector<int> moved(lines_.size(), -1); // old entry -> new one
         for (size_t k = 0; k < lines_.size(); ++k) {
             if (seen_[k] != pass_ || lines_[k].isEmpty()) continue;
+            moved[k] = int(to);
             if (to != k) {
                 lines_[to] = std::move(lines_[k]);
                 hashes_[to] = hashes_[k];
@@ -180,6 +192,8 @@ public:
         seen_.resize(to);
         seenCount_ = to;
         rehash(to);
+        for (int &k : atRow_)
+            if (k >= 0) k = size_t(k) < moved.size() ? moved[size_t(k)] : -1;
     }
 
 private:
@@ -277,6 +291,7 @@ private:
     std::vector<pricing::Priced> facts_;   // the distinct records
     std::vector<int> byCells_, byStorage_; // open addressing: index into lines_, -1 free
     std::vector<int> byFacts_;             // open addressing: index into facts_, -1 free
+    std::vector<int> atRow_;               // by row: the entry last met there, or -1
     size_t seenCount_ = 0;
     quint32 pass_ = 0;
 };
@@ -383,8 +398,9 @@ void pricingPass(TForm1 &f) {
                 continue;
             }
             if (change != Everything) {
-                if (const int k = settled.find(row, hint); k >= 0) {
+                if (const int k = settled.find(row, r, hint); k >= 0) {
                     hint = k + 1;
+                    settled.met(r, k);
                     // Seen in this pass: the same cells as a line settled above.
                     if (change == 0 || settled.seen(k)) {
                         settled.see(k);
@@ -400,7 +416,7 @@ void pricingPass(TForm1 &f) {
                             const QString *held = settled.copyOf(k);
                             settled.drop(k);
                             pricing::priceLabour(row, priced, cache.inputs.settings, before.settings);
-                            settled.retake(k, row, held);
+                            settled.met(r, settled.retake(k, row, held));
                         } else {
                             settled.see(k);
                         }
@@ -412,7 +428,11 @@ void pricingPass(TForm1 &f) {
             bool settles = false;
             pricing::Priced priced;
             pricing::priceLine(row, before.settings, step, items, &settles, &priced);
-            if (settles) hint = settled.add(row, priced) + 1;
+            if (settles) {
+                const int k = settled.add(row, priced);
+                settled.met(r, k);
+                hint = k + 1;
+            }
         }
     } catch (...) {
         settled.clear();
@@ -491,7 +511,7 @@ void noteUnconflicted(TForm1 &f) {
     int hint = 0;
     for (int r = 1; r <= last; ++r) {
         const QStringList &row = rows[size_t(r)];
-        const int k = cache.settled.find(row, hint);
+        const int k = cache.settled.find(row, r, hint);
         if (k >= 0) {
             hint = k + 1;
             cache.unconflicted.push_back(cache.settled.copyOf(k));
@@ -518,7 +538,7 @@ bool unchangedSinceUnconflicted(TForm1 &f) {
     for (int r = 1; r <= last; ++r) {
         const QStringList &row = rows[size_t(r)];
         // A copy among the settled lines, taken before that check.
-        const int k = cache.settled.find(row, hint);
+        const int k = cache.settled.find(row, r, hint);
         if (k >= 0) hint = k + 1;
         if (k >= 0 && cache.settled.bornIn(k) <= cache.checkedAfter && noted(cache.settled.copyOf(k))) continue;
         // A copy of the check's own: the line has its very storage.
