@@ -77,6 +77,7 @@ public:
         fact_.clear();
         born_.clear();
         seen_.clear();
+        noted_.clear();
         facts_.clear();
         atRow_.clear();
         seenCount_ = 0;
@@ -90,6 +91,7 @@ public:
         fact_.reserve(n);
         born_.reserve(n);
         seen_.reserve(n);
+        noted_.reserve(n);
         if (byCells_.size() < 2 * n) rehash(n);
     }
     // Starts pass `pass`: no entry is seen in it yet.
@@ -122,12 +124,15 @@ public:
         return -1;
     }
     // The storage of entry k's copy, and the pass that took it: an entry
-    // holds its copy, its storage and strings unchanged, until it is dropped
-    // or the set emptied.
+    // holds its copy, its storage and strings unchanged, until it is dropped,
+    // taken again (retake) or the set emptied.
     const QString *copyOf(int k) const { return lines_[size_t(k)].constData(); }
     quint32 bornIn(int k) const { return born_[size_t(k)]; }
     // What the pricing of an entry's line read.
     const pricing::Priced &priced(int k) const { return facts_[fact_[size_t(k)]]; }
+    // Notes entry k in check `check`, and whether it was noted there.
+    void note(int k, quint32 check) { noted_[size_t(k)] = check; }
+    bool noted(int k, quint32 check) const { return noted_[size_t(k)] == check; }
     // Entry k was met in row r.
     void met(int r, int k) {
         if (size_t(r) >= atRow_.size()) atRow_.resize(size_t(r) + 1, -1);
@@ -181,6 +186,7 @@ public:
                 hashes_[to] = hashes_[k];
                 born_[to] = born_[k];
                 seen_[to] = seen_[k];
+                noted_[to] = noted_[k];
             }
             fact_[to] = factOf(facts[fact_[k]]);
             ++to;
@@ -190,6 +196,7 @@ public:
         fact_.resize(to);
         born_.resize(to);
         seen_.resize(to);
+        noted_.resize(to);
         seenCount_ = to;
         rehash(to);
         for (int &k : atRow_)
@@ -269,6 +276,7 @@ private:
         fact_.push_back(fact);
         born_.push_back(pass_);
         seen_.push_back(pass_);
+        noted_.push_back(0);
         ++seenCount_;
         return k;
     }
@@ -288,6 +296,7 @@ private:
     std::vector<quint64> hashes_;
     std::vector<quint32> fact_;            // index into facts_
     std::vector<quint32> born_, seen_;     // the pass that took the copy; the last pass that saw it
+    std::vector<quint32> noted_;           // the last duplicate-price check that noted the copy, or 0
     std::vector<pricing::Priced> facts_;   // the distinct records
     std::vector<int> byCells_, byStorage_; // open addressing: index into lines_, -1 free
     std::vector<int> byFacts_;             // open addressing: index into facts_, -1 free
@@ -308,10 +317,11 @@ struct TForm1::RecalcCache {
     recalc::SettledLines settled;
 
     // The lines of the last duplicate-price check that found no conflict,
-    // after `checkedAfter` passes: the storage of the copies that held their
-    // cells, in order of address; the copies in `settled`, or else ones the
-    // check took itself. Empty: none.
-    std::vector<const QString *> unconflicted;
+    // after `checkedAfter` passes: the copies that held their cells, the
+    // entries of `settled` noted with the number of that check, or else
+    // copies the check took itself. unconflicted: there is such a check.
+    bool unconflicted = false;
+    quint32 checks = 0;                     // the checks that found no conflict
     std::vector<QStringList> checkedCopies; // in order of address
     quint32 checkedAfter = 0;
 };
@@ -505,42 +515,38 @@ void noteUnconflicted(TForm1 &f) {
     TForm1::RecalcCache &cache = *f.recalcCache;
     const std::vector<QStringList> &rows = f.StringGrid1->rows();
     const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(rows.size()) - 1});
-    cache.unconflicted.clear();
     cache.checkedCopies.clear();
     cache.checkedAfter = cache.passes;
+    const quint32 check = ++cache.checks;
     int hint = 0;
     for (int r = 1; r <= last; ++r) {
         const QStringList &row = rows[size_t(r)];
         const int k = cache.settled.find(row, r, hint);
         if (k >= 0) {
             hint = k + 1;
-            cache.unconflicted.push_back(cache.settled.copyOf(k));
+            cache.settled.note(k, check);
         } else {
             cache.checkedCopies.push_back(row);
-            cache.unconflicted.push_back(row.constData());
         }
     }
-    std::sort(cache.unconflicted.begin(), cache.unconflicted.end());
+    cache.unconflicted = true;
     std::sort(cache.checkedCopies.begin(), cache.checkedCopies.end(),
               [](const QStringList &a, const QStringList &b) { return a.constData() < b.constData(); });
 }
 
 bool unchangedSinceUnconflicted(TForm1 &f) {
-    if (!f.recalcCache || f.recalcCache->unconflicted.empty()) return false;
+    if (!f.recalcCache || !f.recalcCache->unconflicted) return false;
     const TForm1::RecalcCache &cache = *f.recalcCache;
     const std::vector<QStringList> &rows = f.StringGrid1->rows();
     const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(rows.size()) - 1});
     if (last < 1) return false;
-    auto noted = [&](const QString *p) {
-        return std::binary_search(cache.unconflicted.begin(), cache.unconflicted.end(), p);
-    };
     int hint = 0;
     for (int r = 1; r <= last; ++r) {
         const QStringList &row = rows[size_t(r)];
         // A copy among the settled lines, taken before that check.
         const int k = cache.settled.find(row, r, hint);
         if (k >= 0) hint = k + 1;
-        if (k >= 0 && cache.settled.bornIn(k) <= cache.checkedAfter && noted(cache.settled.copyOf(k))) continue;
+        if (k >= 0 && cache.settled.bornIn(k) <= cache.checkedAfter && cache.settled.noted(k, cache.checks)) continue;
         // A copy of the check's own: the line has its very storage.
         const auto own = std::lower_bound(cache.checkedCopies.begin(), cache.checkedCopies.end(), row.constData(),
                                           [](const QStringList &c, const QString *p) { return c.constData() < p; });
@@ -562,7 +568,7 @@ void TForm1::Button112Click() {
         return;
     }
     if (recalcCache) {
-        recalcCache->unconflicted.clear();
+        recalcCache->unconflicted = false;
         recalcCache->checkedCopies.clear();
     }
     // Show the whole view once, in code order, and report the rows as it

@@ -757,4 +757,16 @@ TEST(DuplicatePrices, TheNextCheckSeesEveryChange) {
     f.StringGrid1->setCell(C, 2, "141");
     f.StringGrid1->setCell(Price, 2, "101");
     expectWarnings(7, "no longer exempt");
+
+    // A priced line that the check saw otherwise, put back as it was (an
+    // undo: storage and all).
+    fresh();
+    f.StringGrid1->setCell(Price, 2, "105");
+    f.Button75->click();
+    const std::vector<QStringList> undo = f.StringGrid1->rows();
+    f.StringGrid1->setCell(Spec1, 2, "3.5-2C");
+    expectWarnings(0, "another material");
+    f.StringGrid1->rows() = undo;
+    f.StringGrid1->cellsChanged();
+    expectWarnings(7, "put back");
 }
