@@ -92,6 +92,7 @@ public:
         born_.reserve(n);
         seen_.reserve(n);
         noted_.reserve(n);
+        if (atRow_.size() < n + 1) atRow_.resize(n + 1, -1);
         if (byCells_.size() < 2 * n) rehash(n);
     }
     // Starts pass `pass`: no entry is seen in it yet.
