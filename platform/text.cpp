@@ -923,27 +923,39 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
     size_t mask = set.shortMask;
     int shift = set.shortShift;
     for (qsizetype w = 0, used = (plain + 63) / 64; w < used; ++w) {
-        for (quint64 bits = words[w]; bits; bits &= bits - 1) {
-            const char16_t *const comma = begin + w * 64 + std::countr_zero(bits);
-            if (const qsizetype len = comma - from) {
-                if (len <= 4 && end - from >= 4) {
-                    quint64 key;
-                    std::memcpy(&key, from, 8);
-                    key &= TextPool::Set::kChars[len];
-                    size_t i = size_t((key * TextPool::Set::kSpread) >> shift);
-                    const Entry *e = shorts + i;
-                    while (e->key != key) {
-                        if (e->key == 0) {
-                            e = &set.addShort(key, QStringView(from, len));
-                            shorts = set.shorts.data(), mask = set.shortMask, shift = set.shortShift;
-                            break;
-                        }
-                        e = shorts + (i = (i + 1) & mask);
-                    }
-                    give(k, *e);
-                } else {
-                    give(k, set.cell(QStringView(from, len), k, end));
+        for (quint64 bits = words[w]; bits;) {
+            const int at = std::countr_zero(bits);
+            const char16_t *const comma = begin + w * 64 + at;
+            if (comma == from) {
+                // Empty cells: this comma ends one, and so does each comma right after it.
+                const int run = std::countr_one(bits >> at);
+                if ((k += run) >= n) {
+                    finish();
+                    return out;
                 }
+                from = comma + run;
+                bits = at + run < 64 ? bits & (~quint64(0) << (at + run)) : 0;
+                continue;
+            }
+            bits &= bits - 1;
+            const qsizetype len = comma - from;
+            if (len <= 4 && end - from >= 4) {
+                quint64 key;
+                std::memcpy(&key, from, 8);
+                key &= TextPool::Set::kChars[len];
+                size_t i = size_t((key * TextPool::Set::kSpread) >> shift);
+                const Entry *e = shorts + i;
+                while (e->key != key) {
+                    if (e->key == 0) {
+                        e = &set.addShort(key, QStringView(from, len));
+                        shorts = set.shorts.data(), mask = set.shortMask, shift = set.shortShift;
+                        break;
+                    }
+                    e = shorts + (i = (i + 1) & mask);
+                }
+                give(k, *e);
+            } else {
+                give(k, set.cell(QStringView(from, len), k, end));
             }
             if (++k == n) {
                 finish();
