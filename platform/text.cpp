@@ -741,7 +741,18 @@ struct TextPool::Set {
         return size_t(h ^ (h >> 29));
     }
     static bool same(const QString &a, QStringView b) {
-        return a.size() == b.size() && std::memcmp(a.constData(), b.utf16(), size_t(b.size()) * 2) == 0;
+        const qsizetype n = b.size();
+        if (a.size() != n) return false;
+        const char *const x = reinterpret_cast<const char *>(a.constData()), *const y = reinterpret_cast<const char *>(
+                                                                                 b.utf16());
+        if (n >= 4 && n <= 8) {
+            // Four to eight characters: their first and last eight bytes.
+            quint64 x0, y0, x1, y1;
+            std::memcpy(&x0, x, 8), std::memcpy(&y0, y, 8);
+            std::memcpy(&x1, x + 2 * n - 8, 8), std::memcpy(&y1, y + 2 * n - 8, 8);
+            return x0 == y0 && x1 == y1;
+        }
+        return std::memcmp(x, y, size_t(n) * 2) == 0;
     }
 
     // The entry of a short text of key `key` (not 0), made from s when new
@@ -1413,6 +1424,13 @@ namespace {
 const char16_t *lineBreakAt(const char16_t *p, const char16_t *const end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 16; p += 16) { // sixteen characters a step
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                      y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+        const __m128i bx = _mm_or_si128(_mm_cmpeq_epi16(x, cr), _mm_cmpeq_epi16(x, lf)),
+                      by = _mm_or_si128(_mm_cmpeq_epi16(y, cr), _mm_cmpeq_epi16(y, lf));
+        if (const int bits = _mm_movemask_epi8(_mm_packs_epi16(bx, by))) return p + std::countr_zero(unsigned(bits));
+    }
     for (; end - p >= 8; p += 8) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         if (const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, cr), _mm_cmpeq_epi16(x, lf))))
