@@ -945,10 +945,13 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
     int k = 0;
     bool any = false;
     QString joined;
-    // The short texts' table, as it stands until a new text is added.
-    const Entry *shorts = set.shorts.data();
-    size_t mask = set.shortMask;
-    int shift = set.shortShift;
+    // The short texts' table, as it stands until a new text is added (which
+    // may move it: taken again after every call that may add one).
+    const Entry *shorts;
+    size_t mask;
+    int shift;
+    auto tableNow = [&] { shorts = set.shorts.data(), mask = set.shortMask, shift = set.shortShift; };
+    tableNow();
     for (;;) {
         const char16_t *const begin = from;
         const qsizetype plain = plainCommas(begin, end - begin, words);
@@ -978,7 +981,7 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
                     while (e->key != key) {
                         if (e->key == 0) {
                             e = &set.addShort(key, QStringView(from, len));
-                            shorts = set.shorts.data(), mask = set.shortMask, shift = set.shortShift;
+                            tableNow();
                             break;
                         }
                         e = shorts + (i = (i + 1) & mask);
@@ -986,6 +989,7 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
                     give(k, *e);
                 } else {
                     give(k, set.cell(QStringView(from, len), k, end));
+                    tableNow();
                 }
                 if (++k == n) {
                     finish();
@@ -1009,6 +1013,7 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
             },
             k, true);
         if (!from) break;
+        tableNow();
     }
     finish();
     return any ? out : QStringList();
