@@ -518,12 +518,16 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     if (first < lineCount) e.lines.reserve(size_t(lineCount - first));
     for (int k = first; k < lineCount; ++k) {
         // A blank cell is an empty one.
-        QStringList cells = txt::readGridRow(textLines[size_t(k)], Cells, pool);
+        txt::CellForms forms;
+        QStringList cells = txt::readGridRow(textLines[size_t(k)], Cells, pool, &forms);
         if (cells.isEmpty()) continue;
         // Every cell that the recalculation reads as a number must be one, and
-        // the input number, which the input-order sort reads, a whole one.
-        int bad = pricing::unreadableCell(cells);
-        if (bad < 0 && cells.size() > line::InputNo && !wholeOrBlank(cells.at(line::InputNo))) bad = line::InputNo;
+        // the input number, which the input-order sort reads, a whole one
+        // (plain numbers, the commonest cells, are known to be so as read).
+        int bad = pricing::unreadableCell(cells, forms.decimals, forms.wholes);
+        if (bad < 0 && !(forms.wholes >> line::InputNo & 1) && cells.size() > line::InputNo &&
+            !wholeOrBlank(cells.at(line::InputNo)))
+            bad = line::InputNo;
         if (bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
             const bool whole = bad == line::C || bad == line::ItemRow || bad == line::InputNo;

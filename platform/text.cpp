@@ -567,13 +567,14 @@ const char16_t *bareCellEnd(const char16_t *p, const char16_t *const end) {
 // an empty view, and the characters from the cell on may be read up to
 // `readable`. The text
 // of a cell with doubled quotes is joined in `joined`, which its view shows.
+// `place` is the place of the first cell: a line read on from the start of
+// a cell, after the comma before it, is given the place of that cell.
 template <class Put>
-void scanCells(QStringView line, QString &joined, Put &&put) {
+void scanCells(QStringView line, QString &joined, Put &&put, int place = 0) {
     // The line ends at its end or at a NUL, as a C string would.
     const char16_t *p = line.utf16();
     const qsizetype nul = line.indexOf(QChar(u'\0'));
     const char16_t *const end = p + (nul < 0 ? line.size() : nul);
-    int place = 0;
     while (p < end) {
         QStringView cell;
         const char16_t *readable = end;
@@ -663,21 +664,41 @@ constexpr quint64 lanes(char16_t v, int n) {
 // found by one multiplication and mostly one comparison. Longer texts are
 // kept with their hashes, and the place in the line they were last given at
 // remembers them: a column that repeats the text above it finds it there.
+// Each text keeps its plain number forms (CellForms), judged once.
 struct TextPool::Set {
-    struct Short {
-        quint64 key = 0; // 0: a free entry
-        QString text;
+    enum : quint8 { NotWhole = 1, NotDecimal = 2 };
+    struct Entry {
+        quint64 key = 0;   // the packed characters of a short text (0: a free entry), the hash of a long one
+        QString text;      // null: a free entry of the long texts
+        quint8 unlike = 0; // NotWhole, NotDecimal: the text is no plain whole number, no plain decimal
+        void judge() {
+            const char16_t *p = reinterpret_cast<const char16_t *>(text.constData()), *const end = p + text.size();
+            auto digits = [&] {
+                const char16_t *const from = p;
+                while (p < end && *p >= u'0' && *p <= u'9') ++p;
+                return p - from;
+            };
+            // Whole: 1 to 9 digits; decimal: the same, or with a point and 1 to 6 digits after it.
+            unlike = NotWhole | NotDecimal;
+            const qsizetype whole = digits();
+            if (whole < 1 || whole > 9) return;
+            if (p == end) {
+                unlike = 0;
+                return;
+            }
+            if (*p++ != u'.') return;
+            const qsizetype decimals = digits();
+            if (p == end && decimals >= 1 && decimals <= 6) unlike = NotWhole;
+        }
     };
-    struct Long {
-        size_t hash = 0;
-        QString text; // null: a free entry
-    };
-    std::vector<Short> shorts = std::vector<Short>(1024);
+    static constexpr quint64 kSpread = 0x9E3779B97F4A7C15ULL;
+    std::vector<Entry> shorts = std::vector<Entry>(1024);
     size_t shortsUsed = 0;
+    size_t shortMask = 1023;
     int shortShift = 64 - 10; // the hash's top bits index the 2^10 entries
-    std::vector<Long> longs = std::vector<Long>(1024);
+    std::vector<Entry> longs = std::vector<Entry>(1024);
     size_t longsUsed = 0;
-    std::array<const QString *, 64> lastLong{}; // into `longs`; all null after it grows
+    std::array<const Entry *, 64> lastLong{}; // into `longs`; all null after it grows
 
     // The characters of a text of one to four characters, as they lie in
     // memory, at the start of a 64-bit word that is 0 elsewhere; 0 when one of
@@ -706,7 +727,7 @@ struct TextPool::Set {
         return k & kChars[n];
     }
     static size_t hashOf(const char16_t *s, qsizetype n) {
-        quint64 h = quint64(n) * 0x9E3779B97F4A7C15ULL;
+        quint64 h = quint64(n) * kSpread;
         qsizetype i = 0;
         for (; i + 4 <= n; i += 4) {
             quint64 w;
@@ -723,41 +744,46 @@ struct TextPool::Set {
         return a.size() == b.size() && std::memcmp(a.constData(), b.utf16(), size_t(b.size()) * 2) == 0;
     }
 
-    template <class Make>
-    const QString &shortText(quint64 key, Make &&make) {
-        for (;;) {
-            const size_t mask = shorts.size() - 1;
-            for (size_t i = size_t((key * 0x9E3779B97F4A7C15ULL) >> shortShift);; i = (i + 1) & mask) {
-                Short &e = shorts[i];
-                if (e.key == key) return e.text;
-                if (e.key != 0) continue;
-                if (2 * (shortsUsed + 1) > shorts.size()) break; // grow first
-                e.key = key;
-                e.text = make();
-                ++shortsUsed;
-                return e.text;
-            }
-            std::vector<Short> old(shorts.size() * 2);
+    // The entry of a short text of key `key` (not 0), made from s when new
+    // (`given`, when given, is s as a text of its own, and is kept itself).
+    const Entry &shortText(quint64 key, QStringView s, const QString *given = nullptr) {
+        for (size_t i = size_t((key * kSpread) >> shortShift);; i = (i + 1) & shortMask) {
+            const Entry &e = shorts[i];
+            if (e.key == key) return e;
+            if (e.key == 0) return addShort(key, s, given);
+        }
+    }
+    // A new short text: the table grows first when half full.
+    Q_NEVER_INLINE const Entry &addShort(quint64 key, QStringView s, const QString *given = nullptr) {
+        if (2 * (shortsUsed + 1) > shorts.size()) {
+            std::vector<Entry> old(shorts.size() * 2);
             old.swap(shorts);
             --shortShift;
-            const size_t wider = shorts.size() - 1;
-            for (Short &e : old) {
+            shortMask = shorts.size() - 1;
+            for (Entry &e : old) {
                 if (e.key == 0) continue;
-                size_t i = size_t((e.key * 0x9E3779B97F4A7C15ULL) >> shortShift);
-                while (shorts[i].key != 0) i = (i + 1) & wider;
+                size_t i = size_t((e.key * kSpread) >> shortShift);
+                while (shorts[i].key != 0) i = (i + 1) & shortMask;
                 shorts[i] = std::move(e);
             }
         }
+        size_t i = size_t((key * kSpread) >> shortShift);
+        while (shorts[i].key != 0) i = (i + 1) & shortMask;
+        Entry &e = shorts[i];
+        e.key = key;
+        e.text = given ? *given : s.toString();
+        e.judge();
+        ++shortsUsed;
+        return e;
     }
-    template <class Make>
-    const QString &longText(QStringView s, Make &&make) {
+    const Entry &longText(QStringView s, const QString *given = nullptr) {
         if (2 * (longsUsed + 1) > longs.size()) {
-            std::vector<Long> old(longs.size() * 2);
+            std::vector<Entry> old(longs.size() * 2);
             old.swap(longs);
             const size_t mask = longs.size() - 1;
-            for (Long &e : old) {
+            for (Entry &e : old) {
                 if (e.text.isNull()) continue;
-                size_t i = e.hash & mask;
+                size_t i = e.key & mask;
                 while (!longs[i].text.isNull()) i = (i + 1) & mask;
                 longs[i] = std::move(e);
             }
@@ -765,46 +791,183 @@ struct TextPool::Set {
         }
         const size_t h = hashOf(s.utf16(), s.size()), mask = longs.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
-            Long &e = longs[i];
+            Entry &e = longs[i];
             if (e.text.isNull()) {
-                e.hash = h;
-                e.text = make();
+                e.key = h;
+                e.text = given ? *given : s.toString();
+                e.judge();
                 ++longsUsed;
-                return e.text;
+                return e;
             }
-            if (e.hash == h && same(e.text, s)) return e.text;
+            if (e.key == h && same(e.text, s)) return e;
         }
     }
-    template <class Make>
-    const QString &text(QStringView s, int slot, Make &&make) {
-        if (const quint64 key = shortKey(s.utf16(), s.size())) return shortText(key, make);
-        return longOrAbove(s, slot, make);
+    const QString &text(QStringView s, int slot, const QString *given = nullptr) {
+        if (const quint64 key = shortKey(s.utf16(), s.size())) return shortText(key, s, given).text;
+        return longOrAbove(s, slot, given).text;
     }
-    template <class Make>
-    const QString &longOrAbove(QStringView s, int slot, Make &&make) {
-        if (slot < 0 || slot >= int(lastLong.size())) return longText(s, make);
-        const QString *&above = lastLong[size_t(slot)];
-        if (!above || !same(*above, s)) above = &longText(s, make);
+    const Entry &longOrAbove(QStringView s, int slot, const QString *given = nullptr) {
+        if (slot < 0 || slot >= int(lastLong.size())) return longText(s, given);
+        const Entry *&above = lastLong[size_t(slot)];
+        if (!above || !same(above->text, s)) above = &longText(s, given);
         return *above;
+    }
+    // A cell of a line (not empty), whose characters may be read on up to `readable`.
+    const Entry &cell(QStringView c, int slot, const char16_t *readable) {
+        if (const quint64 key = cellKey(c.utf16(), c.size(), readable)) return shortText(key, c);
+        return longOrAbove(c, slot);
     }
 };
 
-QStringList readGridRow(QStringView line, int n, TextPool &pool) {
-    if (n <= 0) return QStringList();
-    QStringList out(n);
-    QString *cells = out.data();
-    QString joined;
-    TextPool::Set &set = *pool.set_;
-    bool any = false;
-    scanCells(line, joined, [&](QStringView c, int k, const char16_t *readable) {
-        any = true;
-        if (c.size() > 1 || (c.size() == 1 && c[0] != u' ')) {
-            auto make = [c] { return c.toString(); };
-            const quint64 key = TextPool::Set::cellKey(c.utf16(), c.size(), readable);
-            cells[k] = QString(key ? set.shortText(key, make) : set.longOrAbove(c, k, make));
+namespace {
+
+// Where a line's cells can be read by its commas alone: the commas before the
+// first character that is a blank or control character (U+0000 .. U+0020) or
+// a quote, or before the first kMaxWords * 64 characters, as bits (bit i % 64
+// of words[i / 64] for character i). Returns where that character or that
+// limit stands, or the line's end.
+constexpr int kMaxWords = 16;
+qsizetype plainCommas(const char16_t *const line, const qsizetype size, quint64 *words) {
+    const qsizetype cap = std::min<qsizetype>(size, kMaxWords * 64);
+    std::fill_n(words, (cap + 63) / 64, 0);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time: x <= 0x20 is (x - 0x20, saturated at 0) == 0.
+    const __m128i blank = _mm_set1_epi16(0x20), quote = _mm_set1_epi16(u'"'), comma = _mm_set1_epi16(u','),
+                  zero = _mm_setzero_si128();
+    auto chunk = [&](const char16_t *at, unsigned &commas, unsigned &stops) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)),
+                      y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 8));
+        const __m128i sx = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(x, blank), zero), _mm_cmpeq_epi16(x, quote)),
+                      sy = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(y, blank), zero), _mm_cmpeq_epi16(y, quote));
+        commas = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(x, comma), _mm_cmpeq_epi16(y, comma))));
+        stops = unsigned(_mm_movemask_epi8(_mm_packs_epi16(sx, sy)));
+    };
+    // The commas of the `count` characters from i on, before a stop among
+    // them; i moves on to the stop, or past them.
+    auto take = [&](unsigned commas, unsigned stops, int count) {
+        const unsigned all = count == 16 ? 0xFFFFu : (1u << count) - 1;
+        stops &= all;
+        const int at = stops ? std::countr_zero(stops) : count;
+        words[i / 64] |= quint64(commas & ((1u << at) - 1)) << (i % 64);
+        i += at;
+    };
+    unsigned commas, stops;
+    for (; cap - i >= 16; i += 16) {
+        chunk(line + i, commas, stops);
+        if (stops) {
+            take(commas, stops, 16);
+            return i;
         }
-        return k + 1 < n;
-    });
+        words[i / 64] |= quint64(commas) << (i % 64);
+    }
+    if (i < cap && size >= 16) {
+        // The rest lies within the last sixteen characters before the limit.
+        const int rest = int(cap - i);
+        chunk(line + cap - 16, commas, stops);
+        take(commas >> (16 - rest), stops >> (16 - rest), rest);
+        return i;
+    }
+#endif
+    for (; i < cap; ++i) {
+        const char16_t c = line[i];
+        if (c <= 0x20 || c == u'"') return i;
+        if (c == u',') words[i / 64] |= quint64(1) << (i % 64);
+    }
+    return i;
+}
+
+} // namespace
+
+QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *forms) {
+    using Entry = TextPool::Set::Entry;
+    if (n <= 0 || line.isEmpty()) return QStringList();
+    QStringList out(n);
+    QString *const cells = out.data();
+    TextPool::Set &set = *pool.set_;
+    // The forms of cells 0 .. 63 as their texts' `unlike`, made bits at the end.
+    alignas(16) quint8 unlike[64] = {};
+    auto finish = [&] {
+        if (!forms) return;
+        quint64 notWhole = 0, notDecimal = 0;
+#if defined(__SSE2__)
+        for (int c = 0; c < 64; c += 16) {
+            // Bit 0 (NotWhole) and bit 1 (NotDecimal) of each byte moved to its top bit.
+            const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i *>(unlike + c));
+            notWhole |= quint64(unsigned(_mm_movemask_epi8(_mm_slli_epi16(x, 7)))) << c;
+            notDecimal |= quint64(unsigned(_mm_movemask_epi8(_mm_slli_epi16(x, 6)))) << c;
+        }
+#else
+        for (int c = 0; c < 64; ++c) {
+            notWhole |= quint64(unlike[c] & TextPool::Set::NotWhole) << c;
+            notDecimal |= quint64(unlike[c] >> 1) << c;
+        }
+#endif
+        forms->wholes = ~notWhole, forms->decimals = ~notDecimal;
+    };
+    // Cell k (not empty) takes its copy of the pool's text.
+    auto give = [&](int k, const Entry &e) {
+        std::destroy_at(cells + k); // the null text
+        std::construct_at(cells + k, e.text);
+        if (k < 64) unlike[k] = e.unlike;
+    };
+    // The cells before the first blank, control character or quote are read
+    // between the commas; the rest of the line from the cell it falls in on.
+    const char16_t *const begin = line.utf16(), *const end = begin + line.size();
+    quint64 words[kMaxWords];
+    const qsizetype plain = plainCommas(begin, line.size(), words);
+    const char16_t *from = begin;
+    int k = 0;
+    // The short texts' table, as it stands until a new text is added.
+    const Entry *shorts = set.shorts.data();
+    size_t mask = set.shortMask;
+    int shift = set.shortShift;
+    for (qsizetype w = 0, used = (plain + 63) / 64; w < used; ++w) {
+        for (quint64 bits = words[w]; bits; bits &= bits - 1) {
+            const char16_t *const comma = begin + w * 64 + std::countr_zero(bits);
+            if (const qsizetype len = comma - from) {
+                if (len <= 4 && end - from >= 4) {
+                    quint64 key;
+                    std::memcpy(&key, from, 8);
+                    key &= TextPool::Set::kChars[len];
+                    size_t i = size_t((key * TextPool::Set::kSpread) >> shift);
+                    const Entry *e = shorts + i;
+                    while (e->key != key) {
+                        if (e->key == 0) {
+                            e = &set.addShort(key, QStringView(from, len));
+                            shorts = set.shorts.data(), mask = set.shortMask, shift = set.shortShift;
+                            break;
+                        }
+                        e = shorts + (i = (i + 1) & mask);
+                    }
+                    give(k, *e);
+                } else {
+                    give(k, set.cell(QStringView(from, len), k, end));
+                }
+            }
+            if (++k == n) {
+                finish();
+                return out;
+            }
+            from = comma + 1;
+        }
+    }
+    bool any = k > 0;
+    if (plain == line.size()) {
+        any = true;
+        if (from < end) give(k, set.cell(QStringView(from, end), k, end)); // the last cell
+    } else {
+        QString joined;
+        scanCells(
+            QStringView(from, end), joined,
+            [&](QStringView c, int place, const char16_t *readable) {
+                any = true;
+                if (c.size() > 1 || (c.size() == 1 && c[0] != u' ')) give(place, set.cell(c, place, readable));
+                return place + 1 < n;
+            },
+            k);
+    }
+    finish();
     return any ? out : QStringList();
 }
 
@@ -815,12 +978,12 @@ QString TextPool::text(QStringView s) { return text(s, -1); }
 
 QString TextPool::text(QStringView s, int slot) {
     if (s.isEmpty()) return QString();
-    return set_->text(s, slot, [s] { return s.toString(); });
+    return set_->text(s, slot);
 }
 
 QString TextPool::text(const QString &s) {
     if (s.isEmpty()) return QString();
-    return set_->text(s, -1, [&s] { return s; });
+    return set_->text(s, -1, &s);
 }
 
 // ===========================================================================
@@ -1028,6 +1191,14 @@ public:
                 }
                 while (p < end && *p < 0x80) *o++ = *p++;
                 continue;
+            }
+            // Mostly a double-byte character of a row already built.
+            if (const char16_t *row = built_[b]; row && p + 1 < end) {
+                if (const char16_t u = row[p[1]]; u != kNone) {
+                    *o++ = u;
+                    p += 2;
+                    continue;
+                }
             }
             if (kind_[b] == Single) {
                 *o++ = single_[b];

@@ -117,6 +117,13 @@ QStringList readCommaText(QStringView line);
 // Read into exactly n cells: missing cells "", cells past n dropped.
 QStringList readCommaText(QStringView line, int n);
 
+// The plain number forms of the cells of a grid row, known from reading it:
+// bit k stands for cell k (cells 0 .. 63), and is set for an empty cell too.
+struct CellForms {
+    quint64 wholes = 0;   // 1 to 9 digits ("0", "12", "007")
+    quint64 decimals = 0; // 1 to 9 digits, and at most 6 more after a point ("12", "0.025")
+};
+
 // Equal texts read through one pool share one copy of their characters
 // (QString shares them implicitly; a change to one cell copies it first). A
 // large estimate repeats a few thousand texts over hundreds of thousands of
@@ -134,7 +141,8 @@ public:
     QString text(QStringView s, int slot);
 
 private:
-    friend QStringList readGridRow(QStringView line, int n, TextPool &pool); // looks texts up in place
+    friend QStringList readGridRow(QStringView line, int n, TextPool &pool,
+                                   CellForms *forms); // looks texts up in place
     struct Set;
     std::unique_ptr<Set> set_;
 };
@@ -142,7 +150,8 @@ private:
 QStringList readCommaText(QStringView line, int n, TextPool &pool);
 // A grid row: the same n cells, but a cell read empty or as a single blank
 // is "" (the null text); a line without any cell gives no cells at all.
-QStringList readGridRow(QStringView line, int n, TextPool &pool);
+// `forms`, when given, tells the plain numbers among the cells.
+QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *forms = nullptr);
 
 // ---- CP932 and text files ---------------------------------------------------
 // Bytes in CP932; a character CP932 cannot hold counts 1 (written as '?').

@@ -1,5 +1,6 @@
 #include "platform/xlsxpatch.h"
 
+#include "platform/lazy_zip.h"
 #include "platform/text.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <vector>
-#include <zip.h>
 
 namespace xl {
 

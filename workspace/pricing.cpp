@@ -298,10 +298,13 @@ double Step::take() {
 
 bool readsAsNumber(const QString &cell) { return blank(cell) || readNumber(cell).has_value(); }
 
+namespace {
+// The cells of a line the pricing reads as numbers.
+constexpr int kNumbers[] = {Qty,          Price,         LabourFactor, SupplyRate, AccessoryRate, MountingRate,
+                            PaintingUnit, CeilingFactor, CompRate,     SubmRate,   BaseComp,      BaseSubm};
+} // namespace
+
 int unreadableCell(const QStringList &cells) {
-    static constexpr int kNumbers[] = {Qty,           Price,        LabourFactor, SupplyRate,
-                                       AccessoryRate, MountingRate, PaintingUnit, CeilingFactor,
-                                       CompRate,      SubmRate,     BaseComp,     BaseSubm};
     static const QString none;
     auto at = [&](int c) -> const QString & { return c < cells.size() ? cells.at(c) : none; };
     if (!codeReadable(at(C))) return C;
@@ -316,6 +319,19 @@ int unreadableCell(const QStringList &cells) {
     const QString &row = at(ItemRow);
     if (!blank(row) && !isWhole(row)) return ItemRow;
     return -1;
+}
+
+int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
+    // A plain decimal has at most 9 digits before its point: it reads as a
+    // number below 1e15; a plain whole number reads as a code and a row.
+    static constexpr quint64 kDecimals = [] {
+        quint64 m = 0;
+        for (const int c : kNumbers) m |= quint64(1) << c;
+        return m;
+    }();
+    static constexpr quint64 kWholes = quint64(1) << C | quint64(1) << ItemRow;
+    if ((decimals & kDecimals) == kDecimals && (wholes & kWholes) == kWholes) return -1;
+    return unreadableCell(cells);
 }
 
 double stepRound(double su, double d) {

@@ -101,6 +101,10 @@ bool readsAsNumber(const QString &cell);
 // or whose number is 1e15 or more in size; -1 when the pricing can read and
 // price every one of them.
 int unreadableCell(const QStringList &cells);
+// The same, told which cells are empty or plain decimals (bit c of
+// `decimals`) and which empty or plain whole numbers (of `wholes`), as
+// txt::CellForms tells them: those cells need no reading.
+int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes);
 
 // Pure helpers of the rule, exposed for tests.
 // Submitted unit price rounded to the nearest multiple of the step, halves

@@ -447,6 +447,10 @@ TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChan
         {6, 9, "abc", "工事項目 1行目の率"},
         {first, line::Qty, "1e200", "明細 1行目 数量"},
         {first + 2, line::Price, "-1000000000000000", "明細 3行目 単価"},
+        {first, line::Qty, "1000000000000000", "明細 1行目 数量"},
+        {first, line::C, "99999999999999999999", "明細 1行目 C"},
+        {first + 1, line::ItemRow, "1.5", "明細 2行目 項目No."},
+        {first + 1, line::InputNo, "99999999999999999999", "明細 2行目 入力No."},
     };
     Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
     Form1->kidou = 1;

@@ -394,6 +394,47 @@ TEST(TextCommaText, ReadingLongAndOddLinesByTheRules) {
     }
 }
 
+TEST(TextCommaText, GridRowsOfBareCellsByTheRules) {
+    // Lines of bare cells (no blank, control character or quote), read by
+    // their commas, now and then with one such character that the rest of the
+    // line is read from, some longer than the commas are taken from at once;
+    // and the plain number forms of the cells read.
+    const char16_t alphabet[] = {u'1', u'0', u'9', u'.', u'a', u'電', 0x2C00, 0x0120, 0xFF0C};
+    const char16_t odd[] = {u' ', u'"', u'\t', u'\0', 0x01};
+    auto form = [](const QString &c, bool decimal) {
+        const qsizetype point = c.indexOf(u'.');
+        const QString whole = point < 0 ? c : c.left(point), part = point < 0 ? QString() : c.mid(point + 1);
+        auto digits = [](const QString &d, int most) {
+            return !d.isEmpty() && d.size() <= most &&
+                   std::all_of(d.begin(), d.end(), [](QChar u) { return u >= u'0' && u <= u'9'; });
+        };
+        return c.isEmpty() || (digits(whole, 9) && (point < 0 || (decimal && digits(part, 6))));
+    };
+    std::mt19937 rnd(21);
+    txt::TextPool pool;
+    for (int k = 0; k < 3000; ++k) {
+        QString line;
+        const bool longCells = k % 50 == 0; // beyond the characters taken at once, before the last cell
+        const int n = longCells ? 1000 + int(rnd() % 200) : int(rnd() % 140);
+        for (int i = 0; i < n; ++i)
+            line += rnd() % (longCells ? 40 : 3) == 0 ? QChar(u',') : QChar(alphabet[rnd() % std::size(alphabet)]);
+        if (k % 3 == 0 && n > 0) line[int(rnd() % n)] = QChar(odd[rnd() % std::size(odd)]);
+        SCOPED_TRACE(line.toStdString());
+        const QStringList expected = commaCellsByRule(line);
+        QStringList grid;
+        for (const QString &c : expected.mid(0, 46)) grid << (c == q(" ") ? QString() : c);
+        if (!expected.isEmpty())
+            while (grid.size() < 46) grid << QString();
+        txt::CellForms forms;
+        const QStringList row = txt::readGridRow(line, 46, pool, &forms);
+        ASSERT_EQ(row, grid);
+        for (int c = 0; c < row.size(); ++c) {
+            ASSERT_EQ(bool(forms.wholes >> c & 1), form(row[c], false)) << c;
+            ASSERT_EQ(bool(forms.decimals >> c & 1), form(row[c], true)) << c;
+        }
+    }
+}
+
 TEST(TextCommaText, GridRowTakesBlankCellsAsEmpty) {
     txt::TextPool pool;
     struct Case {
