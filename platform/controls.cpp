@@ -1141,17 +1141,36 @@ Memo::Memo(const QString &name) : Control(name, new QPlainTextEdit) {
 }
 
 QStringList Memo::lines() const {
-    QString t = static_cast<QPlainTextEdit *>(widget_)->toPlainText();
+    QString t = text();
     if (t.isEmpty()) return {};
     return t.split('\n');
 }
 void Memo::setLines(const QStringList &l) { setText(l.join('\n')); }
-void Memo::addLine(const QString &s) { static_cast<QPlainTextEdit *>(widget_)->appendPlainText(s); }
+void Memo::addLine(const QString &s) {
+    deliver();
+    static_cast<QPlainTextEdit *>(widget_)->appendPlainText(s);
+}
 void Memo::clear() { setText(QString()); }
-QString Memo::text() const { return static_cast<QPlainTextEdit *>(widget_)->toPlainText(); }
+QString Memo::text() const {
+    deliver();
+    return static_cast<QPlainTextEdit *>(widget_)->toPlainText();
+}
 void Memo::setText(const QString &s) {
+    if (holdsBack()) {
+        owedText_ = s;
+        textOwed_ = owed_ = true;
+        return;
+    }
+    deliver();
     QSignalBlocker b(widget_);
     static_cast<QPlainTextEdit *>(widget_)->setPlainText(s);
+}
+void Memo::deliverOwed() {
+    Control::deliverOwed();
+    if (!textOwed_) return;
+    textOwed_ = false;
+    QSignalBlocker b(widget_);
+    static_cast<QPlainTextEdit *>(widget_)->setPlainText(std::exchange(owedText_, QString()));
 }
 
 // ---------------------------------------------------------------------------

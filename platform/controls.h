@@ -413,6 +413,17 @@ public:
     void clear();
     QString text() const override;
     void setText(const QString &s) override;
+
+protected:
+    // The text of a memo not on screen is kept until it is shown or read
+    // (see deliver()): laying out its lines costs more than the memo, and
+    // the memos sit hidden. Reading gives the text to the widget first, so
+    // that it reads back as the widget holds it.
+    void deliverOwed() override;
+
+private:
+    bool textOwed_ = false;
+    QString owedText_;
 };
 
 class ProgressBar : public Control {

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -318,6 +319,47 @@ TEST_F(Bare, HiddenFieldsShowWhatCodeGaveThem) {
             EXPECT_FALSE(e->owes());
             EXPECT_EQ(le->text(), "x");
         }
+        form->hide();
+    }
+}
+
+// A memo not on screen keeps its text until it is shown or read; it reads
+// back, and shows, what a memo on screen holds after the same calls.
+TEST_F(Bare, HiddenMemosReadAndShowWhatAShownMemoHolds) {
+    const QStringList texts[] = {
+        {"1行目", "2行目", "", "4"},
+        {},
+        {"a\rb", "c\u00a0d", "\u2029e"},
+    };
+    for (const QStringList &lines : texts) {
+        SCOPED_TRACE(lines.join('|').toStdString());
+        form = std::make_unique<ui::Form>("TBare", "bare");
+        form->setBounds(0, 0, 400, 300);
+        auto *shown = form->make<ui::Memo>("Shown", "Form", 0, 0, 200, 100, "");
+        auto *kept = form->make<ui::Memo>("Kept", "Form", 0, 100, 200, 100, "", "hidden");
+        auto *read = form->make<ui::Memo>("Read", "Form", 200, 0, 200, 100, "", "hidden");
+        form->show();
+        for (ui::Memo *m : {shown, kept, read}) {
+            m->clear();
+            m->setLines(lines);
+        }
+        EXPECT_FALSE(shown->owes());
+        EXPECT_TRUE(kept->owes());
+        EXPECT_EQ(read->lines(), shown->lines());
+        EXPECT_EQ(read->text(), shown->text());
+        for (ui::Memo *m : {shown, read}) m->addLine("末尾");
+        EXPECT_EQ(read->lines(), shown->lines());
+        kept->addLine("末尾");
+        kept->show();
+        EXPECT_FALSE(kept->owes());
+        EXPECT_EQ(static_cast<QPlainTextEdit *>(kept->widget())->toPlainText(),
+                  static_cast<QPlainTextEdit *>(shown->widget())->toPlainText());
+        // Kept again while hidden, the last text wins.
+        kept->hide();
+        kept->setText("x");
+        kept->setText("y");
+        kept->show();
+        EXPECT_EQ(static_cast<QPlainTextEdit *>(kept->widget())->toPlainText(), "y");
         form->hide();
     }
 }
