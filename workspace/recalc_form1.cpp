@@ -9,6 +9,8 @@
 #include "workspace/workitems.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace recalc {
@@ -58,28 +60,51 @@ unsigned changes(const Inputs &was, const Inputs &now) {
 // since, wherever it has moved and even when its own storage was copied to
 // give it a new number. Holding the copies keeps those strings alive, so that
 // equal storage means equal text.
+//
+// The set lives from one pass to the next: a pass marks the entries of the
+// lines it finds standing (seen), and adds the lines it prices. An entry a
+// pass did not see still stands priced under that pass's inputs when they are
+// those of the pass that took it, and is dropped once the inputs change or the
+// unseen entries grow many. What the pricing of an entry's line read is kept
+// once per distinct record in a shared table: most lines repeat the quantity
+// and factors of others.
 class SettledLines {
 public:
-    // Empties the set; its room stays for the next pass.
+    // Empties the set; its room stays.
     void clear() {
         lines_.clear();
         hashes_.clear();
-        priced_.clear();
+        fact_.clear();
         born_.clear();
+        seen_.clear();
+        facts_.clear();
+        seenCount_ = 0;
         std::fill(byCells_.begin(), byCells_.end(), -1);
         std::fill(byStorage_.begin(), byStorage_.end(), -1);
+        std::fill(byFacts_.begin(), byFacts_.end(), -1);
     }
     void reserve(size_t n) {
         lines_.reserve(n);
         hashes_.reserve(n);
-        priced_.reserve(n);
+        fact_.reserve(n);
         born_.reserve(n);
+        seen_.reserve(n);
         if (byCells_.size() < 2 * n) rehash(n);
     }
+    // Starts pass `pass`: no entry is seen in it yet.
+    void begin(quint32 pass) {
+        pass_ = pass;
+        seenCount_ = 0;
+    }
     // The entry that holds a copy of `row`, found by its storage (the line was
-    // not even copied) or else by its cells; -1 when there is none.
-    int find(const QStringList &row) const {
+    // not even copied; entry `hint` is tried first) or else by its cells; -1
+    // when there is none.
+    int find(const QStringList &row, int hint = -1) const {
         if (lines_.empty()) return -1;
+        if (hint >= 0 && size_t(hint) < lines_.size()) {
+            const QStringList &l = lines_[size_t(hint)];
+            if (l.constData() == row.constData() && l.size() == row.size()) return hint;
+        }
         const size_t mask = byCells_.size() - 1;
         for (size_t i = size_t(storageHash(row)) & mask; byStorage_[i] >= 0; i = (i + 1) & mask) {
             const QStringList &l = lines_[size_t(byStorage_[i])];
@@ -94,36 +119,67 @@ public:
     }
     // The storage of entry k's copy, and the pass that took it: an entry
     // holds its copy, its storage and strings unchanged, until it is dropped
-    // or the set emptied; a copy taken over by another set goes on.
+    // or the set emptied.
     const QString *copyOf(int k) const { return lines_[size_t(k)].constData(); }
     quint32 bornIn(int k) const { return born_[size_t(k)]; }
     // What the pricing of an entry's line read.
-    const pricing::Priced &priced(int k) const { return priced_[size_t(k)]; }
+    const pricing::Priced &priced(int k) const { return facts_[fact_[size_t(k)]]; }
+    // Whether the current pass saw entry k (or added it).
+    bool seen(int k) const { return seen_[size_t(k)] == pass_; }
+    void see(int k) {
+        if (seen_[size_t(k)] == pass_) return;
+        seen_[size_t(k)] = pass_;
+        ++seenCount_;
+    }
 
-    // Adds a copy of `row`, priced in pass `pass`.
-    void add(const QStringList &row, const pricing::Priced &priced, quint32 pass) {
-        insert(QStringList(row), cellsHash(row), priced, pass);
-    }
-    // Entry k of `from`, dropped there, for its line written in pass `pass`
-    // in none of the hashed cells: the line is held here with the entry's
-    // hash and what its pricing read.
-    void retake(const SettledLines &from, int k, const QStringList &row, quint32 pass) {
-        insert(QStringList(row), from.hashes_[size_t(k)], from.priced_[size_t(k)], pass);
-    }
-    // Empties the set and gives back the room of what the entries' pricing
-    // read (a pass fills it again as it goes); the room of the copies stays.
-    void releaseFacts() {
-        clear();
-        std::vector<pricing::Priced>().swap(priced_);
-        std::vector<quint32>().swap(born_);
+    // Adds a copy of `row`, priced in the current pass; returns its entry.
+    int add(const QStringList &row, const pricing::Priced &priced) {
+        return insert(QStringList(row), cellsHash(row), factOf(priced));
     }
     // Lets go of the copy of entry k, so that the line it was taken of can be
     // written in place; the set no longer finds it.
     void drop(int k) { lines_[size_t(k)] = QStringList(); }
-    // Moves entry k of `from` here; `from` no longer finds it.
-    void take(SettledLines &from, int k) {
-        insert(std::move(from.lines_[size_t(k)]), from.hashes_[size_t(k)], from.priced_[size_t(k)],
-               from.born_[size_t(k)]);
+    // Entry k, dropped for its line `row` that held the storage `held` and was
+    // written since in none of the hashed cells: the line is held again, taken
+    // in the current pass, with the entry's hash and what its pricing read.
+    void retake(int k, const QStringList &row, const QString *held) {
+        if (row.constData() == held && row.size() > 0) {
+            // Written in place: the entry's places in the tables stand.
+            lines_[size_t(k)] = row;
+            born_[size_t(k)] = pass_;
+            see(k);
+            return;
+        }
+        insert(QStringList(row), hashes_[size_t(k)], fact_[size_t(k)]);
+    }
+    // The entries that stand but that the current pass did not see, and the
+    // dropped ones.
+    size_t stale() const { return lines_.size() - seenCount_; }
+    size_t size() const { return lines_.size(); }
+    // Keeps only the entries the current pass saw, in their order.
+    void keepSeen() {
+        size_t to = 0;
+        std::vector<pricing::Priced> facts = std::move(facts_);
+        facts_.clear();
+        std::fill(byFacts_.begin(), byFacts_.end(), -1);
+        for (size_t k = 0; k < lines_.size(); ++k) {
+            if (seen_[k] != pass_ || lines_[k].isEmpty()) continue;
+            if (to != k) {
+                lines_[to] = std::move(lines_[k]);
+                hashes_[to] = hashes_[k];
+                born_[to] = born_[k];
+                seen_[to] = seen_[k];
+            }
+            fact_[to] = factOf(facts[fact_[k]]);
+            ++to;
+        }
+        lines_.resize(to);
+        hashes_.resize(to);
+        fact_.resize(to);
+        born_.resize(to);
+        seen_.resize(to);
+        seenCount_ = to;
+        rehash(to);
     }
 
 private:
@@ -142,9 +198,12 @@ private:
         }
         return h ^ (h >> 29);
     }
-    static quint64 storageHash(const QStringList &row) {
-        const quint64 h = quint64(reinterpret_cast<quintptr>(row.constData())) * 0x9E3779B97F4A7C15ull;
+    static quint64 mix(quint64 h) {
+        h *= 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 29);
+    }
+    static quint64 storageHash(const QStringList &row) {
+        return mix(quint64(reinterpret_cast<quintptr>(row.constData())));
     }
     static bool sameCells(const QStringList &a, const QStringList &b) {
         if (a.size() != b.size() || a.isEmpty()) return false;
@@ -161,15 +220,43 @@ private:
         while (table[i] >= 0) i = (i + 1) & mask;
         table[i] = k;
     }
-    void insert(QStringList &&row, quint64 h, const pricing::Priced &priced, quint32 born) {
+    // The records are told apart by their bits: equal bits, equal record.
+    static quint64 factHash(const pricing::Priced &p) {
+        quint64 a, b, c;
+        std::memcpy(&a, &p.QC, 8);
+        std::memcpy(&b, &p.F, 8);
+        std::memcpy(&c, &p.Cf, 8);
+        return mix(mix(mix(a ^ p.reads) ^ b) ^ c);
+    }
+    static bool sameFact(const pricing::Priced &x, const pricing::Priced &y) {
+        return std::memcmp(&x.QC, &y.QC, 8) == 0 && std::memcmp(&x.F, &y.F, 8) == 0 &&
+               std::memcmp(&x.Cf, &y.Cf, 8) == 0 && x.reads == y.reads;
+    }
+    quint32 factOf(const pricing::Priced &p) {
+        if (byFacts_.size() < 2 * (facts_.size() + 1)) {
+            byFacts_.assign(std::bit_ceil(std::max<size_t>(64, 4 * (facts_.size() + 1))), -1);
+            for (size_t f = 0; f < facts_.size(); ++f) place(byFacts_, factHash(facts_[f]), int(f));
+        }
+        const size_t mask = byFacts_.size() - 1;
+        size_t i = size_t(factHash(p)) & mask;
+        for (; byFacts_[i] >= 0; i = (i + 1) & mask)
+            if (sameFact(facts_[size_t(byFacts_[i])], p)) return quint32(byFacts_[i]);
+        byFacts_[i] = int(facts_.size());
+        facts_.push_back(p);
+        return quint32(facts_.size() - 1);
+    }
+    int insert(QStringList &&row, quint64 h, quint32 fact) {
         if (byCells_.size() < 2 * (lines_.size() + 1)) rehash(2 * (lines_.size() + 1));
         const int k = int(lines_.size());
         place(byStorage_, storageHash(row), k);
         place(byCells_, h, k);
         lines_.push_back(std::move(row));
         hashes_.push_back(h);
-        priced_.push_back(priced);
-        born_.push_back(born);
+        fact_.push_back(fact);
+        born_.push_back(pass_);
+        seen_.push_back(pass_);
+        ++seenCount_;
+        return k;
     }
     void rehash(size_t n) {
         size_t size = 16;
@@ -177,16 +264,21 @@ private:
         byCells_.assign(size, -1);
         byStorage_.assign(size, -1);
         for (size_t k = 0; k < lines_.size(); ++k) {
+            if (lines_[k].isEmpty()) continue;
             place(byStorage_, storageHash(lines_[k]), int(k));
             place(byCells_, hashes_[k], int(k));
         }
     }
 
-    std::vector<QStringList> lines_;
+    std::vector<QStringList> lines_; // empty: dropped
     std::vector<quint64> hashes_;
-    std::vector<pricing::Priced> priced_;
-    std::vector<quint32> born_;            // the pass that took the copy
+    std::vector<quint32> fact_;            // index into facts_
+    std::vector<quint32> born_, seen_;     // the pass that took the copy; the last pass that saw it
+    std::vector<pricing::Priced> facts_;   // the distinct records
     std::vector<int> byCells_, byStorage_; // open addressing: index into lines_, -1 free
+    std::vector<int> byFacts_;             // open addressing: index into facts_, -1 free
+    size_t seenCount_ = 0;
+    quint32 pass_ = 0;
 };
 
 } // namespace recalc
@@ -199,7 +291,6 @@ struct TForm1::RecalcCache {
     quint32 passes = 0; // the passes started
     recalc::Inputs inputs;
     recalc::SettledLines settled;
-    recalc::SettledLines next; // where a pass gathers its settled lines (kept for its room)
 
     // The lines of the last duplicate-price check that found no conflict,
     // after `checkedAfter` passes: the storage of the copies that held their
@@ -265,13 +356,12 @@ void pricingPass(TForm1 &f) {
     if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
     TForm1::RecalcCache &cache = *f.recalcCache;
     const unsigned change = cache.valid ? recalc::changes(cache.inputs, before) : Everything;
+    recalc::SettledLines &settled = cache.settled;
     // Let go of the copies that cannot be used, so that the pricing writes
     // into the lines in place rather than into fresh copies of them.
-    if (change == Everything) cache.settled.clear();
+    if (change == Everything) settled.clear();
     cache.valid = false;
-    const quint32 pass = ++cache.passes;
-    recalc::SettledLines &settled = cache.next;
-    settled.clear();
+    settled.begin(++cache.passes);
     settled.reserve(size_t(last));
 
     pricing::Step step(before.step);
@@ -283,6 +373,7 @@ void pricingPass(TForm1 &f) {
         f.StringGrid7->cellsChanged();
     };
     try {
+        int hint = 0; // the entry after the last one met: lines mostly stand in the order they were taken
         for (int r = 1; r <= last; ++r) {
             if (change == Everything) sheet::prefetchAhead(rows, r, last);
             else if (change & LabourPrice) prefetchLabour(rows, r, last);
@@ -292,44 +383,45 @@ void pricingPass(TForm1 &f) {
                 continue;
             }
             if (change != Everything) {
-                if (const int k = cache.settled.find(row); k >= 0) {
-                    if (change == 0) {
-                        settled.take(cache.settled, k);
+                if (const int k = settled.find(row, hint); k >= 0) {
+                    hint = k + 1;
+                    // Seen in this pass: the same cells as a line settled above.
+                    if (change == 0 || settled.seen(k)) {
+                        settled.see(k);
                         continue;
                     }
-                    const pricing::Priced priced = cache.settled.priced(k);
+                    const pricing::Priced priced = settled.priced(k);
                     if (!(priced.reads & change)) {
                         // The step is taken as the line's pricing would take
                         // it: the first line gives an empty step its default.
                         step.take();
                         if ((change & LabourPrice) &&
                             !pricing::labourStays(priced, cache.inputs.settings, before.settings)) {
-                            cache.settled.drop(k);
+                            const QString *held = settled.copyOf(k);
+                            settled.drop(k);
                             pricing::priceLabour(row, priced, cache.inputs.settings, before.settings);
-                            settled.retake(cache.settled, k, row, pass);
+                            settled.retake(k, row, held);
                         } else {
-                            settled.take(cache.settled, k);
+                            settled.see(k);
                         }
                         continue;
                     }
-                    cache.settled.drop(k); // priced in full below, in place
-                } else if (settled.find(row) >= 0) {
-                    continue; // the same cells as a line settled above
+                    settled.drop(k); // priced in full below, in place
                 }
             }
             bool settles = false;
             pricing::Priced priced;
             pricing::priceLine(row, before.settings, step, items, &settles, &priced);
-            if (settles) settled.add(row, priced, pass);
+            if (settles) hint = settled.add(row, priced) + 1;
         }
     } catch (...) {
         settled.clear();
         finish();
         throw;
     }
-    std::swap(cache.settled, cache.next);
-    cache.next.clear(); // the copies of lines that did not settle again
-    cache.next.releaseFacts();
+    // The lines the pass did not meet were priced under other inputs, or are
+    // gone: under changed inputs they are let go, else once they grow many.
+    if (change != 0 ? settled.stale() > 0 : settled.stale() > settled.size() / 8 + 64) settled.keepSeen();
     finish();
     cache.inputs = currentInputs(f);
     cache.valid = true;
@@ -396,10 +488,12 @@ void noteUnconflicted(TForm1 &f) {
     cache.unconflicted.clear();
     cache.checkedCopies.clear();
     cache.checkedAfter = cache.passes;
+    int hint = 0;
     for (int r = 1; r <= last; ++r) {
         const QStringList &row = rows[size_t(r)];
-        const int k = cache.settled.find(row);
+        const int k = cache.settled.find(row, hint);
         if (k >= 0) {
+            hint = k + 1;
             cache.unconflicted.push_back(cache.settled.copyOf(k));
         } else {
             cache.checkedCopies.push_back(row);
@@ -420,10 +514,12 @@ bool unchangedSinceUnconflicted(TForm1 &f) {
     auto noted = [&](const QString *p) {
         return std::binary_search(cache.unconflicted.begin(), cache.unconflicted.end(), p);
     };
+    int hint = 0;
     for (int r = 1; r <= last; ++r) {
         const QStringList &row = rows[size_t(r)];
         // A copy among the settled lines, taken before that check.
-        const int k = cache.settled.find(row);
+        const int k = cache.settled.find(row, hint);
+        if (k >= 0) hint = k + 1;
         if (k >= 0 && cache.settled.bornIn(k) <= cache.checkedAfter && noted(cache.settled.copyOf(k))) continue;
         // A copy of the check's own: the line has its very storage.
         const auto own = std::lower_bound(cache.checkedCopies.begin(), cache.checkedCopies.end(), row.constData(),

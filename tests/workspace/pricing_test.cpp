@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -81,6 +82,41 @@ void expectRow(TForm1 &f, int r, const Cells &want, const char *what) {
     for (const auto &[c, s] : want)
         EXPECT_EQ(f.StringGrid1->cell(c, r).toStdString(), s.toStdString())
             << what << ", row " << r << ", column " << c;
+}
+
+// The window's settings as the pricing reads them.
+pricing::Settings windowSettings(TForm1 &f) {
+    pricing::Settings s;
+    s.roumutanka = f.roumutanka;
+    s.zatuzaihi = f.zatuzaihi;
+    s.Curitu = f.Curitu;
+    s.curituText = f.Label171->caption();
+    s.fractionalQuantity = f.CheckBox7->checked();
+    s.manualCopper = Form6->CheckBox1->checked();
+    return s;
+}
+
+// What a full pass of the pricing rule gives over copies of the window's
+// lines 1..st1count and work items, under its settings.
+struct FullPass {
+    std::vector<QStringList> rows, items;
+    QString step;
+    bool threw = false; // a cell that should hold a number did not
+};
+FullPass fullPass(TForm1 &f) {
+    FullPass out{f.StringGrid1->rows(), f.StringGrid7->rows(), {}, false};
+    for (auto &r : out.rows) r.detach();
+    for (auto &r : out.items) r.detach();
+    const pricing::Settings s = windowSettings(f);
+    pricing::Step step(f.ComboBox42->text());
+    pricing::ItemRows items{&out.items, f.tree_count};
+    try {
+        for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(out.rows[size_t(r)], s, step, items);
+    } catch (const txt::ConvertError &) {
+        out.threw = true;
+    }
+    out.step = step.text();
+    return out;
 }
 
 } // namespace
@@ -257,13 +293,7 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
         for (auto &r : refItems) r.detach();
     };
     auto fullPass = [&] {
-        pricing::Settings s;
-        s.roumutanka = f.roumutanka;
-        s.zatuzaihi = f.zatuzaihi;
-        s.Curitu = f.Curitu;
-        s.curituText = f.Label171->caption();
-        s.fractionalQuantity = f.CheckBox7->checked();
-        s.manualCopper = Form6->CheckBox1->checked();
+        const pricing::Settings s = windowSettings(f);
         pricing::Step step(refStep);
         pricing::ItemRows items{&refItems, f.tree_count};
         for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(ref[size_t(r)], s, step, items);
@@ -513,25 +543,9 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
         }
 
         // The reference: a full pass over copies of everything.
-        std::vector<QStringList> ref = rows, refItems = f.StringGrid7->rows();
-        for (auto &r : ref) r.detach();
-        for (auto &r : refItems) r.detach();
-        pricing::Settings s;
-        s.roumutanka = f.roumutanka;
-        s.zatuzaihi = f.zatuzaihi;
-        s.Curitu = f.Curitu;
-        s.curituText = f.Label171->caption();
-        s.fractionalQuantity = f.CheckBox7->checked();
-        s.manualCopper = Form6->CheckBox1->checked();
-        pricing::Step step(f.ComboBox42->text());
-        pricing::ItemRows items{&refItems, f.tree_count};
-        bool refThrew = false;
-        try {
-            for (int r = 1; r <= f.st1count; ++r) pricing::priceLine(ref[size_t(r)], s, step, items);
-        } catch (const txt::ConvertError &) {
-            refThrew = true;
-        }
-
+        const FullPass full = fullPass(f);
+        const std::vector<QStringList> &ref = full.rows, &refItems = full.items;
+        const bool refThrew = full.threw;
         bool threw = false;
         try {
             f.Button75->click();
@@ -539,7 +553,7 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
             threw = true;
         }
         ASSERT_EQ(threw, refThrew) << "pass " << k << what;
-        ASSERT_EQ(f.ComboBox42->text(), step.text()) << "pass " << k << what;
+        ASSERT_EQ(f.ComboBox42->text(), full.step) << "pass " << k << what;
         for (size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(rows[i], ref[i]) << "pass " << k << what << ", row " << i;
         for (int i = 0; i < f.StringGrid7->rowCount(); ++i)
             ASSERT_EQ(f.StringGrid7->rowCells(i), refItems[size_t(i)]) << "pass " << k << what << ", item " << i;
@@ -550,6 +564,95 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
             for (auto &r : earlier)
                 if (r.value(Qty) == "x") r[Qty] = "3";
         }
+    }
+}
+
+// The recalculation keeps the lines it priced while its inputs stay, also
+// those it no longer meets (written since, deleted, past the line count). Lines
+// put back as they were (an undo: storage and all) after such passes, and
+// after a changed input, come out as a full pass gives, and so do the passes
+// after them; many writes in between let the kept lines go.
+TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100", "80"});
+    const std::vector<Cells> lines = {
+        workedExample(),
+        copperLine(),
+        cable("120", {{Qty, "25"}}),
+        base({{C, "150"}, {Qty, "2"}, {Price, "1000"}, {MountingRate, "10"}, {CeilingFactor, "0.1"}}),
+        base({{C, "301"}, {Qty, "3"}, {LabourFactor, "1.25"}, {Kind, kRemoval}}),
+        cable("130", {{Qty, "7"}, {LabourFactor, "0.35"}, {SupplyRate, "105"}}),
+        base({{Qty, "4"}, {Price, "2345"}, {LabourFactor, "0.5"}, {Kind, kRemoveReinstall}}),
+        workedExample(),
+    };
+    auto &rows = f.StringGrid1->rows();
+    auto expectFullPass = [&](const std::string &what) {
+        const FullPass full = fullPass(f);
+        const std::vector<QStringList> &ref = full.rows, &refItems = full.items;
+        f.Button75->click();
+        ASSERT_EQ(f.ComboBox42->text(), full.step) << what;
+        for (size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(rows[i], ref[i]) << what << ", row " << i;
+        for (int i = 0; i < f.StringGrid7->rowCount(); ++i)
+            ASSERT_EQ(f.StringGrid7->rowCells(i), refItems[size_t(i)]) << what << ", item " << i;
+    };
+    const struct {
+        const char *name;
+        int writes; // single-cell writes between the undo point and the undo
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing else", 3, [] {}},
+        {"labour price", 3, [&] { f.roumutanka = 21000; }},
+        {"labour price to 0", 1, [&] { f.roumutanka = 0; }},
+        {"consumables rate", 3, [&] { f.zatuzaihi = 5; }},
+        {"copper factor", 2,
+         [&] {
+             f.Curitu = 1.2;
+             f.Label171->setCaption("1.2");
+         }},
+        {"step", 2, [&] { f.ComboBox42->setText("100"); }},
+        {"work item's painting rate", 2, [&] { f.StringGrid7->setCell(9, 2, ""); }},
+        {"fewer lines", 2, [&] { f.st1count = 5; }},
+        {"many writes", 150, [] {}},
+        {"many writes, labour price", 150, [&] { f.roumutanka = 19000; }},
+    };
+    for (const auto &c : cases) {
+        settings(f, 20000, 3, "10");
+        f.Curitu = 1;
+        f.Label171->setCaption("1");
+        f.StringGrid7->setCell(9, 2, "80");
+        putLines(f, lines);
+        f.Button75->click();
+        const std::vector<QStringList> earlier = rows;
+        auto write = [&](int writes) {
+            for (int k = 0; k < writes; ++k) {
+                f.rafu1 = 1 + k % 8;
+                f.rafu2 = k % 3 ? Qty : Price;
+                Form3->Edit1->setText(QString::number(k % 3 ? 2 + k % 5 : 1000 + k));
+                f.Button51->click();
+            }
+        };
+        const std::string name = c.name;
+        write(c.writes);
+        // A line deleted, a copy of another put in (sharing its storage).
+        rows.erase(rows.begin() + 3);
+        rows.insert(rows.begin() + 6, rows[2]);
+        f.StringGrid1->cellsChanged();
+        f.Button75->click();
+        c.change();
+        rows = earlier;
+        f.StringGrid1->cellsChanged();
+        expectFullPass(name + ", put back");
+        f.st1count = int(lines.size());
+        write(2);
+        f.roumutanka = 22000;
+        expectFullPass(name + ", then a new labour price");
+        rows = earlier;
+        f.StringGrid1->cellsChanged();
+        expectFullPass(name + ", put back again");
+        f.StringGrid1->setCell(LabourFactor, 4, "0.7");
+        f.zatuzaihi = 4;
+        expectFullPass(name + ", then a factor and the consumables rate");
     }
 }
 
