@@ -64,7 +64,14 @@ struct Big {
     }
     files::kas::Snapshot snapshot() const {
         files::kas::Snapshot s;
-        s.text = [](const QString &) { return QStringLiteral("text"); };
+        s.text = [](const QString &control) {
+            // The rates are read back as numbers, every other field as a text.
+            for (const files::kas::HeaderCell &h : files::kas::headerCells())
+                if (h.control == control &&
+                    (h.rule == files::kas::Rule::RateReal || h.rule == files::kas::Rule::RateInt))
+                    return QStringLiteral("10");
+            return QStringLiteral("text");
+        };
         s.checked = [](const QString &) { return false; };
         s.conditions = &conditions;
         s.items = &items;
@@ -94,6 +101,7 @@ void BM_OpenEstimate10k(benchmark::State &state) {
     txt::writeLines(path, files::kas::joinCells(files::kas::composeCells(big.snapshot())));
     for (auto _ : state) {
         auto parsed = files::kas::parse(txt::readLines(path));
+        if (!std::holds_alternative<files::kas::Estimate>(parsed)) state.SkipWithError("the estimate is refused");
         benchmark::DoNotOptimize(parsed);
     }
 }

@@ -163,7 +163,7 @@ void TForm1::Button1Click() {
     Finally endOpen{[this] { OpenDialog1->tag = 0; }};
     Filename = path;
     if (CheckBox17->checked()) CheckBox17->setChecked(false);
-    files::loadEstimate(*this, std::move(est));
+    files::loadEstimate(*this, std::move(est), files::BuiltAgain::Yes);
     Button16->click();
     ux6 = 1;
     uy6 = 1;
@@ -171,7 +171,7 @@ void TForm1::Button1Click() {
 
 void TForm1::Button78Click() { files::loadEstimate(*this, files::readEstimateFile(Filename)); }
 
-void files::loadEstimate(TForm1 &f, kas::Estimate est) {
+void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     ui::StringGrid &g1 = *f.StringGrid1;
     // The lines of the previous estimate go first.
     f.st1count = 0;
@@ -285,7 +285,8 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est) {
 
     for (const char *op : {"Button111", "Button128", "Button130", "Button120"})
         if (ui::Control *b = f.find(QString::fromLatin1(op))) b->click();
-    f.Button16->click();
+    if (again == BuiltAgain::Yes) f.sheetBuildBeforeRebuild();
+    else f.Button16->click();
     f.Button2->setEnabled(true);
 }
 

@@ -36,8 +36,11 @@ kas::Estimate readEstimateFile(const QString &path);
 // Checks the lines of a settings file (the first `count`); throws the error to show.
 kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QString &path);
 
-// The load of an estimate that was read and checked, in its fixed order.
-void loadEstimate(TForm1 &f, kas::Estimate est);
+// The load of an estimate that was read and checked, in its fixed order; it
+// ends with a sheet build. BuiltAgain::Yes: the caller builds the sheet again
+// at once, which replaces most of what this build would write.
+enum class BuiltAgain { No, Yes };
+void loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again = BuiltAgain::No);
 // The application of a settings file that was read and checked.
 void applySettings(TForm1 &f, const kxt::Settings &s);
 // Collects `count` lines, checks the rates and the characters, writes them and

@@ -1290,8 +1290,12 @@ int TreeNode::index() const {
         if (sib[i] == this) return int(i);
     return -1;
 }
-bool TreeNode::expanded() const { return item_->isExpanded(); }
+bool TreeNode::expanded() const {
+    tree_->deliver();
+    return item_->isExpanded();
+}
 void TreeNode::expand(bool recursive) {
+    tree_->deliver();
     item_->setExpanded(true);
     if (recursive)
         for (TreeNode *c : children_) c->expand(true);
@@ -1318,6 +1322,8 @@ void TreeView::nodeFromItem(QTreeWidgetItem *it) {
 }
 
 void TreeView::clear() {
+    // The nodes go, and with them what expanding them was owed.
+    expandOwed_ = false;
     auto *t = static_cast<QTreeWidget *>(widget_);
     t->clear();
     tops_.clear();
@@ -1326,6 +1332,7 @@ void TreeView::clear() {
 }
 
 TreeNode *TreeView::addTop(const QString &text) {
+    deliver(); // a node added after expanding the tree starts collapsed
     auto n = std::make_unique<TreeNode>();
     n->tree_ = this;
     n->item_ = new QTreeWidgetItem(QStringList{text});
@@ -1337,6 +1344,7 @@ TreeNode *TreeView::addTop(const QString &text) {
 
 TreeNode *TreeView::addChild(TreeNode *parent, const QString &text) {
     if (!parent) return addTop(text);
+    deliver();
     auto n = std::make_unique<TreeNode>();
     n->tree_ = this;
     n->parent_ = parent;
@@ -1347,7 +1355,21 @@ TreeNode *TreeView::addChild(TreeNode *parent, const QString &text) {
     return parent->children_.back();
 }
 
-void TreeView::fullExpand() { static_cast<QTreeWidget *>(widget_)->expandAll(); }
+void TreeView::fullExpand() {
+    if (holdsBack()) {
+        expandOwed_ = owed_ = true;
+        return;
+    }
+    deliver();
+    static_cast<QTreeWidget *>(widget_)->expandAll();
+}
+
+void TreeView::deliverOwed() {
+    Control::deliverOwed();
+    if (!expandOwed_) return;
+    expandOwed_ = false;
+    static_cast<QTreeWidget *>(widget_)->expandAll();
+}
 
 void TreeView::collect(TreeNode *n, std::vector<TreeNode *> &out) const {
     out.push_back(n);
@@ -1375,6 +1397,7 @@ void TreeView::setSelected(TreeNode *n) {
 }
 
 TreeNode *TreeView::nodeAt(int x, int y) const {
+    deliver();
     auto *t = static_cast<QTreeWidget *>(widget_);
     QTreeWidgetItem *it = t->itemAt(x, y);
     for (auto &n : owned_)
@@ -1383,6 +1406,7 @@ TreeNode *TreeView::nodeAt(int x, int y) const {
 }
 
 void TreeView::userClick(TreeNode *n, MouseButton b) {
+    deliver();
     if (b == MouseButton::Left) setSelected(n);
     QPoint p;
     if (n) p = static_cast<QTreeWidget *>(widget_)->visualItemRect(n->item_).center();

@@ -541,8 +541,14 @@ public:
     void userClick(TreeNode *n, MouseButton b = MouseButton::Left);
     void nodeFromItem(QTreeWidgetItem *it);
 
+protected:
+    // A tree not on screen is expanded when it is shown or asked where a
+    // node lies or whether it is expanded: expanding lays out every row.
+    void deliverOwed() override;
+
 private:
     friend class TreeNode;
+    bool expandOwed_ = false;
     void collect(TreeNode *n, std::vector<TreeNode *> &out) const;
     std::vector<TreeNode *> tops_;
     std::vector<std::unique_ptr<TreeNode>> owned_;

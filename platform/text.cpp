@@ -568,9 +568,13 @@ const char16_t *bareCellEnd(const char16_t *p, const char16_t *const end) {
 // `readable`. The text
 // of a cell with doubled quotes is joined in `joined`, which its view shows.
 // `place` is the place of the first cell: a line read on from the start of
-// a cell, after the comma before it, is given the place of that cell.
+// a cell, after the comma before it, is given the place of that cell; it
+// ends as the place of the next cell. With `one`, the line is read up to
+// the start of the cell after the first cell given, which is returned (the
+// line read on from there gives the cells it would have given); null when
+// the line, or what put wanted of it, has been read.
 template <class Put>
-void scanCells(QStringView line, QString &joined, Put &&put, int place = 0) {
+const char16_t *scanCells(QStringView line, QString &joined, Put &&put, int &place, bool one = false) {
     // The line ends at its end or at a NUL, as a C string would.
     const char16_t *p = line.utf16();
     const qsizetype nul = line.indexOf(QChar(u'\0'));
@@ -608,19 +612,29 @@ void scanCells(QStringView line, QString &joined, Put &&put, int place = 0) {
             while (++p < end && isCellBlank(*p)) {}
             continue;
         }
-        if (!put(cell, place++, readable)) return;
+        if (!put(cell, place++, readable)) return nullptr;
         if (p < end && *p == u',') { // mostly the comma follows at once
             ++p;
         } else {
             while (p < end && isCellBlank(*p)) ++p;
-            if (!(p < end && *p == u',')) continue; // a blank separates
+            if (!(p < end && *p == u',')) { // a blank separates
+                if (one && p < end) return p;
+                continue;
+            }
             ++p;
         }
         if (p == end) {
             put(QStringView(), place, end); // a comma at the very end
-            return;
+            return nullptr;
         }
+        if (one) return p;
     }
+    return nullptr;
+}
+template <class Put>
+void scanCells(QStringView line, QString &joined, Put &&put) {
+    int place = 0;
+    scanCells(line, joined, put, place);
 }
 
 // Exactly n cells: missing cells "", cells past n not read.
@@ -741,7 +755,18 @@ struct TextPool::Set {
         return size_t(h ^ (h >> 29));
     }
     static bool same(const QString &a, QStringView b) {
-        return a.size() == b.size() && std::memcmp(a.constData(), b.utf16(), size_t(b.size()) * 2) == 0;
+        const qsizetype n = b.size();
+        if (a.size() != n) return false;
+        const char *const x = reinterpret_cast<const char *>(a.constData()), *const y = reinterpret_cast<const char *>(
+                                                                                 b.utf16());
+        if (n >= 4 && n <= 8) {
+            // Four to eight characters: their first and last eight bytes.
+            quint64 x0, y0, x1, y1;
+            std::memcpy(&x0, x, 8), std::memcpy(&y0, y, 8);
+            std::memcpy(&x1, x + 2 * n - 8, 8), std::memcpy(&y1, y + 2 * n - 8, 8);
+            return x0 == y0 && x1 == y1;
+        }
+        return std::memcmp(x, y, size_t(n) * 2) == 0;
     }
 
     // The entry of a short text of key `key` (not 0), made from s when new
@@ -911,21 +936,42 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
         std::construct_at(cells + k, e.text);
         if (k < 64) unlike[k] = e.unlike;
     };
-    // The cells before the first blank, control character or quote are read
-    // between the commas; the rest of the line from the cell it falls in on.
-    const char16_t *const begin = line.utf16(), *const end = begin + line.size();
+    // Cells are read between the commas up to the first blank, control
+    // character or quote; the cell that falls in is read by all the rules,
+    // and the cells after it between the commas again.
+    const char16_t *const end = line.utf16() + line.size();
     quint64 words[kMaxWords];
-    const qsizetype plain = plainCommas(begin, line.size(), words);
-    const char16_t *from = begin;
+    const char16_t *from = line.utf16();
     int k = 0;
-    // The short texts' table, as it stands until a new text is added.
-    const Entry *shorts = set.shorts.data();
-    size_t mask = set.shortMask;
-    int shift = set.shortShift;
-    for (qsizetype w = 0, used = (plain + 63) / 64; w < used; ++w) {
-        for (quint64 bits = words[w]; bits; bits &= bits - 1) {
-            const char16_t *const comma = begin + w * 64 + std::countr_zero(bits);
-            if (const qsizetype len = comma - from) {
+    bool any = false;
+    QString joined;
+    // The short texts' table, as it stands until a new text is added (which
+    // may move it: taken again after every call that may add one).
+    const Entry *shorts;
+    size_t mask;
+    int shift;
+    auto tableNow = [&] { shorts = set.shorts.data(), mask = set.shortMask, shift = set.shortShift; };
+    tableNow();
+    for (;;) {
+        const char16_t *const begin = from;
+        const qsizetype plain = plainCommas(begin, end - begin, words);
+        for (qsizetype w = 0, used = (plain + 63) / 64; w < used; ++w) {
+            for (quint64 bits = words[w]; bits;) {
+                const int at = std::countr_zero(bits);
+                const char16_t *const comma = begin + w * 64 + at;
+                if (comma == from) {
+                    // Empty cells: this comma ends one, and so does each comma right after it.
+                    const int run = std::countr_one(bits >> at);
+                    if ((k += run) >= n) {
+                        finish();
+                        return out;
+                    }
+                    from = comma + run;
+                    bits = at + run < 64 ? bits & (~quint64(0) << (at + run)) : 0;
+                    continue;
+                }
+                bits &= bits - 1;
+                const qsizetype len = comma - from;
                 if (len <= 4 && end - from >= 4) {
                     quint64 key;
                     std::memcpy(&key, from, 8);
@@ -935,7 +981,7 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
                     while (e->key != key) {
                         if (e->key == 0) {
                             e = &set.addShort(key, QStringView(from, len));
-                            shorts = set.shorts.data(), mask = set.shortMask, shift = set.shortShift;
+                            tableNow();
                             break;
                         }
                         e = shorts + (i = (i + 1) & mask);
@@ -943,29 +989,31 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
                     give(k, *e);
                 } else {
                     give(k, set.cell(QStringView(from, len), k, end));
+                    tableNow();
                 }
+                if (++k == n) {
+                    finish();
+                    return out;
+                }
+                from = comma + 1;
             }
-            if (++k == n) {
-                finish();
-                return out;
-            }
-            from = comma + 1;
         }
-    }
-    bool any = k > 0;
-    if (plain == line.size()) {
-        any = true;
-        if (from < end) give(k, set.cell(QStringView(from, end), k, end)); // the last cell
-    } else {
-        QString joined;
-        scanCells(
+        any = any || k > 0;
+        if (begin + plain == end) {
+            any = true;
+            if (from < end) give(k, set.cell(QStringView(from, end), k, end)); // the last cell
+            break;
+        }
+        from = scanCells(
             QStringView(from, end), joined,
             [&](QStringView c, int place, const char16_t *readable) {
                 any = true;
                 if (c.size() > 1 || (c.size() == 1 && c[0] != u' ')) give(place, set.cell(c, place, readable));
                 return place + 1 < n;
             },
-            k);
+            k, true);
+        if (!from) break;
+        tableNow();
     }
     finish();
     return any ? out : QStringList();
@@ -1401,6 +1449,13 @@ namespace {
 const char16_t *lineBreakAt(const char16_t *p, const char16_t *const end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 16; p += 16) { // sixteen characters a step
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                      y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+        const __m128i bx = _mm_or_si128(_mm_cmpeq_epi16(x, cr), _mm_cmpeq_epi16(x, lf)),
+                      by = _mm_or_si128(_mm_cmpeq_epi16(y, cr), _mm_cmpeq_epi16(y, lf));
+        if (const int bits = _mm_movemask_epi8(_mm_packs_epi16(bx, by))) return p + std::countr_zero(unsigned(bits));
+    }
     for (; end - p >= 8; p += 8) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         if (const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, cr), _mm_cmpeq_epi16(x, lf))))

@@ -22,6 +22,8 @@
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"
+#include "workspace/pricing.h"
+#include "workspace/views.h"
 
 #include <cmath>
 #include <optional>
@@ -105,6 +107,16 @@ sheet::BuildSettings buildSettings(const TForm1 &f) {
     return s;
 }
 
+// Whether the totals put the grand-total step back to "丸め自動".
+bool roundingResets(const sheet::TotalsIn &in) {
+    if (in.composite || in.rounding == sheet::kRoundManual || in.rounding == sheet::kRoundAuto) return false;
+    if (sheet::isEmptyCell(in.rounding) || in.rounding == QStringLiteral("0")) return true;
+    return !(txt::toReal(in.rounding.trimmed()) > 0);
+}
+
+const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
+const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
+
 } // namespace
 
 void TForm1::clearSheet() {
@@ -179,8 +191,7 @@ void TForm1::Button16Click() {
                                          totalsIn0.siteHidden, totalsIn0.overheadHidden);
 
             const QString label = Label18->caption();
-            if (label == QStringLiteral("全体表示中(コード順)") || label == QStringLiteral("全体表示中(入力順)"))
-                Label18->setCaption(koumokumei);
+            if (label == kWholeCode || label == kWholeInput) Label18->setCaption(koumokumei);
 
             sheet::BreakdownOptions opt;
             opt.classShown = CheckBox1->checked();
@@ -287,4 +298,74 @@ void TForm1::untickClassDisplay() {
     CheckBox1->onClick = nullptr;
     CheckBox1->setChecked(false);
     CheckBox1->onClick = handler;
+}
+
+// A build that the next one replaces whole: the open builds the sheet once
+// more right after loading, with the lines repriced and in code order, and
+// that build writes the whole sheet again and sets again every figure, mark
+// and control this one sets. What it reads of this one is only what is left
+// below: the caption of Button12 (which makes it reprice and sort), the
+// current work item's name in Label18, the quantities and units of the work
+// items, the class display switched off by an annotation line, a tax rate or
+// social-insurance rate put to "0". Everything else this build would write
+// is written again, so it is not written now.
+//
+// Where this build could leave anything more, it runs in full: a refusal or
+// a build that stops (their messages), a duplicate price (its message and
+// view), a grand-total step put back, a sheet scrolled below the rows the
+// build writes first, and a social-insurance line carved out by amounts that
+// could come out otherwise in the other order of the lines.
+void TForm1::sheetBuildBeforeRebuild() {
+    const sheet::BuildSettings settings = buildSettings(*this);
+    const QString label = Label18->caption();
+    const QString named = label == kWholeCode || label == kWholeInput ? koumokumei : label;
+    // The social-insurance line from the amounts: only when the rate gives an amount and it is carved out.
+    const bool carved = CheckBox20->checked() && !RadioButton4->checked() && RadioButton3->checked();
+    bool whole = Button12->caption() == QStringLiteral("全体表示") || label.isEmpty() ||
+                 txt::isBlank(StringGrid1->cell(line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
+                 roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
+                 StringGrid6->topRow() > tree_count + 1 || (carved && CheckBox3->checked() && CheckBox4->checked());
+    sheet::BreakdownForecast forecast;
+    if (!whole) {
+        forecast =
+            sheet::forecastBreakdown(StringGrid7->rows(), tree_count, StringGrid1->rows(), st1count, Edit52->text());
+        whole = !forecast.runsThrough || (carved && !forecast.orderFree) ||
+                !views::linesWithoutItem(StringGrid1->rows(), st1count).empty();
+    }
+    if (!whole) {
+        const sheet::Rows &rows = StringGrid1->rows();
+        const size_t last = std::min(size_t(std::max(st1count, 0)) + 1, rows.size());
+        std::vector<QStringList> lines(rows.begin() + std::min<size_t>(1, last), rows.begin() + last);
+        for (QStringList &l : lines)
+            while (l.size() < line::ColumnCount) l.append(QString());
+        whole = !pricing::priceConflicts(lines).empty();
+    }
+    if (whole) {
+        Button16->click();
+        return;
+    }
+
+    // What the build leaves for the next one, in the order the build sets it.
+    if (sheet::taxRateRead(settings.totals) && txt::isBlank(settings.totals.taxRate)) {
+        Edit51->setText(QStringLiteral("0"));
+        ui::svc().showMessage(sheet::kEmptyTaxRateNotice);
+    }
+    sheetFailed = true;
+    Panel21->setColor(QColor(255, 255, 255));
+    Button57->tag = 1;
+    buttonsw = 2;
+    Button81->setCaption(QStringLiteral("見積書出力"));
+    sheet::Rows scratch;
+    sheet::writeSummaryRows(scratch, StringGrid7->rows(), tree_count);
+    StringGrid7->cellsChanged();
+    if (label == kWholeCode || label == kWholeInput) Label18->setCaption(koumokumei);
+    if (forecast.annotationMet) untickClassDisplay();
+    Button11->setEnabled(true);
+    Button16->setEnabled(false);
+    Button12->setCaption(QStringLiteral("全体表示"));
+    Button12->setEnabled(true);
+    Button112->tag = 0;
+    if (CheckBox20->checked() && (RadioButton4->checked() || RadioButton3->checked()) &&
+        (Edit57->text().isEmpty() || Edit57->text() == QLatin1String(" ")))
+        Edit57->setText(QStringLiteral("0"));
 }

@@ -47,6 +47,25 @@ int summaryEndRow(int treeCount, int extraLinesInUse, bool socialRow, bool siteH
 void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
                     BreakdownOptions opt, BreakdownResult &out);
 
+// What a breakdown over these work items and lines does, known before it is
+// written (writeSummaryRows fills the empty quantities first).
+struct BreakdownForecast {
+    // Every cell it reads as a number is one, whatever the order of the
+    // lines: the summary, the breakdown and the totals run to their end.
+    bool runsThrough = false;
+    // An annotation line gets a row (the class display goes off).
+    bool annotationMet = false;
+    // The figures are the same in any order of the lines: every amount is a
+    // whole number (their sum far from the limit of exact doubles), so that
+    // the sums of the items do not depend on the order they are added in,
+    // and rows of one name that the like-row merge may join all carry the
+    // labour code or none does, so that the social-insurance base is the
+    // same however the rows were merged.
+    bool orderFree = false;
+};
+BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows &lines, int lineCount,
+                                    const QString &labourName);
+
 // Step rounding of a painting, ceiling-opening or labour submitted amount:
 // unrounded when not positive, half-even below 100, else to 100 / 500 / 1000
 // (from 500 and 1000), halves going up.

@@ -779,6 +779,51 @@ TEST_F(Bare, RealClicksOnEditsListsTreesTabsAndCombos) {
 
 // Renaming nodes lays the view out again when it is next asked: the rows
 // read back their new texts and lie where a click finds them.
+// A tree not on screen is expanded when it is shown or asked: each node ends
+// expanded or not as on a tree on screen after the same calls (a node added
+// after the expansion starts collapsed; a cleared tree owes nothing).
+TEST_F(Bare, HiddenTreesExpandAsTreesOnScreen) {
+    auto build = [](ui::TreeView *t, bool expandLast) {
+        t->clear();
+        ui::TreeNode *a = t->addTop("1.電灯");
+        t->addChild(t->addChild(a, "1-1.幹線"), "1-1-1.屋内");
+        t->fullExpand();
+        t->clear();
+        ui::TreeNode *c = t->addTop("3.動力");
+        ui::TreeNode *d = t->addChild(c, "3-1.幹線");
+        t->fullExpand();
+        t->addChild(t->addChild(d, "3-1-1.盤"), "x");
+        t->addChild(t->addTop("4.空調"), "4-1.換気");
+        if (expandLast) t->fullExpand();
+    };
+    auto states = [](ui::TreeView *t) {
+        QStringList out;
+        for (ui::TreeNode *n : t->allNodes()) out << n->text() + (n->expanded() ? "+" : "-");
+        return out;
+    };
+    for (bool expandLast : {false, true}) {
+        SCOPED_TRACE(expandLast);
+        form = std::make_unique<ui::Form>("TBare", "bare");
+        form->setBounds(0, 0, 400, 300);
+        auto *shown = form->make<ui::TreeView>("S", "Form", 0, 0, 200, 140, "");
+        auto *asked = form->make<ui::TreeView>("A", "Form", 200, 0, 200, 140, "", "hidden");
+        auto *later = form->make<ui::TreeView>("L", "Form", 0, 140, 200, 140, "", "hidden");
+        form->show();
+        for (ui::TreeView *t : {shown, asked, later}) build(t, expandLast);
+        EXPECT_FALSE(shown->owes());
+        EXPECT_EQ(later->owes(), expandLast);
+        EXPECT_EQ(states(asked), states(shown));
+        later->show();
+        EXPECT_FALSE(later->owes());
+        EXPECT_EQ(states(later), states(shown));
+        const QStringList expected =
+            expandLast ? QStringList{"3.動力+", "3-1.幹線+", "3-1-1.盤+", "x+", "4.空調+", "4-1.換気+"}
+                       : QStringList{"3.動力+", "3-1.幹線+", "3-1-1.盤-", "x-", "4.空調-", "4-1.換気-"};
+        EXPECT_EQ(states(shown), expected);
+        form->hide();
+    }
+}
+
 TEST_F(Bare, RenamedTreeNodesAreFoundWhereTheyShow) {
     form->show();
     auto *t = form->make<ui::TreeView>("T", "Form", 0, 0, 200, 200, "");

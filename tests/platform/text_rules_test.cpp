@@ -396,9 +396,9 @@ TEST(TextCommaText, ReadingLongAndOddLinesByTheRules) {
 
 TEST(TextCommaText, GridRowsOfBareCellsByTheRules) {
     // Lines of bare cells (no blank, control character or quote), read by
-    // their commas, now and then with one such character that the rest of the
-    // line is read from, some longer than the commas are taken from at once;
-    // and the plain number forms of the cells read.
+    // their commas, now and then with a few such characters, whose cells are
+    // read by all the rules; some longer than the commas are taken from at
+    // once; and the plain number forms of the cells read.
     const char16_t alphabet[] = {u'1', u'0', u'9', u'.', u'a', u'電', 0x2C00, 0x0120, 0xFF0C};
     const char16_t odd[] = {u' ', u'"', u'\t', u'\0', 0x01};
     auto form = [](const QString &c, bool decimal) {
@@ -418,7 +418,8 @@ TEST(TextCommaText, GridRowsOfBareCellsByTheRules) {
         const int n = longCells ? 1000 + int(rnd() % 200) : int(rnd() % 140);
         for (int i = 0; i < n; ++i)
             line += rnd() % (longCells ? 40 : 3) == 0 ? QChar(u',') : QChar(alphabet[rnd() % std::size(alphabet)]);
-        if (k % 3 == 0 && n > 0) line[int(rnd() % n)] = QChar(odd[rnd() % std::size(odd)]);
+        for (int odds = k % 3 == 0 && n > 0 ? 1 + int(rnd() % 3) : 0; odds > 0; --odds)
+            line[int(rnd() % n)] = QChar(odd[rnd() % std::size(odd)]);
         SCOPED_TRACE(line.toStdString());
         const QStringList expected = commaCellsByRule(line);
         QStringList grid;
