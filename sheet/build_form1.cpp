@@ -22,7 +22,6 @@
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"
-#include "workspace/pricing.h"
 #include "workspace/views.h"
 
 #include <cmath>
@@ -332,14 +331,9 @@ void TForm1::sheetBuildBeforeRebuild() {
         whole = !forecast.runsThrough || (carved && !forecast.orderFree) ||
                 !views::linesWithoutItem(StringGrid1->rows(), st1count).empty();
     }
-    if (!whole) {
-        const sheet::Rows &rows = StringGrid1->rows();
-        const size_t last = std::min(size_t(std::max(st1count, 0)) + 1, rows.size());
-        std::vector<QStringList> lines(rows.begin() + std::min<size_t>(1, last), rows.begin() + last);
-        for (QStringList &l : lines)
-            while (l.size() < line::ColumnCount) l.append(QString());
-        whole = !pricing::priceConflicts(lines).empty();
-    }
+    // The check notes lines found free of conflicts, which spares the next
+    // build's check over the same lines.
+    if (!whole) whole = !linesFreeOfPriceConflicts();
     if (whole) {
         Button16->click();
         return;

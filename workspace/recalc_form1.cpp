@@ -558,16 +558,28 @@ bool unchangedSinceUnconflicted(TForm1 &f) {
     return true;
 }
 
+// The duplicate-price conflicts among the lines, with the lines checked in
+// `lines`; none, without a check, when no line changed since a check that
+// found none. A check that finds none is noted for the next one.
+std::vector<pricing::PriceConflict> lineConflicts(TForm1 &f, std::vector<QStringList> &lines) {
+    if (unchangedSinceUnconflicted(f)) return {};
+    lines = lineSnapshot(f);
+    std::vector<pricing::PriceConflict> conflicts = pricing::priceConflicts(lines);
+    if (conflicts.empty()) noteUnconflicted(f);
+    return conflicts;
+}
+
 } // namespace
 
+bool TForm1::linesFreeOfPriceConflicts() {
+    std::vector<QStringList> lines;
+    return lineConflicts(*this, lines).empty();
+}
+
 void TForm1::Button112Click() {
-    if (unchangedSinceUnconflicted(*this)) return;
-    std::vector<QStringList> lines = lineSnapshot(*this);
-    std::vector<pricing::PriceConflict> conflicts = pricing::priceConflicts(lines);
-    if (conflicts.empty()) {
-        noteUnconflicted(*this);
-        return;
-    }
+    std::vector<QStringList> lines;
+    std::vector<pricing::PriceConflict> conflicts = lineConflicts(*this, lines);
+    if (conflicts.empty()) return;
     if (recalcCache) {
         recalcCache->unconflicted = false;
         recalcCache->checkedCopies.clear();
