@@ -106,6 +106,21 @@ sheet::BuildSettings buildSettings(const TForm1 &f) {
     return s;
 }
 
+// An empty tax rate counts as 0 %: the edit is put to "0", with a notice.
+void zeroEmptyTaxRate(TForm1 &f, const sheet::TotalsIn &in) {
+    if (!sheet::taxRateRead(in) || !txt::isBlank(in.taxRate)) return;
+    f.Edit51->setText(QStringLiteral("0"));
+    ui::svc().showMessage(sheet::kEmptyTaxRateNotice);
+}
+
+// The buttons while the sheet is shown: back to the lines, and the whole view.
+void showSheetButtons(TForm1 &f) {
+    f.Button11->setEnabled(true);
+    f.Button16->setEnabled(false);
+    f.Button12->setCaption(QStringLiteral("全体表示"));
+    f.Button12->setEnabled(true);
+}
+
 // Whether the totals put the grand-total step back to "丸め自動".
 bool roundingResets(const sheet::TotalsIn &in) {
     if (in.composite || in.rounding == sheet::kRoundManual || in.rounding == sheet::kRoundAuto) return false;
@@ -142,10 +157,7 @@ void TForm1::Button16Click() {
             failSheet(sheet::badSettingMessage(bad));
             return;
         }
-        if (sheet::taxRateRead(settings.totals) && txt::isBlank(settings.totals.taxRate)) {
-            Edit51->setText(QStringLiteral("0"));
-            ui::svc().showMessage(sheet::kEmptyTaxRateNotice);
-        }
+        zeroEmptyTaxRate(*this, settings.totals);
     }
     // Set again by a build that runs to its end.
     sheetFailed = true;
@@ -243,10 +255,7 @@ void TForm1::Button16Click() {
 
         runPass(*this, "Button72");
 
-        Button11->setEnabled(true);
-        Button16->setEnabled(false);
-        Button12->setCaption(QStringLiteral("全体表示"));
-        Button12->setEnabled(true);
+        showSheetButtons(*this);
 
         runPass(*this, "Button93");
 
@@ -340,10 +349,7 @@ void TForm1::sheetBuildBeforeRebuild() {
     }
 
     // What the build leaves for the next one, in the order the build sets it.
-    if (sheet::taxRateRead(settings.totals) && txt::isBlank(settings.totals.taxRate)) {
-        Edit51->setText(QStringLiteral("0"));
-        ui::svc().showMessage(sheet::kEmptyTaxRateNotice);
-    }
+    zeroEmptyTaxRate(*this, settings.totals);
     sheetFailed = true;
     Panel21->setColor(QColor(255, 255, 255));
     Button57->tag = 1;
@@ -354,10 +360,7 @@ void TForm1::sheetBuildBeforeRebuild() {
     StringGrid7->cellsChanged();
     if (label == kWholeCode || label == kWholeInput) Label18->setCaption(koumokumei);
     if (forecast.annotationMet) untickClassDisplay();
-    Button11->setEnabled(true);
-    Button16->setEnabled(false);
-    Button12->setCaption(QStringLiteral("全体表示"));
-    Button12->setEnabled(true);
+    showSheetButtons(*this);
     Button112->tag = 0;
     if (CheckBox20->checked() && (RadioButton4->checked() || RadioButton3->checked()) &&
         (Edit57->text().isEmpty() || Edit57->text() == QLatin1String(" ")))
