@@ -10,6 +10,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 namespace pricing {
@@ -605,6 +606,43 @@ quint64 cellHash(const QString &s) {
 
 bool sameCell(const QString &a, const QString &b) { return sameText(a, b) || (blank(a) && blank(b)); }
 
+// Equal texts, compared without a call: the cells compared here are short.
+bool equalText(const QString &a, const QString &b) {
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() || std::equal(a.constData(), a.constData() + a.size(), b.constData()));
+}
+
+// The lines of an estimate that was read share one string for equal texts,
+// so lines of one material mostly hold the very same strings in its key
+// columns. Lines are first told apart by the storage of those cells (each
+// empty or blank cell alike), which spares reading the characters of every
+// line's key: two cells of the same storage and size hold the same text,
+// since the lines are not written while they are checked.
+struct CellId {
+    const QChar *chars = nullptr;
+    qsizetype size = 0;
+    bool operator==(const CellId &) const = default;
+};
+using KeyIds = std::array<CellId, std::size(line::kMaterialKeyColumns)>;
+
+KeyIds keyIds(const QStringList &l) {
+    KeyIds ids;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int c = line::kMaterialKeyColumns[i];
+        if (c >= l.size()) continue;
+        const QString &s = l.at(c);
+        if (!blank(s)) ids[i] = {s.constData(), s.size()};
+    }
+    return ids;
+}
+
+quint64 idsHash(const KeyIds &ids) {
+    quint64 h = 0;
+    for (const CellId &id : ids)
+        h = (h ^ quint64(reinterpret_cast<quintptr>(id.chars)) ^ (quint64(id.size) << 48)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
 } // namespace
 
 // The lines are grouped by material key, and a
@@ -614,12 +652,15 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     const int n = int(lines.size());
     auto exempt = [&](int a) {
         const QString &c = lines[size_t(a)].at(line::C);
-        return line::isLabour(c) || line::isEarthwork(c);
+        return equalText(c, line::kLabourCode) || equalText(c, line::kEarthworkCode);
     };
-    auto lump = [&](int a) { return lines[size_t(a)].at(line::Unit) == line::kLumpSum; };
+    auto lump = [&](int a) { return equalText(lines[size_t(a)].at(line::Unit), line::kLumpSum); };
 
     const size_t count = static_cast<size_t>(n);
-    Numbering groupOf(count), priceOf(count);
+    // Lines are first told apart by the storage of their key cells (idOf),
+    // and only each distinct storage by its key's text (groupOf).
+    Numbering idOf(count), groupOf(count), priceOf(count);
+    std::vector<int> groupOfId; // by id: its group
     // place: in the group's lines; pricedAfter: the first place among the
     // group's lines that are not lump sums after the line
     std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
@@ -628,8 +669,13 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     for (int k = 0; k < n; ++k) {
         if (exempt(k)) continue;
         const QStringList &l = lines[size_t(k)];
-        const int g = groupOf.number(line::materialKeyHash(l), k,
-                                     [&](int first) { return line::sameMaterialKey(lines[size_t(first)], l); });
+        const KeyIds mine = keyIds(l);
+        const int id = idOf.number(idsHash(mine), k, [&](int first) { return keyIds(lines[size_t(first)]) == mine; });
+        if (id == int(groupOfId.size()))
+            groupOfId.push_back(groupOf.number(line::materialKeyHash(l), k, [&](int first) {
+                return line::sameMaterialKey(lines[size_t(first)], l);
+            }));
+        const int g = groupOfId[size_t(id)];
         groups = std::max(groups, g + 1);
         const QString &p = l.at(line::Price);
         price[size_t(k)] = priceOf.number(cellHash(p), k,
