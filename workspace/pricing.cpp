@@ -205,7 +205,7 @@ struct Writer {
     }
 
     // The shortest general form, as txt::realToStr writes it.
-    bool num(int c, double v) {
+    [[gnu::always_inline]] bool num(int c, double v) {
         // Mostly the text of v is at hand, and the cell empty (a line not
         // priced yet) or holding that very text (a line priced before).
         if (const QString *t = sharedText(v)) {
@@ -218,6 +218,9 @@ struct Writer {
                 return true;
             }
         }
+        return numAnyCell(c, v);
+    }
+    [[gnu::noinline]] bool numAnyCell(int c, double v) {
         if (!putNumber(cells, c, v)) return false;
         if (!rewritable(c)) changed = true;
         return true;
