@@ -506,6 +506,34 @@ TEST(Pricing, UnchangedLineReportsNoChange) {
     EXPECT_EQ(l.constData(), copy.constData()); // not even detached
 }
 
+// A number cell written in place after a pricing read it (its string the
+// very one it was) is read again: the line comes out as the same line of
+// fresh strings does.
+TEST(Pricing, CellWrittenInPlaceIsReadAgain) {
+    struct Edit {
+        int col;
+        const char *before, *after;
+    } edits[] = {{Qty, "3", "5"}, {Price, "1234", "1834"}, {LabourFactor, "0.5", "0.7"}, {SubmRate, "80", "60"}};
+    for (const Edit &e : edits) {
+        pricing::Settings s = std20000();
+        std::vector<QStringList> rows = items(0);
+        pricing::ItemRows it{&rows, 0};
+        pricing::Step step("1000000"); // no step rounding: the rates stand as typed
+        QStringList l = makeLine(plus(workedExample(), {{e.col, e.before}}));
+        pricing::priceLine(l, s, step, it);
+        QString &cell = l[e.col];
+        for (qsizetype i = 0; i < cell.size(); ++i) cell[i] = QLatin1Char(e.after[i]);
+        pricing::priceLine(l, s, step, it);
+
+        QStringList fresh;
+        for (const QString &c : l) fresh.append(QString(c.constData(), c.size()));
+        pricing::Step freshStep("1000000");
+        pricing::priceLine(fresh, s, freshStep, it);
+        EXPECT_EQ(l, fresh) << e.after;
+        EXPECT_EQ(l.at(e.col), e.after);
+    }
+}
+
 // Which pairs of lines the duplicate-price check reports.
 TEST(DuplicatePrices, WhichPairsConflict) {
     struct Pair {
