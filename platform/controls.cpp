@@ -365,7 +365,9 @@ void Control::swapIn() {
     applyColor();
     // A font a field keeps is given with its text (see deliver()).
     if (fontGiven_ && !fontOwed_) Control::applyFont();
-    if (p && !stand->isHidden()) w->setVisible(true);
+    // A field hidden by code stays hidden, also when its widget is made
+    // while the screen it sits on is hidden (and would show it with itself).
+    if (p) w->setVisible(!stand->isHidden());
     stand->deleteLater();
 }
 
@@ -1136,8 +1138,14 @@ void ListBox::userSelect(int i) {
 // ---------------------------------------------------------------------------
 // Memo
 
-Memo::Memo(const QString &name) : Control(name, new QPlainTextEdit) {
-    static_cast<QPlainTextEdit *>(widget_)->setLineWrapMode(QPlainTextEdit::NoWrap);
+// A memo starts with a stand-in (see Control::standsIn()): both memos sit
+// hidden, and an edit box lays its empty document out when it is made.
+Memo::Memo(const QString &name) : Control(name, newStandIn()) { standIn_ = true; }
+
+QWidget *Memo::makeWidget() {
+    auto *e = new QPlainTextEdit;
+    e->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return e;
 }
 
 QStringList Memo::lines() const {
@@ -1146,15 +1154,9 @@ QStringList Memo::lines() const {
     return t.split('\n');
 }
 void Memo::setLines(const QStringList &l) { setText(l.join('\n')); }
-void Memo::addLine(const QString &s) {
-    deliver();
-    static_cast<QPlainTextEdit *>(widget_)->appendPlainText(s);
-}
+void Memo::addLine(const QString &s) { static_cast<QPlainTextEdit *>(widget())->appendPlainText(s); }
 void Memo::clear() { setText(QString()); }
-QString Memo::text() const {
-    deliver();
-    return static_cast<QPlainTextEdit *>(widget_)->toPlainText();
-}
+QString Memo::text() const { return static_cast<QPlainTextEdit *>(widget())->toPlainText(); }
 void Memo::setText(const QString &s) {
     if (holdsBack()) {
         owedText_ = s;

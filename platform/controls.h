@@ -420,6 +420,7 @@ protected:
     // the memos sit hidden. Reading gives the text to the widget first, so
     // that it reads back as the widget holds it.
     void deliverOwed() override;
+    QWidget *makeWidget() override;
 
 private:
     bool textOwed_ = false;

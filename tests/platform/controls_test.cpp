@@ -427,6 +427,33 @@ TEST_F(Bare, FieldsMadeWhenFirstShownKeepTheirPlace) {
     EXPECT_EQ(e->text(), "98");
 }
 
+// A hidden field whose widget code asks for while its screen is hidden
+// stays hidden when the screen is shown, and a memo read while hidden reads
+// back what it was given.
+TEST_F(Bare, HiddenFieldsMadeByCodeStayHidden) {
+    form->show();
+    auto *page = form->make<ui::Panel>("P", "Form", 0, 40, 380, 200, "", "hidden");
+    auto *e = form->make<ui::Edit>("E", "P", 5, 5, 100, 24, "", "hidden");
+    auto *cb = form->make<ui::ComboBox>("C", "P", 5, 35, 100, 24, "", "hidden,items=a|b");
+    auto *m = form->make<ui::Memo>("M", "P", 5, 65, 100, 60, "", "hidden");
+    auto *shown = form->make<ui::Edit>("S", "P", 5, 130, 100, 24, "");
+    m->setLines({"x", "", "y"});
+    EXPECT_TRUE(m->standsIn());
+    EXPECT_EQ(m->lines(), (QStringList{"x", "", "y"}));
+    e->setSelStart(0);
+    cb->widget();
+    shown->widget();
+    for (ui::Control *c : std::initializer_list<ui::Control *>{e, cb, m, shown})
+        EXPECT_FALSE(c->standsIn()) << qPrintable(c->name());
+    page->show();
+    for (ui::Control *c : std::initializer_list<ui::Control *>{e, cb, m})
+        EXPECT_FALSE(c->widgetAsIs()->isVisible()) << qPrintable(c->name());
+    EXPECT_TRUE(shown->widgetAsIs()->isVisible());
+    m->show();
+    EXPECT_TRUE(m->widgetAsIs()->isVisible());
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(m->widget())->toPlainText(), "x\n\ny");
+}
+
 // ---------------------------------------------------------------------------
 // Typing into an edit.
 
