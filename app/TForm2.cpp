@@ -1,6 +1,6 @@
 #include "app/TForm2.h"
 
-TForm2 *Form2 = nullptr;
+WindowRef<TForm2> Form2;
 
 TForm2::TForm2() : ui::Form(QStringLiteral("TForm2"), QStringLiteral("データー入力フォーム")) {
 #define C CREATE_CONTROL

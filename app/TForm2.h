@@ -3,6 +3,7 @@
 // declared in app/form2/handlers.inc and defined in catalog/.
 
 #include "app/design.h"
+#include "app/window_ref.h"
 
 class TForm2 : public ui::Form {
 public:
@@ -18,4 +19,4 @@ private:
     void bindEvents();
 };
 
-extern TForm2 *Form2;
+extern WindowRef<TForm2> Form2;

@@ -1,6 +1,6 @@
 #include "app/TForm3.h"
 
-TForm3 *Form3 = nullptr;
+WindowRef<TForm3> Form3;
 
 TForm3::TForm3() : ui::Form(QStringLiteral("TForm3"), QStringLiteral("数値フォーム")) {
 #define C CREATE_CONTROL

@@ -3,6 +3,7 @@
 // declared in app/form3/handlers.inc and defined in catalog/.
 
 #include "app/design.h"
+#include "app/window_ref.h"
 
 class TForm3 : public ui::Form {
 public:
@@ -18,4 +19,4 @@ private:
     void bindEvents();
 };
 
-extern TForm3 *Form3;
+extern WindowRef<TForm3> Form3;

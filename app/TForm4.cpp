@@ -1,6 +1,6 @@
 #include "app/TForm4.h"
 
-TForm4 *Form4 = nullptr;
+WindowRef<TForm4> Form4;
 
 TForm4::TForm4() : ui::Form(QStringLiteral("TForm4"), QStringLiteral("Stockデーター呼出フォーム")) {
 #define C CREATE_CONTROL

@@ -3,6 +3,7 @@
 // declared in app/form4/handlers.inc and defined in catalog/.
 
 #include "app/design.h"
+#include "app/window_ref.h"
 
 class TForm4 : public ui::Form {
 public:
@@ -18,4 +19,4 @@ private:
     void bindEvents();
 };
 
-extern TForm4 *Form4;
+extern WindowRef<TForm4> Form4;

@@ -1,6 +1,6 @@
 #include "app/TForm5.h"
 
-TForm5 *Form5 = nullptr;
+WindowRef<TForm5> Form5;
 
 TForm5::TForm5() : ui::Form(QStringLiteral("TForm5"), QStringLiteral("印刷フォーム")) {
 #define C CREATE_CONTROL

@@ -3,6 +3,7 @@
 // declared in app/form5/handlers.inc and defined in output/printoptions_form5.cpp.
 
 #include "app/design.h"
+#include "app/window_ref.h"
 
 class TForm5 : public ui::Form {
 public:
@@ -18,4 +19,4 @@ private:
     void bindEvents();
 };
 
-extern TForm5 *Form5;
+extern WindowRef<TForm5> Form5;

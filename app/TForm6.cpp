@@ -1,6 +1,6 @@
 #include "app/TForm6.h"
 
-TForm6 *Form6 = nullptr;
+WindowRef<TForm6> Form6;
 
 TForm6::TForm6() : ui::Form(QStringLiteral("TForm6"), QStringLiteral("単位")) {
 #define C CREATE_CONTROL

@@ -3,6 +3,7 @@
 // declared in app/form6/handlers.inc and defined in catalog/.
 
 #include "app/design.h"
+#include "app/window_ref.h"
 
 class TForm6 : public ui::Form {
 public:
@@ -18,4 +19,4 @@ private:
     void bindEvents();
 };
 
-extern TForm6 *Form6;
+extern WindowRef<TForm6> Form6;

@@ -1,6 +1,6 @@
 #include "app/TForm7.h"
 
-TForm7 *Form7 = nullptr;
+WindowRef<TForm7> Form7;
 
 TForm7::TForm7() : ui::Form(QStringLiteral("TForm7"), QStringLiteral("NET金額確認フォーム")) {
 #define C CREATE_CONTROL

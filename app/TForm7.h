@@ -3,6 +3,7 @@
 // declared in app/form7/handlers.inc and defined in sheet/.
 
 #include "app/design.h"
+#include "app/window_ref.h"
 
 class TForm7 : public ui::Form {
 public:
@@ -18,4 +19,4 @@ private:
     void bindEvents();
 };
 
-extern TForm7 *Form7;
+extern WindowRef<TForm7> Form7;

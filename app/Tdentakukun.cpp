@@ -1,6 +1,6 @@
 #include "app/Tdentakukun.h"
 
-Tdentakukun *dentakukun = nullptr;
+WindowRef<Tdentakukun> dentakukun;
 
 Tdentakukun::Tdentakukun() : ui::Form(QStringLiteral("Tdentakukun"), QStringLiteral("MARO-LIN_電卓")) {
 #define C CREATE_CONTROL

@@ -3,6 +3,7 @@
 // declared in app/dentakukun/handlers.inc and defined in catalog/.
 
 #include "app/design.h"
+#include "app/window_ref.h"
 
 class Tdentakukun : public ui::Form {
 public:
@@ -18,4 +19,4 @@ private:
     void bindEvents();
 };
 
-extern Tdentakukun *dentakukun;
+extern WindowRef<Tdentakukun> dentakukun;

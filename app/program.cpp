@@ -3,35 +3,49 @@
 
 namespace program {
 
+namespace {
+
+// The windows after the main one, in the order they are made when more than
+// one is due at once.
+void makeDueWindows() {
+    Form2.get();
+    Form3.get();
+    Form4.get();
+    Form5.get();
+    dentakukun.get();
+    Form6.get();
+    Form7.get();
+}
+
+} // namespace
+
+// The windows after the main one start hidden: each is made on its first use
+// (see app/window_ref.h), and all that are still due when the list of every
+// window is read.
 void createWindows(const QStringList &args) {
     Form1 = new TForm1;
     ui::setMainForm(Form1);
     Form1->args = args;
-    Form2 = new TForm2;
-    Form3 = new TForm3;
-    Form4 = new TForm4;
-    Form5 = new TForm5;
-    dentakukun = new Tdentakukun;
-    Form6 = new TForm6;
-    Form7 = new TForm7;
+    Form2.setDue();
+    Form3.setDue();
+    Form4.setDue();
+    Form5.setDue();
+    dentakukun.setDue();
+    Form6.setDue();
+    Form7.setDue();
+    ui::setMakeDueForms(makeDueWindows);
     ui::dispatch([] { Form1->FormCreate(); });
 }
 
 void destroyWindows() {
-    delete Form7;
-    Form7 = nullptr;
-    delete Form6;
-    Form6 = nullptr;
-    delete dentakukun;
-    dentakukun = nullptr;
-    delete Form5;
-    Form5 = nullptr;
-    delete Form4;
-    Form4 = nullptr;
-    delete Form3;
-    Form3 = nullptr;
-    delete Form2;
-    Form2 = nullptr;
+    ui::setMakeDueForms(nullptr);
+    Form7.destroy();
+    Form6.destroy();
+    dentakukun.destroy();
+    Form5.destroy();
+    Form4.destroy();
+    Form3.destroy();
+    Form2.destroy();
     ui::setMainForm(nullptr);
     delete Form1;
     Form1 = nullptr;

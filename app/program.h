@@ -6,9 +6,10 @@
 
 namespace program {
 
-// Creates TForm1, TForm2, TForm3, TForm4, TForm5, Tdentakukun, TForm6, TForm7
-// (each its global instance), then runs the main window's creation step.
-// Every window exists before the creation step chooses the first view.
+// Creates TForm1 and makes TForm2, TForm3, TForm4, TForm5, Tdentakukun,
+// TForm6, TForm7 due (each its global instance, made on its first use; see
+// app/window_ref.h), then runs the main window's creation step. Every window
+// can be reached before the creation step chooses the first view.
 void createWindows(const QStringList &args);
 // Deletes the windows (tests; the program ends with the process).
 void destroyWindows();

@@ -32,14 +32,34 @@ views::Rows bigEstimate(int count) {
     return rows;
 }
 
+// Rows of their own: a copy of rows that share their storage with others
+// would time the copying of every row that the sort writes into.
+views::Rows ownCopy(const views::Rows &rows) {
+    views::Rows out;
+    out.reserve(rows.size());
+    for (const QStringList &r : rows) out.push_back(QStringList(r.begin(), r.end()));
+    return out;
+}
+
+// The full sort of lines in input order, as when an estimate is opened: the
+// sort remembers the lines it sorted last, so another set of lines is sorted
+// in between, untimed, as are the copies and their release.
 void BM_CodeOrderSort10k(benchmark::State &state) {
     const views::Rows big = bigEstimate(10000);
+    const views::Rows other = bigEstimate(9999);
     for (auto _ : state) {
         state.PauseTiming();
-        views::Rows rows = big;
+        {
+            views::Rows o = ownCopy(other);
+            views::sortCodeOrder(o, 9999);
+        }
+        views::Rows rows = ownCopy(big);
         state.ResumeTiming();
         views::sortCodeOrder(rows, 10000);
         benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        rows = {};
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_CodeOrderSort10k)->Unit(benchmark::kMillisecond);

@@ -448,7 +448,13 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     for (int k = 0; k < Conditions; ++k) e.conditions[k] = {marks[k], texts[k]};
 
     // Work items: lines 6 .. N+5.
-    txt::TextPool pool; // the work items and lines repeat their names, codes, rates and prices
+    // The work items and lines repeat their names, codes, rates and prices;
+    // only each line's number (and its input number, mostly the same) is a
+    // text of its own: up to 9999 one of one to four characters, from 10000
+    // on a longer one. The pool makes room for those at once, besides a few
+    // hundred other texts of each kind.
+    const qsizetype numbered = std::max(0, lineCount - FirstItemLine);
+    txt::TextPool pool(std::min<qsizetype>(numbered, 9999) + 256, std::max<qsizetype>(numbered - 9999, 0) + 256);
     e.items.reserve(size_t(e.itemRows));
     for (int r = 1; r <= e.itemRows; ++r) {
         const int line = LineSeparator + r;

@@ -90,7 +90,8 @@ kas::Estimate readEstimateFile(const QString &path) {
     // from it, and it goes when the parse is done.
     bool ended = true;
     const QString text = txt::readText(path, &ended);
-    auto parsed = kas::parseLines(txt::splitLineViews(text), ended);
+    // Every line of the file holds its 46 cells, 45 commas at least.
+    auto parsed = kas::parseLines(txt::splitLineViews(text, text.size() / (kas::Cells - 1) + 1), ended);
     if (auto *err = std::get_if<ParseError>(&parsed))
         throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(err->message, path).toStdString());
     return std::move(std::get<kas::Estimate>(parsed));

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace ui {
 
@@ -55,9 +56,19 @@ QRect placeOnScreen(const QRect &outer, const QSize &screen) {
     return QRect(x, y, w, h);
 }
 
-QList<Form *> &allForms() {
+// The forms made so far, in the order they were made.
+static QList<Form *> &madeForms() {
     static QList<Form *> forms;
     return forms;
+}
+
+static std::function<void()> g_makeDue;
+
+void setMakeDueForms(std::function<void()> makeDue) { g_makeDue = std::move(makeDue); }
+
+QList<Form *> &allForms() {
+    if (g_makeDue) std::exchange(g_makeDue, nullptr)();
+    return madeForms();
 }
 
 static Form *g_main = nullptr;
@@ -76,11 +87,11 @@ Form::Form(const QString &className, const QString &caption) : className_(classN
     window_->scroll = scroll_;
     setCaption(caption);
     placeWindow();
-    allForms().append(this);
+    madeForms().append(this);
 }
 
 Form::~Form() {
-    allForms().removeAll(this);
+    madeForms().removeAll(this);
     if (g_main == this) g_main = nullptr;
     if (g_lastActive == this) g_lastActive = nullptr;
     // The window class is gone by now: no handler may run while the widgets
@@ -254,7 +265,7 @@ int Form::showModal() {
     // (the main window when none was).
     Form *before = g_lastActive && g_lastActive != this && g_lastActive->visible() ? g_lastActive : mainForm();
     int r = svc().showModal(*this);
-    if (before && before != this && !before->activeMark_ && allForms().contains(before)) before->activate();
+    if (before && before != this && !before->activeMark_ && madeForms().contains(before)) before->activate();
     return r;
 }
 
@@ -331,7 +342,11 @@ void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h, 
     c->setParent(p);
     c->setBounds(l, t, w, h);
     c->setCaption(caption);
-    if (QWidget *own = c->widgetAsIs()) own->setVisible(true);
+    // A widget placed on a parent that is not on screen shows with it; one
+    // placed on a shown parent is shown now. Showing it at once would polish
+    // it, which most of the controls, on screens and windows that start
+    // hidden, never need.
+    if (QWidget *own = c->widgetAsIs(); own && own->isHidden()) own->setVisible(true);
     applyFlags(c, flags);
     // A caption drawn on its parent reads against the parent's colour.
     if (!c->ownsBackground()) c->refreshColor();

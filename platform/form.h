@@ -170,7 +170,12 @@ private:
 };
 
 // The forms of the program, for the services (modal scripts find forms by class name).
+// Windows that the program makes on their first use are made before the list
+// is read (see setMakeDueForms()).
 QList<Form *> &allForms();
+// Makes every window that is due to be made on its first use; run once, by
+// the first allForms(), then forgotten. nullptr: none is due.
+void setMakeDueForms(std::function<void()> makeDue);
 Form *mainForm();
 void setMainForm(Form *f);
 

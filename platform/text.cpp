@@ -706,11 +706,17 @@ struct TextPool::Set {
         }
     };
     static constexpr quint64 kSpread = 0x9E3779B97F4A7C15ULL;
-    std::vector<Entry> shorts = std::vector<Entry>(1024);
+    // A table holds at most half as many texts as it has entries, and at
+    // least 1024 entries.
+    static size_t entriesFor(size_t texts) { return std::bit_ceil(std::max<size_t>(1024, 2 * texts + 1)); }
+    Set(size_t shortTexts, size_t longTexts)
+        : shorts(entriesFor(shortTexts)), shortMask(shorts.size() - 1),
+          shortShift(64 - std::countr_zero(shorts.size())), longs(entriesFor(longTexts)) {}
+    std::vector<Entry> shorts;
     size_t shortsUsed = 0;
-    size_t shortMask = 1023;
-    int shortShift = 64 - 10; // the hash's top bits index the 2^10 entries
-    std::vector<Entry> longs = std::vector<Entry>(1024);
+    size_t shortMask;
+    int shortShift; // the hash's top bits index the entries
+    std::vector<Entry> longs;
     size_t longsUsed = 0;
     std::array<const Entry *, 64> lastLong{}; // into `longs`; all null after it grows
 
@@ -1019,7 +1025,9 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
     return any ? out : QStringList();
 }
 
-TextPool::TextPool() : set_(std::make_unique<Set>()) {}
+TextPool::TextPool(qsizetype shortTexts, qsizetype longTexts)
+    : set_(std::make_unique<Set>(size_t(std::max<qsizetype>(0, shortTexts)),
+                                 size_t(std::max<qsizetype>(0, longTexts)))) {}
 TextPool::~TextPool() = default;
 
 QString TextPool::text(QStringView s) { return text(s, -1); }
@@ -1468,8 +1476,9 @@ const char16_t *lineBreakAt(const char16_t *p, const char16_t *const end) {
 
 } // namespace
 
-std::vector<QStringView> splitLineViews(QStringView text) {
+std::vector<QStringView> splitLineViews(QStringView text, qsizetype expectedLines) {
     std::vector<QStringView> lines;
+    lines.reserve(size_t(std::max<qsizetype>(0, expectedLines)));
     const char16_t *const begin = text.utf16(), *const end = begin + text.size();
     const char16_t *from = begin;
     for (const char16_t *p = begin; (p = lineBreakAt(p, end)) < end; ++p) {

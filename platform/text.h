@@ -130,7 +130,9 @@ struct CellForms {
 // cells: read through a pool, it holds each of them once.
 class TextPool {
 public:
-    TextPool();
+    // Room made at once for about that many distinct texts of one to four
+    // characters and of more (the pool grows beyond as it needs).
+    explicit TextPool(qsizetype shortTexts = 0, qsizetype longTexts = 0);
     ~TextPool();
     TextPool(const TextPool &) = delete;
     TextPool &operator=(const TextPool &) = delete;
@@ -171,8 +173,9 @@ QStringList splitLines(const QString &text);
 // `lastLineEnded`, when given, tells whether the text ends with a line break
 // (an empty file counts as ended).
 QStringList readLines(const QString &path, bool *lastLineEnded = nullptr);
-// The same lines as views into `text` (which must outlive them).
-std::vector<QStringView> splitLineViews(QStringView text);
+// The same lines as views into `text` (which must outlive them); room is
+// made at once for `expectedLines` of them.
+std::vector<QStringView> splitLineViews(QStringView text, qsizetype expectedLines = 0);
 // The whole decoded text of a file, for splitLineViews; as readLines otherwise.
 QString readText(const QString &path, bool *lastLineEnded = nullptr);
 bool fileExists(const QString &path);

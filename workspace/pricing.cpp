@@ -10,6 +10,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 namespace pricing {
@@ -23,6 +24,12 @@ inline bool blank(const QString &s) {
     if (s.isEmpty()) return true;
     if (s.constData()[0] != u' ') return false;
     return txt::isBlank(s);
+}
+
+// Equal texts, compared without a call: the cells compared here are short.
+bool equalText(const QString &a, const QString &b) {
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() || std::equal(a.constData(), a.constData() + a.size(), b.constData()));
 }
 
 // A whole-number cell as txt::toInt reads it; plain digits directly.
@@ -113,6 +120,18 @@ bool sameText(const QString &a, const QString &b) {
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
+// The shared text of v, as putNumber would write it, when the tables hold
+// it; null otherwise.
+inline const QString *sharedText(double v) {
+    quint64 bits;
+    if (std::fabs(v) < 1e15 && double(static_cast<long long>(v)) == v) {
+        const auto &e = wholeTexts.of(v, bits);
+        return e.holds(bits) ? &e.text : nullptr;
+    }
+    const auto &e = fractionTexts.of(v, bits);
+    return e.holds(bits) ? &e.text : nullptr;
+}
+
 // Writes v into cell c in the shortest general form, as txt::realToStr
 // writes it, through the shared number texts; returns whether the cell's
 // text changed.
@@ -164,8 +183,14 @@ struct Writer {
     bool changed = false;
     const QString in21 = cells.at(CompRate), in22 = cells.at(SubmRate), in29 = cells.at(Estimated),
                   in31 = cells.at(SubmUnitPrice), in32 = cells.at(Submitted);
+    // The cells, once one is written: the line no longer shares them then.
+    QString *own = nullptr;
 
     const QString &at(int c) const { return cells.at(c); }
+    QString &cell(int c) {
+        if (!own) own = cells.data();
+        return own[c];
+    }
 
     static bool rewritable(int c) {
         return c == CompRate || c == SubmRate || c == Estimated || c == SubmUnitPrice || c == Submitted;
@@ -173,14 +198,29 @@ struct Writer {
 
     // Each returns whether it wrote the cell.
     bool text(int c, const QString &s) {
-        if (cells.at(c) == s) return false;
+        if (equalText(cells.at(c), s)) return false;
         cells[c] = s;
         if (!rewritable(c)) changed = true;
         return true;
     }
 
     // The shortest general form, as txt::realToStr writes it.
-    bool num(int c, double v) {
+    [[gnu::always_inline]] bool num(int c, double v) {
+        // Mostly the text of v is at hand, and the cell empty (a line not
+        // priced yet) or holding that very text (a line priced before).
+        if (const QString *t = sharedText(v)) {
+            const QString &cur = cells.at(c);
+            if (cur.constData() == t->constData() && cur.size() == t->size()) return false;
+            if (cur.isEmpty()) {
+                QString shared = *t;
+                cell(c).swap(shared);
+                if (!rewritable(c)) changed = true;
+                return true;
+            }
+        }
+        return numAnyCell(c, v);
+    }
+    [[gnu::noinline]] bool numAnyCell(int c, double v) {
         if (!putNumber(cells, c, v)) return false;
         if (!rewritable(c)) changed = true;
         return true;
@@ -198,8 +238,9 @@ struct Writer {
     }
 
     bool finish() {
-        return changed || cells.at(CompRate) != in21 || cells.at(SubmRate) != in22 || cells.at(Estimated) != in29 ||
-               cells.at(SubmUnitPrice) != in31 || cells.at(Submitted) != in32;
+        return changed || !equalText(cells.at(CompRate), in21) || !equalText(cells.at(SubmRate), in22) ||
+               !equalText(cells.at(Estimated), in29) || !equalText(cells.at(SubmUnitPrice), in31) ||
+               !equalText(cells.at(Submitted), in32);
     }
 };
 
@@ -226,11 +267,51 @@ std::optional<double> readNumber(const QString &s) {
     return txt::parseReal(s);
 }
 
+// The numbers read from the cells, by the storage of their texts: the lines
+// of an estimate that was read share one string for equal texts, and the
+// pricing writes its numbers from shared texts, so most cells are the very
+// strings of others. A string held here keeps its storage and its text (a
+// write to a cell that shares it gives the cell a copy of its own), so a
+// cell of the same storage and size holds the same text.
+class ReadNumbers {
+public:
+    const double *find(const QString &s) const {
+        const Entry &e = entries_[slot(s)];
+        return e.text.constData() == s.constData() && e.text.size() == s.size() && !e.text.isNull() ? &e.value
+                                                                                                    : nullptr;
+    }
+    void keep(const QString &s, double v) {
+        if (s.isNull()) return;
+        Entry &e = entries_[slot(s)];
+        e.text = s;
+        e.value = v;
+    }
+
+private:
+    static constexpr int Bits = 11;
+    struct Entry {
+        QString text; // null: unused
+        double value = 0;
+    };
+    static size_t slot(const QString &s) {
+        return size_t((quint64(reinterpret_cast<quintptr>(s.constData())) >> 3) * 0x9E3779B97F4A7C15ull >> (64 - Bits));
+    }
+    std::array<Entry, size_t(1) << Bits> entries_;
+};
+thread_local ReadNumbers readNumbers;
+
 // A cell as a number, read as txt::toReal reads it: text that is no number
 // throws with the standard message.
-double toNumber(const QString &s) {
-    if (const std::optional<double> v = readNumber(s)) return *v;
+[[gnu::noinline]] double readNumberOnce(const QString &s) {
+    if (const std::optional<double> v = readNumber(s)) {
+        readNumbers.keep(s, *v);
+        return *v;
+    }
     return txt::toReal(s);
+}
+inline double toNumber(const QString &s) {
+    if (const double *known = readNumbers.find(s)) return *known;
+    return readNumberOnce(s);
 }
 
 // A number cell: `def` when empty or a blank.
@@ -272,8 +353,8 @@ double correctedQuantity(const QStringList &cells, double &S, const Settings &s)
 // The labour factor F of the line's kind.
 double labourFactor(const QStringList &cells) {
     const double F = numberOr(cells.at(LabourFactor), 0);
-    if (cells.at(Kind) == kRemoval) return F * 0.2;
-    if (cells.at(Kind) == kRemoveReinstall) return F * 1.6;
+    if (equalText(cells.at(Kind), kRemoval)) return F * 0.2;
+    if (equalText(cells.at(Kind), kRemoveReinstall)) return F * 1.6;
     return F;
 }
 double labour(const Priced &b, const Settings &s) { return b.QC * s.roumutanka * b.F; }
@@ -344,9 +425,9 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     while (cells.size() < ColumnCount) cells.append(QString());
     if (settles) *settles = true;
     Writer w{cells};
-    const bool removal = w.at(Kind) == kRemoval;
-    const bool reinstall = w.at(Kind) == kRemoveReinstall;
-    const bool normal = w.at(Kind) == kNormal;
+    const bool removal = equalText(w.at(Kind), kRemoval);
+    const bool reinstall = equalText(w.at(Kind), kRemoveReinstall);
+    const bool normal = equalText(w.at(Kind), kNormal);
 
     // 1. quantity and supply rate, 2. corrected quantity
     Priced b;
@@ -364,7 +445,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
 
     // 7. compression and submission rates
     double CR = 0, SR = 0;
-    if (!isCopper(w.at(C)) || s.manualCopper) {
+    if (!equalText(w.at(C), kCopperCode) || s.manualCopper) {
         w.fillBlank(CompRate, k100);
         w.fillBlank(SubmRate, k100);
         CR = toNumber(w.at(CompRate));
@@ -422,7 +503,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     }
     w.num(Painting, txt::roundHalfEven(QC * T));
     // 12. ceiling openings
-    if (blank(w.at(CeilingFactor)) || w.at(CeilingFactor) == k0) w.text(CeilingFactor, k0);
+    if (blank(w.at(CeilingFactor)) || equalText(w.at(CeilingFactor), k0)) w.text(CeilingFactor, k0);
     b.Cf = toNumber(w.at(CeilingFactor));
     w.num(Ceiling, ceiling(b, s));
     // 13. estimated amount
@@ -434,7 +515,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (normal || !codeReadable(w.at(C))) w.num(Estimated, E);
     // 14. consumables of B materials (conduit, cable)
     const int code = codeOf(w.at(C));
-    if (isCopper(w.at(C))) b.reads |= ReadsCopper;
+    if (equalText(w.at(C), kCopperCode)) b.reads |= ReadsCopper;
     if (isBMaterial(code)) b.reads |= ReadsConsumablesRate;
     if (isAMaterial(code)) b.reads |= ReadsStep;
     if (priced) *priced = b;
@@ -605,6 +686,37 @@ quint64 cellHash(const QString &s) {
 
 bool sameCell(const QString &a, const QString &b) { return sameText(a, b) || (blank(a) && blank(b)); }
 
+// The lines of an estimate that was read share one string for equal texts,
+// so lines of one material mostly hold the very same strings in its key
+// columns. Lines are first told apart by the storage of those cells (each
+// empty or blank cell alike), which spares reading the characters of every
+// line's key: two cells of the same storage and size hold the same text,
+// since the lines are not written while they are checked.
+struct CellId {
+    const QChar *chars = nullptr;
+    qsizetype size = 0;
+    bool operator==(const CellId &) const = default;
+};
+using KeyIds = std::array<CellId, std::size(line::kMaterialKeyColumns)>;
+
+KeyIds keyIds(const QStringList &l) {
+    KeyIds ids;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int c = line::kMaterialKeyColumns[i];
+        if (c >= l.size()) continue;
+        const QString &s = l.at(c);
+        if (!blank(s)) ids[i] = {s.constData(), s.size()};
+    }
+    return ids;
+}
+
+quint64 idsHash(const KeyIds &ids) {
+    quint64 h = 0;
+    for (const CellId &id : ids)
+        h = (h ^ quint64(reinterpret_cast<quintptr>(id.chars)) ^ (quint64(id.size) << 48)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
 } // namespace
 
 // The lines are grouped by material key, and a
@@ -614,12 +726,15 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     const int n = int(lines.size());
     auto exempt = [&](int a) {
         const QString &c = lines[size_t(a)].at(line::C);
-        return line::isLabour(c) || line::isEarthwork(c);
+        return equalText(c, line::kLabourCode) || equalText(c, line::kEarthworkCode);
     };
-    auto lump = [&](int a) { return lines[size_t(a)].at(line::Unit) == line::kLumpSum; };
+    auto lump = [&](int a) { return equalText(lines[size_t(a)].at(line::Unit), line::kLumpSum); };
 
     const size_t count = static_cast<size_t>(n);
-    Numbering groupOf(count), priceOf(count);
+    // Lines are first told apart by the storage of their key cells (idOf),
+    // and only each distinct storage by its key's text (groupOf).
+    Numbering idOf(count), groupOf(count), priceOf(count);
+    std::vector<int> groupOfId; // by id: its group
     // place: in the group's lines; pricedAfter: the first place among the
     // group's lines that are not lump sums after the line
     std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
@@ -628,8 +743,13 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     for (int k = 0; k < n; ++k) {
         if (exempt(k)) continue;
         const QStringList &l = lines[size_t(k)];
-        const int g = groupOf.number(line::materialKeyHash(l), k,
-                                     [&](int first) { return line::sameMaterialKey(lines[size_t(first)], l); });
+        const KeyIds mine = keyIds(l);
+        const int id = idOf.number(idsHash(mine), k, [&](int first) { return keyIds(lines[size_t(first)]) == mine; });
+        if (id == int(groupOfId.size()))
+            groupOfId.push_back(groupOf.number(line::materialKeyHash(l), k, [&](int first) {
+                return line::sameMaterialKey(lines[size_t(first)], l);
+            }));
+        const int g = groupOfId[size_t(id)];
         groups = std::max(groups, g + 1);
         const QString &p = l.at(line::Price);
         price[size_t(k)] = priceOf.number(cellHash(p), k,

@@ -99,6 +99,9 @@ void prefetchLine(const Rows &rows, int r, int last, int from, int to, int extra
     }
 }
 
+// The text begins with a blank (as startsWith, without a call).
+bool beginsWithBlank(const QString &s) { return !s.isEmpty() && s.front() == u' '; }
+
 qint64 inputNumberOr0(const QStringList &line) {
     const QString &s = cellOf(line, InputNo);
     if (const qint64 v = digitsValue(s); v >= 0) return v;
@@ -287,7 +290,7 @@ private:
 // -1 or 1; kSame for equal texts, which collate equal; 0 where the texts must
 // be collated (a text ends there, or the characters there decide nothing).
 constexpr int kSame = 2;
-int byFirstDifference(QStringView a, QStringView b, DecidingRanks &rank) {
+[[gnu::always_inline]] inline int byFirstDifference(QStringView a, QStringView b, DecidingRanks &rank) {
     const qsizetype n = std::min(a.size(), b.size());
     const qsizetype i = firstDifference(a.utf16(), b.utf16(), n);
     if (i == n) return a.size() == b.size() ? kSame : 0;
@@ -349,7 +352,7 @@ CodeOrderKeys codeOrderKeys(const Rows &rows, int count, std::vector<Shown> &sho
         k.input.push_back(digits >= 0 ? digits : inputNumberOr0(l));
         // As shownNumber would tell: no leading zero, at most nine digits.
         const bool inputShown = digits > 0 && input.size() <= 9 && input.front() != u'0';
-        const bool unitBlank = l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '));
+        const bool unitBlank = l.size() > Unit && beginsWithBlank(l.at(Unit));
         shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank, inputShown};
     }
     k.text.resize(used);
@@ -457,7 +460,7 @@ std::optional<std::vector<int>> placesFromRows(const Rows &rows, int count, std:
         place[size_t(r - 1)] = p;
         input[size_t(r - 1)] = v;
         const bool inputShown = digits > 0 && in.size() <= 9 && in.front() != u'0';
-        const bool unitBlank = l.size() > Unit && l.at(Unit).startsWith(QLatin1Char(' '));
+        const bool unitBlank = l.size() > Unit && beginsWithBlank(l.at(Unit));
         shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank, inputShown};
     }
     return place;

@@ -25,3 +25,25 @@ TEST(Windows, EightWindowsWithTheirCaptions) {
     EXPECT_EQ(Form1->caption(), QStringLiteral("電気工事積算ソフト/MARO-LINの箱- Ver6.20"));
     EXPECT_TRUE(Form1->visible());
 }
+
+// The windows after the main one are made on their first use: a start makes
+// none of them, and the list of all windows makes those still due.
+TEST(Windows, HiddenWindowsAreMadeOnFirstUse) {
+    {
+        kit::App app;
+        EXPECT_EQ(ui::allForms().size(), 8);
+    }
+    kit::App app;
+    EXPECT_FALSE(Form2.made());
+    EXPECT_FALSE(Form7.made());
+    EXPECT_FALSE(dentakukun.made());
+    EXPECT_TRUE(bool(Form2)) << "a window due counts as there";
+    EXPECT_FALSE(Form2.made());
+    Form2->Edit1->setText(QStringLiteral("12"));
+    EXPECT_TRUE(Form2.made());
+    EXPECT_EQ(Form2->Edit1->text(), QStringLiteral("12"));
+    EXPECT_FALSE(Form3.made()) << "one window made, the others still due";
+    EXPECT_EQ(ui::allForms().size(), 8);
+    EXPECT_TRUE(Form3.made());
+    EXPECT_TRUE(dentakukun.made());
+}

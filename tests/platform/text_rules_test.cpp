@@ -308,13 +308,20 @@ TEST(TextCommaText, PooledCellsShareTheirText) {
 }
 
 TEST(TextCommaText, PoolHoldsManyTextsOnce) {
-    txt::TextPool pool;
-    std::vector<QString> first;
-    for (int k = 0; k < 5000; ++k) first.push_back(pool.text(QStringView(QString::number(k * 7919))));
-    for (int k = 0; k < 5000; ++k) {
-        const QString again = pool.text(QString::number(k * 7919));
-        ASSERT_EQ(again, QString::number(k * 7919));
-        EXPECT_EQ(again.constData(), first[size_t(k)].constData()) << k;
+    // Short and long texts, in a pool made without room, with room for them
+    // all, and with less room than they need.
+    const std::pair<int, int> rooms[] = {{0, 0}, {6000, 6000}, {300, 20}};
+    for (const auto &[shorts, longs] : rooms) {
+        SCOPED_TRACE(shorts);
+        txt::TextPool pool(shorts, longs);
+        auto text = [](int k) { return QString::number(k % 2 ? k / 2 : k * 7919); };
+        std::vector<QString> first;
+        for (int k = 0; k < 10000; ++k) first.push_back(pool.text(QStringView(text(k))));
+        for (int k = 0; k < 10000; ++k) {
+            const QString again = pool.text(text(k));
+            ASSERT_EQ(again, text(k));
+            ASSERT_EQ(again.constData(), first[size_t(k)].constData()) << k;
+        }
     }
 }
 

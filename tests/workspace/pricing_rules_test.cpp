@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <cmath>
 #include <map>
 #include <random>
@@ -504,6 +506,34 @@ TEST(Pricing, UnchangedLineReportsNoChange) {
     EXPECT_EQ(l.constData(), copy.constData()); // not even detached
 }
 
+// A number cell written in place after a pricing read it (its string the
+// very one it was) is read again: the line comes out as the same line of
+// fresh strings does.
+TEST(Pricing, CellWrittenInPlaceIsReadAgain) {
+    struct Edit {
+        int col;
+        const char *before, *after;
+    } edits[] = {{Qty, "3", "5"}, {Price, "1234", "1834"}, {LabourFactor, "0.5", "0.7"}, {SubmRate, "80", "60"}};
+    for (const Edit &e : edits) {
+        pricing::Settings s = std20000();
+        std::vector<QStringList> rows = items(0);
+        pricing::ItemRows it{&rows, 0};
+        pricing::Step step("1000000"); // no step rounding: the rates stand as typed
+        QStringList l = makeLine(plus(workedExample(), {{e.col, e.before}}));
+        pricing::priceLine(l, s, step, it);
+        QString &cell = l[e.col];
+        for (qsizetype i = 0; i < cell.size(); ++i) cell[i] = QLatin1Char(e.after[i]);
+        pricing::priceLine(l, s, step, it);
+
+        QStringList fresh;
+        for (const QString &c : l) fresh.append(QString(c.constData(), c.size()));
+        pricing::Step freshStep("1000000");
+        pricing::priceLine(fresh, s, freshStep, it);
+        EXPECT_EQ(l, fresh) << e.after;
+        EXPECT_EQ(l.at(e.col), e.after);
+    }
+}
+
 // Which pairs of lines the duplicate-price check reports.
 TEST(DuplicatePrices, WhichPairsConflict) {
     struct Pair {
@@ -551,20 +581,29 @@ TEST(DuplicatePrices, EveryPairInScanOrder) {
 
 // Many lines of a few materials, prices, lump sums and exempt codes, with
 // blanks and empty cells alike: the pairs are exactly those of a scan over
-// every pair, in its order.
+// every pair, in its order. The cells are each a string of their own, or, as
+// in an estimate that was read, one string for equal texts (lines split
+// otherwise over the key's columns still being of one material).
 TEST(DuplicatePrices, RandomLinesGiveTheScanOverEveryPair) {
     std::mt19937 rng(112);
     auto pick = [&](std::initializer_list<const char *> l) { return QString(*(l.begin() + rng() % l.size())); };
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 40; ++round) {
+        const bool shared = round % 2 == 1;
+        QHash<QString, QString> pool;
+        auto pooled = [&](QStringList l) {
+            if (shared)
+                for (QString &c : l) c = pool.emplace(c, c).value();
+            return l;
+        };
         std::vector<QStringList> lines;
         const int n = 1 + int(rng() % 300);
         for (int k = 0; k < n; ++k)
-            lines.push_back(makeLine(
+            lines.push_back(pooled(makeLine(
                 cable(pick({"100", "100", "120", "", " ", "100.0"}), {{C, pick({"141", "141", "150", "301", "302"})},
                                                                       {Name, pick({"VVF", "VV", "VVR"})},
                                                                       {Spec1, pick({"2.0-3C", "F2.0-3C", "", " "})},
                                                                       {Unit, pick({"m", "m", "式"})},
-                                                                      {LabourFactor, pick({"0.03", "0.04"})}})));
+                                                                      {LabourFactor, pick({"0.03", "0.04"})}}))));
         std::vector<std::pair<int, int>> want;
         for (int i = 0; i < n; ++i)
             for (int j = i + 1; j < n; ++j) {
