@@ -342,7 +342,11 @@ void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h, 
     c->setParent(p);
     c->setBounds(l, t, w, h);
     c->setCaption(caption);
-    if (QWidget *own = c->widgetAsIs()) own->setVisible(true);
+    // A widget placed on a parent that is not on screen shows with it; one
+    // placed on a shown parent is shown now. Showing it at once would polish
+    // it, which most of the controls, on screens and windows that start
+    // hidden, never need.
+    if (QWidget *own = c->widgetAsIs(); own && own->isHidden()) own->setVisible(true);
     applyFlags(c, flags);
     // A caption drawn on its parent reads against the parent's colour.
     if (!c->ownsBackground()) c->refreshColor();

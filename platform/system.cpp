@@ -12,10 +12,42 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#if defined(__GLIBC__) && defined(__linux__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
+
 namespace sys {
 
 namespace {
 QString g_folder;
+
+// The heap is given 2 MiB pages where the kernel grants them on request: the
+// rows of a large estimate and its sheet are then faulted in 2 MiB at a time
+// instead of 4 KiB. The request holds for the part of the heap that exists
+// when it is made, so the heap first grows by the room it is given to grow
+// in at a time (64 MiB, taken from the system only as it is used).
+void largeHeapPages() {
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kRoom = size_t(64) << 20;
+    mallopt(M_TOP_PAD, int(kRoom));
+    // A block larger than all the heap's free room together makes it grow
+    // (it comes from the heap while it is below the threshold from which
+    // blocks get mappings of their own).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t before = uintptr_t(sbrk(0));
+    const size_t room = mallinfo2().fordblks;
+    if (room >= size_t(16) << 20) return;
+    void *volatile grow = std::malloc(room + page); // volatile: the pair is not optimised away
+    std::free(grow);
+    const uintptr_t from = (before + page - 1) & ~(page - 1), end = uintptr_t(sbrk(0)) & ~(page - 1);
+    if (from < end) madvise(reinterpret_cast<void *>(from), end - from, MADV_HUGEPAGE);
+#endif
+}
 
 QString withSlash(QString p) {
     if (!p.endsWith('/')) p += '/';
@@ -105,6 +137,7 @@ void rememberFolder(const QString &kind, const QString &folder) {
 }
 
 void initApplication(QApplication &app) {
+    largeHeapPages();
     auto *qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
