@@ -66,6 +66,18 @@ void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
     g.cellsChanged();
 }
 
+// Changes of a grid's row count laid out once, when it goes (also on an error).
+class LayOutOnce {
+public:
+    explicit LayOutOnce(ui::StringGrid &g) : g_(g) { g_.beginDesign(); }
+    ~LayOutOnce() { g_.endDesign(); }
+    LayOutOnce(const LayOutOnce &) = delete;
+    LayOutOnce &operator=(const LayOutOnce &) = delete;
+
+private:
+    ui::StringGrid &g_;
+};
+
 // The inputs of the totals from the settings panel and the main-window fields.
 sheet::TotalsIn totalsInput(const TForm1 &f) {
     sheet::TotalsIn in;
@@ -244,14 +256,19 @@ void TForm1::Button16Click() {
             store();
             throw;
         }
-        store();
-        spare.reset();
+        {
+            // The sheet stored and given its provisional row count is laid
+            // out once, not once for each count.
+            const LayOutOnce once(*StringGrid6);
+            store();
+            spare.reset();
 
-        // Provisional row count: the rows that fit the grid below irow2,
-        // never fewer than the rows written.
-        const double rowHeight = txt::toReal(ComboBox37->text().trimmed());
-        const int fit = int(txt::roundHalfEven(StringGrid6->height() / rowHeight));
-        StringGrid6->setRowCount(std::max({irow2 + fit - 10, irow2 + 1, written}));
+            // Provisional row count: the rows that fit the grid below irow2,
+            // never fewer than the rows written.
+            const double rowHeight = txt::toReal(ComboBox37->text().trimmed());
+            const int fit = int(txt::roundHalfEven(StringGrid6->height() / rowHeight));
+            StringGrid6->setRowCount(std::max({irow2 + fit - 10, irow2 + 1, written}));
+        }
 
         runPass(*this, "Button72");
 

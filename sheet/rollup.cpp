@@ -33,7 +33,7 @@ void rollUpHierarchy(Rows &rows, int treeCount) {
         const double total = own + subs;
         if (subs != 0) setCellAt(rows, SubmAmount, t, amountText(total));
         below[level] += total;
-        setCellAt(rows, RowKey, t, sectionTag(t));
+        setCellAt(rows, RowKey, t, summaryTag(t));
     }
     for (int r = treeCount + 3; r <= last; ++r) {
         prefetchCellsAhead(rows, r, last, {Name});

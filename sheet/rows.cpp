@@ -9,7 +9,27 @@ namespace sheet {
 
 bool isEmptyCell(const QString &s) { return txt::isBlank(s); }
 
-QString sectionTag(int itemRow) { return kSectionPrefix + QString::number(itemRow); }
+namespace {
+// One text a number, kept: the rows of one item hold the very same text from
+// one build to the next, by which they are taken back.
+QString keptTag(std::vector<QString> &tags, int itemRow) {
+    if (itemRow < 0 || itemRow > 100000) return kSectionPrefix + QString::number(itemRow);
+    if (size_t(itemRow) >= tags.size()) tags.resize(size_t(itemRow) + 1);
+    QString &t = tags[size_t(itemRow)];
+    if (t.isNull()) t = kSectionPrefix + QString::number(itemRow);
+    return t;
+}
+} // namespace
+
+QString sectionTag(int itemRow) {
+    thread_local std::vector<QString> tags;
+    return keptTag(tags, itemRow);
+}
+
+QString summaryTag(int itemRow) {
+    thread_local std::vector<QString> tags;
+    return keptTag(tags, itemRow);
+}
 
 
 namespace {
@@ -30,20 +50,39 @@ void emptyCells(QStringList &row) {
 } // namespace
 
 SpareRows::SpareRows(Rows &&old) : rows_(std::move(old)), outer_(spares) {
-    // Only arrays of exactly the row size that nothing else shares serve.
-    size_t kept = 0;
+    spares = this;
+    if (!rows_.empty()) __builtin_prefetch(rows_.front().constData());
+}
+
+SpareRows::~SpareRows() { spares = outer_; }
+
+bool SpareRows::serves(size_t i) const {
+    const QStringList &r = rows_[i];
+    return r.size() == ColumnCount && r.isDetached();
+}
+
+void SpareRows::handOut(size_t i, QStringList &row) {
+    row.swap(rows_[i]);
+    while (cursor_ < rows_.size() && rows_[cursor_].isEmpty()) ++cursor_;
+}
+
+bool SpareRows::missNear() {
+    if (table_) return true;
+    // A row may be missing for good (a line new since, a section gone): the
+    // table is made when they miss more than that, or from the start.
+    if (++misses_ < kMisses + hits_ / 8) return false;
+    makeTable();
+    return true;
+}
+
+void SpareRows::makeTable() {
+    table_ = true;
+    size_t n = 16;
+    while (n < 2 * rows_.size()) n *= 2;
+    slots_.resize(n);
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (i + 8 < rows_.size()) __builtin_prefetch(rows_[i + 8].constData());
-        QStringList &r = rows_[i];
-        if (r.size() != ColumnCount || !r.isDetached()) continue;
-        if (i != kept) rows_[kept].swap(r);
-        ++kept;
-    }
-    rows_.resize(kept);
-    size_t n = 16;
-    while (n < 2 * kept) n *= 2;
-    slots_.resize(n);
-    for (size_t i = 0; i < kept; ++i) {
+        if (!serves(i)) continue;
         const QString &key = rows_[i].at(RowKey);
         // A row of no key, or of a key another row holds already, is taken
         // by any row.
@@ -51,10 +90,7 @@ SpareRows::SpareRows(Rows &&old) : rows_(std::move(old)), outer_(spares) {
         if (found >= 0) plain_.push_back(int(i));
         else slots_[size_t(-found - 2)] = {quint32(keyHash(key.constData()) >> 32), int(i) + 1};
     }
-    spares = this;
 }
-
-SpareRows::~SpareRows() { spares = outer_; }
 
 int SpareRows::findKey(const QString &key, bool forInsert) const {
     const quint64 h = keyHash(key.constData());
@@ -72,37 +108,61 @@ int SpareRows::findKey(const QString &key, bool forInsert) const {
 }
 
 bool SpareRows::take(QStringList &row) {
+    QStringList *from = nullptr;
+    if (!table_) {
+        // A row of no key near the cursor: the rows a sheet built again
+        // grows from nothing lie among those it takes back.
+        for (size_t i = cursor_; i < rows_.size() && i < cursor_ + kNear; ++i)
+            if (serves(i) && rows_[i].at(RowKey).isNull()) {
+                emptyCells(rows_[i]);
+                handOut(i, row);
+                return true;
+            }
+        if (!missNear()) return false;
+    }
     // Rows no key finds first, then any left, from the top: a sheet built
     // again in the same order has taken back the rows above by then.
-    QStringList *from = nullptr;
     while (!from && nextPlain_ < plain_.size()) {
         QStringList &r = rows_[size_t(plain_[nextPlain_++])];
         if (!r.isEmpty()) from = &r;
     }
     while (!from && nextAny_ < rows_.size()) {
-        QStringList &r = rows_[nextAny_++];
-        if (!r.isEmpty()) from = &r;
+        const size_t i = nextAny_++;
+        if (serves(i)) from = &rows_[i];
     }
     if (!from) return false;
     // The texts the next ones let go, on their way meanwhile.
     if (nextPlain_ + 1 < plain_.size()) prefetchCells(rows_[size_t(plain_[nextPlain_ + 1])]);
     if (nextPlain_ < plain_.size()) prefetchTexts(rows_[size_t(plain_[nextPlain_])]);
     emptyCells(*from);
-    row.swap(*from);
+    handOut(size_t(from - rows_.data()), row);
     return true;
 }
 
 bool SpareRows::takeBack(const QString &key, QStringList &row) {
     if (key.isNull()) return false;
-    // A sheet built again in the same order takes back the row after the
-    // last one; any other is looked up.
-    size_t j = lastBack_ + 1;
-    if (j >= rows_.size() || rows_[j].isEmpty() || !sameText(rows_[j].at(RowKey), key)) {
-        const int found = findKey(key, false);
-        if (found < 0) return false;
-        j = size_t(found);
+    size_t j = size_t(-1);
+    if (!table_) {
+        for (size_t i = cursor_; i < rows_.size() && i < cursor_ + kNear; ++i)
+            if (!rows_[i].isEmpty() && sameText(rows_[i].at(RowKey), key) && serves(i)) {
+                j = i;
+                break;
+            }
+        if (j == size_t(-1) && !missNear()) return false;
     }
-    row.swap(rows_[j]);
+    if (j == size_t(-1)) {
+        // A sheet built again in the same order takes back the row after the
+        // last one; any other is looked up.
+        j = lastBack_ + 1;
+        if (j >= rows_.size() || rows_[j].isEmpty() || !sameText(rows_[j].at(RowKey), key) || !serves(j)) {
+            const int found = findKey(key, false);
+            if (found < 0) return false;
+            j = size_t(found);
+        }
+    }
+    if (j >= cursor_) cursor_ = j + 1;
+    ++hits_;
+    handOut(j, row);
     lastBack_ = j;
     // The rows likely taken back next, on their way meanwhile.
     if (j + 3 < rows_.size()) prefetchCells(rows_[j + 3]);

@@ -78,8 +78,11 @@ inline const QString kCodeExpense = QStringLiteral("302");
 
 // "" and " " (blanks only) are empty.
 bool isEmptyCell(const QString &s);
-// Section tag "A" + item row.
+// Section tag "A" + item row, of a heading and of a summary row. Each kind
+// keeps one text a number (the same characters either way), by which a
+// sheet built again takes back the rows of the last one.
 QString sectionTag(int itemRow);
+QString summaryTag(int itemRow);
 // Whether a cell starts with the one-character prefix of the section tags.
 inline bool isSectionTag(const QString &cell) { return !cell.isEmpty() && cell.front() == kSectionPrefix.front(); }
 // Equal texts, compared inline: the passes compare many short cells with
@@ -141,8 +144,14 @@ inline bool sameCell(const QString &a, const QString &b) { return sameText(a, b)
 // same either way):
 // - a row rowAt grows from nothing takes one of them, its cells emptied;
 // - a RowWriter takes back the row of its key as it stands.
-// Those left over are freed with it. One at a time; a newer one stands in for
-// an older one while it lives.
+// Only 24-cell arrays nothing else shares serve. Those left over are freed
+// with it. One at a time; a newer one stands in for an older one while it
+// lives.
+//
+// A sheet built again over its own rows asks for them mostly in the order it
+// left them: they are first sought a few rows from where the last one was
+// found, without looking at the others. Only when that keeps failing are all
+// of them read once into a table of their keys.
 class SpareRows {
 public:
     explicit SpareRows(Rows &&old);
@@ -160,11 +169,23 @@ private:
         quint32 tag = 0; // high bits of the key's hash
         int row = 0;     // 1 + its row in rows_; 0: a free slot
     };
+    static constexpr size_t kNear = 16; // rows sought from the cursor
+    static constexpr int kMisses = 64;  // misses near the cursor before the table is made
+    // Whether row i may be handed out (one taken is left empty).
+    bool serves(size_t i) const;
+    void handOut(size_t i, QStringList &row);
+    // A near miss counted; the table made once they are many.
+    bool missNear();
+    void makeTable();
     // The row of `key` not taken yet, or -1; for an insert, -2 - the free
     // slot it goes into when there is none.
     int findKey(const QString &key, bool forInsert) const;
 
-    Rows rows_;                    // 24-cell arrays nothing else shares; one taken is left empty
+    Rows rows_;                    // the rows given up, in their order
+    size_t cursor_ = 0;            // rows before this are taken or passed by
+    int misses_ = 0;               // near misses so far
+    int hits_ = 0;                 // rows taken back so far
+    bool table_ = false;           // the table below is made
     std::vector<int> plain_;       // rows no key finds, taken first
     size_t nextPlain_ = 0;         // plain_ before this are taken
     size_t nextAny_ = 0;           // rows_ before this are taken

@@ -46,10 +46,12 @@ void writeSummaryRows(Rows &sheet, Rows &items, int treeCount) {
         if (isEmptyCell(level)) continue;
         const QString name = itemCell(items, WorkItem::Name, r);
         const int lv = int(txt::toInt(level.trimmed()));
-        setCellAt(sheet, Link, r, name.left(1));
-        setCellAt(sheet, C, r, level);
-        setCellAt(sheet, Name, r, QString(std::max(0, lv - 1), QLatin1Char(' ')) + name);
-        setCellAt(sheet, ItemLink, r, name);
+        // The row, taken back by the tag the last sheet gave it.
+        RowWriter w(sheet, r, summaryTag(r));
+        w.set(Link, name.left(1));
+        w.set(C, level);
+        w.set(Name, QString(std::max(0, lv - 1), QLatin1Char(' ')) + name);
+        w.set(ItemLink, name);
         if (r > 1) {
             const QString above = cellAt(sheet, C, r - 1);
             if (!isEmptyCell(above) && txt::toInt(above.trimmed()) < lv) setCellAt(sheet, ItemLink, r - 1, QString());
@@ -58,8 +60,8 @@ void writeSummaryRows(Rows &sheet, Rows &items, int treeCount) {
             workitems::setCellAt(items, WorkItem::SheetQuantity, r, kOne);
         if (isEmptyCell(itemCell(items, WorkItem::SheetUnit, r)))
             workitems::setCellAt(items, WorkItem::SheetUnit, r, kLumpUnit);
-        setCellAt(sheet, Qty, r, itemCell(items, WorkItem::SheetQuantity, r));
-        setCellAt(sheet, Unit, r, itemCell(items, WorkItem::SheetUnit, r));
+        w.set(Qty, itemCell(items, WorkItem::SheetQuantity, r));
+        w.set(Unit, itemCell(items, WorkItem::SheetUnit, r));
     }
 }
 
@@ -314,10 +316,15 @@ private:
         it_.name = itemCell(items_, WorkItem::Name, q);
         it_.heading = p_;
         accessory_ = mounting_ = 0;
-        put(Name, p_, it_.name);
-        put(ItemLink, p_, it_.name);
-        put(RowKey, p_, sectionTag(q));
-        if (q == treeCount) put(Serial, p_, kEndMarkHeading);
+        {
+            // The heading, taken back by its section tag from the last sheet.
+            const QString tag = sectionTag(q);
+            RowWriter w(s_, p_, tag);
+            w.set(Name, it_.name);
+            w.set(ItemLink, it_.name);
+            w.set(RowKey, tag);
+            if (q == treeCount) w.set(Serial, kEndMarkHeading);
+        }
 
         // Its lines, the end of its lines, then the row after that when it names the item.
         const auto own = linesOf_.constFind(it_.name);
@@ -325,7 +332,13 @@ private:
             const std::vector<int> &v = *own;
             for (size_t k = 0; k < v.size(); ++k) {
                 if (k + 4 < v.size() && size_t(v[k + 4]) < lines_.size()) prefetchCells(lines_[size_t(v[k + 4])]);
-                if (k + 2 < v.size() && size_t(v[k + 2]) < lines_.size()) prefetchTexts(lines_[size_t(v[k + 2])]);
+                // Of its texts only those read for their characters (the
+                // others are compared by address or copied as they stand).
+                if (k + 2 < v.size() && size_t(v[k + 2]) < lines_.size()) {
+                    const QString *cells = lines_[size_t(v[k + 2])].constData();
+                    for (int c : {int(line::Name), int(line::Spec1), int(line::Spec2)})
+                        __builtin_prefetch(cells[c].constData());
+                }
                 visit(v[k], false);
             }
         }

@@ -122,7 +122,7 @@ bool sameText(const QString &a, const QString &b) {
 
 // The shared text of v, as putNumber would write it, when the tables hold
 // it; null otherwise.
-inline const QString *sharedText(double v) {
+[[gnu::always_inline]] inline const QString *sharedText(double v) {
     quint64 bits;
     if (std::fabs(v) < 1e15 && double(static_cast<long long>(v)) == v) {
         const auto &e = wholeTexts.of(v, bits);

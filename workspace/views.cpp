@@ -174,7 +174,7 @@ int byAlnumPrefix(quint64 a, quint64 b) {
 // The place of the first character in which a and b differ, n when their
 // first n agree. Keys of like lines agree in long heads, so these go eight
 // or four characters to a compare.
-qsizetype firstDifference(const char16_t *a, const char16_t *b, qsizetype n) {
+[[gnu::always_inline]] inline qsizetype firstDifference(const char16_t *a, const char16_t *b, qsizetype n) {
     qsizetype i = 0;
 #if defined(__SSE2__)
     for (; i + 8 <= n; i += 8) {
