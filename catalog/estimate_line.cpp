@@ -133,7 +133,7 @@ bool sameMaterialKey(const QStringList &a, const QStringList &b) {
     for (int c : kMaterialKeyColumns) {
         const QString &x = c < a.size() ? a.at(c) : none;
         const QString &y = c < b.size() ? b.at(c) : none;
-        if (x.size() == y.size() && (x.constData() == y.constData() || x == y)) continue;
+        if (txt::equalText(x, y)) continue;
         if (emptyCell(x) && emptyCell(y)) continue;
         columnsEqual = false;
         break;

@@ -11,6 +11,8 @@
 // The derived columns 23..33 and 41..43 are written by the recalculation
 // (TForm1::Button75Click, workspace/pricing.h) only.
 
+#include "platform/text.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -112,9 +114,9 @@ inline const QString kEarthworkCode = QStringLiteral("302");
 inline bool isAMaterial(int code) { return code < 140; }                 // devices, equipment
 inline bool isBMaterial(int code) { return code >= 140 && code <= 159; } // conduit, cable: consumables
 // Single codes are compared as text.
-inline bool isCopper(const QString &c) { return c == kCopperCode; }
-inline bool isLabour(const QString &c) { return c == kLabourCode; }
-inline bool isEarthwork(const QString &c) { return c == kEarthworkCode; }
+inline bool isCopper(const QString &c) { return txt::equalText(c, kCopperCode); }
+inline bool isLabour(const QString &c) { return txt::equalText(c, kLabourCode); }
+inline bool isEarthwork(const QString &c) { return txt::equalText(c, kEarthworkCode); }
 
 // ---- serial (column 6) -----------------------------------------------------------
 // Serial of an unregistered item or an annotation line: the work item's row

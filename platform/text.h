@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QByteArray>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,13 @@ double toReal(const QString &s);
 // Empty or a single blank counts as 0; anything else must parse.
 double cellReal(const QString &s);
 bool isBlank(const QString &s); // "" or " " (only blanks)
+// Equal texts, compared inline: the cells compared most (codes, units, kinds,
+// labels) are short, and a library call per cell would cost more than the
+// comparison.
+inline bool equalText(const QString &a, const QString &b) {
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() || std::equal(a.constData(), a.constData() + a.size(), b.constData()));
+}
 
 // General form: at most 15 significant digits, no trailing zeros, integers
 // without a point, -0 as "0". Fixed form for 1e-4 <= |v| < 1e15 (after the

@@ -85,18 +85,7 @@ QString sectionTag(int itemRow);
 QString summaryTag(int itemRow);
 // Whether a cell starts with the one-character prefix of the section tags.
 inline bool isSectionTag(const QString &cell) { return !cell.isEmpty() && cell.front() == kSectionPrefix.front(); }
-// Equal texts, compared inline: the passes compare many short cells with
-// their labels and codes, which a library call per cell would cost more than
-// the comparison.
-inline bool equalText(const QString &a, const QString &b) {
-    const qsizetype n = a.size();
-    if (n != b.size()) return false;
-    const QChar *x = a.constData(), *y = b.constData();
-    if (x == y) return true;
-    for (qsizetype i = 0; i < n; ++i)
-        if (x[i] != y[i]) return false;
-    return true;
-}
+using txt::equalText;
 
 // The rows of the sheet as a cell store (row-major, row 0 = headers).
 using Rows = std::vector<QStringList>;

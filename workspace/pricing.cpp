@@ -26,11 +26,7 @@ inline bool blank(const QString &s) {
     return txt::isBlank(s);
 }
 
-// Equal texts, compared without a call: the cells compared here are short.
-bool equalText(const QString &a, const QString &b) {
-    return a.size() == b.size() &&
-           (a.constData() == b.constData() || std::equal(a.constData(), a.constData() + a.size(), b.constData()));
-}
+using txt::equalText;
 
 // A whole-number cell as txt::toInt reads it; plain digits directly.
 qint64 toWhole(const QString &s) {
@@ -116,10 +112,6 @@ bool isTextOf(const QString &s, long long w) {
     return m == (negative ? 0ull - static_cast<unsigned long long>(w) : static_cast<unsigned long long>(w));
 }
 
-bool sameText(const QString &a, const QString &b) {
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-}
-
 // The shared text of v, as putNumber would write it, when the tables hold
 // it; null otherwise.
 [[gnu::always_inline]] inline const QString *sharedText(double v) {
@@ -168,7 +160,7 @@ bool putNumber(QStringList &cells, int c, double v) {
         else e.text = QString::fromLatin1(buf, n);
         e.bits = bits;
     }
-    if (sameText(cur, e.text)) return false;
+    if (equalText(cur, e.text)) return false;
     cells[c] = e.text;
     return true;
 }
@@ -445,7 +437,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
 
     // 7. compression and submission rates
     double CR = 0, SR = 0;
-    if (!equalText(w.at(C), kCopperCode) || s.manualCopper) {
+    if (!isCopper(w.at(C)) || s.manualCopper) {
         w.fillBlank(CompRate, k100);
         w.fillBlank(SubmRate, k100);
         CR = toNumber(w.at(CompRate));
@@ -515,7 +507,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (normal || !codeReadable(w.at(C))) w.num(Estimated, E);
     // 14. consumables of B materials (conduit, cable)
     const int code = codeOf(w.at(C));
-    if (equalText(w.at(C), kCopperCode)) b.reads |= ReadsCopper;
+    if (isCopper(w.at(C))) b.reads |= ReadsCopper;
     if (isBMaterial(code)) b.reads |= ReadsConsumablesRate;
     if (isAMaterial(code)) b.reads |= ReadsStep;
     if (priced) *priced = b;
@@ -684,7 +676,7 @@ quint64 cellHash(const QString &s) {
     return h;
 }
 
-bool sameCell(const QString &a, const QString &b) { return sameText(a, b) || (blank(a) && blank(b)); }
+bool sameCell(const QString &a, const QString &b) { return equalText(a, b) || (blank(a) && blank(b)); }
 
 // The lines of an estimate that was read share one string for equal texts,
 // so lines of one material mostly hold the very same strings in its key
@@ -726,7 +718,7 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     const int n = int(lines.size());
     auto exempt = [&](int a) {
         const QString &c = lines[size_t(a)].at(line::C);
-        return equalText(c, line::kLabourCode) || equalText(c, line::kEarthworkCode);
+        return line::isLabour(c) || line::isEarthwork(c);
     };
     auto lump = [&](int a) { return equalText(lines[size_t(a)].at(line::Unit), line::kLumpSum); };
 
