@@ -185,7 +185,7 @@ void TForm2::Button14Click() {
         };
         auto refuse = [&](const NumberField &n, const QString &message) {
             t_no = n.no;
-            if (n.light) highlight(n.light);
+            highlight(n.light); // a field without a header: none stays red
             infoBox(message);
             n.field->setFocus();
         };

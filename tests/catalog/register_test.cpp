@@ -376,6 +376,8 @@ TEST(Register, RefusedNumberKeepsTheEntryOpenAtTheFieldAtFault) {
         f.Button14->click();
         EXPECT_TRUE(f.visible());
         EXPECT_TRUE(f.Edit13->focused());
+        EXPECT_EQ(f.t_no, 13);
+        EXPECT_EQ(f.Panel6->color(), QColor(0, 0, 128)); // no header stays red
         EXPECT_EQ(f.Edit9->text(), "40");
         EXPECT_EQ(f.Edit12->text(), "0.02");
         f.Edit13->dblClick();
