@@ -1,7 +1,7 @@
 // The print job through "印刷": a small estimate printed into a PDF through
-// the real printer path and read back, the refusals, the cancelled dialogs
-// and the failure message; and the face whose half-width characters share
-// one width.
+// the real printer path and read back, every text kept clear of the paper's
+// edge, the refusals, the cancelled dialogs and the failure message; and the
+// face whose half-width characters share one width.
 
 #include "kit/kit.h"
 #include "platform/printer.h"
@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,36 @@ QString pdfText(const QString &pdf) {
     p.start("pdftotext", {"-layout", pdf, "-"});
     if (!p.waitForFinished(30000)) return QString();
     return sameGlyphs(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+// Every word of a PDF with its page (1-based), its box and its page's size, in points.
+struct Word {
+    int page;
+    QString text;
+    QRectF box;
+    QSizeF paper;
+};
+std::vector<Word> pdfWords(const QString &pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox-layout", pdf, "-"});
+    if (!p.waitForFinished(30000)) return {};
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(
+        R"re(<page width="([\d.]+)" height="([\d.]+)"|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    int page = 0;
+    QSizeF paper;
+    for (const QRegularExpressionMatch &m : re.globalMatch(xml)) {
+        if (!m.captured(1).isEmpty()) {
+            ++page;
+            paper = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            continue;
+        }
+        const QRectF box(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                         QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()));
+        words.push_back({page, m.captured(7), box, paper});
+    }
+    return words;
 }
 
 // The small estimate: one work item, two lines, the sheet built.
@@ -87,6 +118,64 @@ TEST(PrintJob, EstimateIntoAPdf) {
     EXPECT_TRUE(text.contains(QRegularExpression(amount))) << amount.toStdString();
     // The NET text went to the clipboard first.
     EXPECT_TRUE(app.script.clipboard.startsWith("NET \\"));
+}
+
+TEST(PrintJob, EveryTextStaysFourMillimetresInsideThePaper) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    smallEstimate(f);
+    f.CheckBox9->setChecked(true);  // the company name on every foot line
+    f.CheckBox14->setChecked(true); // the tax row
+    f.CheckBox20->setChecked(true); // the social-insurance note
+    f.RadioButton4->setChecked(true);
+    f.Button16->click();
+    ASSERT_FALSE(f.sheetFailed);
+    const double margin = 4 / 25.4 * 72; // 4 mm in points
+    auto check = [&](const char *what, bool invoice, int dpi) {
+        SCOPED_TRACE(what);
+        const QString pdf = kit::tempDir() + "/margin.pdf";
+        for (int p : {1, 2, 3, 4}) Form5->findAs<ui::CheckBox>(QStringLiteral("CheckBox%1").arg(p))->setChecked(true);
+        app.script.onModal("TForm5", [invoice](ui::Form &) {
+            if (!invoice) {
+                Form5->Button1->click();
+            } else {
+                Form5->Button2->click();
+                Form5->Button3->click();
+            }
+            return 0;
+        });
+        app.script.onPrint(pdf, dpi);
+        f.Button79->click();
+        const std::vector<Word> words = pdfWords(pdf);
+        EXPECT_GT(words.size(), 100u);
+        if (!words.empty()) EXPECT_EQ(words.back().page, 4);
+        for (const Word &w : words) {
+            const QRectF safe(margin, margin, w.paper.width() - 2 * margin, w.paper.height() - 2 * margin);
+            EXPECT_TRUE(safe.contains(w.box))
+                << "page " << w.page << " '" << w.text.toStdString() << "' at " << w.box.left() << "," << w.box.top()
+                << " - " << w.box.right() << "," << w.box.bottom();
+        }
+        return words;
+    };
+    // The shipped settings: the telephone and FAX numbers are printed whole.
+    for (bool invoice : {false, true}) {
+        const std::vector<Word> words = check(invoice ? "invoice" : "estimate", invoice, 600);
+        int numbers = 0;
+        for (const Word &w : words) numbers += w.page == 1 && w.text == f.Edit7->text();
+        EXPECT_EQ(numbers, 2);
+    }
+    // Every position box at its largest, the sizes at theirs, long texts.
+    for (int n = 18; n <= 34; ++n) f.findAs<ui::ComboBox>(QStringLiteral("ComboBox%1").arg(n))->setText("50");
+    for (int n : {2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17})
+        f.findAs<ui::ComboBox>(QStringLiteral("ComboBox%1").arg(n))->setText("18");
+    f.ComboBox48->setText("30");
+    f.Edit29->setText(QString(24, QChar(0x6771)));
+    f.Edit22->setText(QString(40, QChar(0x5de5)));
+    f.Edit7->setText("(0123)-45-6789 内線 1234");
+    f.StringGrid6->setCell(sheet::Remark, 1, QStringLiteral("別途工事につき御打合せ"));
+    f.StringGrid8->setCell(2, 1, QString(60, QChar(0x6761)));
+    check("largest", false, 1200);
+    check("largest invoice", true, 1200);
 }
 
 TEST(PrintJob, RefusalsAndCancelledDialogs) {
