@@ -86,11 +86,24 @@ void summaryRow(draw::Drawing &d, const PrintInput &in, int r, int y) {
     const int L = bytes(name);
     d.size(L > 71 ? B - 5 : L > 70 ? B - 4 : L > 54 ? B - 3 : L > 49 ? B - 2 : B - 1);
     d.text(255, y, name);
-    if (name == sheet::kGrandTotal) {
-        d.text(480, y + 171, QStringLiteral("  ") + cell(in, sheet::Spec, r - 1));
-        if (in.c.on("CheckBox20") && in.c.on("RadioButton4"))
-            d.text(280, y - 342, QStringLiteral("　") + cell(in, sheet::Spec, r - 2));
-    }
+    if (name == sheet::kGrandTotal) d.text(480, y + 171, QStringLiteral("  ") + cell(in, sheet::Spec, r - 1));
+}
+
+// The social-insurance note (note-only mode) stands in the specification of
+// the row two above the grand total. It is printed on a row without a label:
+// that row, or the one above it (the free row before the tax row when the
+// tax row stands there). Returns the row, 0 for none.
+int socialNoteRow(const PrintInput &in, QString &note) {
+    if (!in.c.on("CheckBox20") || !in.c.on("RadioButton4")) return 0;
+    int total = 0;
+    for (int r = 1; r <= in.irow1 && !total; ++r)
+        if (cell(in, sheet::Name, r) == sheet::kGrandTotal) total = r;
+    const int r = total - 2;
+    if (r < 1 || blank(cell(in, sheet::Spec, r))) return 0;
+    note = QStringLiteral("　") + cell(in, sheet::Spec, r);
+    if (blank(cell(in, sheet::Name, r))) return r;
+    if (r > 1 && blank(cell(in, sheet::Name, r - 1))) return r - 1;
+    return 0;
 }
 
 // ---- breakdown ----------------------------------------------------------------
@@ -237,12 +250,16 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
 
 void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
     const int n = std::max(1, (in.irow1 + 34) / 35);
+    QString note;
+    const int noteRow = socialNoteRow(in, note);
     int cursor = 1;
     for (int j = 1; j <= n; ++j) {
         if (j > 1 || afterCover) d.newPage();
         for (int s = 1; s <= 35; ++s) {
             if (cursor > in.irow1) break;
-            summaryRow(d, in, cursor++, slotY(s));
+            summaryRow(d, in, cursor, slotY(s));
+            if (cursor == noteRow) d.text(280, slotY(s), note); // in the row's name font
+            ++cursor;
         }
         headings(d, {{708, QStringLiteral("工 事 区 分／工 事 名 称")}});
         tableRules(d);

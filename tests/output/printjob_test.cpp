@@ -178,6 +178,44 @@ TEST(PrintJob, EveryTextStaysFourMillimetresInsideThePaper) {
     check("largest invoice", true, 1200);
 }
 
+TEST(PrintJob, SocialInsuranceNoteOverprintsNothing) {
+    // One work item, and as many as put the grand total on the top of the second summary page.
+    for (int items : {1, 28}) {
+        SCOPED_TRACE(items);
+        kit::App app;
+        TForm1 &f = *Form1;
+        QStringList names;
+        std::vector<kit::Line> lines;
+        for (int i = 1; i <= items; ++i) {
+            names << QStringLiteral("%1.工事%1").arg(i);
+            lines.push_back({.item = names.last(), .name = "照明器具", .price = "250000", .qty = "4", .itemRow = i});
+        }
+        kit::items(f, names);
+        kit::lines(f, lines);
+        kit::current(f, names[0], 1);
+        f.CheckBox14->setChecked(true);   // the tax row
+        f.CheckBox20->setChecked(true);   // the social-insurance amount ...
+        f.RadioButton4->setChecked(true); // ... as a note only
+        f.Button16->click();
+        ASSERT_FALSE(f.sheetFailed);
+        const int total = sheet::findRow(f.StringGrid6->rows(), sheet::Name, sheet::kGrandTotal);
+        ASSERT_TRUE(f.StringGrid6->cell(sheet::Spec, total - 2).contains("社会保険料相当額"));
+        for (int p : {1, 3, 4}) Form5->findAs<ui::CheckBox>(QStringLiteral("CheckBox%1").arg(p))->setChecked(false);
+        Form5->CheckBox2->setChecked(true);
+        const QString pdf = kit::tempDir() + "/note.pdf";
+        chooseEstimate(app);
+        app.script.onPrint(pdf, 600);
+        f.Button79->click();
+        const std::vector<Word> words = pdfWords(pdf);
+        const auto note =
+            std::find_if(words.begin(), words.end(), [](const Word &w) { return w.text.contains("社会保険料相当額"); });
+        ASSERT_NE(note, words.end());
+        EXPECT_GT(note->box.top(), 621 / 600.0 * 72) << "inside the table, below its headings";
+        for (const Word &w : words)
+            if (&w != &*note && w.page == note->page) EXPECT_FALSE(w.box.intersects(note->box)) << w.text.toStdString();
+    }
+}
+
 TEST(PrintJob, RefusalsAndCancelledDialogs) {
     kit::App app;
     TForm1 &f = *Form1;
