@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "sheet/rows.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace out {
@@ -270,18 +271,19 @@ void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
 
 std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
     const bool perItem = in.c.on("CheckBox6");
-    int counted;
-    if (perItem) {
-        counted = in.pagisu;
-    } else {
-        const int m = in.irow2 - in.irow1 + 1;
-        counted = std::max(1, int(txt::roundHalfEven(m / 34.0 + 0.5)));
-    }
     auto name = [&](int r) { return cell(in, sheet::Name, r); };
     auto amount = [&](int r) { return cell(in, sheet::SubmAmount, r); };
+    // A breakdown row with something to print.
+    auto printed = [&](int r) {
+        if (r <= in.irow1 || r > in.irow2) return false;
+        for (int col : {sheet::Name, sheet::Spec, sheet::Qty, sheet::Unit, sheet::SubmAmount, sheet::Remark})
+            if (!blank(cell(in, col, r))) return true;
+        return false;
+    };
     std::vector<BreakdownPage> pages;
     int c = in.irow1;
-    for (int j = 1; j <= counted || c < in.irow2; ++j) {
+    // Every page takes at least one row, so the pages run out with the rows.
+    for (int j = 1; c < in.irow2; ++j) {
         BreakdownPage p;
         for (int s = 1; s <= 35; ++s) {
             if (j > 1 && s == 1) {
@@ -307,13 +309,12 @@ std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
             ++c;
             if (!hiddenRow(in, c)) p.rows[s] = c;
         }
-        pages.push_back(p);
+        if (std::any_of(std::begin(p.rows), std::end(p.rows), printed)) pages.push_back(p);
     }
     return pages;
 }
 
-void breakdownPages(draw::Drawing &d, const PrintInput &in) {
-    const std::vector<BreakdownPage> pages = breakdownLayout(in);
+void breakdownPages(draw::Drawing &d, const PrintInput &in, const std::vector<BreakdownPage> &pages) {
     const int n = int(pages.size());
     for (int j = 1; j <= n; ++j) {
         const BreakdownPage &p = pages[size_t(j - 1)];
