@@ -8,10 +8,10 @@
 #include "platform/text.h"
 #include "sheet/rows.h"
 #include "kit/estimate.h"
+#include "kit/pdf.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QRectF>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -26,36 +26,6 @@ QString pdfText(const QString &pdf) {
     p.start("pdftotext", {"-layout", pdf, "-"});
     if (!p.waitForFinished(30000)) return QString();
     return sameGlyphs(QString::fromUtf8(p.readAllStandardOutput()));
-}
-
-// Every word of a PDF with its page (1-based), its box and its page's size, in points.
-struct Word {
-    int page;
-    QString text;
-    QRectF box;
-    QSizeF paper;
-};
-std::vector<Word> pdfWords(const QString &pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox-layout", pdf, "-"});
-    if (!p.waitForFinished(30000)) return {};
-    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(
-        R"re(<page width="([\d.]+)" height="([\d.]+)"|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    int page = 0;
-    QSizeF paper;
-    for (const QRegularExpressionMatch &m : re.globalMatch(xml)) {
-        if (!m.captured(1).isEmpty()) {
-            ++page;
-            paper = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-            continue;
-        }
-        const QRectF box(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
-                         QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()));
-        words.push_back({page, m.captured(7), box, paper});
-    }
-    return words;
 }
 
 // The small estimate: one work item, two lines, the sheet built.
@@ -130,7 +100,7 @@ TEST(PrintJob, EveryTextStaysFourMillimetresInsideThePaper) {
     f.RadioButton4->setChecked(true);
     f.Button16->click();
     ASSERT_FALSE(f.sheetFailed);
-    const double margin = 4 / 25.4 * 72; // 4 mm in points
+    const double margin = kit::kPaperEdge;
     auto check = [&](const char *what, bool invoice, int dpi) {
         SCOPED_TRACE(what);
         const QString pdf = kit::tempDir() + "/margin.pdf";
@@ -146,10 +116,10 @@ TEST(PrintJob, EveryTextStaysFourMillimetresInsideThePaper) {
         });
         app.script.onPrint(pdf, dpi);
         f.Button79->click();
-        const std::vector<Word> words = pdfWords(pdf);
+        const std::vector<kit::PdfWord> words = kit::pdfWords(pdf);
         EXPECT_GT(words.size(), 100u);
         if (!words.empty()) EXPECT_EQ(words.back().page, 4);
-        for (const Word &w : words) {
+        for (const kit::PdfWord &w : words) {
             const QRectF safe(margin, margin, w.paper.width() - 2 * margin, w.paper.height() - 2 * margin);
             EXPECT_TRUE(safe.contains(w.box))
                 << "page " << w.page << " '" << w.text.toStdString() << "' at " << w.box.left() << "," << w.box.top()
@@ -159,9 +129,9 @@ TEST(PrintJob, EveryTextStaysFourMillimetresInsideThePaper) {
     };
     // The shipped settings: the telephone and FAX numbers are printed whole.
     for (bool invoice : {false, true}) {
-        const std::vector<Word> words = check(invoice ? "invoice" : "estimate", invoice, 600);
+        const std::vector<kit::PdfWord> words = check(invoice ? "invoice" : "estimate", invoice, 600);
         int numbers = 0;
-        for (const Word &w : words) numbers += w.page == 1 && w.text == f.Edit7->text();
+        for (const kit::PdfWord &w : words) numbers += w.page == 1 && w.text == f.Edit7->text();
         EXPECT_EQ(numbers, 2);
     }
     // Every position box at its largest, the sizes at theirs, long texts.
@@ -206,12 +176,12 @@ TEST(PrintJob, SocialInsuranceNoteOverprintsNothing) {
         chooseEstimate(app);
         app.script.onPrint(pdf, 600);
         f.Button79->click();
-        const std::vector<Word> words = pdfWords(pdf);
-        const auto note =
-            std::find_if(words.begin(), words.end(), [](const Word &w) { return w.text.contains("社会保険料相当額"); });
+        const std::vector<kit::PdfWord> words = kit::pdfWords(pdf);
+        const auto note = std::find_if(words.begin(), words.end(),
+                                       [](const kit::PdfWord &w) { return w.text.contains("社会保険料相当額"); });
         ASSERT_NE(note, words.end());
         EXPECT_GT(note->box.top(), 621 / 600.0 * 72) << "inside the table, below its headings";
-        for (const Word &w : words)
+        for (const kit::PdfWord &w : words)
             if (&w != &*note && w.page == note->page) EXPECT_FALSE(w.box.intersects(note->box)) << w.text.toStdString();
     }
 }
