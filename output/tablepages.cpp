@@ -90,7 +90,7 @@ void summaryRow(draw::Drawing &d, const PrintInput &in, int r, int y) {
     if (name == sheet::kGrandTotal) d.text(480, y + 171, QStringLiteral("  ") + cell(in, sheet::Spec, r - 1));
 }
 
-// The social-insurance note (note-only mode) stands in the specification of
+// The social-insurance note (note-only mode) stands in the 規格 cell of
 // the row two above the grand total. It is printed on a row without a label:
 // that row, or the one above it (the free row before the tax row when the
 // tax row stands there). Returns the row, 0 for none.
