@@ -19,6 +19,14 @@ bool blank(const QString &s) { return txt::isBlank(s); }
 int bytes(const QString &s) { return txt::cp932Length(s); }
 int slotY(int s) { return 665 + 171 * (s - 1); }
 
+// A sheet row with nothing to print in any column of the pages.
+bool emptyRow(const PrintInput &in, int r) {
+    for (int col :
+         {sheet::Name, sheet::Spec, sheet::Qty, sheet::Unit, sheet::SubmUnitPrice, sheet::SubmAmount, sheet::Remark})
+        if (!blank(cell(in, col, r))) return false;
+    return true;
+}
+
 // The 36 rules and the outer frame of a page table.
 void tableRules(draw::Drawing &d) {
     d.penWidth(5);
@@ -250,7 +258,11 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
 } // namespace
 
 void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
-    const int n = std::max(1, (in.irow1 + 34) / 35);
+    // The pages end with the last row that prints: the empty row after the
+    // grand total opens no page of its own.
+    int last = in.irow1;
+    while (last > 0 && emptyRow(in, last)) --last;
+    const int n = std::max(1, (last + 34) / 35);
     QString note;
     const int noteRow = socialNoteRow(in, note);
     int cursor = 1;
@@ -274,12 +286,7 @@ std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
     auto name = [&](int r) { return cell(in, sheet::Name, r); };
     auto amount = [&](int r) { return cell(in, sheet::SubmAmount, r); };
     // A breakdown row with something to print.
-    auto printed = [&](int r) {
-        if (r <= in.irow1 || r > in.irow2) return false;
-        for (int col : {sheet::Name, sheet::Spec, sheet::Qty, sheet::Unit, sheet::SubmAmount, sheet::Remark})
-            if (!blank(cell(in, col, r))) return true;
-        return false;
-    };
+    auto printed = [&](int r) { return r > in.irow1 && r <= in.irow2 && !emptyRow(in, r); };
     std::vector<BreakdownPage> pages;
     int c = in.irow1;
     // Every page takes at least one row, so the pages run out with the rows.

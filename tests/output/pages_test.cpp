@@ -230,11 +230,21 @@ TEST(PrintPages, SummaryPagesOf35Rows) {
             EXPECT_EQ(d->a, QPoint(255, 665 + 171 * (slot - 1)));
         }
     }
-    // The grand total carries the note of the row above on the line below it.
+    // The empty row a sheet leaves after its grand total opens no page of its own.
     out::PrintInput in = input();
     tick(in, "TForm5.CheckBox2");
-    in.sheet[7][sheet::Spec] = "（内消費税）";
+    in.sheet = kit::blankSheet(1);
+    for (int r = 1; r <= 35; ++r) in.sheet.push_back(row({{sheet::Name, QStringLiteral("r%1").arg(r)}}));
+    in.sheet.push_back(row({}));
+    in.irow1 = 36;
     auto rc = print(in);
+    EXPECT_EQ(rc->pagesStarted, 0);
+    EXPECT_TRUE(rc->findText("大項目 - 1 / 1"));
+    // The grand total carries the note of the row above on the line below it.
+    in = input();
+    tick(in, "TForm5.CheckBox2");
+    in.sheet[7][sheet::Spec] = "（内消費税）";
+    rc = print(in);
     EXPECT_TRUE(rc->findText("  （内消費税）", 1));
     EXPECT_EQ(rc->findText("  （内消費税）", 1)->a, QPoint(480, 665 + 171 * 8));
 }
