@@ -94,6 +94,9 @@ uint8_t lxwBorder(const Border &b) {
     }
 }
 
+// Every text goes into the file as XML can hold it.
+QByteArray utf8(const QString &s) { return xmlSafe(s).toUtf8(); }
+
 lxw_color_t lxwColor(int rgb) { return rgb == 0 ? LXW_COLOR_BLACK : lxw_color_t(rgb); }
 
 class Writer {
@@ -105,7 +108,7 @@ public:
         if (cache_[index]) return cache_[index];
         const Format &f = wb_.format(index);
         lxw_format *x = workbook_add_format(book_);
-        format_set_font_name(x, (f.fontName.isEmpty() ? wb_.defaultFontName : f.fontName).toUtf8().constData());
+        format_set_font_name(x, utf8(f.fontName.isEmpty() ? wb_.defaultFontName : f.fontName).constData());
         format_set_font_size(x, f.fontSize > 0 ? f.fontSize : wb_.defaultFontSize);
         if (f.bold) format_set_bold(x);
         if (f.italic) format_set_italic(x);
@@ -134,7 +137,7 @@ public:
             format_set_diag_type(x, LXW_DIAGONAL_BORDER_DOWN);
             format_set_diag_border(x, lxwBorder(f.diagonalDown));
         }
-        if (!f.numberFormat.isEmpty()) format_set_num_format(x, f.numberFormat.toUtf8().constData());
+        if (!f.numberFormat.isEmpty()) format_set_num_format(x, utf8(f.numberFormat).constData());
         if (f.interiorColor >= 0) {
             format_set_pattern(x, LXW_PATTERN_SOLID);
             format_set_bg_color(x, lxwColor(f.interiorColor));
@@ -144,7 +147,7 @@ public:
     }
 
     void sheet(const Sheet &s) {
-        lxw_worksheet *ws = workbook_add_worksheet(book_, s.name().toUtf8().constData());
+        lxw_worksheet *ws = workbook_add_worksheet(book_, utf8(s.name()).constData());
         if (!ws) throw std::runtime_error("bad sheet name");
         for (int c = 0; c < s.columnCount(); ++c) {
             const double w = s.columnWidth(c);
@@ -184,16 +187,16 @@ private:
         switch (cell.type) {
         case CellType::Blank: check(worksheet_write_blank(ws, row, col, f)); break;
         case CellType::Number: check(worksheet_write_number(ws, row, col, cell.number, f)); break;
-        case CellType::String: check(worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), f)); break;
+        case CellType::String: check(worksheet_write_string(ws, row, col, utf8(cell.text).constData(), f)); break;
         case CellType::Error:
-            check(worksheet_write_formula_str(ws, row, col, ("=" + cell.text).toUtf8().constData(), f,
-                                              cell.text.toUtf8().constData()));
+            check(worksheet_write_formula_str(ws, row, col, utf8("=" + cell.text).constData(), f,
+                                              utf8(cell.text).constData()));
             break;
         case CellType::Formula: {
-            const QByteArray formula = cell.formula.toUtf8();
+            const QByteArray formula = utf8(cell.formula);
             const Value &v = cell.result;
             if (v.kind == Value::String || v.kind == Value::Error)
-                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, v.text.toUtf8().constData()));
+                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, utf8(v.text).constData()));
             else check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
             break;
         }

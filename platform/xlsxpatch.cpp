@@ -2,6 +2,7 @@
 
 #include "platform/lazy_zip.h"
 #include "platform/text.h"
+#include "platform/workbook.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -274,11 +275,12 @@ void XlsxPatch::setText(const QString &a1, const QString &s) {
     if (!parseCell(a1, col, row)) return;
     pugi::xml_node c = d->cell(col, row, true);
     Impl::empty(c);
-    if (s.isEmpty()) return;
+    const QString text = xls::xmlSafe(s);
+    if (text.isEmpty()) return;
     c.append_attribute("t") = "inlineStr";
     pugi::xml_node t = c.append_child("is").append_child("t");
-    if (s.trimmed() != s) t.append_attribute("xml:space") = "preserve";
-    t.text() = s.toUtf8().constData();
+    if (text.trimmed() != text) t.append_attribute("xml:space") = "preserve";
+    t.text() = text.toUtf8().constData();
 }
 
 void XlsxPatch::setFormula(const QString &a1, const QString &formula) {
@@ -286,7 +288,7 @@ void XlsxPatch::setFormula(const QString &a1, const QString &formula) {
     if (!parseCell(a1, col, row)) return;
     pugi::xml_node c = d->cell(col, row, true);
     Impl::empty(c);
-    const QString f = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
+    const QString f = xls::xmlSafe(formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula);
     c.append_child("f").text() = f.toUtf8().constData();
 }
 

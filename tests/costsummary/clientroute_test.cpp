@@ -7,6 +7,7 @@
 #include "costsummary/costsheet.h"
 #include "kit/kit.h"
 #include "kit/office.h"
+#include "kit/parts.h"
 #include "platform/formula.h"
 #include "platform/text.h"
 #include "platform/xlsxfile.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
 
@@ -42,25 +42,6 @@ void estimate(TForm1 &f) {
     f.Edit22->setText("新築");
     f.Edit60->setText("工事");
     f.Edit29->setText("@客先");
-}
-
-// The entries of a zip file by name.
-std::map<std::string, QByteArray> entries(const QString &path) {
-    std::map<std::string, QByteArray> out;
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!za) return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_fread(zf, data.data(), st.size);
-        zip_fclose(zf);
-        out[st.name] = data;
-    }
-    zip_discard(za);
-    return out;
 }
 
 double num(const xls::Sheet &s, const char *cell) { return s.cell(QString::fromLatin1(cell)).value().number; }
@@ -109,8 +90,8 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
     EXPECT_EQ(num(s, "W52"), num(s, "AA51"));
 
     // Everything but the filled sheet and the workbook's calculation settings is the template's.
-    const auto before = entries(f.strFilePath + "見積原価集計表");
-    const auto after = entries(dir + "out.xlsx");
+    const auto before = kit::zipEntries(f.strFilePath + "見積原価集計表");
+    const auto after = kit::zipEntries(dir + "out.xlsx");
     ASSERT_FALSE(before.empty());
     for (const auto &[name, data] : before) {
         if (name == "xl/worksheets/sheet1.xml" || name == "xl/workbook.xml" || name == "xl/styles.xml" ||
@@ -121,7 +102,7 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
     }
     EXPECT_TRUE(after.at("xl/workbook.xml").contains("fullCalcOnLoad=\"1\""));
     // The template itself is unchanged.
-    EXPECT_EQ(entries(f.strFilePath + "見積原価集計表").at("xl/worksheets/sheet1.xml"),
+    EXPECT_EQ(kit::zipEntries(f.strFilePath + "見積原価集計表").at("xl/worksheets/sheet1.xml"),
               before.at("xl/worksheets/sheet1.xml"));
 }
 
