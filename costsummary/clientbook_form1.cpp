@@ -83,6 +83,13 @@ void TForm1::Button138Click() {
     try {
         book = std::make_unique<xl::XlsxPatch>(templatePath);
         book->selectSheet(cost::kCostSheet);
+    } catch (const xl::DamagedWorkbook &e) {
+        ProgressBar1->setPosition(0);
+        ui::svc().beep();
+        ui::svc().showMessage(QStringLiteral("原価集計表のひな形「") + QDir::toNativeSeparators(templatePath) +
+                              QStringLiteral("」は壊れています（") + e.reason +
+                              QStringLiteral("）。何も書き込んでいません。"));
+        return;
     } catch (const txt::FileError &) {
         ProgressBar1->setPosition(0);
         ui::svc().beep();

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -22,6 +23,60 @@ namespace {
 
 [[noreturn]] void cannotWrite(const QString &path) {
     throw txt::FileError(QStringLiteral("ファイル %1 に書き込めません。").arg(path).toStdString());
+}
+
+// What a workbook to be patched may be: it is the user's file and can be
+// damaged or hostile, and it is read whole.
+constexpr zip_int64_t kMaxEntries = 2000;
+constexpr zip_uint64_t kMaxEntryBytes = 32u << 20;
+constexpr zip_uint64_t kMaxTotalBytes = 64u << 20;
+constexpr int kMaxSheetRows = 10000;
+constexpr int kMaxSheetCols = 256;       // A..IV
+constexpr qint64 kMaxModelCells = 1000000; // what the sheets' rows span together
+
+[[noreturn]] void damaged(const QString &path, const QString &reason) {
+    throw DamagedWorkbook(QStringLiteral("ファイル %1 は壊れています（%2）。").arg(path, reason).toStdString(), reason);
+}
+
+// An entry name that stays inside the package: relative, without "..",
+// backslashes or a drive.
+bool safeEntryName(const QString &name) {
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(QChar(0)) ||
+        (name.size() >= 2 && name[1] == u':'))
+        return false;
+    for (const QString &seg : name.split(u'/'))
+        if (seg == u"..") return false;
+    return true;
+}
+
+// The part a relationship of `source` points to ("xl/workbook.xml" and
+// "worksheets/sheet1.xml" give "xl/worksheets/sheet1.xml"); "" when it
+// leaves the package.
+std::string partTarget(const std::string &source, const std::string &target) {
+    std::string joined = target.rfind('/', 0) == 0 ? target.substr(1)
+                                                   : source.substr(0, source.rfind('/') + 1) + target;
+    std::vector<std::string> segs;
+    std::stringstream in(joined);
+    for (std::string seg; std::getline(in, seg, '/');) {
+        if (seg.empty() || seg == ".") continue;
+        if (seg == "..") {
+            if (segs.empty()) return {};
+            segs.pop_back();
+        } else {
+            segs.push_back(seg);
+        }
+    }
+    std::string out;
+    for (const std::string &seg : segs) out += (out.empty() ? "" : "/") + seg;
+    return out;
+}
+
+// The relationships part of a part ("" is the package itself).
+std::string relsOf(const std::string &part) {
+    const size_t slash = part.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return dir + "_rels/" + file + ".rels";
 }
 
 std::string numberText(double v) {
@@ -102,6 +157,55 @@ struct XlsxPatch::Impl {
     }
 
     pugi::xml_node sheetData() { return sheets.at(current)->child("worksheet").child("sheetData"); }
+
+    // Keeps the parts that the package's relationships reach, with their
+    // relationships and the content types; anything else in the file goes.
+    void keepPackageParts() {
+        std::set<std::string> keep{"[Content_Types].xml", "xl/workbook.xml"};
+        std::vector<std::string> todo{"", "xl/workbook.xml"};
+        while (!todo.empty()) {
+            const std::string part = todo.back();
+            todo.pop_back();
+            const std::string rels = relsOf(part);
+            pugi::xml_document doc;
+            if (!keep.insert(rels).second || !load(doc, rels)) continue;
+            for (pugi::xml_node rel : doc.child("Relationships").children("Relationship")) {
+                if (std::string(rel.attribute("TargetMode").value()) == "External") continue;
+                const std::string target = partTarget(part, rel.attribute("Target").value());
+                if (!target.empty() && entry(target) && keep.insert(target).second) todo.push_back(target);
+            }
+        }
+        std::erase_if(entries, [&](const auto &e) { return !keep.count(e.first); });
+    }
+
+    // Every sheet's cells lie where a workbook of this kind has them: a cell
+    // far out (column XFD) would have the model of the workbook span it.
+    void checkSheetExtents() {
+        qint64 spanned = 0;
+        for (const auto &[name, part] : sheetPaths) {
+            pugi::xml_document doc;
+            if (!load(doc, part)) continue;
+            int rowNo = 0;
+            for (pugi::xml_node r : doc.child("worksheet").child("sheetData").children("row")) {
+                rowNo = r.attribute("r") ? r.attribute("r").as_int() : rowNo + 1;
+                int position = 0, widest = 0;
+                for (pugi::xml_node c : r.children("c")) {
+                    int col = ++position, row = rowNo;
+                    if (c.attribute("r") && !parseCell(QString::fromLatin1(c.attribute("r").value()), col, row))
+                        damaged(path, QStringLiteral("シート「%1」のセル名「%2」").arg(name, QString::fromUtf8(c.attribute("r").value())));
+                    position = col;
+                    if (col > kMaxSheetCols || row != rowNo || row > kMaxSheetRows)
+                        damaged(path, QStringLiteral("シート「%1」のセル %2 が %3 の外にあります")
+                                          .arg(name, cellName(col, row), cellName(kMaxSheetCols, kMaxSheetRows).prepend(QStringLiteral("A1:"))));
+                    widest = std::max(widest, col);
+                }
+                if (rowNo < 1 || rowNo > kMaxSheetRows)
+                    damaged(path, QStringLiteral("シート「%1」の行 %2").arg(name).arg(rowNo));
+                spanned += widest;
+                if (spanned > kMaxModelCells) damaged(path, QStringLiteral("セルが多すぎます"));
+            }
+        }
+    }
 
     // The cell element; created in column order (and its row in row order) when asked.
     pugi::xml_node cell(int col, int row, bool create) {
@@ -199,25 +303,44 @@ XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!za) cannotOpen(path);
+    struct Closer {
+        zip_t *za;
+        ~Closer() { zip_discard(za); }
+    } closer{za};
     const zip_int64_t n = zip_get_num_entries(za, 0);
-    bool ok = n > 0;
-    for (zip_int64_t i = 0; ok && i < n; ++i) {
-        zip_stat_t st;
+    if (n <= 0) cannotOpen(path);
+    if (n > kMaxEntries) damaged(path, QStringLiteral("部品が %1 個あります").arg(n));
+    // What the directory of the file claims is checked before anything is read.
+    std::vector<zip_stat_t> stats(static_cast<size_t>(n));
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t &st = stats[size_t(i)];
         zip_stat_init(&st);
-        zip_file_t *zf = nullptr;
-        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(zf = zip_fopen_index(za, zip_uint64_t(i), 0))) {
-            ok = false;
-            break;
-        }
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE))
+            cannotOpen(path);
+        const QString name = QString::fromUtf8(st.name);
+        if (!safeEntryName(name)) damaged(path, QStringLiteral("部品の名前「%1」").arg(name));
+        const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        if (st.size > kMaxEntryBytes || packed > kMaxEntryBytes)
+            damaged(path, QStringLiteral("部品「%1」の大きさ %2 バイト").arg(name).arg(st.size));
+        total += st.size;
+        if (total > kMaxTotalBytes) damaged(path, QStringLiteral("部品の大きさの合計 %1 バイト超").arg(kMaxTotalBytes));
+    }
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const zip_stat_t &st = stats[size_t(i)];
+        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
+        if (!zf) cannotOpen(path);
         QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        ok = zip_fread(zf, data.data(), st.size) == zip_int64_t(st.size);
+        const bool ok = zip_fread(zf, data.data(), st.size) == zip_int64_t(st.size);
         zip_fclose(zf);
+        if (!ok) cannotOpen(path);
         d->entries.emplace_back(st.name, data);
     }
-    zip_discard(za);
-    if (!ok || !d->load(d->workbook, "xl/workbook.xml") || !d->load(d->workbookRels, "xl/_rels/workbook.xml.rels") ||
+    if (!d->load(d->workbook, "xl/workbook.xml") || !d->load(d->workbookRels, "xl/_rels/workbook.xml.rels") ||
         !d->load(d->contentTypes, "[Content_Types].xml"))
         cannotOpen(path);
+    d->keepPackageParts();
     d->load(d->styles, "xl/styles.xml");
     pugi::xml_document sst;
     if (d->load(sst, "xl/sharedStrings.xml"))
@@ -226,11 +349,11 @@ XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
         const std::string rid = s.attribute("r:id").value();
         for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship")) {
             if (rid != rel.attribute("Id").value()) continue;
-            std::string target = rel.attribute("Target").value();
-            target = target.rfind('/', 0) == 0 ? target.substr(1) : "xl/" + target;
-            d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] = target;
+            d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] =
+                partTarget("xl/workbook.xml", rel.attribute("Target").value());
         }
     }
+    d->checkSheetExtents();
 }
 
 XlsxPatch::~XlsxPatch() = default;

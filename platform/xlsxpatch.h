@@ -6,16 +6,28 @@
 // was; a changed fill clones the cell's style. Formulas are written without
 // a stale result and the workbook is marked to recalculate on open.
 
+#include "platform/text.h"
+
 #include <QString>
 #include <map>
 #include <memory>
 
 namespace xl {
 
+// A workbook outside what a patched workbook may be: an entry name that
+// leaves the package, an entry or the whole too large, a cell beyond the
+// area a sheet of it may fill. `reason` says which, for the user.
+struct DamagedWorkbook : txt::FileError {
+    DamagedWorkbook(const std::string &what, const QString &reason) : txt::FileError(what), reason(reason) {}
+    QString reason;
+};
+
 class XlsxPatch {
 public:
     // Reads the workbook; throws txt::FileError when it is missing, not a
-    // workbook, or damaged.
+    // workbook or does not parse, DamagedWorkbook when it is outside the
+    // bounds (entries of at most 32 MiB, 64 MiB together, cells within
+    // A1:IV10000). Only the parts the package's relationships reach are kept.
     explicit XlsxPatch(const QString &path);
     ~XlsxPatch();
     XlsxPatch(const XlsxPatch &) = delete;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +125,92 @@ TEST(ClientRoute, AMissingOrDamagedTemplateWritesNothing) {
     EXPECT_TRUE(app.script.documentsOpened.isEmpty());
     EXPECT_FALSE(f.Panel72->visible());
     EXPECT_EQ(QDir(app.folder()).entryList({QStringLiteral("*.xlsx")}), QStringList());
+}
+
+namespace {
+
+using Parts = std::map<std::string, QByteArray>;
+
+// The zip file with the sizes that its directory and local header give for
+// one entry replaced by `claimed`.
+QByteArray claimSize(QByteArray zip, const std::string &entry, quint32 claimed) {
+    auto le16 = [&](qsizetype at) { return quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8); };
+    auto put32 = [&](qsizetype at) {
+        for (int b = 0; b < 4; ++b) zip[at + b] = char((claimed >> (8 * b)) & 0xFF);
+    };
+    for (qsizetype at = 0; (at = zip.indexOf("PK", at)) >= 0 && at + 46 < zip.size(); ++at) {
+        if (zip.mid(at, 4) == QByteArray("PK\x03\x04", 4) && zip.mid(at + 30, le16(at + 26)) == entry.c_str())
+            put32(at + 22);
+        if (zip.mid(at, 4) == QByteArray("PK\x01\x02", 4) && zip.mid(at + 46, le16(at + 28)) == entry.c_str())
+            put32(at + 24);
+    }
+    return zip;
+}
+
+} // namespace
+
+TEST(ClientRoute, ATemplateOutsideTheBoundsIsRefusedAsDamaged) {
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    const QString templ = app.path("見積原価集計表");
+    const Parts shipped = kit::zipEntries(templ);
+    ASSERT_TRUE(shipped.count("xl/worksheets/sheet1.xml"));
+    const QString dir = kit::tempDir();
+    const struct {
+        const char *what;
+        std::function<Parts(Parts)> change;
+    } cases[] = {
+        {"a cell in column XFD",
+         [](Parts p) {
+             p["xl/worksheets/sheet1.xml"].replace("</sheetData>", R"(<row r="9000"><c r="XFD9000"><v>1</v></c></row></sheetData>)");
+             return p;
+         }},
+        {"a row far down",
+         [](Parts p) {
+             p["xl/worksheets/sheet1.xml"].replace("</sheetData>", R"(<row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
+             return p;
+         }},
+        {"an entry that unpacks to 33 MiB", [](Parts p) {
+             p["xl/media/image1.png"] = QByteArray(33 << 20, '\0');
+             return p;
+         }},
+        {"an entry name with ../", [](Parts p) {
+             p["xl/../../evil.xml"] = "<x/>";
+             return p;
+         }},
+        {"an absolute entry name", [](Parts p) {
+             p["/tmp/evil.xml"] = "<x/>";
+             return p;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kit::writeZip(templ, c.change(shipped)));
+        app.script.answer("壊れています"); // and no save dialog
+        f.Button94->click();
+        EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+    }
+
+    // An entry whose directory claims 3.75 GB is refused before anything is read.
+    ASSERT_TRUE(kit::writeZip(templ, shipped));
+    kit::writeFileBytes(templ, claimSize(kit::fileBytes(templ), "docProps/app.xml", 0xF0000000u));
+    app.script.answer("壊れています");
+    f.Button94->click();
+    EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+
+    // A part that no relationship reaches is not carried into the copy.
+    Parts extra = shipped;
+    extra["notes/readme.txt"] = "not a part of the workbook";
+    ASSERT_TRUE(kit::writeZip(templ, extra));
+    app.script.onSave(dir + "out");
+    app.script.answer("自分でも必ず確認してください。");
+    f.Button94->click();
+    const Parts written = kit::zipEntries(dir + "out.xlsx");
+    EXPECT_TRUE(written.count("xl/worksheets/sheet1.xml"));
+    EXPECT_FALSE(written.count("notes/readme.txt"));
 }
 
 TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {

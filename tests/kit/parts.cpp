@@ -28,6 +28,21 @@ std::map<std::string, QByteArray> zipEntries(const QString &path) {
     return out;
 }
 
+bool writeZip(const QString &path, const std::map<std::string, QByteArray> &entries) {
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) return false;
+    for (const auto &[name, data] : entries) {
+        zip_source_t *src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            if (src) zip_source_free(src);
+            zip_discard(za);
+            return false;
+        }
+    }
+    return zip_close(za) == 0;
+}
+
 namespace {
 
 // XML 1.0's Char: tab, line feed, carriage return, U+0020..U+D7FF,

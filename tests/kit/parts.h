@@ -11,6 +11,8 @@ namespace kit {
 
 // Every entry of a zip file by name; empty when the file is none.
 std::map<std::string, QByteArray> zipEntries(const QString &path);
+// Writes the entries as a zip file (deflated); false when it cannot be written.
+bool writeZip(const QString &path, const std::map<std::string, QByteArray> &entries);
 // The XML parts of the workbook that are not well-formed XML 1.0 (a part
 // that does not parse, or one whose texts, attribute values or character
 // references hold a character XML forbids), each with the reason.
