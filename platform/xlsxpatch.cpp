@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <pugixml.hpp>
 #include <set>
@@ -425,6 +426,61 @@ void XlsxPatch::setFill(const QString &range, unsigned rgb) {
             if (c.attribute("s")) c.attribute("s") = s;
             else c.append_attribute("s") = s;
         }
+}
+
+void XlsxPatch::storeResults(const Results &result) {
+    for (const auto &[name, part] : d->sheetPaths) {
+        auto own = d->sheets.find(part);
+        std::unique_ptr<pugi::xml_document> loaded;
+        pugi::xml_document *doc = own != d->sheets.end() ? own->second.get() : nullptr;
+        if (!doc) {
+            loaded = std::make_unique<pugi::xml_document>();
+            if (!d->load(*loaded, part)) continue;
+            doc = loaded.get();
+        }
+        bool changed = false;
+        int rowNo = 0;
+        for (pugi::xml_node r : doc->child("worksheet").child("sheetData").children("row")) {
+            rowNo = r.attribute("r") ? r.attribute("r").as_int() : rowNo + 1;
+            int position = 0;
+            for (pugi::xml_node c : r.children("c")) {
+                int col = ++position, row = rowNo;
+                if (c.attribute("r")) parseCell(QString::fromLatin1(c.attribute("r").value()), col, row);
+                position = col;
+                const pugi::xml_node f = c.child("f");
+                if (!f) continue;
+                c.remove_attribute("t");
+                while (pugi::xml_node old = c.child("v")) c.remove_child(old);
+                while (pugi::xml_node old = c.child("is")) c.remove_child(old);
+                changed = true;
+                const std::optional<xls::Value> v = result(name, col, row);
+                if (!v || v->kind == xls::Value::Empty) continue;
+                pugi::xml_node out = c.insert_child_after("v", f);
+                switch (v->kind) {
+                case xls::Value::Number:
+                    if (std::isfinite(v->number)) out.text() = numberText(v->number).c_str();
+                    else {
+                        c.append_attribute("t") = "e";
+                        out.text() = "#NUM!";
+                    }
+                    break;
+                case xls::Value::Bool:
+                    c.append_attribute("t") = "b";
+                    out.text() = v->number != 0 ? "1" : "0";
+                    break;
+                case xls::Value::Error:
+                    c.append_attribute("t") = "e";
+                    out.text() = xls::xmlSafe(v->text).toUtf8().constData();
+                    break;
+                default:
+                    c.append_attribute("t") = "str";
+                    out.text() = xls::xmlSafe(v->text).toUtf8().constData();
+                    break;
+                }
+            }
+        }
+        if (changed && loaded) d->sheets[part] = std::move(loaded);
+    }
 }
 
 QString XlsxPatch::formula(const QString &a1) const {

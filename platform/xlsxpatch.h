@@ -4,13 +4,17 @@
 // is written to another file. Everything the calls do not name (the other
 // sheets, the labels, formats, borders and formulas of the file) stays as it
 // was; a changed fill clones the cell's style. Formulas are written without
-// a stale result and the workbook is marked to recalculate on open.
+// a stale result until storeResults gives them theirs, and the workbook is
+// marked to recalculate on open.
 
 #include "platform/text.h"
+#include "platform/workbook.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace xl {
 
@@ -46,6 +50,14 @@ public:
     void setFormula(const QString &cell, const QString &formula);
     // A solid fill of the colour (0xRRGGBB) on every cell of the range.
     void setFill(const QString &range, unsigned rgb);
+
+    // Stores each formula's result in the file, on every sheet, as a
+    // spreadsheet program stores it (a number, text, TRUE/FALSE or an error
+    // value): `result` gives it for a formula cell (sheet name, column, row,
+    // both from 1), or nothing when it is not known; the old stored result
+    // goes either way.
+    using Results = std::function<std::optional<xls::Value>(const QString &sheet, int col, int row)>;
+    void storeResults(const Results &result);
 
     // What a cell holds: its formula ("=..."), else its value as text ("" when empty).
     QString formula(const QString &cell) const;

@@ -8,6 +8,7 @@
 #include "kit/kit.h"
 #include "kit/office.h"
 #include "kit/parts.h"
+#include "kit/xls_kit.h"
 #include "platform/formula.h"
 #include "platform/text.h"
 #include "platform/xlsxfile.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -239,6 +241,86 @@ TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
     EXPECT_EQ(shown("W53"), txt::realToStr(cost::netThousands(f.sougoukei, f.Edit56->text())));
     EXPECT_FALSE(shown("AA51").isEmpty());
     EXPECT_EQ(shown("W52"), shown("AA51"));
+}
+
+TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    const QString templ = app.path("見積原価集計表");
+    Parts parts = kit::zipEntries(templ);
+    parts["xl/worksheets/sheet1.xml"].replace(
+        "</sheetData>",
+        R"(<row r="70"><c r="A70"><f>NETWORKDAYS(1,2)</f><v>5</v></c><c r="B70"><f>A70+1</f><v>6</v></c><c r="C70"><f>C60*2</f><v>7</v></c></row></sheetData>)");
+    ASSERT_TRUE(kit::writeZip(templ, parts));
+    const QString dir = kit::tempDir();
+    app.script.answer("原価集計表!A70、原価集計表!B70");
+    app.script.onSave(dir + "out");
+    app.script.answer("自分でも必ず確認してください。");
+    f.Button94->click();
+    EXPECT_FALSE(app.script.shown.value(app.script.shown.size() - 2).contains("C70"));
+    const xls::Workbook wb = xls::readXlsx(dir + "out.xlsx");
+    const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
+    EXPECT_EQ(s.cell(QStringLiteral("A70")).result.kind, xls::Value::Empty);
+    EXPECT_EQ(s.cell(QStringLiteral("B70")).result.kind, xls::Value::Empty);
+    EXPECT_EQ(s.cell(QStringLiteral("C70")).result, xls::Value::num(240000));
+}
+
+// Opened as LibreOffice opens an .xlsx by default (the stored results shown,
+// nothing recalculated) and recalculated: every formula of the filled sheet
+// shows the same figure both ways, the one the file stores.
+TEST(ClientRoute, LibreOfficeShowsTheStoredResultsWithoutRecalculating) {
+    if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    const QString dir = kit::tempDir();
+    app.script.onSave(dir + "client");
+    app.script.answer("自分でも必ず確認してください。");
+    f.Button94->click();
+    const QString file = dir + "client.xlsx";
+    const QString csv = QStringLiteral("/client-原価集計表.csv");
+    const QList<QStringList> stored = kit::readCsv(kit::officeCsvAsStored({file}) + csv);
+    const QList<QStringList> recalculated = kit::readCsv(kit::officeCsv({file}) + csv);
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_FALSE(recalculated.isEmpty());
+
+    const xls::Workbook wb = xls::readXlsx(file);
+    const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
+    int formulas = 0;
+    for (int r = 0; r < s.rowCount(); ++r)
+        for (int c = 0; c < s.colCount(r); ++c) {
+            const xls::Cell &cell = s.cell(r, c);
+            if (cell.type != xls::CellType::Formula) continue;
+            ++formulas;
+            const std::string at = xls::refName(r, c).toStdString();
+            const QString shown = stored.value(r).value(c), computed = recalculated.value(r).value(c);
+            EXPECT_EQ(shown, computed) << at;
+            if (cell.result.kind == xls::Value::Number) {
+                // As shown: grouped, perhaps in percent, to the format's decimals.
+                QString t = shown;
+                t.remove(u',');
+                const bool percent = t.endsWith(u'%');
+                if (percent) t.chop(1);
+                const qsizetype point = t.indexOf(u'.');
+                const double step = std::pow(10.0, -(point < 0 ? 0 : t.size() - point - 1)) * (percent ? 0.01 : 1);
+                bool ok = false;
+                const double v = t.toDouble(&ok) * (percent ? 0.01 : 1);
+                EXPECT_TRUE(ok) << at << " shows '" << shown.toStdString() << "'";
+                EXPECT_NEAR(v, cell.result.number, step / 2 + 1e-9 * std::abs(v)) << at << " shows " << shown.toStdString();
+            } else {
+                EXPECT_EQ(shown, xls::valueText(cell.result)) << at;
+            }
+        }
+    EXPECT_GT(formulas, 40);
+    // The totals of the A1 block and of the whole, as they are shown.
+    EXPECT_EQ(stored.value(36).value(2), "120000"); // C37
+    EXPECT_EQ(stored.value(59).value(2), "120000"); // C60
+    EXPECT_EQ(stored.value(59).value(19), "13000"); // T60
 }
 
 TEST(ClientRoute, CancelShowsTheFilledBookAndAnExistingFileIsAskedFor) {
