@@ -82,7 +82,10 @@ void apply(xl::XlsxPatch &book, const std::vector<cost::CellChange> &changes, co
         switch (c.kind) {
         case cost::CellChange::Clear: book.clear(c.ref); break;
         case cost::CellChange::Number: book.setNumber(c.ref, c.number); break;
-        case cost::CellChange::Text: book.setText(c.ref, c.text); break;
+        case cost::CellChange::Text:
+            book.setText(c.ref, c.text);
+            if (c.fit) book.fitText(c.ref);
+            break;
         case cost::CellChange::Formula: book.setFormula(c.ref, c.text); break;
         case cost::CellChange::Fill: book.setFill(c.ref, c.rgb); break;
         case cost::CellChange::Copy: copyValue(book, c.ref, c.text, scratch); break;

@@ -139,6 +139,7 @@ struct XlsxPatch::Impl {
     std::string current; // entry of the selected sheet
     bool stylesChanged = false;
     std::map<std::pair<unsigned, unsigned>, unsigned> fillStyles; // (style, rgb) -> cloned style
+    std::map<unsigned, unsigned> fitStyles;                       // style -> the style that fits its text
 
     QByteArray *entry(const std::string &name) {
         for (auto &e : entries)
@@ -264,6 +265,45 @@ struct XlsxPatch::Impl {
         while (pugi::xml_node ch = c.first_child()) c.remove_child(ch);
     }
 
+    static void set(pugi::xml_node n, const char *name, unsigned v) {
+        if (n.attribute(name)) n.attribute(name) = v;
+        else n.append_attribute(name) = v;
+    }
+
+    pugi::xml_node styleAt(unsigned style) const {
+        unsigned n = 0;
+        for (pugi::xml_node xf : styles.child("styleSheet").child("cellXfs").children("xf"))
+            if (n++ == style) return xf;
+        return {};
+    }
+
+    // A copy of the cell style, appended to the styles; its element and index.
+    std::pair<pugi::xml_node, unsigned> copiedStyle(unsigned style) {
+        pugi::xml_node xfs = styles.child("styleSheet").child("cellXfs");
+        const pugi::xml_node base = styleAt(style);
+        const unsigned n = unsigned(std::distance(xfs.children("xf").begin(), xfs.children("xf").end()));
+        pugi::xml_node xf = base ? xfs.append_copy(base) : xfs.append_child("xf");
+        if (xfs.attribute("count")) xfs.attribute("count") = n + 1;
+        stylesChanged = true;
+        return {xf, n};
+    }
+
+    // The style with its text shrunk to fit the cell, or the style itself
+    // when it wraps or spreads the text already.
+    unsigned fitting(unsigned style) {
+        if (auto it = fitStyles.find(style); it != fitStyles.end()) return it->second;
+        const pugi::xml_node al = styleAt(style).child("alignment");
+        const std::string h = al.attribute("horizontal").value();
+        if (al.attribute("wrapText").as_bool() || al.attribute("shrinkToFit").as_bool() || h == "fill" ||
+            h == "justify" || h == "distributed")
+            return fitStyles[style] = style;
+        auto [xf, copy] = copiedStyle(style);
+        pugi::xml_node align = xf.child("alignment") ? xf.child("alignment") : xf.prepend_child("alignment");
+        set(align, "shrinkToFit", 1);
+        set(xf, "applyAlignment", 1);
+        return fitStyles[style] = copy;
+    }
+
     unsigned filled(unsigned style, unsigned rgb) {
         const auto key = std::make_pair(style, rgb);
         if (auto it = fillStyles.find(key); it != fillStyles.end()) return it->second;
@@ -279,20 +319,9 @@ struct XlsxPatch::Impl {
         const unsigned fillId =
             unsigned(std::distance(fills.children("fill").begin(), fills.children("fill").end())) - 1;
         if (fills.attribute("count")) fills.attribute("count") = fillId + 1;
-        pugi::xml_node xfs = sheet.child("cellXfs");
-        unsigned n = 0;
-        pugi::xml_node base;
-        for (pugi::xml_node xf : xfs.children("xf")) {
-            if (n == style) base = xf;
-            ++n;
-        }
-        pugi::xml_node xf = base ? xfs.append_copy(base) : xfs.append_child("xf");
-        if (xf.attribute("fillId")) xf.attribute("fillId") = fillId;
-        else xf.append_attribute("fillId") = fillId;
-        if (xf.attribute("applyFill")) xf.attribute("applyFill") = 1;
-        else xf.append_attribute("applyFill") = 1;
-        if (xfs.attribute("count")) xfs.attribute("count") = n + 1;
-        stylesChanged = true;
+        const auto [xf, n] = copiedStyle(style);
+        set(xf, "fillId", fillId);
+        set(xf, "applyFill", 1);
         fillStyles[key] = n;
         return n;
     }
@@ -481,6 +510,14 @@ void XlsxPatch::storeResults(const Results &result) {
         }
         if (changed && loaded) d->sheets[part] = std::move(loaded);
     }
+}
+
+void XlsxPatch::fitText(const QString &a1) {
+    int col, row;
+    if (!parseCell(a1, col, row) || !d->styles.child("styleSheet").child("cellXfs")) return;
+    pugi::xml_node c = d->cell(col, row, true);
+    const unsigned s = d->fitting(c.attribute("s").as_uint());
+    if (s != c.attribute("s").as_uint()) Impl::set(c, "s", s);
 }
 
 QString XlsxPatch::formula(const QString &a1) const {

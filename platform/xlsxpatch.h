@@ -46,6 +46,9 @@ public:
     void setNumber(const QString &cell, double v);
     // A literal string (an inline string: never a formula, whatever it begins with).
     void setText(const QString &cell, const QString &s);
+    // The cell's text shrinks to fit the cell, unless its format wraps or
+    // spreads the text already (a cloned style; never a cut text).
+    void fitText(const QString &cell);
     // A formula ("=T6+T8"), stored without a result.
     void setFormula(const QString &cell, const QString &formula);
     // A solid fill of the colour (0xRRGGBB) on every cell of the range.

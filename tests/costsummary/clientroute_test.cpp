@@ -88,6 +88,12 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
     EXPECT_EQ(s.cell(QStringLiteral("T60")).formula, "=T6+T8");
     EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF); // U8
     EXPECT_EQ(s.format(5, 20).interiorColor, 0xFFFF99); // U6
+    // The names of the narrow name columns and the cable note shrink to fit, never cut.
+    for (const char *a1 : {"A6", "L6", "L8", "U6"}) {
+        const xls::CellRef at = xls::parseRef(QString::fromLatin1(a1));
+        EXPECT_TRUE(s.format(at.row, at.col).shrink || s.format(at.row, at.col).wrap) << a1;
+    }
+    EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF); // U8 keeps its fill when it shrinks
     EXPECT_EQ(num(s, "C60"), 120000);
     EXPECT_DOUBLE_EQ(num(s, "W53"), cost::netThousands(f.sougoukei, f.Edit56->text()));
     EXPECT_EQ(num(s, "W52"), num(s, "AA51"));
