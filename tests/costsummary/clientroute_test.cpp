@@ -274,6 +274,31 @@ TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
     EXPECT_EQ(s.cell(QStringLiteral("C70")).result, xls::Value::num(240000));
 }
 
+TEST(ClientRoute, NamesShrinkToFitInATemplateWhoseCellsDoNot) {
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    const QString templ = app.path("見積原価集計表");
+    Parts parts = kit::zipEntries(templ);
+    ASSERT_TRUE(parts["xl/styles.xml"].contains("shrinkToFit=\"1\""));
+    parts["xl/styles.xml"].replace(" shrinkToFit=\"1\"", "");
+    ASSERT_TRUE(kit::writeZip(templ, parts));
+    const QString dir = kit::tempDir();
+    app.script.onSave(dir + "out");
+    app.script.answer("自分でも必ず確認してください。");
+    f.Button94->click();
+    const xls::Workbook wb = xls::readXlsx(dir + "out.xlsx");
+    const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
+    for (const char *a1 : {"A6", "L6", "L8", "U6"}) {
+        const xls::CellRef at = xls::parseRef(QString::fromLatin1(a1));
+        EXPECT_TRUE(s.format(at.row, at.col).shrink) << a1;
+    }
+    EXPECT_FALSE(s.format(0, 1).shrink); // B2, a header, is the file's
+    EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF); // U8 keeps its fill
+}
+
 // Opened as LibreOffice opens an .xlsx by default (the stored results shown,
 // nothing recalculated) and recalculated: every formula of the filled sheet
 // shows the same figure both ways, the one the file stores.
