@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <pugixml.hpp>
@@ -248,6 +249,45 @@ private:
 };
 
 // ---- reader --------------------------------------------------------------------------
+// A shared formula as it stands in a cell `dr` rows and `dc` columns away
+// from the cell that holds its text: relative references move with it.
+QString shiftedFormula(const QString &f, int dr, int dc) {
+    static const QRegularExpression ref(QStringLiteral("(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)"));
+    auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; };
+    QString out;
+    qsizetype i = 0;
+    while (i < f.size()) {
+        const QChar c = f[i];
+        if (c == u'"' || c == u'\'') { // a text or a quoted sheet name, as it is
+            const qsizetype end = f.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? f.size() : end + 1;
+            out += f.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        const QRegularExpressionMatch m = ref.match(f, i, QRegularExpression::NormalMatch,
+                                                    QRegularExpression::AnchorAtOffsetMatchOption);
+        const qsizetype end = m.hasMatch() ? m.capturedEnd() : i;
+        if (m.hasMatch() && (i == 0 || !word(f[i - 1])) &&
+            (end == f.size() || (!word(f[end]) && f[end] != u'(' && f[end] != u'!'))) {
+            int col = columnIndex(m.captured(2)), row = m.captured(4).toInt() - 1;
+            if (m.captured(1).isEmpty()) col += dc;
+            if (m.captured(3).isEmpty()) row += dr;
+            if (col < 0 || row < 0 || col >= kMaxCols || row >= kMaxRows) out += QStringLiteral("#REF!");
+            else out += m.captured(1) + columnName(col) + m.captured(3) + QString::number(row + 1);
+            i = end;
+            continue;
+        }
+        // Past the rest of a name, so that no reference starts inside it.
+        qsizetype j = i + 1;
+        if (word(c))
+            while (j < f.size() && word(f[j])) ++j;
+        out += f.mid(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
 QString attr(const pugi::xml_node &n, const char *name) { return QString::fromUtf8(n.attribute(name).value()); }
 
 // Text of a string item: its <t> and the <t> of its runs, without phonetic runs.
@@ -475,6 +515,11 @@ private:
 
     void readSheet(Sheet &s, const pugi::xml_document &d) {
         pugi::xml_node ws = d.child("worksheet");
+        struct Shared {
+            CellRef at;
+            QString text;
+        };
+        QHash<int, Shared> shared; // the cells holding the texts of shared formulas
         for (pugi::xml_node col : ws.child("cols").children("col")) {
             const int first = col.attribute("min").as_int() - 1, last = col.attribute("max").as_int() - 1;
             const double stored = col.attribute("width").as_double();
@@ -500,9 +545,16 @@ private:
                 cell.fmt = style < xfFormat_.size() ? xfFormat_[style] : 0;
                 const std::string t = c.attribute("t").value();
                 const Value v = typedValue(t, c);
-                if (c.child("f")) {
+                if (pugi::xml_node f = c.child("f")) {
                     cell.type = CellType::Formula;
-                    cell.formula = u'=' + QString::fromUtf8(c.child("f").text().get());
+                    QString text = QString::fromUtf8(f.text().get());
+                    if (std::string(f.attribute("t").value()) == "shared") {
+                        const int si = f.attribute("si").as_int();
+                        if (f.attribute("ref") && !text.isEmpty()) shared.insert(si, {ref, text});
+                        else if (const auto it = shared.constFind(si); it != shared.constEnd())
+                            text = shiftedFormula(it->text, ref.row - it->at.row, ref.col - it->at.col);
+                    }
+                    cell.formula = u'=' + text;
                     cell.result = v;
                     // The writer stores an error result as its text.
                     static const QStringList errors = {"#DIV/0!", "#VALUE!", "#NAME?", "#REF!",

@@ -259,19 +259,25 @@ TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
     Parts parts = kit::zipEntries(templ);
     parts["xl/worksheets/sheet1.xml"].replace(
         "</sheetData>",
-        R"(<row r="70"><c r="A70"><f>NETWORKDAYS(1,2)</f><v>5</v></c><c r="B70"><f>A70+1</f><v>6</v></c><c r="C70"><f>C60*2</f><v>7</v></c></row></sheetData>)");
+        R"(<row r="70"><c r="A70"><f>NETWORKDAYS(1,2)</f><v>5</v></c><c r="B70"><f>A70+1</f><v>6</v></c><c r="C70"><f>C60*2</f><v>7</v></c></row>)"
+        R"(<row r="71"><c r="A71"><f t="shared" ref="A71:A72" si="90">$C$60+C37</f><v>0</v></c></row>)"
+        R"(<row r="72"><c r="A72"><f t="shared" si="90"/><v>0</v></c></row></sheetData>)");
     ASSERT_TRUE(kit::writeZip(templ, parts));
     const QString dir = kit::tempDir();
     app.script.answer("原価集計表!A70、原価集計表!B70");
     app.script.onSave(dir + "out");
     app.script.answer("自分でも必ず確認してください。");
     f.Button94->click();
-    EXPECT_FALSE(app.script.shown.value(app.script.shown.size() - 2).contains("C70"));
+    const QString warning = app.script.shown.value(app.script.shown.size() - 2);
+    EXPECT_FALSE(warning.contains("C70") || warning.contains("A71") || warning.contains("A72")) << warning.toStdString();
     const xls::Workbook wb = xls::readXlsx(dir + "out.xlsx");
     const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
     EXPECT_EQ(s.cell(QStringLiteral("A70")).result.kind, xls::Value::Empty);
     EXPECT_EQ(s.cell(QStringLiteral("B70")).result.kind, xls::Value::Empty);
     EXPECT_EQ(s.cell(QStringLiteral("C70")).result, xls::Value::num(240000));
+    // A shared formula: the cell below holds "$C$60+C38".
+    EXPECT_EQ(s.cell(QStringLiteral("A71")).result, xls::Value::num(240000));
+    EXPECT_EQ(s.cell(QStringLiteral("A72")).result, xls::Value::num(120000));
 }
 
 TEST(ClientRoute, NamesShrinkToFitInATemplateWhoseCellsDoNot) {
