@@ -47,6 +47,24 @@ void estimate(TForm1 &f) {
     f.Edit29->setText("@客先");
 }
 
+// Client mode, the estimate and its sheet: what the cost review starts from.
+TForm1 &clientEstimate(kit::App &app) {
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    return f;
+}
+
+// Runs the cost review, saving the client workbook as `name` in a fresh folder; its path.
+QString saveClientBook(kit::App &app, TForm1 &f, const QString &name = QStringLiteral("out")) {
+    const QString path = kit::tempDir() + name;
+    app.script.onSave(path);
+    app.script.answer("自分でも必ず確認してください。");
+    f.Button94->click();
+    return path + ".xlsx";
+}
+
 double num(const xls::Sheet &s, const char *cell) { return s.cell(QString::fromLatin1(cell)).value().number; }
 QString str(const xls::Sheet &s, const char *cell) { return s.cell(QString::fromLatin1(cell)).value().text; }
 
@@ -159,14 +177,10 @@ QByteArray claimSize(QByteArray zip, const std::string &entry, quint32 claimed) 
 
 TEST(ClientRoute, ATemplateOutsideTheBoundsIsRefusedAsDamaged) {
     kit::App app;
-    clientMode(app);
-    TForm1 &f = *Form1;
-    estimate(f);
-    f.Button16->click();
+    TForm1 &f = clientEstimate(app);
     const QString templ = app.path("見積原価集計表");
     const Parts shipped = kit::zipEntries(templ);
     ASSERT_TRUE(shipped.count("xl/worksheets/sheet1.xml"));
-    const QString dir = kit::tempDir();
     const struct {
         const char *what;
         std::function<Parts(Parts)> change;
@@ -213,10 +227,7 @@ TEST(ClientRoute, ATemplateOutsideTheBoundsIsRefusedAsDamaged) {
     Parts extra = shipped;
     extra["notes/readme.txt"] = "not a part of the workbook";
     ASSERT_TRUE(kit::writeZip(templ, extra));
-    app.script.onSave(dir + "out");
-    app.script.answer("自分でも必ず確認してください。");
-    f.Button94->click();
-    const Parts written = kit::zipEntries(dir + "out.xlsx");
+    const Parts written = kit::zipEntries(saveClientBook(app, f));
     EXPECT_TRUE(written.count("xl/worksheets/sheet1.xml"));
     EXPECT_FALSE(written.count("notes/readme.txt"));
 }
@@ -228,11 +239,7 @@ TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
     TForm1 &f = *Form1;
     estimate(f);
     f.Button16->click();
-    const QString dir = kit::tempDir();
-    app.script.onSave(dir + "client");
-    app.script.answer("自分でも必ず確認してください。");
-    f.Button94->click();
-    const QString csv = kit::officeCsv({dir + "client.xlsx"});
+    const QString csv = kit::officeCsv({saveClientBook(app, f, "client")});
     const QList<QStringList> rows = kit::readCsv(csv + "/client-原価集計表.csv");
     ASSERT_FALSE(rows.isEmpty());
     auto shown = [&](const char *a1) {
@@ -251,10 +258,7 @@ TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
 
 TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
     kit::App app;
-    clientMode(app);
-    TForm1 &f = *Form1;
-    estimate(f);
-    f.Button16->click();
+    TForm1 &f = clientEstimate(app);
     const QString templ = app.path("見積原価集計表");
     Parts parts = kit::zipEntries(templ);
     parts["xl/worksheets/sheet1.xml"].replace(
@@ -263,14 +267,11 @@ TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
         R"(<row r="71"><c r="A71"><f t="shared" ref="A71:A72" si="90">$C$60+C37</f><v>0</v></c></row>)"
         R"(<row r="72"><c r="A72"><f t="shared" si="90"/><v>0</v></c></row></sheetData>)");
     ASSERT_TRUE(kit::writeZip(templ, parts));
-    const QString dir = kit::tempDir();
     app.script.answer("原価集計表!A70、原価集計表!B70");
-    app.script.onSave(dir + "out");
-    app.script.answer("自分でも必ず確認してください。");
-    f.Button94->click();
+    const QString out = saveClientBook(app, f);
     const QString warning = app.script.shown.value(app.script.shown.size() - 2);
     EXPECT_FALSE(warning.contains("C70") || warning.contains("A71") || warning.contains("A72")) << warning.toStdString();
-    const xls::Workbook wb = xls::readXlsx(dir + "out.xlsx");
+    const xls::Workbook wb = xls::readXlsx(out);
     const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
     EXPECT_EQ(s.cell(QStringLiteral("A70")).result.kind, xls::Value::Empty);
     EXPECT_EQ(s.cell(QStringLiteral("B70")).result.kind, xls::Value::Empty);
@@ -282,20 +283,13 @@ TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
 
 TEST(ClientRoute, NamesShrinkToFitInATemplateWhoseCellsDoNot) {
     kit::App app;
-    clientMode(app);
-    TForm1 &f = *Form1;
-    estimate(f);
-    f.Button16->click();
+    TForm1 &f = clientEstimate(app);
     const QString templ = app.path("見積原価集計表");
     Parts parts = kit::zipEntries(templ);
     ASSERT_TRUE(parts["xl/styles.xml"].contains("shrinkToFit=\"1\""));
     parts["xl/styles.xml"].replace(" shrinkToFit=\"1\"", "");
     ASSERT_TRUE(kit::writeZip(templ, parts));
-    const QString dir = kit::tempDir();
-    app.script.onSave(dir + "out");
-    app.script.answer("自分でも必ず確認してください。");
-    f.Button94->click();
-    const xls::Workbook wb = xls::readXlsx(dir + "out.xlsx");
+    const xls::Workbook wb = xls::readXlsx(saveClientBook(app, f));
     const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
     for (const char *a1 : {"A6", "L6", "L8", "U6"}) {
         const xls::CellRef at = xls::parseRef(QString::fromLatin1(a1));
@@ -311,15 +305,8 @@ TEST(ClientRoute, NamesShrinkToFitInATemplateWhoseCellsDoNot) {
 TEST(ClientRoute, LibreOfficeShowsTheStoredResultsWithoutRecalculating) {
     if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     kit::App app;
-    clientMode(app);
-    TForm1 &f = *Form1;
-    estimate(f);
-    f.Button16->click();
-    const QString dir = kit::tempDir();
-    app.script.onSave(dir + "client");
-    app.script.answer("自分でも必ず確認してください。");
-    f.Button94->click();
-    const QString file = dir + "client.xlsx";
+    TForm1 &f = clientEstimate(app);
+    const QString file = saveClientBook(app, f, "client");
     const QString csv = QStringLiteral("/client-原価集計表.csv");
     const QList<QStringList> stored = kit::readCsv(kit::officeCsvAsStored({file}) + csv);
     const QList<QStringList> recalculated = kit::readCsv(kit::officeCsv({file}) + csv);
