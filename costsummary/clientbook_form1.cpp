@@ -28,8 +28,7 @@ const QString kTemplate = QStringLiteral("見積原価集計表");
 
 // The workbook as it stands, read into the model and computed; the cells
 // whose formulas cannot be computed here are added to `uncomputable`.
-xls::Workbook computed(const xl::XlsxPatch &book, const QString &scratch,
-                       std::vector<xls::SheetCell> &uncomputable) {
+xls::Workbook computed(const xl::XlsxPatch &book, const QString &scratch, std::vector<xls::SheetCell> &uncomputable) {
     book.saveAs(scratch);
     xls::Workbook wb = xls::readXlsx(scratch);
     QFile::remove(scratch);
@@ -44,9 +43,10 @@ void copyValue(xl::XlsxPatch &book, const QString &to, const QString &from, cons
     const xls::Workbook wb = computed(book, scratch, uncomputable);
     const xls::Sheet *s = wb.sheet(cost::kCostSheet);
     const xls::CellRef at = xls::parseRef(from);
-    const bool known = s && std::none_of(uncomputable.begin(), uncomputable.end(), [&](const xls::SheetCell &c) {
-        return wb.sheetAt(c.sheet).name() == cost::kCostSheet && c.cell.row == at.row && c.cell.col == at.col;
-    });
+    const bool known =
+        s && std::none_of(uncomputable.begin(), uncomputable.end(), [&](const xls::SheetCell &c) {
+            return wb.sheetAt(c.sheet).name() == cost::kCostSheet && c.cell.row == at.row && c.cell.col == at.col;
+        });
     const xls::Value v = known ? s->cell(from).value() : xls::Value::error(QStringLiteral("#NAME?"));
     if (v.kind == xls::Value::Number) book.setNumber(to, v.number);
     else if (v.kind == xls::Value::String) book.setText(to, v.text);

@@ -265,8 +265,8 @@ QString shiftedFormula(const QString &f, int dr, int dc) {
             i = stop;
             continue;
         }
-        const QRegularExpressionMatch m = ref.match(f, i, QRegularExpression::NormalMatch,
-                                                    QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m =
+            ref.match(f, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         const qsizetype end = m.hasMatch() ? m.capturedEnd() : i;
         if (m.hasMatch() && (i == 0 || !word(f[i - 1])) &&
             (end == f.size() || (!word(f[end]) && f[end] != u'(' && f[end] != u'!'))) {

@@ -32,7 +32,7 @@ constexpr zip_int64_t kMaxEntries = 2000;
 constexpr zip_uint64_t kMaxEntryBytes = 32u << 20;
 constexpr zip_uint64_t kMaxTotalBytes = 64u << 20;
 constexpr int kMaxSheetRows = 10000;
-constexpr int kMaxSheetCols = 256;       // A..IV
+constexpr int kMaxSheetCols = 256;         // A..IV
 constexpr qint64 kMaxModelCells = 1000000; // what the sheets' rows span together
 
 [[noreturn]] void damaged(const QString &path, const QString &reason) {
@@ -54,8 +54,8 @@ bool safeEntryName(const QString &name) {
 // "worksheets/sheet1.xml" give "xl/worksheets/sheet1.xml"); "" when it
 // leaves the package.
 std::string partTarget(const std::string &source, const std::string &target) {
-    std::string joined = target.rfind('/', 0) == 0 ? target.substr(1)
-                                                   : source.substr(0, source.rfind('/') + 1) + target;
+    std::string joined =
+        target.rfind('/', 0) == 0 ? target.substr(1) : source.substr(0, source.rfind('/') + 1) + target;
     std::vector<std::string> segs;
     std::stringstream in(joined);
     for (std::string seg; std::getline(in, seg, '/');) {
@@ -183,28 +183,38 @@ struct XlsxPatch::Impl {
     // Every sheet's cells lie where a workbook of this kind has them: a cell
     // far out (column XFD) would have the model of the workbook span it.
     void checkSheetExtents() {
-        qint64 spanned = 0;
+        qint64 spanned = 0; // the rows' widths together, as the model holds them
         for (const auto &[name, part] : sheetPaths) {
             pugi::xml_document doc;
             if (!load(doc, part)) continue;
-            int rowNo = 0;
-            for (pugi::xml_node r : doc.child("worksheet").child("sheetData").children("row")) {
-                rowNo = r.attribute("r") ? r.attribute("r").as_int() : rowNo + 1;
-                int position = 0, widest = 0;
-                for (pugi::xml_node c : r.children("c")) {
-                    int col = ++position, row = rowNo;
-                    if (c.attribute("r") && !parseCell(QString::fromLatin1(c.attribute("r").value()), col, row))
-                        damaged(path, QStringLiteral("シート「%1」のセル名「%2」").arg(name, QString::fromUtf8(c.attribute("r").value())));
-                    position = col;
-                    if (col > kMaxSheetCols || row != rowNo || row > kMaxSheetRows)
-                        damaged(path, QStringLiteral("シート「%1」のセル %2 が %3 の外にあります")
-                                          .arg(name, cellName(col, row), cellName(kMaxSheetCols, kMaxSheetRows).prepend(QStringLiteral("A1:"))));
-                    widest = std::max(widest, col);
-                }
-                if (rowNo < 1 || rowNo > kMaxSheetRows)
-                    damaged(path, QStringLiteral("シート「%1」の行 %2").arg(name).arg(rowNo));
-                spanned += widest;
+            int lastRow = 0, widest = 0;
+            eachCell(doc, [&](pugi::xml_node c, int col, int row, int rowNo) {
+                const QString at = col ? cellName(col, row) : QString::fromUtf8(c.attribute("r").value());
+                if (!col || row != rowNo || col > kMaxSheetCols || row < 1 || row > kMaxSheetRows)
+                    damaged(path, QStringLiteral("シート「%1」のセル %2 が A1:%3 の外にあります")
+                                      .arg(name, at, cellName(kMaxSheetCols, kMaxSheetRows)));
+                if (row != lastRow) widest = 0;
+                lastRow = row;
+                if (col > widest) spanned += col - widest, widest = col;
                 if (spanned > kMaxModelCells) damaged(path, QStringLiteral("セルが多すぎます"));
+            });
+        }
+    }
+
+    // Calls f(c, column, row, the row element's number) for every cell of the
+    // sheet, the column and row from the cell's name or its place; column 0
+    // when the name is none.
+    template <class F>
+    static void eachCell(const pugi::xml_document &sheet, F &&f) {
+        int rowNo = 0;
+        for (pugi::xml_node r : sheet.child("worksheet").child("sheetData").children("row")) {
+            rowNo = r.attribute("r") ? r.attribute("r").as_int() : rowNo + 1;
+            int position = 0;
+            for (pugi::xml_node c : r.children("c")) {
+                int col = ++position, row = rowNo;
+                if (c.attribute("r") && !parseCell(QString::fromLatin1(c.attribute("r").value()), col, row)) col = 0;
+                if (col) position = col;
+                f(c, col, row, rowNo);
             }
         }
     }
@@ -330,6 +340,8 @@ struct XlsxPatch::Impl {
 XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
     d->path = path;
     if (!QFileInfo(path).isFile()) cannotOpen(path);
+    if (quint64(QFileInfo(path).size()) > kMaxTotalBytes)
+        damaged(path, QStringLiteral("%1 バイトのファイル").arg(QFileInfo(path).size()));
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!za) cannotOpen(path);
@@ -468,46 +480,35 @@ void XlsxPatch::storeResults(const Results &result) {
             doc = loaded.get();
         }
         bool changed = false;
-        int rowNo = 0;
-        for (pugi::xml_node r : doc->child("worksheet").child("sheetData").children("row")) {
-            rowNo = r.attribute("r") ? r.attribute("r").as_int() : rowNo + 1;
-            int position = 0;
-            for (pugi::xml_node c : r.children("c")) {
-                int col = ++position, row = rowNo;
-                if (c.attribute("r")) parseCell(QString::fromLatin1(c.attribute("r").value()), col, row);
-                position = col;
-                const pugi::xml_node f = c.child("f");
-                if (!f) continue;
-                c.remove_attribute("t");
-                while (pugi::xml_node old = c.child("v")) c.remove_child(old);
-                while (pugi::xml_node old = c.child("is")) c.remove_child(old);
-                changed = true;
-                const std::optional<xls::Value> v = result(name, col, row);
-                if (!v || v->kind == xls::Value::Empty) continue;
-                pugi::xml_node out = c.insert_child_after("v", f);
-                switch (v->kind) {
-                case xls::Value::Number:
-                    if (std::isfinite(v->number)) out.text() = numberText(v->number).c_str();
-                    else {
-                        c.append_attribute("t") = "e";
-                        out.text() = "#NUM!";
-                    }
-                    break;
-                case xls::Value::Bool:
-                    c.append_attribute("t") = "b";
-                    out.text() = v->number != 0 ? "1" : "0";
-                    break;
-                case xls::Value::Error:
-                    c.append_attribute("t") = "e";
-                    out.text() = xls::xmlSafe(v->text).toUtf8().constData();
-                    break;
-                default:
-                    c.append_attribute("t") = "str";
-                    out.text() = xls::xmlSafe(v->text).toUtf8().constData();
+        Impl::eachCell(*doc, [&](pugi::xml_node c, int col, int row, int) {
+            const pugi::xml_node f = c.child("f");
+            if (!f || !col) return;
+            c.remove_attribute("t");
+            while (pugi::xml_node old = c.child("v")) c.remove_child(old);
+            while (pugi::xml_node old = c.child("is")) c.remove_child(old);
+            changed = true;
+            const std::optional<xls::Value> v = result(name, col, row);
+            if (!v || v->kind == xls::Value::Empty) return;
+            pugi::xml_node out = c.insert_child_after("v", f);
+            switch (v->kind) {
+            case xls::Value::Number:
+                if (std::isfinite(v->number)) {
+                    out.text() = numberText(v->number).c_str();
                     break;
                 }
+                c.append_attribute("t") = "e";
+                out.text() = "#NUM!";
+                break;
+            case xls::Value::Bool:
+                c.append_attribute("t") = "b";
+                out.text() = v->number != 0 ? "1" : "0";
+                break;
+            default:
+                c.append_attribute("t") = v->kind == xls::Value::Error ? "e" : "str";
+                out.text() = xls::xmlSafe(v->text).toUtf8().constData();
+                break;
             }
-        }
+        });
         if (changed && loaded) d->sheets[part] = std::move(loaded);
     }
 }

@@ -187,23 +187,28 @@ TEST(ClientRoute, ATemplateOutsideTheBoundsIsRefusedAsDamaged) {
     } cases[] = {
         {"a cell in column XFD",
          [](Parts p) {
-             p["xl/worksheets/sheet1.xml"].replace("</sheetData>", R"(<row r="9000"><c r="XFD9000"><v>1</v></c></row></sheetData>)");
+             p["xl/worksheets/sheet1.xml"].replace("</sheetData>",
+                                                   R"(<row r="9000"><c r="XFD9000"><v>1</v></c></row></sheetData>)");
              return p;
          }},
         {"a row far down",
          [](Parts p) {
-             p["xl/worksheets/sheet1.xml"].replace("</sheetData>", R"(<row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
+             p["xl/worksheets/sheet1.xml"].replace(
+                 "</sheetData>", R"(<row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
              return p;
          }},
-        {"an entry that unpacks to 33 MiB", [](Parts p) {
+        {"an entry that unpacks to 33 MiB",
+         [](Parts p) {
              p["xl/media/image1.png"] = QByteArray(33 << 20, '\0');
              return p;
          }},
-        {"an entry name with ../", [](Parts p) {
+        {"an entry name with ../",
+         [](Parts p) {
              p["xl/../../evil.xml"] = "<x/>";
              return p;
          }},
-        {"an absolute entry name", [](Parts p) {
+        {"an absolute entry name",
+         [](Parts p) {
              p["/tmp/evil.xml"] = "<x/>";
              return p;
          }},
@@ -270,7 +275,8 @@ TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
     app.script.answer("原価集計表!A70、原価集計表!B70");
     const QString out = saveClientBook(app, f);
     const QString warning = app.script.shown.value(app.script.shown.size() - 2);
-    EXPECT_FALSE(warning.contains("C70") || warning.contains("A71") || warning.contains("A72")) << warning.toStdString();
+    EXPECT_FALSE(warning.contains("C70") || warning.contains("A71") || warning.contains("A72"))
+        << warning.toStdString();
     const xls::Workbook wb = xls::readXlsx(out);
     const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
     EXPECT_EQ(s.cell(QStringLiteral("A70")).result.kind, xls::Value::Empty);
@@ -295,7 +301,7 @@ TEST(ClientRoute, NamesShrinkToFitInATemplateWhoseCellsDoNot) {
         const xls::CellRef at = xls::parseRef(QString::fromLatin1(a1));
         EXPECT_TRUE(s.format(at.row, at.col).shrink) << a1;
     }
-    EXPECT_FALSE(s.format(0, 1).shrink); // B2, a header, is the file's
+    EXPECT_FALSE(s.format(0, 1).shrink);                // B2, a header, is the file's
     EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF); // U8 keeps its fill
 }
 
@@ -335,7 +341,8 @@ TEST(ClientRoute, LibreOfficeShowsTheStoredResultsWithoutRecalculating) {
                 bool ok = false;
                 const double v = t.toDouble(&ok) * (percent ? 0.01 : 1);
                 EXPECT_TRUE(ok) << at << " shows '" << shown.toStdString() << "'";
-                EXPECT_NEAR(v, cell.result.number, step / 2 + 1e-9 * std::abs(v)) << at << " shows " << shown.toStdString();
+                EXPECT_NEAR(v, cell.result.number, step / 2 + 1e-9 * std::abs(v))
+                    << at << " shows " << shown.toStdString();
             } else {
                 EXPECT_EQ(shown, xls::valueText(cell.result)) << at;
             }

@@ -23,7 +23,8 @@ QString convertToCsv(const QStringList &files, int recalcMode) {
     if (!reg.open(QIODevice::WriteOnly)) return {};
     reg.write(R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>)" + QByteArray::number(recalcMode) + R"(</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>)" +
+              QByteArray::number(recalcMode) + R"(</value></prop></item>
 </oor:items>
 )");
     reg.close();

@@ -57,8 +57,7 @@ bool allXmlChars(const QString &s) {
         char32_t c = s[i].unicode();
         if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(s[i], s[++i]);
-        else if (s[i].isSurrogate())
-            return false;
+        else if (s[i].isSurrogate()) return false;
         if (!xmlChar(c)) return false;
     }
     return true;
@@ -97,9 +96,8 @@ QStringList malformedParts(const QString &path) {
             continue;
         }
         pugi::xml_document doc;
-        const pugi::xml_parse_result r = doc.load_buffer(data.constData(), size_t(data.size()),
-                                                         pugi::parse_default | pugi::parse_declaration,
-                                                         pugi::encoding_utf8);
+        const pugi::xml_parse_result r = doc.load_buffer(
+            data.constData(), size_t(data.size()), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
         if (!r) {
             bad << n + QStringLiteral(": ") + QString::fromLatin1(r.description());
             continue;
