@@ -34,6 +34,7 @@ constexpr zip_uint64_t kMaxTotalBytes = 64u << 20;
 constexpr int kMaxSheetRows = 10000;
 constexpr int kMaxSheetCols = 256;         // A..IV
 constexpr qint64 kMaxModelCells = 1000000; // what the sheets' rows span together
+constexpr int kMaxSheetItems = 5000;       // merged blocks, and column ranges, of a sheet
 
 [[noreturn]] void damaged(const QString &path, const QString &reason) {
     throw DamagedWorkbook(QStringLiteral("ファイル %1 は壊れています（%2）。").arg(path, reason).toStdString(), reason);
@@ -187,6 +188,13 @@ struct XlsxPatch::Impl {
         for (const auto &[name, part] : sheetPaths) {
             pugi::xml_document doc;
             if (!load(doc, part)) continue;
+            const pugi::xml_node ws = doc.child("worksheet");
+            for (const char *list : {"mergeCells", "cols"}) {
+                const auto items = ws.child(list).children();
+                if (std::distance(items.begin(), items.end()) > kMaxSheetItems)
+                    damaged(path,
+                            QStringLiteral("シート「%1」の %2 が多すぎます").arg(name, QString::fromLatin1(list)));
+            }
             int lastRow = 0, widest = 0;
             eachCell(doc, [&](pugi::xml_node c, int col, int row, int rowNo) {
                 const QString at = col ? cellName(col, row) : QString::fromUtf8(c.attribute("r").value());

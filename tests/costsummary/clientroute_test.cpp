@@ -197,6 +197,18 @@ TEST(ClientRoute, ATemplateOutsideTheBoundsIsRefusedAsDamaged) {
                  "</sheetData>", R"(<row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
              return p;
          }},
+        {"5001 merged blocks",
+         [](Parts p) {
+             QByteArray merges = "<mergeCells count=\"5001\">";
+             for (int r = 1; r <= 5001; ++r)
+                 merges += "<mergeCell ref=\"AT" + QByteArray::number(r) + ":AU" + QByteArray::number(r) + "\"/>";
+             QByteArray &sheet = p["xl/worksheets/sheet1.xml"];
+             const qsizetype at = sheet.indexOf("<mergeCells");
+             const qsizetype end = sheet.indexOf("</mergeCells>") + 13;
+             if (at >= 0) sheet.replace(at, end - at, merges + "</mergeCells>");
+             else sheet.replace("</sheetData>", "</sheetData>" + merges + "</mergeCells>");
+             return p;
+         }},
         {"an entry that unpacks to 33 MiB",
          [](Parts p) {
              p["xl/media/image1.png"] = QByteArray(33 << 20, '\0');
