@@ -31,7 +31,8 @@ public:
     // Reads the workbook; throws txt::FileError when it is missing, not a
     // workbook or does not parse, DamagedWorkbook when it is outside the
     // bounds (entries of at most 32 MiB, 64 MiB together, cells within
-    // A1:IV10000). Only the parts the package's relationships reach are kept.
+    // A1:IV10000, at most 5000 merged blocks and column ranges a sheet). Only
+    // the parts the package's relationships reach are kept.
     explicit XlsxPatch(const QString &path);
     ~XlsxPatch();
     XlsxPatch(const XlsxPatch &) = delete;
