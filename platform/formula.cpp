@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -35,6 +37,9 @@ public:
     Parser(const Workbook &wb, const QString &text) : wb_(wb), s_(text) {
         if (s_.startsWith(u'=')) pos_ = 1;
     }
+
+    // Set when the formula names a function or name that is not known here.
+    bool unknown = false;
 
     NodeP parse() {
         NodeP n = comparison();
@@ -283,6 +288,7 @@ private:
         }
         if (parseRef(word).valid()) return reference(-1);
         pos_ = p;
+        unknown = true;
         return literal(Value::error(kName));
     }
 };
@@ -378,7 +384,11 @@ public:
             return zero; // circular reference
         }
         state_.insert(key, 1);
+        const bool outer = tainted_;
+        tainted_ = false;
         Value v = formula(sheet, cell.formula);
+        if (tainted_) uncomputable_.insert(key);
+        tainted_ = outer;
         // The cell may have moved while its references were computed.
         Cell &again = wb_.sheetAt(sheet).at(row, col);
         again.result = v;
@@ -389,8 +399,11 @@ public:
     Value formula(int sheet, const QString &text) {
         NodeP tree;
         try {
-            tree = Parser(wb_, text).parse();
+            Parser parser(wb_, text);
+            tree = parser.parse();
+            if (parser.unknown) tainted_ = true;
         } catch (const ParseError &) {
+            tainted_ = true;
             return Value::error(kName);
         }
         Value v = scalar(*tree, sheet);
@@ -398,15 +411,22 @@ public:
         return v;
     }
 
+    bool computed(int sheet, int row, int col) const { return !uncomputable_.contains(cellKey(sheet, row, col)); }
+
 private:
     Workbook &wb_;
     QHash<quint64, char> state_; // 1 computing, 2 done
+    // Formulas with what is not known here, or reading such a formula's cell.
+    QSet<quint64> uncomputable_;
+    bool tainted_ = false; // the formula being computed is one of them
 
     Value cellValue(int sheet, int row, int col) {
         const Sheet &s = wb_.sheetAt(sheet);
         const Cell &c = s.cell(row, col);
-        if (c.type == CellType::Formula) return cellResult(sheet, row, col);
-        return c.value();
+        if (c.type != CellType::Formula) return c.value();
+        Value v = cellResult(sheet, row, col);
+        if (!computed(sheet, row, col)) tainted_ = true;
+        return v;
     }
 
     int sheetOf(const Node &n, int own) const { return n.sheet == -1 ? own : n.sheet; }
@@ -587,6 +607,7 @@ private:
             const Value b = toBool(scalar(*n.kids[0], sheet));
             return b.isError() ? b : Value::boolean(b.number == 0);
         }
+        tainted_ = true;
         return Value::error(kName);
     }
 };
@@ -605,12 +626,20 @@ QString valueText(const Value &v) {
 }
 
 void recalc(Workbook &wb) {
+    std::vector<SheetCell> ignored;
+    recalc(wb, ignored);
+}
+
+void recalc(Workbook &wb, std::vector<SheetCell> &uncomputable) {
     Evaluator ev(wb);
     for (int s = 0; s < wb.sheetCount(); ++s) {
         Sheet &sheet = wb.sheetAt(s);
         for (int r = 0; r < sheet.rowCount(); ++r)
             for (int c = 0; c < sheet.colCount(r); ++c)
-                if (sheet.cell(r, c).type == CellType::Formula) ev.cellResult(s, r, c);
+                if (sheet.cell(r, c).type == CellType::Formula) {
+                    ev.cellResult(s, r, c);
+                    if (!ev.computed(s, r, c)) uncomputable.push_back({s, {r, c}});
+                }
     }
 }
 

@@ -23,6 +23,14 @@ namespace xls {
 
 // Computes every formula of the workbook and stores its result in the cell.
 void recalc(Workbook &wb);
+// The same; the formula cells whose result cannot be computed here (a
+// function or name not supported above, a formula that does not parse, or
+// one that reads such a cell) are added to `uncomputable`.
+struct SheetCell {
+    int sheet;
+    CellRef cell;
+};
+void recalc(Workbook &wb, std::vector<SheetCell> &uncomputable);
 // Evaluates one formula ("=..." or without "=") as if it stood on the sheet
 // with the given index; formulas it refers to are computed on the way.
 Value evaluate(Workbook &wb, int sheetIndex, const QString &formula);

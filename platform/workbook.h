@@ -160,6 +160,11 @@ int columnIndex(const QString &letters);
 QString columnName(int col);       // 0 -> "A", 26 -> "AA"
 QString refName(int row, int col); // (39, 1) -> "B40"
 
+// The text as a part of a workbook file can hold it: the characters that
+// XML 1.0 forbids (controls other than tab, line feed and carriage return,
+// U+FFFE, U+FFFF and lone surrogates) are left out.
+QString xmlSafe(const QString &s);
+
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 

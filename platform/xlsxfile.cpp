@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <pugixml.hpp>
@@ -94,6 +95,9 @@ uint8_t lxwBorder(const Border &b) {
     }
 }
 
+// Every text goes into the file as XML can hold it.
+QByteArray utf8(const QString &s) { return xmlSafe(s).toUtf8(); }
+
 lxw_color_t lxwColor(int rgb) { return rgb == 0 ? LXW_COLOR_BLACK : lxw_color_t(rgb); }
 
 class Writer {
@@ -105,7 +109,7 @@ public:
         if (cache_[index]) return cache_[index];
         const Format &f = wb_.format(index);
         lxw_format *x = workbook_add_format(book_);
-        format_set_font_name(x, (f.fontName.isEmpty() ? wb_.defaultFontName : f.fontName).toUtf8().constData());
+        format_set_font_name(x, utf8(f.fontName.isEmpty() ? wb_.defaultFontName : f.fontName).constData());
         format_set_font_size(x, f.fontSize > 0 ? f.fontSize : wb_.defaultFontSize);
         if (f.bold) format_set_bold(x);
         if (f.italic) format_set_italic(x);
@@ -134,7 +138,7 @@ public:
             format_set_diag_type(x, LXW_DIAGONAL_BORDER_DOWN);
             format_set_diag_border(x, lxwBorder(f.diagonalDown));
         }
-        if (!f.numberFormat.isEmpty()) format_set_num_format(x, f.numberFormat.toUtf8().constData());
+        if (!f.numberFormat.isEmpty()) format_set_num_format(x, utf8(f.numberFormat).constData());
         if (f.interiorColor >= 0) {
             format_set_pattern(x, LXW_PATTERN_SOLID);
             format_set_bg_color(x, lxwColor(f.interiorColor));
@@ -144,7 +148,7 @@ public:
     }
 
     void sheet(const Sheet &s) {
-        lxw_worksheet *ws = workbook_add_worksheet(book_, s.name().toUtf8().constData());
+        lxw_worksheet *ws = workbook_add_worksheet(book_, utf8(s.name()).constData());
         if (!ws) throw std::runtime_error("bad sheet name");
         for (int c = 0; c < s.columnCount(); ++c) {
             const double w = s.columnWidth(c);
@@ -184,16 +188,16 @@ private:
         switch (cell.type) {
         case CellType::Blank: check(worksheet_write_blank(ws, row, col, f)); break;
         case CellType::Number: check(worksheet_write_number(ws, row, col, cell.number, f)); break;
-        case CellType::String: check(worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), f)); break;
+        case CellType::String: check(worksheet_write_string(ws, row, col, utf8(cell.text).constData(), f)); break;
         case CellType::Error:
-            check(worksheet_write_formula_str(ws, row, col, ("=" + cell.text).toUtf8().constData(), f,
-                                              cell.text.toUtf8().constData()));
+            check(worksheet_write_formula_str(ws, row, col, utf8("=" + cell.text).constData(), f,
+                                              utf8(cell.text).constData()));
             break;
         case CellType::Formula: {
-            const QByteArray formula = cell.formula.toUtf8();
+            const QByteArray formula = utf8(cell.formula);
             const Value &v = cell.result;
             if (v.kind == Value::String || v.kind == Value::Error)
-                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, v.text.toUtf8().constData()));
+                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, utf8(v.text).constData()));
             else check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
             break;
         }
@@ -245,6 +249,45 @@ private:
 };
 
 // ---- reader --------------------------------------------------------------------------
+// A shared formula as it stands in a cell `dr` rows and `dc` columns away
+// from the cell that holds its text: relative references move with it.
+QString shiftedFormula(const QString &f, int dr, int dc) {
+    static const QRegularExpression ref(QStringLiteral("(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)"));
+    auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; };
+    QString out;
+    qsizetype i = 0;
+    while (i < f.size()) {
+        const QChar c = f[i];
+        if (c == u'"' || c == u'\'') { // a text or a quoted sheet name, as it is
+            const qsizetype end = f.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? f.size() : end + 1;
+            out += f.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        const QRegularExpressionMatch m =
+            ref.match(f, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const qsizetype end = m.hasMatch() ? m.capturedEnd() : i;
+        if (m.hasMatch() && (i == 0 || !word(f[i - 1])) &&
+            (end == f.size() || (!word(f[end]) && f[end] != u'(' && f[end] != u'!'))) {
+            int col = columnIndex(m.captured(2)), row = m.captured(4).toInt() - 1;
+            if (m.captured(1).isEmpty()) col += dc;
+            if (m.captured(3).isEmpty()) row += dr;
+            if (col < 0 || row < 0 || col >= kMaxCols || row >= kMaxRows) out += QStringLiteral("#REF!");
+            else out += m.captured(1) + columnName(col) + m.captured(3) + QString::number(row + 1);
+            i = end;
+            continue;
+        }
+        // Past the rest of a name, so that no reference starts inside it.
+        qsizetype j = i + 1;
+        if (word(c))
+            while (j < f.size() && word(f[j])) ++j;
+        out += f.mid(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
 QString attr(const pugi::xml_node &n, const char *name) { return QString::fromUtf8(n.attribute(name).value()); }
 
 // Text of a string item: its <t> and the <t> of its runs, without phonetic runs.
@@ -472,6 +515,11 @@ private:
 
     void readSheet(Sheet &s, const pugi::xml_document &d) {
         pugi::xml_node ws = d.child("worksheet");
+        struct Shared {
+            CellRef at;
+            QString text;
+        };
+        QHash<int, Shared> shared; // the cells holding the texts of shared formulas
         for (pugi::xml_node col : ws.child("cols").children("col")) {
             const int first = col.attribute("min").as_int() - 1, last = col.attribute("max").as_int() - 1;
             const double stored = col.attribute("width").as_double();
@@ -497,9 +545,16 @@ private:
                 cell.fmt = style < xfFormat_.size() ? xfFormat_[style] : 0;
                 const std::string t = c.attribute("t").value();
                 const Value v = typedValue(t, c);
-                if (c.child("f")) {
+                if (pugi::xml_node f = c.child("f")) {
                     cell.type = CellType::Formula;
-                    cell.formula = u'=' + QString::fromUtf8(c.child("f").text().get());
+                    QString text = QString::fromUtf8(f.text().get());
+                    if (std::string(f.attribute("t").value()) == "shared") {
+                        const int si = f.attribute("si").as_int();
+                        if (f.attribute("ref") && !text.isEmpty()) shared.insert(si, {ref, text});
+                        else if (const auto it = shared.constFind(si); it != shared.constEnd())
+                            text = shiftedFormula(it->text, ref.row - it->at.row, ref.col - it->at.col);
+                    }
+                    cell.formula = u'=' + text;
                     cell.result = v;
                     // The writer stores an error result as its text.
                     static const QStringList errors = {"#DIV/0!", "#VALUE!", "#NAME?", "#REF!",

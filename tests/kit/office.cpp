@@ -12,7 +12,9 @@ namespace kit {
 
 bool hasOffice() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
 
-QString officeCsv(const QStringList &files) {
+namespace {
+
+QString convertToCsv(const QStringList &files, int recalcMode) {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) return {};
     const QString dir = kit::tempDir();
@@ -21,7 +23,8 @@ QString officeCsv(const QStringList &files) {
     if (!reg.open(QIODevice::WriteOnly)) return {};
     reg.write(R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>)" +
+              QByteArray::number(recalcMode) + R"(</value></prop></item>
 </oor:items>
 )");
     reg.close();
@@ -34,6 +37,11 @@ QString officeCsv(const QStringList &files) {
     p.waitForFinished(180000);
     return dir + "csv";
 }
+
+} // namespace
+
+QString officeCsv(const QStringList &files) { return convertToCsv(files, 0); }
+QString officeCsvAsStored(const QStringList &files) { return convertToCsv(files, 1); }
 
 namespace {
 

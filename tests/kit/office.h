@@ -14,6 +14,9 @@ bool hasOffice();
 // recalculating every formula on load; returns the folder of the files
 // "<file>-<sheet>.csv", or "" when LibreOffice is missing.
 QString officeCsv(const QStringList &files);
+// The same with LibreOffice's default for .xlsx files: no recalculation on
+// load, every formula shows the result stored in the file.
+QString officeCsvAsStored(const QStringList &files);
 // The rows of a CSV file that officeCsv wrote.
 QList<QStringList> readCsv(const QString &path);
 

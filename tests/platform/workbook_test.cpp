@@ -3,6 +3,8 @@
 #include "platform/workbook.h"
 #include "platform/xlsxfile.h"
 
+#include "kit/kit.h"
+#include "kit/parts.h"
 #include "kit/xls_kit.h"
 
 #include <gtest/gtest.h>
@@ -211,3 +213,30 @@ TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile) {
 }
 
 } // namespace
+
+// A shared formula as a spreadsheet program writes it: the text in the first
+// cell, the others naming it; each cell reads back with its own formula.
+TEST(XlsxFile, SharedFormulasReadWithTheirReferencesMoved) {
+    const QString dir = kit::tempDir();
+    const QByteArray master = R"(A1+$B$1+B$2+$C3+Sheet2!C3+'A1 x'!D4+LOG10(E5)&"F6"&SUM(A1:B2))";
+    std::map<std::string, QByteArray> parts = {
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+        {"xl/workbook.xml",
+         R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml",
+         R"(<worksheet><sheetData><row r="10"><c r="A10"><f t="shared" ref="A10:B12" si="0">)" +
+             QString::fromUtf8(master).toHtmlEscaped().toUtf8() +
+             R"(</f></c></row><row r="12"><c r="B12"><f t="shared" si="0"/></c></row>)"
+             R"(<row r="13"><c r="A13"><f t="shared" ref="A13:A14" si="1">A1-1</f></c></row>)"
+             R"(<row r="14"><c r="A14"><f t="shared" si="1"/></c></row></sheetData></worksheet>)"},
+    };
+    ASSERT_TRUE(kit::writeZip(dir + "shared.xlsx", parts));
+    const xls::Workbook wb = xls::readXlsx(dir + "shared.xlsx");
+    const xls::Sheet &s = wb.sheetAt(0);
+    EXPECT_EQ(s.cell("A10").formula, u'=' + QString::fromUtf8(master));
+    EXPECT_EQ(s.cell("B12").formula, q(R"(=B3+$B$1+C$2+$C5+Sheet2!D5+'A1 x'!E6+LOG10(F7)&"F6"&SUM(B3:C4))"));
+    EXPECT_EQ(s.cell("A14").formula, q("=A2-1"));
+}
