@@ -572,6 +572,8 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
         }
         if (progress) progress(k);
     }
+    // The other sheets of a new workbook, empty under their default names.
+    for (int i = 2; i <= 4; ++i) wb.addSheet(QStringLiteral("Sheet%1").arg(i));
     recalc(wb);
     return wb;
 }

@@ -559,7 +559,12 @@ TEST(ExcelBasisList, ColumnsFormulasAndRates) {
     std::vector<int> steps;
     Workbook wb = out::buildBasisList(in, [&](int k) { steps.push_back(k); });
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4}));
-    ASSERT_EQ(wb.sheetCount(), 1);
+    // Four sheets: the list, then three empty ones with their default names.
+    ASSERT_EQ(wb.sheetCount(), 4);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(wb.sheetAt(i).name(), QStringLiteral("Sheet%1").arg(i + 1));
+        EXPECT_EQ(wb.sheetAt(i).rowCount(), 0);
+    }
     const Sheet &s = wb.sheetAt(0);
     EXPECT_EQ(s.name(), q("積算根拠一覧表"));
     // Captions.
