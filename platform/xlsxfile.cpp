@@ -591,11 +591,6 @@ private:
                     cell.type = CellType::Formula;
                     cell.formula = u'=' + QString::fromUtf8(c.child("f").text().get());
                     cell.result = v;
-                    // A file that keeps an error result as its text (as this
-                    // program's files once did) reads as the error.
-                    static const QStringList errors = {"#DIV/0!", "#VALUE!", "#NAME?", "#REF!",
-                                                       "#N/A",    "#NUM!",   "#NULL!"};
-                    if (v.kind == Value::String && errors.contains(v.text)) cell.result = Value::error(v.text);
                     continue;
                 }
                 switch (v.kind) {
@@ -639,8 +634,8 @@ private:
             p.marginHeader = points("header");
             p.marginFooter = points("footer");
         }
+        p.paper = ws.child("pageSetup").attribute("paperSize").as_int(); // 0 when the file names none
         if (pugi::xml_node ps = ws.child("pageSetup")) {
-            p.paper = ps.attribute("paperSize").as_int();
             const std::string o = ps.attribute("orientation").value();
             p.orientation = o == "landscape"  ? PageSetup::Landscape
                             : o == "portrait" ? PageSetup::Portrait
