@@ -12,7 +12,6 @@
 #define zip_fopen_index LAZYLIB_FN(lazylib::kZip, zip_fopen_index)
 #define zip_fread LAZYLIB_FN(lazylib::kZip, zip_fread)
 #define zip_get_num_entries LAZYLIB_FN(lazylib::kZip, zip_get_num_entries)
-#define zip_name_locate LAZYLIB_FN(lazylib::kZip, zip_name_locate)
 #define zip_open LAZYLIB_FN(lazylib::kZip, zip_open)
 #define zip_source_buffer LAZYLIB_FN(lazylib::kZip, zip_source_buffer)
 #define zip_source_free LAZYLIB_FN(lazylib::kZip, zip_source_free)

@@ -115,12 +115,12 @@ bool storeResultTypes(const QString &file, const std::vector<ResultTypes> &sheet
     for (size_t i = 0; ok && i < sheets.size(); ++i) {
         if (sheets[i].isEmpty()) continue;
         const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        const zip_int64_t index = zip_name_locate(z, name.c_str(), 0);
         zip_stat_t st;
         zip_stat_init(&st);
+        zip_int64_t index = zip_get_num_entries(z, 0) - 1;
+        while (index >= 0 && (zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 || name != st.name)) --index;
         zip_file_t *f = nullptr;
-        if (index < 0 || zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 ||
-            !(f = zip_fopen_index(z, zip_uint64_t(index), 0))) {
+        if (index < 0 || !(f = zip_fopen_index(z, zip_uint64_t(index), 0))) {
             ok = false;
             break;
         }
