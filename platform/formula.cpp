@@ -348,7 +348,7 @@ int compareValues(Value a, Value b) {
 
 // A computed number; one that overflowed (or is no number) is #NUM!, as the
 // spreadsheet shows it, and never reaches a cell.
-Value finite(double v) { return std::isfinite(v) ? Value::num(v) : Value::error(kNum); }
+Value finiteNumber(double v) { return std::isfinite(v) ? Value::num(v) : Value::error(kNum); }
 
 // x rounded to `digits` decimals (the digit count truncated to a whole
 // number), half away from zero, after the product is taken to 15 significant
@@ -357,17 +357,17 @@ Value finite(double v) { return std::isfinite(v) ? Value::num(v) : Value::error(
 Value roundDigits(double x, double digitsReal, int mode) {
     if (!std::isfinite(digitsReal) || std::abs(digitsReal) >= 2147483648.0) return Value::error(kNum);
     const double digits = std::trunc(digitsReal);
-    if (digits > 308) return finite(x);
+    if (digits > 308) return finiteNumber(x);
     if (digits < -308) return Value::num(0);
     const double scale = std::pow(10.0, std::abs(digits));
     double y = digits >= 0 ? x * scale : x / scale;
-    if (!std::isfinite(y)) return finite(x); // so large that it has no digits at that place
+    if (!std::isfinite(y)) return finiteNumber(x); // so large that it has no digits at that place
     y = QString::number(y, 'g', 15).toDouble();
     double r;
     if (mode == 0) r = txt::roundHalfAway(y);
     else if (mode > 0) r = y < 0 ? std::floor(y) : std::ceil(y); // away from zero
     else r = std::trunc(y);
-    return finite(digits >= 0 ? r / scale : r * scale);
+    return finiteNumber(digits >= 0 ? r / scale : r * scale);
 }
 
 quint64 cellKey(int sheet, int row, int col) { return (quint64(sheet) << 34) | (quint64(row) << 14) | quint64(col); }
@@ -405,7 +405,7 @@ public:
         }
         Value v = scalar(*tree, sheet);
         if (v.kind == Value::Empty) v = Value::num(0);
-        if (v.kind == Value::Number) v = finite(v.number);
+        if (v.kind == Value::Number) v = finiteNumber(v.number);
         return v;
     }
 
@@ -471,15 +471,15 @@ private:
         b = toNumber(b);
         if (b.isError()) return b;
         const double x = a.number, y = b.number;
-        if (op == u"+") return finite(x + y);
-        if (op == u"-") return finite(x - y);
-        if (op == u"*") return finite(x * y);
-        if (op == u"/") return y == 0 ? Value::error(kDiv0) : finite(x / y);
+        if (op == u"+") return finiteNumber(x + y);
+        if (op == u"-") return finiteNumber(x - y);
+        if (op == u"*") return finiteNumber(x * y);
+        if (op == u"/") return y == 0 ? Value::error(kDiv0) : finiteNumber(x / y);
         if (op == u"^") {
             if (x == 0 && y == 0) return Value::error(kNum);
             if (x == 0 && y < 0) return Value::error(kDiv0);
             const double r = std::pow(x, y);
-            return std::isfinite(r) ? Value::num(r) : Value::error(kNum);
+            return finiteNumber(r);
         }
         return Value::error(kValue);
     }
@@ -526,7 +526,7 @@ private:
             });
             if (stop) return *stop;
         }
-        return finite(acc);
+        return finiteNumber(acc);
     }
 
     Value logical(const Node &n, int sheet, bool isAnd) {
