@@ -40,18 +40,19 @@ struct Books {
 // the four workbooks written into dir by the buttons a user presses.
 Books writeBooks(kit::App &app, TForm1 &f, const QString &dir) {
     kit::items(f, {"1.電灯設備", "2.動力設備"});
-    kit::lines(f, {
-                      {.item = "1.電灯設備", .name = "照明器具A", .price = "12000", .unit = "台", .C = "104", .qty = "3"},
-                      {.item = "1.電灯設備",
-                       .name = "電線",
-                       .price = "85",
-                       .unit = "m",
-                       .spec1 = "1.60",
-                       .C = "140",
-                       .O = "02",
-                       .qty = "120"},
-                      {.item = "2.動力設備", .name = "動力盤", .price = "250000", .unit = "面", .C = "120", .itemRow = 2},
-                  });
+    kit::lines(f,
+               {
+                   {.item = "1.電灯設備", .name = "照明器具A", .price = "12000", .unit = "台", .C = "104", .qty = "3"},
+                   {.item = "1.電灯設備",
+                    .name = "電線",
+                    .price = "85",
+                    .unit = "m",
+                    .spec1 = "1.60",
+                    .C = "140",
+                    .O = "02",
+                    .qty = "120"},
+                   {.item = "2.動力設備", .name = "動力盤", .price = "250000", .unit = "面", .C = "120", .itemRow = 2},
+               });
     f.StringGrid7->setCell(13, 1, "95");
     kit::current(f, "1.電灯設備", 1);
     f.Edit22->setText(q("新築工事"));
@@ -132,15 +133,17 @@ QStringList papers(const QString &path) {
 // The size of every page of a PDF in whole points, "595x842".
 QStringList pageSizes(const QString &pdf) {
     QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("9999"), pdf});
+    p.start(QStringLiteral("pdfinfo"),
+            {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999"), pdf});
     p.waitForFinished(60000);
     QStringList out;
     static const QRegularExpression size(QStringLiteral(R"(^Page +\d+ size: +([\d.]+) x ([\d.]+))"),
                                          QRegularExpression::MultilineOption);
     for (auto m = size.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
         const auto hit = m.next();
-        out << QStringLiteral("%1x%2").arg(std::lround(hit.captured(1).toDouble())).arg(std::lround(hit.captured(2).toDouble()));
+        out << QStringLiteral("%1x%2")
+                   .arg(std::lround(hit.captured(1).toDouble()))
+                   .arg(std::lround(hit.captured(2).toDouble()));
     }
     return out;
 }
@@ -153,9 +156,9 @@ struct TextLine {
 // The lines of text of one page of a PDF, top to bottom as pdftotext reads them.
 QList<TextLine> pdfLines(const QString &pdf, int page) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), QStringLiteral("-bbox-layout"), pdf,
-                                          QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+             QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     const QByteArray html = p.readAllStandardOutput();
     pugi::xml_document d;
@@ -211,8 +214,7 @@ TEST(Workbooks, LibreOfficeShowsTheStoredFiguresWithAndWithoutRecalculation) {
 
     auto found = disagreementsInOffice({b.estimate, b.basis, b.cost, dir + "probe.xlsx"});
     EXPECT_EQ(found["probe.xlsx"], QStringList{"p!A1: stored 5, kept 5, recalculated 2"});
-    for (const char *name : {"estimate.xlsx", "basis.xlsx", "cost.xlsx"})
-        EXPECT_EQ(found[name], QStringList()) << name;
+    for (const char *name : {"estimate.xlsx", "basis.xlsx", "cost.xlsx"}) EXPECT_EQ(found[name], QStringList()) << name;
 }
 
 // The client's own workbook filled in place: every formula's result stored.
@@ -250,4 +252,3 @@ TEST(Workbooks, EachPrintsOnItsDesignedPagesInLibreOffice) {
     ASSERT_GE(heights.size(), 2);
     for (double h : heights) EXPECT_GE(h, heights[0] * 0.88) << "a greeting line shown smaller than size 9";
 }
-
