@@ -8,6 +8,7 @@
 #include "kit/estimate.h"
 #include "kit/kit.h"
 #include "kit/office.h"
+#include "kit/pdf.h"
 #include "kit/xls_kit.h"
 #include "platform/text.h"
 #include "platform/xlsxfile.h"
@@ -148,31 +149,6 @@ QStringList pageSizes(const QString &pdf) {
     return out;
 }
 
-struct TextLine {
-    QString text; // its words joined
-    double height;
-};
-
-// The lines of text of one page of a PDF, top to bottom as pdftotext reads them.
-QList<TextLine> pdfLines(const QString &pdf, int page) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-             QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QByteArray html = p.readAllStandardOutput();
-    pugi::xml_document d;
-    d.load_buffer(html.constData(), size_t(html.size()));
-    QList<TextLine> out;
-    for (const pugi::xpath_node &n : d.select_nodes("//line")) {
-        TextLine l;
-        for (pugi::xml_node w : n.node().children("word")) l.text += q(w.text().get());
-        l.height = n.node().attribute("yMax").as_double() - n.node().attribute("yMin").as_double();
-        out << l;
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(Workbooks, EverySheetNamesItsPaper) {
@@ -243,10 +219,10 @@ TEST(Workbooks, EachPrintsOnItsDesignedPagesInLibreOffice) {
     // its first line of size 10 (size 9 at least).
     QString greeting;
     QList<double> heights;
-    for (const TextLine &l : pdfLines(pdf + "estimate.pdf", 1))
-        if (l.text.size() >= 10 && kLongGreeting.contains(l.text)) {
-            greeting += l.text;
-            heights << l.height;
+    for (const kit::PdfWord &w : kit::pdfWords(pdf + "estimate.pdf"))
+        if (w.page == 1 && w.text.size() >= 10 && kLongGreeting.contains(w.text)) {
+            greeting += w.text;
+            heights << w.box.height();
         }
     EXPECT_EQ(greeting, kLongGreeting);
     ASSERT_GE(heights.size(), 2);
