@@ -213,9 +213,13 @@ struct Merge {
     bool operator==(const Merge &) const = default;
 };
 
+constexpr int kPaperA4 = 9;
+
 struct PageSetup {
-    enum Orientation { Default, Portrait, Landscape } orientation = Default;
-    int paper = 0; // Excel paper code, 0 = default (9 = A4)
+    enum Orientation { Default, Portrait, Landscape } orientation = Default; // Default: portrait
+    // Excel paper code: A4 (9) unless a sheet names another (1 Letter, 8 A3);
+    // 0 leaves the paper to the program that prints.
+    int paper = kPaperA4;
     // Margins in points; negative = the default margin.
     double marginLeft = -1, marginRight = -1, marginTop = -1, marginBottom = -1;
     // Distances of the page header and footer from the paper's edge, in

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <sstream>
 
 // libxlsxwriter, opened when a workbook is first written (see lazylib.h).
 #define format_set_align LAZYLIB_FN(lazylib::kXlsxWriter, format_set_align)
@@ -100,6 +101,65 @@ QByteArray utf8(const QString &s) { return xmlSafe(s).toUtf8(); }
 
 lxw_color_t lxwColor(int rgb) { return rgb == 0 ? LXW_COLOR_BLACK : lxw_color_t(rgb); }
 
+const QString kNumError = QStringLiteral("#NUM!");
+
+// Cell address -> the type its stored result must have ('e', 'b').
+using ResultTypes = QHash<QString, char>;
+
+// Gives the cells of each sheet their result type ("t" of the cell) in the
+// written file; false when the file cannot be changed.
+bool storeResultTypes(const QString &file, const std::vector<ResultTypes> &sheets) {
+    if (std::all_of(sheets.begin(), sheets.end(), [](const ResultTypes &t) { return t.isEmpty(); })) return true;
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), 0, &err);
+    if (!z) return false;
+    std::vector<std::string> parts; // each kept until the archive is closed
+    parts.reserve(sheets.size());
+    bool ok = true;
+    for (size_t i = 0; ok && i < sheets.size(); ++i) {
+        if (sheets[i].isEmpty()) continue;
+        const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_int64_t index = zip_get_num_entries(z, 0) - 1;
+        while (index >= 0 && (zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 || name != st.name)) --index;
+        zip_file_t *f = nullptr;
+        if (index < 0 || !(f = zip_fopen_index(z, zip_uint64_t(index), 0))) {
+            ok = false;
+            break;
+        }
+        std::string xml(size_t(st.size), '\0');
+        ok = zip_fread(f, xml.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(f);
+        pugi::xml_document d;
+        if (!ok || !d.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration)) {
+            ok = false;
+            break;
+        }
+        for (pugi::xml_node row : d.child("worksheet").child("sheetData").children("row"))
+            for (pugi::xml_node c : row.children("c")) {
+                const auto t = sheets[i].constFind(QString::fromUtf8(c.attribute("r").value()));
+                if (t == sheets[i].constEnd()) continue;
+                pugi::xml_attribute a = c.attribute("t");
+                if (!a) a = c.insert_attribute_after("t", c.attribute("r"));
+                a.set_value(*t == 'e' ? "e" : "b");
+            }
+        std::ostringstream out;
+        d.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+        parts.push_back(out.str());
+        zip_source_t *src = zip_source_buffer(z, parts.back().data(), parts.back().size(), 0);
+        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (src) zip_source_free(src);
+            ok = false;
+        }
+    }
+    if (!ok || zip_close(z) != 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
+}
+
 class Writer {
 public:
     Writer(const Workbook &wb, lxw_workbook *book) : wb_(wb), book_(book) {}
@@ -150,6 +210,7 @@ public:
     void sheet(const Sheet &s) {
         lxw_worksheet *ws = workbook_add_worksheet(book_, utf8(s.name()).constData());
         if (!ws) throw std::runtime_error("bad sheet name");
+        typed_.emplace_back();
         for (int c = 0; c < s.columnCount(); ++c) {
             const double w = s.columnWidth(c);
             const bool hidden = s.columnHidden(c);
@@ -171,10 +232,16 @@ public:
         page(ws, s.pageSetup());
     }
 
+    // Each sheet's cells whose result is an error ('e') or a boolean ('b'),
+    // by address: libxlsxwriter stores a formula's result as a number or a
+    // text only, and storeResultTypes gives them their own type afterwards.
+    const std::vector<ResultTypes> &resultTypes() const { return typed_; }
+
 private:
     const Workbook &wb_;
     lxw_workbook *book_;
     std::vector<lxw_format *> cache_;
+    std::vector<ResultTypes> typed_;
 
     static void check(lxw_error e) {
         if (e != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(e));
@@ -187,21 +254,44 @@ private:
         const auto col = lxw_col_t(c);
         switch (cell.type) {
         case CellType::Blank: check(worksheet_write_blank(ws, row, col, f)); break;
-        case CellType::Number: check(worksheet_write_number(ws, row, col, cell.number, f)); break;
-        case CellType::String: check(worksheet_write_string(ws, row, col, utf8(cell.text).constData(), f)); break;
-        case CellType::Error:
-            check(worksheet_write_formula_str(ws, row, col, utf8("=" + cell.text).constData(), f,
-                                              utf8(cell.text).constData()));
+        case CellType::Number:
+            if (std::isfinite(cell.number)) check(worksheet_write_number(ws, row, col, cell.number, f));
+            else error(ws, r, c, QString(), kNumError, f);
             break;
+        case CellType::String: check(worksheet_write_string(ws, row, col, utf8(cell.text).constData(), f)); break;
+        case CellType::Error: error(ws, r, c, QString(), cell.text, f); break;
         case CellType::Formula: {
             const QByteArray formula = utf8(cell.formula);
             const Value &v = cell.result;
-            if (v.kind == Value::String || v.kind == Value::Error)
+            switch (v.kind) {
+            case Value::String:
                 check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, utf8(v.text).constData()));
-            else check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
+                break;
+            case Value::Error: error(ws, r, c, cell.formula, v.text, f); break;
+            case Value::Bool:
+                check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number != 0 ? 1 : 0));
+                typed_.back().insert(refName(r, c), 'b');
+                break;
+            case Value::Number:
+            case Value::Empty:
+                if (std::isfinite(v.number))
+                    check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
+                else error(ws, r, c, cell.formula, kNumError, f);
+                break;
+            }
             break;
         }
         }
+    }
+
+    // An error value: the formula with the error as its result, or the error
+    // alone (a formula of the error literal) when formula is "".
+    void error(lxw_worksheet *ws, int r, int c, const QString &formula, const QString &error, lxw_format *f) {
+        const QByteArray text = utf8(error);
+        check(worksheet_write_formula_str(ws, lxw_row_t(r), lxw_col_t(c),
+                                          utf8(formula.isEmpty() ? "=" + error : formula).constData(), f,
+                                          text.constData()));
+        typed_.back().insert(refName(r, c), 'e');
     }
 
     static void page(lxw_worksheet *ws, const PageSetup &p) {
@@ -556,10 +646,6 @@ private:
                     }
                     cell.formula = u'=' + text;
                     cell.result = v;
-                    // The writer stores an error result as its text.
-                    static const QStringList errors = {"#DIV/0!", "#VALUE!", "#NAME?", "#REF!",
-                                                       "#N/A",    "#NUM!",   "#NULL!"};
-                    if (v.kind == Value::String && errors.contains(v.text)) cell.result = Value::error(v.text);
                     continue;
                 }
                 switch (v.kind) {
@@ -603,8 +689,8 @@ private:
             p.marginHeader = points("header");
             p.marginFooter = points("footer");
         }
+        p.paper = ws.child("pageSetup").attribute("paperSize").as_int(); // 0 when the file names none
         if (pugi::xml_node ps = ws.child("pageSetup")) {
-            p.paper = ps.attribute("paperSize").as_int();
             const std::string o = ps.attribute("orientation").value();
             p.orientation = o == "landscape"  ? PageSetup::Landscape
                             : o == "portrait" ? PageSetup::Portrait
@@ -639,14 +725,17 @@ void writeXlsx(const Workbook &wb, const QString &path) {
     lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
     if (!book) throw txt::FileError(cantWrite(path).toStdString());
     bool ok = true;
+    std::vector<ResultTypes> types;
     try {
         Writer w(wb, book);
         for (int i = 0; i < wb.sheetCount(); ++i) w.sheet(wb.sheetAt(i));
         if (wb.sheetCount() == 0) workbook_add_worksheet(book, nullptr);
+        types = w.resultTypes();
     } catch (const std::exception &) {
         ok = false;
     }
     if (workbook_close(book) != LXW_NO_ERROR) ok = false;
+    if (ok && !storeResultTypes(temp, types)) ok = false;
     if (ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) ok = false;
     if (!ok) {
         QFile::remove(temp);
