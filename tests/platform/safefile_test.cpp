@@ -79,6 +79,12 @@ protected:
         QDir().mkpath(f);
         return f + u'/';
     }
+    // "見積.x" holding "old" in a fresh folder.
+    QString oldFile(const Writer &w) {
+        const QString p = folder(w) + q("見積.x");
+        kit::writeFileBytes(p, "old");
+        return p;
+    }
     static QStringList entries(const QString &folder) {
         return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System,
                                       QDir::Name);
@@ -96,9 +102,8 @@ protected:
 TEST_F(SafeFile, AReadOnlyFileIsRefusedAndStaysWhole) {
     for (const Writer &w : writers) {
         SCOPED_TRACE(w.name);
-        const QString d = folder(w);
-        const QString p = d + q("見積.x");
-        kit::writeFileBytes(p, "old");
+        const QString p = oldFile(w);
+        const QString d = QFileInfo(p).path() + u'/';
         ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         const QString msg = errorOf([&] { w.write(p); });
         EXPECT_TRUE(msg.startsWith(q("ファイル ") + p + q(" に書き込めません。\n"))) << msg.toStdString();
@@ -144,9 +149,8 @@ TEST_F(SafeFile, LinksAreFollowedAndModesKept) {
 TEST_F(SafeFile, AKilledSaveLeavesOneKindOfTemporaryThatTheNextSaveRemoves) {
     for (const Writer &w : writers) {
         SCOPED_TRACE(w.name);
-        const QString d = folder(w);
-        const QString p = d + q("見積.x");
-        kit::writeFileBytes(p, "old");
+        const QString p = oldFile(w);
+        const QString d = QFileInfo(p).path() + u'/';
         // Killed once the file passes 1 KiB: in the middle of the write.
         const int code = kit::inChildWithFileLimit(1024, [&] { w.write(p); return 0; }, kit::AtLimit::Killed);
         EXPECT_EQ(code, 128 + SIGXFSZ);
