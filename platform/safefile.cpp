@@ -54,6 +54,7 @@ QByteArray folderOf(const QByteArray &file) {
 // The file a path names, every symbolic link on the way followed, also one
 // that points to a file not there yet. 0 or the errno of the failure.
 int realTarget(const QString &path, QByteArray &target) {
+    if (path.isEmpty()) return ENOENT;
     target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
