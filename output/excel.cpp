@@ -374,13 +374,7 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
     // lines from the first on (a page ended early leaves the rest empty).
     int sr = g + (in.taxShown ? 2 : 3) - 1; // the sheet row before the first one exported
     const int lastRow = std::max(in.irow2, 0);
-    auto holdsRow = [&](int R) {
-        if (R > lastRow) return false;
-        for (int col : {sheet::Name, sheet::Spec, sheet::Qty, sheet::Unit, sheet::SubmUnitPrice, sheet::SubmAmount,
-                        sheet::Remark})
-            if (!blank(col, R)) return true;
-        return false;
-    };
+    auto holdsRow = [&](int R) { return R <= lastRow && !sheet::showsNothing(rows, R); };
     std::vector<std::vector<int>> layout;
     // Every page takes at least one row, so the pages run out with the rows;
     // only pages that hold a row of the breakdown are kept.
