@@ -13,7 +13,12 @@
 
 namespace est {
 struct Change;
+struct SettingWrite;
 }
+namespace pricing {
+struct Settings;
+}
+
 
 class TForm1 : public ui::Form {
 public:

@@ -64,6 +64,7 @@ void TForm2::Button14Click() {
         }
         const est::Change change =
             reg::rates(row, comp, subm, rows, m.StringGrid5->visible(), m.StringGrid6->visible());
+        if (m.refusesFigures(change)) return;
         resetFields(false);
         Form1->StringGrid3->tag = 0;
         Edit21->tag = 0;
@@ -178,6 +179,7 @@ void TForm2::Button14Click() {
     entry.insert = m.StringGrid3->tag == 1;
     entry.editRow = entry.insert ? 0 : int(txt::toInt(Edit21->text()));
     const reg::Registered done = reg::lines(entry, est);
+    if (m.refusesFigures(done.change)) return;
 
     // ---- writing and ending --------------------------------------------------------
     Panel3->setColor(kNavy);
