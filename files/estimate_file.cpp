@@ -552,7 +552,45 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     if (e.lines.empty())
         return ParseError{lineCount, -1,
                           QStringLiteral("ファイルに明細がありません。ファイルが途中で切れている可能性があります。")};
+    if (std::optional<ParseError> err = figureBeyondBounds(e)) return std::move(*err);
     return e;
+}
+
+std::optional<ParseError> figureBeyondBounds(const Estimate &e) {
+    // The settings of the file that the recalculation prices its lines with.
+    pricing::Settings s;
+    s.manualCopper = false;
+    QString step = QStringLiteral("10");
+    for (const Action &a : e.actions) {
+        if (a.kind == Action::SetField) {
+            switch (a.field) {
+            case Field::Roumutanka: s.roumutanka = a.number; break;
+            case Field::Zatuzaihi: s.zatuzaihi = a.number; break;
+            case Field::Curitu: s.Curitu = a.number; break;
+            case Field::CopperManual: s.manualCopper = a.number != 0; break;
+            default: break;
+            }
+        } else if (a.kind == Action::Check && a.control == QLatin1String("CheckBox7")) {
+            s.fractionalQuantity = a.flag;
+        } else if (a.kind == Action::Text && a.control == QLatin1String("ComboBox42")) {
+            step = a.text;
+        }
+    }
+    s.curituText = txt::realToStr(s.Curitu);
+    // Rows as the work-item grid holds them: row 0 the titles.
+    std::vector<QStringList> items;
+    items.reserve(e.items.size() + 1);
+    items.emplace_back();
+    items.insert(items.end(), e.items.begin(), e.items.end());
+    pricing::Step steps(step);
+    const pricing::ItemRows rows{&items, e.treeCount};
+    for (size_t i = 0; i < e.lines.size(); ++i) {
+        QStringList cells = e.lines[i];
+        const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows);
+        if (bad >= 0)
+            return ParseError{-1, bad, pricing::lineBeyondBoundsMessage(cells, int(i) + 1, bad)};
+    }
+    return std::nullopt;
 }
 
 QStringList loadedLineTitles() {

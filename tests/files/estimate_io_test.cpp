@@ -480,6 +480,46 @@ TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChan
     EXPECT_EQ(Form1->kidou, 0);
 }
 
+TEST(EstimateSaveOpen, LinesWhoseAmountsPassFifteenDigitsAreRefused) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "good.kas");
+    const QStringList good = txt::readLines(dir + "good.kas");
+    const int first = 6 + 29; // the first estimate line
+    // Each cell within 15 digits, the amount the pricing makes of them not.
+    const struct {
+        int line;
+        std::vector<std::pair<int, const char *>> cells;
+        const char *told;
+    } cases[] = {
+        {first, {{line::Qty, "100000000"}, {line::Price, "99999999"}}, "明細 1行目"},
+        {first + 2, {{line::Qty, "1000000"}, {line::SubmRate, "10000000000"}}, "明細 3行目"},
+    };
+    Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
+    Form1->kidou = 1;
+    const State before = State::take();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told);
+        QStringList t = good;
+        QStringList cells = kas::cellsOf(t[c.line]);
+        for (const auto &[col, v] : c.cells) cells[col] = QString::fromUtf8(v);
+        t[c.line] = txt::commaText(cells);
+        txt::writeLines(dir + "large.kas", t);
+        app.script.answer("作業中のデーターが消失します。", ui::mbYes);
+        app.script.onOpen(dir + "large.kas");
+        app.script.expectError(QStringLiteral("15桁を超えます"));
+        ui::dispatch([] { Form1->Button1->click(); });
+        ASSERT_EQ(app.script.errors.size(), 1);
+        const QString told = app.script.errors[0];
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told) + "「" + cells[line::Name] + "」")) << told.toStdString();
+        EXPECT_TRUE(told.contains(dir + "large.kas")) << told.toStdString();
+        app.script.errors.clear();
+        EXPECT_EQ(State::take(), before);
+        EXPECT_EQ(Form1->kidou, 1);
+    }
+}
+
 TEST(EstimateSaveOpen, FilesCutShortAreRefused) {
     kit::App app;
     makeEstimate();
