@@ -68,7 +68,7 @@ void TForm2::Button14Click() {
         resetFields(false);
         Form1->StringGrid3->tag = 0;
         Edit21->tag = 0;
-        m.applyChange(change);
+        m.applyChange(change, true);
         highlight(Panel6);
         t_no = 9;
         closeEntry(ui::mrOk);
@@ -188,7 +188,7 @@ void TForm2::Button14Click() {
     if (entry.insert && done.target > 2) m.StringGrid5->setRowCount(m.StringGrid5->rowCount() + 1);
     m.StringGrid3->tag = 0;
     Edit21->tag = 0;
-    m.applyChange(done.change);
+    m.applyChange(done.change, true);
     highlight(Panel6);
     t_no = 9;
     closeEntry(ui::mrOk);

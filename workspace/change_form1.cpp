@@ -39,7 +39,9 @@ void writeCopy(std::vector<QStringList> &rows, const std::vector<est::CellWrite>
 } // namespace
 
 bool TForm1::refusesFigures(const est::Change &c) {
-    if (!c.changesLines() && c.items.empty() && c.settings.empty()) return false;
+    // Only what a change writes can take a figure beyond bounds: a change
+    // that deletes lines and writes nothing leaves no figure larger.
+    if (c.lineRows.empty() && c.lines.empty() && c.items.empty() && c.settings.empty()) return false;
     // The lines and work items as the change leaves them, on copies.
     std::vector<QStringList> lines = StringGrid1->rows();
     int count = st1count;
@@ -91,7 +93,7 @@ bool TForm1::refusesFigures(const est::Change &c) {
     return true;
 }
 
-bool TForm1::applyChange(const est::Change &c) {
+bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     using est::Setting;
     // Numbers first: a bad one ends the change before anything is written.
     std::array<std::optional<double>, 4> factors;
@@ -100,7 +102,7 @@ bool TForm1::applyChange(const est::Change &c) {
         if (i >= 0 && i < 4) factors[size_t(i)] = txt::toReal(s.text.trimmed());
     }
 
-    if (refusesFigures(c)) return false;
+    if (!figuresChecked && refusesFigures(c)) return false;
 
     ui::StringGrid &g1 = *StringGrid1;
     const bool linesChanged = c.changesLines();
