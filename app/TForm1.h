@@ -18,6 +18,9 @@ struct SettingWrite;
 namespace pricing {
 struct Settings;
 }
+namespace files {
+struct Action;
+}
 
 
 class TForm1 : public ui::Form {

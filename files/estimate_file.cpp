@@ -552,11 +552,10 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     if (e.lines.empty())
         return ParseError{lineCount, -1,
                           QStringLiteral("ファイルに明細がありません。ファイルが途中で切れている可能性があります。")};
-    if (std::optional<ParseError> err = figureBeyondBounds(e)) return std::move(*err);
     return e;
 }
 
-std::optional<ParseError> figureBeyondBounds(const Estimate &e) {
+std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced) {
     // The settings of the file that the recalculation prices its lines with.
     pricing::Settings s;
     s.manualCopper = false;
@@ -584,11 +583,17 @@ std::optional<ParseError> figureBeyondBounds(const Estimate &e) {
     items.insert(items.end(), e.items.begin(), e.items.end());
     pricing::Step steps(step);
     const pricing::ItemRows rows{&items, e.treeCount};
+    if (priced) {
+        priced->clear();
+        priced->reserve(e.lines.size() + 1);
+        priced->emplace_back();
+    }
     for (size_t i = 0; i < e.lines.size(); ++i) {
         QStringList cells = e.lines[i];
         const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows);
         if (bad >= 0)
             return ParseError{-1, bad, pricing::lineBeyondBoundsMessage(cells, int(i) + 1, bad)};
+        if (priced) priced->push_back(std::move(cells));
     }
     return std::nullopt;
 }

@@ -131,8 +131,10 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
 
 // The first line of an estimate read whose figures, as the recalculation
 // prices it under the file's settings, go beyond bounds
-// (pricing::withinBounds), as an error that names it; parse gives it too.
-std::optional<ParseError> figureBeyondBounds(const Estimate &e);
+// (pricing::withinBounds), as an error that names it. `priced`, when given
+// and no line is beyond, receives the lines priced (index 0 empty, then
+// line 1 .. S), as the sheet build of the loaded estimate would read them.
+std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced = nullptr);
 
 // The titles the load gives the line grid (46 cells).
 QStringList loadedLineTitles();

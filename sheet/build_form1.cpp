@@ -16,6 +16,7 @@
 #include "app/forms.h"
 
 #include "catalog/estimate_line.h"
+#include "files/records.h"
 #include "platform/services.h"
 #include "platform/text.h"
 #include "sheet/buildcheck.h"
@@ -151,6 +152,52 @@ void takeSettings(sheet::TotalsIn &in, const std::vector<est::SettingWrite> &set
     }
 }
 
+// The controls and fields an estimate about to be loaded sets, over the
+// window's, as the build reads them.
+void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const std::vector<files::Action> &actions) {
+    using files::Action;
+    using files::Field;
+    sheet::TotalsIn &t = b.totals;
+    const std::pair<const char *, QString *> texts[] = {
+        {"Edit23", &t.siteTyped},        {"Edit24", &t.overheadTyped},   {"Edit32", &t.extraName[0]},
+        {"Edit33", &t.extraName[1]},     {"Edit34", &t.extraName[2]},    {"Edit35", &t.extraName[3]},
+        {"Edit36", &t.extraPercent[0]},  {"Edit37", &t.extraPercent[1]}, {"Edit38", &t.extraPercent[2]},
+        {"Edit39", &t.extraPercent[3]},  {"Edit40", &t.extraAmount[0]},  {"Edit41", &t.extraAmount[1]},
+        {"Edit42", &t.extraAmount[2]},   {"Edit43", &t.extraAmount[3]},  {"Edit51", &t.taxRate},
+        {"ComboBox35", &t.rounding},     {"ComboBox37", &b.rowHeight},   {"Edit56", &b.netRate},
+        {"Edit57", &b.socialRate},       {"Edit52", &o.labourName},
+    };
+    const std::pair<const char *, bool *> checks[] = {
+        {"CheckBox3", &t.siteHidden},       {"CheckBox4", &t.overheadHidden}, {"CheckBox13", &t.overheadAutoRound},
+        {"CheckBox14", &t.taxShown},        {"CheckBox8", &t.composite},      {"CheckBox20", &b.socialShown},
+        {"CheckBox1", &o.classShown},       {"CheckBox5", &o.showParents},    {"CheckBox10", &o.noRoundLabour},
+        {"CheckBox11", &o.noRoundPainting}, {"CheckBox12", &o.noRoundCeiling}, {"CheckBox17", &o.split},
+        {"CheckBox18", &o.clientSupplied},  {"CheckBox22", &o.subtotals},
+    };
+    for (const Action &a : actions) {
+        if (a.kind == Action::SetField) {
+            switch (a.field) {
+            case Field::Genbazatupiritu: t.siteRate = a.number; break;
+            case Field::Syokeihiritu: t.overheadRate = a.number; break;
+            case Field::Verj: t.verj = a.number; break;
+            case Field::TreeCount: t.treeCount = int(a.number); break;
+            case Field::Sonota:
+                if (a.index >= 0 && a.index < 4) t.extraFactor[size_t(a.index)] = a.number;
+                break;
+            default: break;
+            }
+        } else if (a.kind == Action::Text) {
+            for (const auto &[name, field] : texts)
+                if (a.control == QLatin1String(name)) *field = a.text;
+        } else if (a.kind == Action::Check) {
+            for (const auto &[name, field] : checks)
+                if (a.control == QLatin1String(name)) *field = a.flag;
+        }
+    }
+    o.composite = t.composite;
+    t.socialRow = !txt::isBlank(b.socialRate) && b.socialRate != QStringLiteral("0") && b.socialShown;
+}
+
 sheet::BuildSettings buildSettings(const TForm1 &f) {
     sheet::BuildSettings s;
     s.totals = totalsInput(f);
@@ -190,23 +237,27 @@ const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
 
 QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, int count,
                                          const std::vector<QStringList> &items,
-                                         const std::vector<est::SettingWrite> &settings) {
-    if (count < 1 || int(lines.size()) <= count || Label18->caption().isEmpty() ||
+                                         const std::vector<est::SettingWrite> &settings,
+                                         const std::vector<files::Action> *file) {
+    if (count < 1 || int(lines.size()) <= count || (!file && Label18->caption().isEmpty()) ||
         txt::isBlank(lines[1].value(line::Name)))
         return QString();
     sheet::BuildSettings built = buildSettings(*this);
+    sheet::BreakdownOptions opt = breakdownOptions(*this);
+    if (file) takeFile(built, opt, *file);
     takeSettings(built.totals, settings);
     if (!sheet::unreadableSetting(built).isEmpty()) return QString();
+    const int treeCount = built.totals.treeCount;
     sheet::Rows rows;
     rows.push_back(StringGrid6->rowCells(0));
     sheet::Rows work = items;
     try {
-        sheet::writeSummaryRows(rows, work, tree_count);
+        sheet::writeSummaryRows(rows, work, treeCount);
         sheet::BreakdownResult made;
-        made.summaryEnd = sheet::summaryEndRow(tree_count, sheet::extraLinesInUse(built.totals),
+        made.summaryEnd = sheet::summaryEndRow(treeCount, sheet::extraLinesInUse(built.totals),
                                                built.totals.socialRow, built.totals.siteHidden,
                                                built.totals.overheadHidden);
-        sheet::writeBreakdown(rows, work, tree_count, lines, count, breakdownOptions(*this), made);
+        sheet::writeBreakdown(rows, work, treeCount, lines, count, opt, made);
         sheet::TotalsIn in = built.totals;
         in.directComp = made.directComp;
         in.directSubm = made.directSubm;

@@ -508,11 +508,21 @@ TEST(EstimateSaveOpen, LinesWhoseAmountsPassFifteenDigitsAreRefused) {
     const int first = 6 + 29; // the first estimate line
     writeChanged(good, first, {{line::Qty, "100000000"}, {line::Price, "99999999"}}, dir + "amount.kas");
     writeChanged(good, first + 2, {{line::Qty, "1000000"}, {line::SubmRate, "10000000000"}}, dir + "rate.kas");
+    // Two lines of 6 * 10^14 yen each: the sheet's total has 16 digits.
+    QStringList two = good;
+    for (int k : {first, first + 2}) {
+        QStringList c = kas::cellsOf(two[k]);
+        c[line::Qty] = "100000000";
+        c[line::Price] = "6000000";
+        two[k] = txt::commaText(c);
+    }
+    txt::writeLines(dir + "total.kas", two);
     const struct {
         const char *file;
         QString told;
     } cases[] = {{"amount.kas", "明細 1行目「" + names[0] + "」の積算金額"},
-                 {"rate.kas", "明細 3行目「" + names[1] + "」の"}};
+                 {"rate.kas", "明細 3行目「" + names[1] + "」の"},
+                 {"total.kas", "見積書 "}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString told = openRefused(app, dir + c.file, QStringLiteral("15桁を超えます"));
