@@ -448,6 +448,7 @@ TEST(Register, AnEntryWithoutAPriceIsQueried) {
         EXPECT_FALSE(f.visible());
     });
     EXPECT_EQ(line1(line::Price, 2), "900");
+}
 
 TEST(Register, AFigureBeyondFifteenDigitsIsRefusedWithTheFormOpen) {
     // Typed into the price field, key by key: a price of 16 digits, and a
@@ -464,9 +465,9 @@ TEST(Register, AFigureBeyondFifteenDigitsIsRefusedWithTheFormOpen) {
         e.app.script.answer(QStringLiteral("15桁を超えます"));
         pick(e.app, other, [&](TForm2 &f) {
             f.Edit9->click();
-            kit::typeKeys(*f.Edit9, c.qty);
+            typeInto(f.Edit9, c.qty);
             f.Edit11->click();
-            kit::typeKeys(*f.Edit11, c.price);
+            typeInto(f.Edit11, c.price);
             EXPECT_EQ(f.Edit11->text(), c.price);
             f.Button14->click();
             // Nothing written; the form stays open on the figures typed.
@@ -477,7 +478,7 @@ TEST(Register, AFigureBeyondFifteenDigitsIsRefusedWithTheFormOpen) {
             EXPECT_EQ(line1(line::Name, 2), "");
             // Mended, the same form registers.
             f.Edit11->click();
-            kit::typeKeys(*f.Edit11, "190000");
+            typeInto(f.Edit11, "190000");
             f.Button14->click();
             EXPECT_FALSE(f.visible());
         });

@@ -4,8 +4,6 @@
 #include "platform/system.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QWidget>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -285,18 +283,3 @@ QString shippedCopy() {
 QString fixtures() { return QStringLiteral(SEKISAN_TEST_FIXTURES) + "/"; }
 
 } // namespace kit
-
-void kit::typeKeys(ui::Control &control, const QString &text) {
-    QWidget *w = control.widget();
-    if (!w) {
-        ADD_FAILURE() << "no widget for " << control.name().toStdString();
-        return;
-    }
-    for (const QChar ch : text) {
-        const int key = ch == u'\r' ? int(Qt::Key_Return) : int(ch.toUpper().unicode());
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(w, &release);
-    }
-}

@@ -157,10 +157,6 @@ private:
 // when the child was killed).
 int inChildWithFileLimit(long limit, const std::function<int()> &body);
 
-// Types `text` into the control's own widget as the user does: a key press
-// and a key release event for each character ("\r" is the Enter key).
-void typeKeys(ui::Control &control, const QString &text);
-
 // A fresh temporary folder for files a test writes.
 QString tempDir();
 // The bytes of a file ("" when it cannot be read).

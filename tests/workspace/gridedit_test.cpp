@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "kit/estimate.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace line;
@@ -433,7 +434,7 @@ TEST(LineGridEdit, AFigureBeyondFifteenDigitsIsRefused) {
     app.script.onModal("TForm2", [](ui::Form &form) {
         auto *price = form.findAs<ui::Edit>("Edit11");
         price->click();
-        kit::typeKeys(*price, "99999999");
+        QTest::keyClicks(price->widget(), "99999999");
         form.find("Button14")->click(); // "登録"
         EXPECT_TRUE(form.visible());
         return ui::mrCancel;
