@@ -131,6 +131,25 @@ void TForm1::StringGrid2MouseMove(int, int x, int y) {
 void TForm1::StringGrid2MouseDown(ui::MouseButton, int shift, int x, int y) {
     // The pointer came to the press through a move; take its cell again.
     StringGrid2MouseMove(shift, x, y);
+    pressMenuEntry();
+}
+
+// Enter presses the current entry of the menu, as the mouse does.
+void TForm1::StringGrid2KeyPress(QChar &key) {
+    if (key != QChar('\r')) return;
+    key = QChar();
+    ux2 = int16_t(StringGrid2->col());
+    uy2 = int16_t(StringGrid2->row());
+    pressMenuEntry();
+}
+
+// The keyboard enters the menu on its first entry when the current cell is
+// parked on the hidden column.
+void TForm1::StringGrid2Enter() {
+    if (StringGrid2->col() > 7) StringGrid2->setCurrent(0, std::max(0, StringGrid2->row()));
+}
+
+void TForm1::pressMenuEntry() {
     if (CheckBox15->checked()) {
         if (ux2 >= 0 && ux2 <= 7 && ux2 % 2 == 0) StringGrid2->setEditing(true);
         return;

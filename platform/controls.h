@@ -182,6 +182,7 @@ public:
 
 private:
     void swapIn();
+    void focusAbove();
 
 protected:
     virtual void applyFont();

@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace ui {
@@ -36,6 +38,9 @@ protected:
         if (f_->windowCloseRequested()) e->accept();
         else e->ignore();
     }
+    // Tab and Shift+Tab from any widget of the window end here (the widgets
+    // hand them up to their window): the form chooses the next stop.
+    bool focusNextPrevChild(bool next) override { return f_->focusNext(next); }
     void changeEvent(QEvent *e) override {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::ActivationChange) {
@@ -458,5 +463,120 @@ void Form::applyFlags(Control *c, const QString &flags) {
 
 QWidget *Form::window() const { return window_; }
 QWidget *Form::client() const { return client_; }
+
+} // namespace ui
+
+namespace ui {
+
+// The widget on top at a point of `area` (in its coordinates), below it the
+// children that take the mouse: what the user sees there. The area's own
+// size plays no part (the client is sized when its window is shown).
+static QWidget *topmostAt(QWidget *area, const QPoint &p) {
+    const QObjectList &kids = area->children();
+    for (qsizetype i = kids.size() - 1; i >= 0; --i) {
+        auto *w = qobject_cast<QWidget *>(kids.at(i));
+        if (!w || w->isWindow() || w->isHidden() || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+        if (!w->geometry().contains(p)) continue;
+        QWidget *inner = w->childAt(w->mapFromParent(p));
+        return inner ? inner : w;
+    }
+    return nullptr;
+}
+
+static bool coveredOn(QWidget *client, const QWidget *w) {
+    if (w->width() <= 0 || w->height() <= 0) return true;
+    const QPoint o = w->mapTo(client, QPoint(0, 0));
+    const int cw = w->width(), ch = w->height();
+    const QPoint at[] = {{cw / 2, ch / 2}, {cw / 4, ch / 4}, {3 * cw / 4, ch / 4}, {cw / 4, 3 * ch / 4},
+                         {3 * cw / 4, 3 * ch / 4}};
+    for (const QPoint &p : at) {
+        QWidget *top = topmostAt(client, o + p);
+        if (top && (top == w || w->isAncestorOf(top))) return false;
+    }
+    return true;
+}
+
+bool Form::coveredOrHidden(const Control *c) const {
+    QWidget *w = c->widgetAsIs();
+    if (!w || !client_->isAncestorOf(w) || !w->isVisibleTo(client_)) return true;
+    return coveredOn(client_, w);
+}
+
+QList<Control *> Form::tabStops() const {
+    QHash<QWidget *, Control *> stopOf;
+    for (Control *c : order_) {
+        QWidget *w = c->widgetAsIs();
+        if (!w || !client_->isAncestorOf(w) || !w->isVisibleTo(client_) || !w->isEnabledTo(client_)) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+        if (coveredOn(client_, w)) continue;
+        stopOf.insert(w, c);
+    }
+    // The stops and the panels that hold them, by the widget they sit in.
+    QHash<QWidget *, QList<QWidget *>> inside;
+    for (auto it = stopOf.cbegin(); it != stopOf.cend(); ++it)
+        for (QWidget *w = it.key(); w != client_;) {
+            QWidget *p = w->parentWidget();
+            QList<QWidget *> &l = inside[p];
+            if (l.contains(w)) break;
+            l << w;
+            w = p;
+        }
+    QList<Control *> out;
+    std::function<void(QWidget *)> walk = [&](QWidget *area) {
+        QList<QWidget *> l = inside.value(area);
+        // By the top, then rows: what starts within half a field's height
+        // of a row's first one stands in that row, left to right.
+        std::sort(l.begin(), l.end(), [](QWidget *a, QWidget *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        for (qsizetype i = 0; i < l.size();) {
+            const int limit = l[i]->y() + std::clamp(l[i]->height(), 1, 30) / 2;
+            qsizetype j = i + 1;
+            while (j < l.size() && l[j]->y() < limit) ++j;
+            std::stable_sort(l.begin() + i, l.begin() + j, [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+            i = j;
+        }
+        for (QWidget *w : l) {
+            if (Control *c = stopOf.value(w)) out << c;
+            if (inside.contains(w)) walk(w);
+        }
+    };
+    walk(client_);
+    return out;
+}
+
+Control *Form::focusedControl() const {
+    for (QWidget *w = window_->focusWidget(); w && w != client_; w = w->parentWidget())
+        for (Control *c : order_)
+            if (c->widgetAsIs() == w) return c;
+    return nullptr;
+}
+
+void Form::focusStop(Control *c) {
+    QWidget *w = c->widget(); // made now when it stood in
+    w->setFocus(Qt::TabFocusReason);
+    scroll_->ensureWidgetVisible(w);
+}
+
+bool Form::focusNext(bool forward) {
+    const QList<Control *> stops = tabStops();
+    if (stops.isEmpty()) return false;
+    const qsizetype at = stops.indexOf(focusedControl());
+    const qsizetype n = stops.size();
+    const qsizetype next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    focusStop(stops[next]);
+    return true;
+}
+
+void Form::keepFocusUncovered(const Control *raised) {
+    Control *f = focusedControl();
+    if (!f || f == raised || !coveredOrHidden(f)) return;
+    const QList<Control *> stops = tabStops();
+    QWidget *r = raised ? raised->widgetAsIs() : nullptr;
+    for (Control *c : stops)
+        if (r && r->isAncestorOf(c->widgetAsIs())) return focusStop(c);
+    if (!stops.isEmpty()) return focusStop(stops.front());
+    if (QWidget *w = window_->focusWidget()) w->clearFocus();
+}
 
 } // namespace ui

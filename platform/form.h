@@ -152,7 +152,24 @@ public:
     // The form that was activated last (nullptr before any).
     static Form *lastActive();
 
+    // The keyboard focus. The stops of Tab are the controls that are shown,
+    // enabled, take the focus and are not wholly covered by another control,
+    // in the order they stand on screen: within each panel row by row from
+    // the top, left to right in a row, a panel taking its place as one block.
+    QList<Control *> tabStops() const;
+    // Tab (forward) or Shift+Tab: the focus to the next or previous stop.
+    bool focusNext(bool forward);
+    // True when no part of the control's widget is on top where it stands
+    // (a screen or panel laid over it), or it is not shown.
+    bool coveredOrHidden(const Control *c) const;
+    // A control that was shown or raised may cover the focused one: the
+    // focus then goes to the first stop on the control, else the first stop.
+    void keepFocusUncovered(const Control *raised);
+    // The control whose widget holds the focus of this window (nullptr: none).
+    Control *focusedControl() const;
+
 private:
+    void focusStop(Control *c);
     QString className_, caption_;
     int left_ = 0, top_ = 0, width_ = 300, height_ = 200;
     bool visible_ = false, inModal_ = false;
