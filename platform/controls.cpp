@@ -374,6 +374,7 @@ void Control::swapIn() {
     stand->setFocusPolicy(Qt::NoFocus);
     stand->setAttribute(Qt::WA_TransparentForMouseEvents);
     w->setEnabled(enabled_);
+    applyDirectInput();
     applyColor();
     // A font a field keeps is given with its text (see deliver()).
     if (fontGiven_ && !fontOwed_) Control::applyFont();
@@ -381,6 +382,24 @@ void Control::swapIn() {
     // while the screen it sits on is hidden (and would show it with itself).
     if (p) w->setVisible(!stand->isHidden());
     stand->deleteLater();
+}
+
+void Control::setDirectInput(bool b) {
+    directInput_ = b;
+    applyDirectInput();
+}
+
+// The widget and the field a combo box types into.
+void Control::applyDirectInput() {
+    if (!widget_ || standIn_) return;
+    QList<QWidget *> ws{widget_};
+    if (auto *cb = qobject_cast<QComboBox *>(widget_); cb && cb->lineEdit()) ws << cb->lineEdit();
+    const Qt::InputMethodHints direct = Qt::ImhPreferNumbers | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
+    for (QWidget *w : ws) {
+        if (!directInput_ && w->inputMethodHints() != direct) continue; // never made direct
+        w->setAttribute(Qt::WA_InputMethodEnabled, !directInput_);
+        w->setInputMethodHints(directInput_ ? direct : Qt::ImhNone);
+    }
 }
 
 void Control::setEnabled(bool v) {

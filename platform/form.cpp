@@ -444,6 +444,8 @@ void Form::applyFlags(Control *c, const QString &flags) {
             if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false);
         } else if (k == u"readonly") {
             if (auto *e = dynamic_cast<Edit *>(c)) e->setReadOnly(true);
+        } else if (k == u"direct") {
+            c->setDirectInput(true);
         } else if (k == u"right") {
             if (auto *e = dynamic_cast<Edit *>(c)) e->setRightAligned(true);
         } else if (auto *g = dynamic_cast<StringGrid *>(c)) {

@@ -114,7 +114,8 @@ public:
     // Creates a control from one row of a design table. parent "" or "Form":
     // the client area. flags: comma-separated designed values, e.g.
     // "hidden,disabled,checked,tag=3,color=#ffffc0,font=12,bold,items=a|b,
-    //  cols=46,rows=35,fixed=0,rowh=23,group=1,tabs=a|b,text=...".
+    //  cols=46,rows=35,fixed=0,rowh=23,group=1,tabs=a|b,text=...";
+    // "direct": the field takes direct input only (see Control::setDirectInput).
     template <class T>
     T *make(const char *name, const char *parent, int l, int t, int w, int h, const char *caption,
             const char *flags = "") {
