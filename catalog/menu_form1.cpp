@@ -85,6 +85,7 @@ void TForm1::Button13Click() {
         Panel90->show();
         Panel91->show();
         Panel9->bringToFront();
+        StringGrid2->setFocus(); // the menu takes the keyboard
     }
 }
 
@@ -100,6 +101,7 @@ void TForm1::Button15Click() {
     }
     Panel14->show();
     Panel14->bringToFront();
+    StringGrid3->setFocus();
 }
 
 void TForm1::Button18Click() {
@@ -161,6 +163,7 @@ void TForm1::pressMenuEntry() {
     Panel91->hide();
     Panel14->show();
     Panel14->bringToFront();
+    StringGrid3->setFocus(); // the list takes the keyboard
     Button21Click(Button21);
     md3 = 1;
 }

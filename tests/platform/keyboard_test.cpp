@@ -2,14 +2,10 @@
 // the keys of trees and grids, the focus shown, and which fields keep the
 // desktop's input method. Real key events, sent where the window system
 // sends them: to the focused widget.
+#include "kit/keys.h"
 #include "kit/kit.h"
 #include "platform/form.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,36 +30,11 @@ struct Keys : ::testing::Test {
     }
     void showWindow() {
         form->show();
-        QApplication::setActiveWindow(form->window());
-        QApplication::processEvents();
+        kit::activate(*form);
     }
-    // A key as the user presses it: to the widget that holds the focus.
-    void press(int key, const QString &text = QString(), Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget *w = QApplication::focusWidget();
-        ASSERT_NE(w, nullptr);
-        QKeyEvent down(QEvent::KeyPress, key, m, text);
-        QCoreApplication::sendEvent(w, &down);
-        if (QWidget *now = QApplication::focusWidget()) {
-            QKeyEvent up(QEvent::KeyRelease, key, m, text);
-            QCoreApplication::sendEvent(now, &up);
-        }
-        QApplication::processEvents();
-    }
-    QString focusName() const {
-        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-            for (ui::Control *c : form->controls())
-                if (c->widgetAsIs() == w) return c->name();
-        return QString();
-    }
-    // The stops Tab (or Shift+Tab) reaches from the focus, `n` presses.
-    QStringList tabs(int n, bool back = false) {
-        QStringList seen;
-        for (int i = 0; i < n; ++i) {
-            press(back ? Qt::Key_Backtab : Qt::Key_Tab, QString(), back ? Qt::ShiftModifier : Qt::NoModifier);
-            seen << focusName();
-        }
-        return seen;
-    }
+    void press(int key, const QString &text = QString()) { kit::pressKey(key, text); }
+    QString focusName() const { return kit::focusedName(*form); }
+    QStringList tabs(int n, bool back = false) { return kit::tabs(*form, n, back); }
 };
 
 } // namespace
@@ -183,22 +154,11 @@ TEST_F(Keys, DirectInputFieldsKeepTheInputMethodOut) {
     auto *name = at<ui::Edit>("Name", "Form", 10, 100, 100, 24);
     auto *unit = at<ui::ComboBox>("Unit", "Form", 10, 130, 100, 24, "items=式|個");
     showWindow();
-    auto direct = [](ui::Control *c) {
-        QList<QWidget *> ws{c->widget()};
-        if (auto *cb = qobject_cast<QComboBox *>(c->widget())) ws << cb->lineEdit();
-        bool all = true, none = true;
-        for (QWidget *w : ws) {
-            const bool d = !w->testAttribute(Qt::WA_InputMethodEnabled) && (w->inputMethodHints() & Qt::ImhLatinOnly);
-            all = all && d;
-            none = none && !d && w->testAttribute(Qt::WA_InputMethodEnabled);
-        }
-        return all ? 1 : none ? 0 : -1;
-    };
     for (ui::Control *c : {static_cast<ui::Control *>(digits), static_cast<ui::Control *>(date),
                            static_cast<ui::Control *>(base)})
-        EXPECT_EQ(direct(c), 1) << c->name().toStdString();
+        EXPECT_EQ(kit::directInput(c), 1) << c->name().toStdString();
     for (ui::Control *c : {static_cast<ui::Control *>(name), static_cast<ui::Control *>(unit)})
-        EXPECT_EQ(direct(c), 0) << c->name().toStdString();
+        EXPECT_EQ(kit::directInput(c), 0) << c->name().toStdString();
     // Typed digits still arrive in a direct field.
     date->setFocus();
     press(Qt::Key_8, "8");
