@@ -485,23 +485,34 @@ static QWidget *topmostAt(QWidget *area, const QPoint &p) {
     return nullptr;
 }
 
-static bool coveredOn(QWidget *client, const QWidget *w) {
-    if (w->width() <= 0 || w->height() <= 0) return true;
+// How much of a widget the user sees: some of it (Shown), nothing because
+// fields lie over it (a view of its value laid on a field), or nothing
+// because a screen or panel lies over it.
+enum class Cover { Shown, UnderFields, UnderScreen };
+
+static Cover coverOf(QWidget *client, const QWidget *w, const QHash<QString, Control *> &controls) {
+    if (w->width() <= 0 || w->height() <= 0) return Cover::UnderScreen;
     const QPoint o = w->mapTo(client, QPoint(0, 0));
     const int cw = w->width(), ch = w->height();
     const QPoint at[] = {{cw / 2, ch / 2}, {cw / 4, ch / 4}, {3 * cw / 4, ch / 4}, {cw / 4, 3 * ch / 4},
                          {3 * cw / 4, 3 * ch / 4}};
+    bool screen = false;
     for (const QPoint &p : at) {
         QWidget *top = topmostAt(client, o + p);
-        if (top && (top == w || w->isAncestorOf(top))) return false;
+        if (top && (top == w || w->isAncestorOf(top))) return Cover::Shown;
+        // What lies over it, seen from the panel both sit in.
+        QWidget *over = top;
+        while (over && over->parentWidget() && !over->parentWidget()->isAncestorOf(w)) over = over->parentWidget();
+        Control *c = over ? controls.value(over->objectName()) : nullptr;
+        if (!top || !c || c->widgetAsIs() != over || dynamic_cast<Panel *>(c)) screen = true;
     }
-    return true;
+    return screen ? Cover::UnderScreen : Cover::UnderFields;
 }
 
 bool Form::coveredOrHidden(const Control *c) const {
     QWidget *w = c->widgetAsIs();
     if (!w || !client_->isAncestorOf(w) || !w->isVisibleTo(client_)) return true;
-    return coveredOn(client_, w);
+    return coverOf(client_, w, controls_) == Cover::UnderScreen;
 }
 
 QList<Control *> Form::tabStops() const {
@@ -510,7 +521,7 @@ QList<Control *> Form::tabStops() const {
         QWidget *w = c->widgetAsIs();
         if (!w || !client_->isAncestorOf(w) || !w->isVisibleTo(client_) || !w->isEnabledTo(client_)) continue;
         if (!(w->focusPolicy() & Qt::TabFocus) || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
-        if (coveredOn(client_, w)) continue;
+        if (coverOf(client_, w, controls_) != Cover::Shown) continue;
         stopOf.insert(w, c);
     }
     // The stops and the panels that hold them, by the widget they sit in.
@@ -548,9 +559,9 @@ QList<Control *> Form::tabStops() const {
 }
 
 Control *Form::focusedControl() const {
+    // A control's widget carries the control's name.
     for (QWidget *w = window_->focusWidget(); w && w != client_; w = w->parentWidget())
-        for (Control *c : order_)
-            if (c->widgetAsIs() == w) return c;
+        if (Control *c = controls_.value(w->objectName()); c && c->widgetAsIs() == w) return c;
     return nullptr;
 }
 

@@ -160,8 +160,10 @@ public:
     QList<Control *> tabStops() const;
     // Tab (forward) or Shift+Tab: the focus to the next or previous stop.
     bool focusNext(bool forward);
-    // True when no part of the control's widget is on top where it stands
-    // (a screen or panel laid over it), or it is not shown.
+    // True when the control is not shown, or a screen or panel laid over it
+    // hides it wholly. (A field under a view of its value laid on it, as a
+    // formatted amount over the typed one, is not a stop of Tab but keeps
+    // the keys while it holds the focus.)
     bool coveredOrHidden(const Control *c) const;
     // A control that was shown or raised may cover the focused one: the
     // focus then goes to the first stop on the control, else the first stop.

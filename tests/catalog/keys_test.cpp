@@ -45,3 +45,30 @@ TEST(Keyboard, MenuAndListByArrowsAndEnter) {
     EXPECT_EQ(picked, "キュービクルB");
     EXPECT_FALSE(Form1->Panel14->visible()); // closed after the pick, as after a double-click
 }
+
+// In the line entry form Tab goes field by field as they stand; the price
+// is reached on the formatted view laid over it, and the digits typed there
+// and in the price itself (under the view while typing) all arrive.
+TEST(Keyboard, TabAndTypingThroughTheLineEntryForm) {
+    Catalog c;
+    catkit::openList(c, {material({"101", "01", "01", "01", "キュービクルA", "300kVA", " ", "面", "100"})});
+    QString price, order;
+    c.app.script.onModal("TForm2", [&](ui::Form &f) {
+        kit::activate(f);
+        Form2->Edit9->setFocus();
+        kit::typeKeys("2");
+        order = kit::tabs(f, 3).join(' ');
+        if (kit::focusedName(f) == "Edit12") {
+            kit::tabs(f, 1, true); // back to the price
+            kit::typeKeys("800");
+        }
+        price = Form2->Edit11->text();
+        return ui::mrCancel;
+    });
+    kit::activate(*Form1);
+    Form1->StringGrid3->setCurrent(5, 1);
+    Form1->StringGrid3->setFocus();
+    kit::pressKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(order, "ComboBox6 Edit6 Edit12");
+    EXPECT_EQ(price, "800");
+}
