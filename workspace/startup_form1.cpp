@@ -4,6 +4,7 @@
 
 #include "app/forms.h"
 #include "catalog/estimate_line.h"
+#include "catalog/materials.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "sheet/conditions.h"
@@ -162,6 +163,8 @@ void TForm1::FormCreate() {
     step([&] {
         auto *g = StringGrid3;
         setWidths(g, startup::materialListWidths(g->width()));
+        // Until a list is loaded, "前回材料" shows an empty list with its headers.
+        g->writeLeading(0, catalog::materialHeaders());
         g->setLeft(Panel16->left() + Panel16->width() + 2);
     });
 
