@@ -132,6 +132,12 @@ public:
         fitCellText(look.text, f, tr.width());
         int al = look.align == 1 ? Qt::AlignRight : look.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         p->drawText(tr, al | Qt::AlignVCenter, look.text);
+        // The grid holding the keyboard frames its current cell.
+        if (st == CellState::Focused && opt.widget && opt.widget->hasFocus()) {
+            p->setPen(QPen(readableOn(bg, QColor()), 2));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(opt.rect.adjusted(1, 1, -1, -1));
+        }
         p->restore();
     }
 
@@ -201,6 +207,8 @@ public:
         setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::AnyKeyPressed);
         setWordWrap(false);
+        // Tab leaves the grid; the arrow keys move inside it.
+        setTabKeyNavigation(false);
     }
     StringGrid *g_;
     bool mapping = false;
@@ -300,6 +308,20 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override {
         if (g_->editing()) QTableView::mouseDoubleClickEvent(e);
         doublePress(e, toGrid(e->position().toPoint()));
+    }
+    // Tab in a cell being edited ends the edit and leaves the grid too.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+        QTableView::closeEditor(editor, tab ? QAbstractItemDelegate::NoHint : hint);
+        if (tab) focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    }
+    void focusInEvent(QFocusEvent *e) override {
+        QTableView::focusInEvent(e);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent *e) override {
+        QTableView::focusOutEvent(e);
+        viewport()->update();
     }
     void currentChanged(const QModelIndex &cur, const QModelIndex &prev) override {
         QTableView::currentChanged(cur, prev);

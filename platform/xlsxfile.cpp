@@ -1,6 +1,7 @@
 #include "platform/xlsxfile.h"
 
 #include "platform/lazy_zip.h"
+#include "platform/safefile.h"
 #include "platform/text.h"
 
 #include <QDir>
@@ -8,12 +9,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QUuid>
 
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -66,10 +67,6 @@
 namespace xls {
 
 namespace {
-
-QString cantWrite(const QString &path) {
-    return QStringLiteral("ファイル %1 に書き込めません。").arg(QDir::toNativeSeparators(path));
-}
 
 QString cantOpen(const QString &path) {
     return QStringLiteral("ファイル %1 を開けません。").arg(QDir::toNativeSeparators(path));
@@ -467,7 +464,7 @@ public:
             zip_fclose(f);
             if (got == zip_int64_t(st.size)) parts_.insert(QString::fromUtf8(st.name), data);
         }
-        zip_close(z);
+        zip_discard(z); // read only: nothing to write back
     }
 
     Workbook read() {
@@ -717,30 +714,24 @@ Format asWritten(const Workbook &wb, Format f) {
 }
 
 void writeXlsx(const Workbook &wb, const QString &path) {
-    // Written beside the target under a temporary name, then moved over it, so
-    // a failed write leaves an existing file whole.
-    const QFileInfo info(path);
-    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' +
-                         QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
-    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
-    if (!book) throw txt::FileError(cantWrite(path).toStdString());
-    bool ok = true;
-    std::vector<ResultTypes> types;
-    try {
-        Writer w(wb, book);
-        for (int i = 0; i < wb.sheetCount(); ++i) w.sheet(wb.sheetAt(i));
-        if (wb.sheetCount() == 0) workbook_add_worksheet(book, nullptr);
-        types = w.resultTypes();
-    } catch (const std::exception &) {
-        ok = false;
-    }
-    if (workbook_close(book) != LXW_NO_ERROR) ok = false;
-    if (ok && !storeResultTypes(temp, types)) ok = false;
-    if (ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) ok = false;
-    if (!ok) {
-        QFile::remove(temp);
-        throw txt::FileError(cantWrite(path).toStdString());
-    }
+    safefile::replace(path, [&wb](int, const QString &temp) {
+        lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+        if (!book) return EIO;
+        int err = 0;
+        std::vector<ResultTypes> types;
+        try {
+            Writer w(wb, book);
+            for (int i = 0; i < wb.sheetCount(); ++i) w.sheet(wb.sheetAt(i));
+            if (wb.sheetCount() == 0) workbook_add_worksheet(book, nullptr);
+            types = w.resultTypes();
+        } catch (const std::exception &) {
+            err = EIO;
+        }
+        errno = 0;
+        if (workbook_close(book) != LXW_NO_ERROR && !err) err = errno ? errno : EIO;
+        if (!err && !storeResultTypes(temp, types)) err = EIO;
+        return err;
+    });
 }
 
 Workbook readXlsx(const QString &path) { return Reader(path).read(); }

@@ -1,6 +1,7 @@
 #include "platform/xlsxpatch.h"
 
 #include "platform/lazy_zip.h"
+#include "platform/safefile.h"
 #include "platform/text.h"
 #include "platform/workbook.h"
 
@@ -592,11 +593,15 @@ void XlsxPatch::saveAs(const QString &path) const {
         out.emplace_back(name, bytes);
     }
 
-    const QString tmp = path + QStringLiteral(".part");
-    QFile::remove(tmp);
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(tmp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za) cannotWrite(path);
+    // The archive is made in memory; the file writer puts it on the disk.
+    zip_source_t *mem = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    if (!mem) cannotWrite(path);
+    zip_t *za = zip_open_from_source(mem, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    if (!za) {
+        zip_source_free(mem);
+        cannotWrite(path);
+    }
+    zip_source_keep(mem); // still ours once the archive is closed
     bool ok = true;
     for (const auto &[name, bytes] : out) {
         zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
@@ -608,13 +613,22 @@ void XlsxPatch::saveAs(const QString &path) const {
     }
     if (!ok || zip_close(za) != 0) {
         zip_discard(za);
-        QFile::remove(tmp);
+        zip_source_free(mem);
         cannotWrite(path);
     }
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(tmp);
-        cannotWrite(path);
+    QByteArray zipped;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(mem, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(mem) == 0) {
+        zipped.resize(qsizetype(st.size));
+        ok = zip_source_read(mem, zipped.data(), st.size) == zip_int64_t(st.size);
+        zip_source_close(mem);
+    } else {
+        ok = false;
     }
+    zip_source_free(mem);
+    if (!ok) cannotWrite(path);
+    safefile::replace(path, zipped);
 }
 
 } // namespace xl

@@ -392,3 +392,20 @@ TEST(ClientRoute, CancelShowsTheFilledBookAndAnExistingFileIsAskedFor) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "old");
 }
+
+TEST(ClientRoute, AReadOnlyCopyIsRefusedAndKept) {
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    const QString path = kit::tempDir() + "old.xlsx";
+    kit::writeFileBytes(path, "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    app.script.onSave(path);
+    app.script.answer("上書きしますか", ui::mbYes);
+    app.script.expectError(path + " に書き込めません。\n読み取り専用のファイルです。");
+    ui::dispatch([&] { f.Button94->click(); });
+    EXPECT_EQ(kit::fileBytes(path), "old");
+    EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+}

@@ -212,12 +212,18 @@ void App::processEvents() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-int inChildWithFileLimit(long limit, const std::function<int()> &body) {
+int inChildWithFileLimit(long limit, const std::function<int()> &body, AtLimit at) {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        if (at == AtLimit::Killed) {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        } else {
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
         struct rlimit rl;
         ::getrlimit(RLIMIT_FSIZE, &rl);
         rl.rlim_cur = rlim_t(limit);

@@ -155,7 +155,10 @@ private:
 // past `limit` bytes, with SIGXFSZ ignored: a write meets the error of a full
 // disk. Returns the child's exit code, which is body's result (128 + signal
 // when the child was killed).
-int inChildWithFileLimit(long limit, const std::function<int()> &body);
+// With AtLimit::Killed the signal ends the child instead, in the middle of
+// the write, as a kill or a power cut during a save would (no core dump).
+enum class AtLimit { WriteFails, Killed };
+int inChildWithFileLimit(long limit, const std::function<int()> &body, AtLimit at = AtLimit::WriteFails);
 
 // A fresh temporary folder for files a test writes.
 QString tempDir();

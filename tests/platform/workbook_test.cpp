@@ -261,7 +261,8 @@ TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile) {
         xls::writeXlsx(wb, missing);
         FAIL() << "no error";
     } catch (const txt::FileError &e) {
-        EXPECT_EQ(QString::fromStdString(e.what()), q("ファイル ") + missing + q(" に書き込めません。"));
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  q("ファイル ") + missing + q(" に書き込めません。\nフォルダが見つかりません。"));
     }
     // A sheet name the format refuses fails the write; the file there stays whole.
     const QString path = dir.filePath(q("old.xlsx"));
