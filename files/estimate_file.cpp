@@ -498,7 +498,7 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
                 const auto rate = txt::parseReal(v.trimmed());
                 if (!rate || (col == WorkItem::PaintSubmit && !pricing::readsAsNumber(v)))
                     return numberError(line, col, v, false, QStringLiteral("工事項目 %1行目の率").arg(r));
-                if (!(std::fabs(*rate) < 1e15))
+                if (!pricing::withinBounds(*rate))
                     return ParseError{
                         line, col,
                         QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: 工事項目 %4行目の率)")
