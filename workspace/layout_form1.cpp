@@ -32,19 +32,45 @@ void setH(ui::Control *c, int v) {
 // The right edge of what a screen shows, leaving out its backdrop (the child
 // at its top left corner that the layout sizes to it): a screen is never made narrower than that, so that on a
 // narrow window its controls stay reachable by scrolling.
-int contentRight(const ui::Form &f, const ui::Control *screen, int margin, const ui::Control *besides = nullptr) {
+int contentRight(const ui::Form &f, const ui::Control *screen, int margin,
+                 std::initializer_list<const ui::Control *> besides = {}) {
     int right = 0;
     for (const ui::Control *c : f.controls()) {
-        if (c->parent() != screen || c == besides || !c->visible() || !c->widgetAsIs()) continue;
+        if (c->parent() != screen || std::find(besides.begin(), besides.end(), c) != besides.end() || !c->visible() ||
+            !c->widgetAsIs())
+            continue;
         if (c->left() == 0 && c->top() == 0) continue;
         right = std::max(right, c->left() + c->width());
     }
     return right > 0 ? right + margin : 0;
 }
 
+// A control kept `margin` pixels from the right end `right` of its parent, as
+// designed for the designed width, but never moved left of `least` nor right
+// of where it was designed.
+void keepRight(ui::Control *c, int designedLeft, int right, int margin, int least) {
+    if (c) c->setLeft(std::clamp(right - margin - c->width(), least, designedLeft));
+}
+
 void applyRowHeight(ui::StringGrid *g, const QString &text) {
     if (!g) return;
     if (auto h = layout::rowHeight(text)) g->setDefaultRowHeight(*h);
+}
+
+// The registration screen designed for the designed width: on a narrower
+// window its work-item box ends at the window's right edge and the two
+// "閉じる" buttons follow that edge, as long as they keep clear of the
+// controls left of them (on a still narrower window the screen scrolls).
+void fitRegistrationWidth(TForm1 &f, int cw) {
+    auto n = [&f](const char *name) { return f.find(QString::fromLatin1(name)); };
+    ui::Control *gb2 = n("GroupBox2"), *p3 = n("Panel3"), *b119 = n("Button119");
+    keepRight(f.Button3, 1440, cw, 4, f.Button124->left() + f.Button124->width() + 4);
+    if (!gb2 || !p3) return;
+    const int least = std::max(L(n("Panel22")) + W(n("Panel22")), L(n("Panel83")) + W(n("Panel83")));
+    const int p3w = cw >= 1564 ? 1552 : std::max(least + W(b119) + 16, cw - 20);
+    p3->setWidth(p3w);
+    gb2->setWidth(p3w + 8);
+    keepRight(b119, 1400, p3w, 12, least + 4);
 }
 
 } // namespace
@@ -65,9 +91,11 @@ void TForm1::FormResize() {
     Panel1->setWidth(w);
     if (w >= 1380) Image6->setLeft(Panel1->left() + Panel1->width() - 119);
     else Image6->setLeft(w + 500);
-    // The picture put outside a narrow window stays outside it.
+    // The picture put outside a narrow window stays outside it, and the credit
+    // text at the right end may be cut: neither widens the toolbar.
     // The bars span the outer width; their ends reach past the client area by the frame.
-    if (int right = contentRight(*this, Panel1, 8 + ui::kFrameWidth, Image6); right > w) Panel1->setWidth(right);
+    if (int right = contentRight(*this, Panel1, 8 + ui::kFrameWidth, {Image6, Label118}); right > w)
+        Panel1->setWidth(right);
     if (w >= 1680) {
         Label118->show();
         Label118->setCaption(startup::creditLong());
@@ -77,6 +105,7 @@ void TForm1::FormResize() {
 
     // 3. Full-window screens.
     Panel9->setBounds(Panel9->left(), Panel9->top(), w, h - 35);
+    fitRegistrationWidth(*this, cw);
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel14, Panel23, Panel67})
         c->setBounds(c->left(), c->top(), w, h);
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel23, Panel67})
@@ -236,7 +265,8 @@ void TForm1::FormResize() {
 // ---- display options --------------------------------------------------------
 
 void TForm1::CheckBox2Click() {
-    setWidth(CheckBox2->checked() ? ui::svc().screenSize().width() : 1580);
+    const QSize screen = ui::svc().screenSize();
+    setWidth(CheckBox2->checked() ? screen.width() : startup::designWidth(screen));
     position = ui::Position::MainFormCenter;
 }
 

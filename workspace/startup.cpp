@@ -9,6 +9,7 @@
 #include "workspace/workitems.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTextStream>
 
 namespace startup {
@@ -22,11 +23,12 @@ QString eraDate(const QString &era, const QDate &d) {
 
 QSize startSize(const QSize &screen, bool fullWidth, double osVersion) {
     int allowance = osVersion >= 6.2 ? 25 : 0;
-    int w = fullWidth ? screen.width() : 1580;
-    if (screen.width() <= 1280) w = screen.width();
+    int w = fullWidth ? screen.width() : designWidth(screen);
     int h = int(txt::roundHalfEven(screen.height() / 1.38 + allowance));
     return {w, h};
 }
+
+int designWidth(const QSize &screen) { return std::min(kDesignWidth, screen.width()); }
 
 bool clientCostSheetMode(const QString &programFolder) {
     QFile f(programFolder + QStringLiteral("sekisan.ini"));

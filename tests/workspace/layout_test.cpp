@@ -205,3 +205,34 @@ TEST(Layout, StartWidthOption) {
     EXPECT_EQ(Form1->width(), 1580);
     EXPECT_EQ(Form1->position, ui::Position::MainFormCenter);
 }
+
+// On a screen narrower than the designed 1580 pixels the window starts at the
+// screen's width whatever the stored setting, and nothing of the toolbar, the
+// sheet or the registration screen needs the window to scroll sideways.
+TEST(Layout, NarrowerScreenStartsAtItsWidth) {
+    kit::App app({.screen = {1366, 768}});
+    ASSERT_FALSE(Form1->CheckBox2->checked());
+    EXPECT_EQ(Form1->width(), 1366);
+    EXPECT_EQ(Form1->horizontalBarHeight(), 0);
+    EXPECT_LE(Form1->Panel1->width(), 1366);
+
+    // The registration screen, opened from the toolbar: its "閉じる" buttons on screen.
+    Form1->Button14->click();
+    ASSERT_TRUE(Form1->GroupBox1->visible());
+    EXPECT_EQ(Form1->horizontalBarHeight(), 0);
+    const int cw = Form1->clientWidth();
+    EXPECT_LE(Form1->Button3->left() + Form1->Button3->width(), cw);
+    EXPECT_GT(Form1->Button3->left(), Form1->Button124->left() + Form1->Button124->width());
+    ui::Control *gb2 = Form1->find("GroupBox2"), *p3 = Form1->find("Panel3"), *b119 = Form1->find("Button119");
+    ASSERT_TRUE(gb2 && p3 && b119);
+    EXPECT_LE(gb2->left() + gb2->width(), cw);
+    EXPECT_LE(b119->left() + b119->width(), p3->width());
+    ui::Control *p22 = Form1->find("Panel22");
+    EXPECT_GT(b119->left(), p22->left() + p22->width());
+
+    // The setting keeps the window on the screen either way.
+    Form1->CheckBox2->setChecked(true);
+    EXPECT_EQ(Form1->width(), 1366);
+    Form1->CheckBox2->setChecked(false);
+    EXPECT_EQ(Form1->width(), 1366);
+}
