@@ -91,11 +91,12 @@ void TForm1::FormResize() {
     Panel1->setWidth(w);
     if (w >= 1380) Image6->setLeft(Panel1->left() + Panel1->width() - 119);
     else Image6->setLeft(w + 500);
-    // The picture put outside a narrow window stays outside it, and the credit
-    // text at the right end may be cut: neither widens the toolbar.
+    // The picture put outside a narrow window stays outside it; the credit
+    // text at the right end may reach the window's edge.
     // The bars span the outer width; their ends reach past the client area by the frame.
-    if (int right = contentRight(*this, Panel1, 8 + ui::kFrameWidth, {Image6, Label118}); right > w)
-        Panel1->setWidth(right);
+    const int toolbarRight = std::max(contentRight(*this, Panel1, 8 + ui::kFrameWidth, {Image6, Label118}),
+                                      Label118->left() + Label118->width() + ui::kFrameWidth);
+    if (toolbarRight > w) Panel1->setWidth(toolbarRight);
     if (w >= 1680) {
         Label118->show();
         Label118->setCaption(startup::creditLong());
