@@ -233,10 +233,7 @@ void TForm1::FormResize() {
     }
 
     // 11. Estimate sheet columns.
-    {
-        auto ws = layout::sheetAmountWidths(StringGrid6->width());
-        for (size_t i = 0; i < ws.size(); ++i) StringGrid6->setColWidth(layout::kSheetAmountColumns[i], ws[i]);
-    }
+    layoutSheetColumns();
 
     // 12. Item tree over the work-item grid.
     if (ui::Control *p22 = n("Panel22")) {
@@ -261,6 +258,44 @@ void TForm1::FormResize() {
         } reset;
         FormResize();
     }
+}
+
+namespace {
+
+// The width a figure column of the estimate sheet needs: its header, and the
+// longest of its figures as painted (the figures of the estimate's largest
+// size, its totals mostly, whatever the screen).
+int figureWidth(const ui::StringGrid *g, int col) {
+    int w = g->fitWidth(col, 0);
+    const auto &rows = g->rows();
+    qsizetype longest = 0;
+    for (size_t r = 1; r < rows.size(); ++r)
+        if (col < rows[r].size()) longest = std::max(longest, rows[r][col].size());
+    // Texts one shorter may be painted wider (a bracketed figure); a few of
+    // the longest are measured.
+    int measured = 0;
+    for (size_t r = 1; r < rows.size() && measured < 64 && longest > 0; ++r) {
+        if (col >= rows[r].size() || rows[r][col].size() < std::max<qsizetype>(1, longest - 1)) continue;
+        w = std::max(w, g->fitWidth(col, int(r)));
+        ++measured;
+    }
+    return w;
+}
+
+} // namespace
+
+void TForm1::layoutSheetColumns() {
+    auto *g = StringGrid6;
+    std::array<int, 6> least{};
+    for (size_t i = 0; i < least.size(); ++i) {
+        const int c = layout::kSheetAmountColumns[i];
+        least[i] = c == sheet::Remark ? g->fitWidth(c, 0) : figureWidth(g, c);
+    }
+    const auto ws = layout::sheetAmountWidths(g->width(), least);
+    for (size_t i = 0; i < ws.size(); ++i) g->setColWidth(layout::kSheetAmountColumns[i], ws[i]);
+    // The quantity and the rates keep their designed widths unless their figures need more.
+    const QList<int> designed = startup::sheetGridWidths();
+    for (int c : {sheet::Qty, sheet::CompRate, sheet::SubmRate}) g->setColWidth(c, std::max(designed[c], figureWidth(g, c)));
 }
 
 // ---- display options --------------------------------------------------------

@@ -62,11 +62,12 @@ QList<int> menuGridWidths(int gridWidth) {
     return l;
 }
 
-QList<int> materialListWidths(int gridWidth) {
+QList<int> materialListWidths(int gridWidth, const QList<int> &least) {
     const double spare = (gridWidth - 1410) / 18.0;
     const int base[catalog::mcSpare] = {30, 24, 24, 24, 280, 280, 50, 43, 70, 60, 55, 55, 55, 65, 60, 65, 60, 60};
     QList<int> l(catalog::kMaterialCols, 0);
-    for (int c = 0; c < catalog::mcSpare; ++c) l[c] = int(txt::roundHalfEven(base[c] + spare));
+    for (int c = 0; c < catalog::mcSpare; ++c)
+        l[c] = std::max(int(txt::roundHalfEven(base[c] + spare)), int(least.value(c)));
     return l;
 }
 

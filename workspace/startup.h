@@ -51,8 +51,8 @@ QList<int> lineGridWidths(bool wholeView);
 QList<int> menuGridWidths(int gridWidth);
 // The material list grid (StringGrid3) of the given width: the 18 shown
 // columns with an equal share of what the grid has beyond 1410, rounded half
-// to even; the spare column hidden.
-QList<int> materialListWidths(int gridWidth);
+// to even, each at least its `least` (missing: 0); the spare column hidden.
+QList<int> materialListWidths(int gridWidth, const QList<int> &least = {});
 // The estimate sheet grid (StringGrid6), sheet::ColumnCount columns: widths
 // (-1 is the grid's default width) and the texts of row 0.
 QList<int> sheetGridWidths();
