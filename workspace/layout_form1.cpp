@@ -73,6 +73,19 @@ void fitRegistrationWidth(TForm1 &f, int cw) {
     keepRight(b119, 1400, p3w, 12, least + 4);
 }
 
+// The bottom bar of the material list designed for the designed width: on a
+// narrower window "材料設定" and "閉じる" follow its right edge, and the
+// editing banner beside them ends short of them, its button at its end.
+void fitMaterialBarWidth(TForm1 &f, int cw) {
+    ui::Control *b42 = f.find("Button42"), *b98 = f.find("Button98"), *p20 = f.find("Panel20"),
+                *b41 = f.find("Button41");
+    if (!b42 || !b98 || !p20) return;
+    keepRight(b98, 1305, cw, 8, 640 + 2 * b42->width());
+    keepRight(b42, 1200, b98->left(), 5, 640 + b42->width());
+    p20->setWidth(std::min(1190, b42->left() - 10));
+    keepRight(b41, 1080, p20->width(), 10, 640);
+}
+
 } // namespace
 
 void TForm1::FormResize() {
@@ -179,6 +192,7 @@ void TForm1::FormResize() {
         setT(n("Panel82"), p17->top());
         setT(n("Button42"), p17->top() + 1);
         setT(n("Button98"), T(n("Button42")));
+        fitMaterialBarWidth(*this, cw);
     }
     if (p16) {
         p16->setHeight(ch - H(n("GroupBox3")) - 34);

@@ -236,6 +236,20 @@ TEST(Layout, NarrowerScreenStartsAtItsWidth) {
     ui::Control *p22 = Form1->find("Panel22");
     EXPECT_GT(b119->left(), p22->left() + p22->width());
 
+    Form1->Button3->click();
+
+    // The material list in its settings mode: "材料設定" and "閉じる" on screen,
+    // clear of the editing banner.
+    Form1->Panel14->show();
+    Form1->Button42->click();
+    ASSERT_TRUE(Form1->Button98->visible());
+    EXPECT_EQ(Form1->horizontalBarHeight(), 0);
+    EXPECT_LE(Form1->Button98->left() + Form1->Button98->width(), cw);
+    EXPECT_LT(Form1->Button42->left() + Form1->Button42->width(), Form1->Button98->left());
+    EXPECT_LT(Form1->Panel20->left() + Form1->Panel20->width(), Form1->Button42->left());
+    EXPECT_LE(Form1->Button41->left() + Form1->Button41->width(), Form1->Panel20->width());
+    Form1->Button98->click();
+
     // The setting keeps the window on the screen either way.
     Form1->CheckBox2->setChecked(true);
     EXPECT_EQ(Form1->width(), 1366);
