@@ -47,6 +47,8 @@ public:
     QString net_st;                           // NET presentation text
     int32_t patan = 0;                        // print mode: 0 none, 1 estimate, 2 invoice
     int8_t seikyu5 = 0;                       // invoice rounding: 0 truncate, 1 round
+    bool invoiceTyped = false;                // Edit55 holds the amount printed from the invoice panel,
+                                              // not the sheet's grand total
     double verj = 0;                          // format number of the loaded estimate file
     QString sverj;                            // "- Ver" + version
     QString FormName;                         // the designed caption

@@ -20,12 +20,14 @@ PrintOutput buildDocument(const PrintInput &in) {
     try {
         if (cover) coverPage(d, in, out);
         if (summary) summaryPages(d, in, cover);
-        if (breakdown) {
+        // A breakdown without rows prints no page and needs no page break.
+        const std::vector<BreakdownPage> pages = breakdown ? breakdownLayout(in) : std::vector<BreakdownPage>();
+        if (!pages.empty()) {
             if (cover || summary) d.newPage();
-            breakdownPages(d, in);
+            breakdownPages(d, in, pages);
         }
         if (conditions) {
-            if (cover || summary || breakdown) d.newPage();
+            if (cover || summary || !pages.empty()) d.newPage();
             conditionsPages(d, in);
         }
     } catch (const std::exception &) {

@@ -37,7 +37,7 @@ struct PrintInput {
     int mode = 1; // 1 estimate, 2 invoice
     Controls c;
     std::vector<QStringList> sheet; // the sheet's rows, row 0 the headers
-    int irow1 = 0, irow2 = 0, pagisu = 0;
+    int irow1 = 0, irow2 = 0;
     double sougoukei = 0, syouhizeigaku = 0;
     std::vector<QStringList> conditions; // the conditions list's rows
 };
@@ -57,14 +57,6 @@ QString documentTitle(const PrintInput &in);
 // and sets failed; the commands before it stay.
 PrintOutput buildDocument(const PrintInput &in);
 
-// The parts, each appended to d.
-void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out);
-// Starts a new page before every summary page but the first when no cover
-// came before it.
-void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover);
-void breakdownPages(draw::Drawing &d, const PrintInput &in);
-void conditionsPages(draw::Drawing &d, const PrintInput &in);
-
 // The breakdown's layout: the sheet row on each of the 35 slots of every
 // page (0: empty slot), and where a page ended after an item's total in the
 // page-per-item layout.
@@ -73,9 +65,18 @@ struct BreakdownPage {
     bool ended = false;
     int tailStart = 0; // y from which the name divider runs on
 };
-// The pages cover every row up to irow2: the counted pages (by the row
-// count, or the item page count in the page-per-item layout), and more while
-// rows are left.
+
+// The parts, each appended to d.
+void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out);
+// Starts a new page before every summary page but the first when no cover
+// came before it.
+void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover);
+void breakdownPages(draw::Drawing &d, const PrintInput &in, const std::vector<BreakdownPage> &pages);
+void conditionsPages(draw::Drawing &d, const PrintInput &in);
+
+// The pages cover every row up to irow2, and only pages that hold a row to
+// print are kept (none when the breakdown has no rows); they are numbered as
+// they are printed.
 std::vector<BreakdownPage> breakdownLayout(const PrintInput &in);
 
 } // namespace out

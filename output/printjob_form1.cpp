@@ -39,7 +39,6 @@ PrintInput printInput(const TForm1 &f) {
     in.sheet = f.StringGrid6->rows();
     in.irow1 = f.irow1;
     in.irow2 = f.irow2;
-    in.pagisu = f.pagisu;
     in.sougoukei = f.sougoukei;
     in.syouhizeigaku = f.syouhizeigaku;
     in.conditions = f.StringGrid8->rows();

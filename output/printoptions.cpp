@@ -1,5 +1,6 @@
 #include "output/printoptions.h"
 #include "platform/text.h"
+#include "sheet/rows.h"
 
 namespace out {
 
@@ -11,6 +12,13 @@ InvoiceFigures invoiceFigures(double typed, double taxRate, int rounding) {
     f.tax = invoiceRound(typed * taxRate * 0.01, rounding);
     f.total = invoiceRound(f.amount + f.tax, rounding);
     return f;
+}
+
+double sheetTax(const std::vector<QStringList> &rows, int irow1) {
+    for (int r = 1; r <= irow1; ++r)
+        if (sheet::cellAt(rows, sheet::Name, r) == sheet::kTax)
+            return txt::cellReal(sheet::cellAt(rows, sheet::SubmAmount, r));
+    return 0;
 }
 
 int markedConditions(const std::vector<QStringList> &rows) {

@@ -19,6 +19,10 @@ struct InvoiceFigures {
 };
 InvoiceFigures invoiceFigures(double typed, double taxRate, int rounding);
 
+// The tax the sheet's grand total holds: the amount of its tax row among the
+// summary rows 1..irow1 (row 0 the headers); 0 when the sheet shows no tax.
+double sheetTax(const std::vector<QStringList> &rows, int irow1);
+
 // Rows of the conditions list (row 0 the headers) whose column 1 holds the
 // apply mark " ■", from row 1 to the last row.
 int markedConditions(const std::vector<QStringList> &rows);

@@ -50,7 +50,11 @@ void TForm5::Button2Click() {
     Edit3->setText(registration::eraYear(today.year()));
     Edit4->setText(QString::number(today.month()));
     Edit5->setText(QString::number(today.day()));
-    const double a = out::invoiceRound(txt::cellReal(Form1->Edit55->text()), RadioButton2->checked() ? 1 : 0);
+    // The amount printed last from this panel, or the sheet's grand total
+    // less the tax it holds.
+    double amount = txt::cellReal(Form1->Edit55->text());
+    if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->StringGrid6->rows(), Form1->irow1);
+    const double a = out::invoiceRound(amount, RadioButton2->checked() ? 1 : 0);
     Edit7->setText(txt::realToStr(a));
     Edit1->setText(txt::invoiceAmountText(a));
     Button5->click();
@@ -61,6 +65,7 @@ void TForm5::Button2Click() {
 void TForm5::Button3Click() {
     GroupBox1->hide();
     Form1->Edit55->setText(Edit7->text());
+    Form1->invoiceTyped = true;
     Form1->patan = 2;
     tag = 1;
     close();

@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "sheet/rows.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace out {
@@ -17,6 +18,14 @@ QString cell(const PrintInput &in, int col, int row) { return sheet::cellAt(in.s
 bool blank(const QString &s) { return txt::isBlank(s); }
 int bytes(const QString &s) { return txt::cp932Length(s); }
 int slotY(int s) { return 665 + 171 * (s - 1); }
+
+// A sheet row with nothing to print in any column of the pages.
+bool emptyRow(const PrintInput &in, int r) {
+    for (int col :
+         {sheet::Name, sheet::Spec, sheet::Qty, sheet::Unit, sheet::SubmUnitPrice, sheet::SubmAmount, sheet::Remark})
+        if (!blank(cell(in, col, r))) return false;
+    return true;
+}
 
 // The 36 rules and the outer frame of a page table.
 void tableRules(draw::Drawing &d) {
@@ -86,11 +95,24 @@ void summaryRow(draw::Drawing &d, const PrintInput &in, int r, int y) {
     const int L = bytes(name);
     d.size(L > 71 ? B - 5 : L > 70 ? B - 4 : L > 54 ? B - 3 : L > 49 ? B - 2 : B - 1);
     d.text(255, y, name);
-    if (name == sheet::kGrandTotal) {
-        d.text(480, y + 171, QStringLiteral("  ") + cell(in, sheet::Spec, r - 1));
-        if (in.c.on("CheckBox20") && in.c.on("RadioButton4"))
-            d.text(280, y - 342, QStringLiteral("　") + cell(in, sheet::Spec, r - 2));
-    }
+    if (name == sheet::kGrandTotal) d.text(480, y + 171, QStringLiteral("  ") + cell(in, sheet::Spec, r - 1));
+}
+
+// The social-insurance note (note-only mode) stands in the 規格 cell of
+// the row two above the grand total. It is printed on a row without a label:
+// that row, or the one above it (the free row before the tax row when the
+// tax row stands there). Returns the row, 0 for none.
+int socialNoteRow(const PrintInput &in, QString &note) {
+    if (!in.c.on("CheckBox20") || !in.c.on("RadioButton4")) return 0;
+    int total = 0;
+    for (int r = 1; r <= in.irow1 && !total; ++r)
+        if (cell(in, sheet::Name, r) == sheet::kGrandTotal) total = r;
+    const int r = total - 2;
+    if (r < 1 || blank(cell(in, sheet::Spec, r))) return 0;
+    note = QStringLiteral("　") + cell(in, sheet::Spec, r);
+    if (blank(cell(in, sheet::Name, r))) return r;
+    if (r > 1 && blank(cell(in, sheet::Name, r - 1))) return r - 1;
+    return 0;
 }
 
 // ---- breakdown ----------------------------------------------------------------
@@ -236,13 +258,21 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
 } // namespace
 
 void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
-    const int n = std::max(1, (in.irow1 + 34) / 35);
+    // The pages end with the last row that prints: the empty row after the
+    // grand total opens no page of its own.
+    int last = in.irow1;
+    while (last > 0 && emptyRow(in, last)) --last;
+    const int n = std::max(1, (last + 34) / 35);
+    QString note;
+    const int noteRow = socialNoteRow(in, note);
     int cursor = 1;
     for (int j = 1; j <= n; ++j) {
         if (j > 1 || afterCover) d.newPage();
         for (int s = 1; s <= 35; ++s) {
             if (cursor > in.irow1) break;
-            summaryRow(d, in, cursor++, slotY(s));
+            summaryRow(d, in, cursor, slotY(s));
+            if (cursor == noteRow) d.text(280, slotY(s), note); // in the row's name font
+            ++cursor;
         }
         headings(d, {{708, QStringLiteral("工 事 区 分／工 事 名 称")}});
         tableRules(d);
@@ -253,18 +283,14 @@ void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
 
 std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
     const bool perItem = in.c.on("CheckBox6");
-    int counted;
-    if (perItem) {
-        counted = in.pagisu;
-    } else {
-        const int m = in.irow2 - in.irow1 + 1;
-        counted = std::max(1, int(txt::roundHalfEven(m / 34.0 + 0.5)));
-    }
     auto name = [&](int r) { return cell(in, sheet::Name, r); };
     auto amount = [&](int r) { return cell(in, sheet::SubmAmount, r); };
+    // A breakdown row with something to print.
+    auto printed = [&](int r) { return r > in.irow1 && r <= in.irow2 && !emptyRow(in, r); };
     std::vector<BreakdownPage> pages;
     int c = in.irow1;
-    for (int j = 1; j <= counted || c < in.irow2; ++j) {
+    // Every page takes at least one row, so the pages run out with the rows.
+    for (int j = 1; c < in.irow2; ++j) {
         BreakdownPage p;
         for (int s = 1; s <= 35; ++s) {
             if (j > 1 && s == 1) {
@@ -290,13 +316,12 @@ std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
             ++c;
             if (!hiddenRow(in, c)) p.rows[s] = c;
         }
-        pages.push_back(p);
+        if (std::any_of(std::begin(p.rows), std::end(p.rows), printed)) pages.push_back(p);
     }
     return pages;
 }
 
-void breakdownPages(draw::Drawing &d, const PrintInput &in) {
-    const std::vector<BreakdownPage> pages = breakdownLayout(in);
+void breakdownPages(draw::Drawing &d, const PrintInput &in, const std::vector<BreakdownPage> &pages) {
     const int n = int(pages.size());
     for (int j = 1; j <= n; ++j) {
         const BreakdownPage &p = pages[size_t(j - 1)];

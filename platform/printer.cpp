@@ -2,11 +2,16 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace prn {
 
@@ -25,6 +30,38 @@ QFont fontOf(const draw::State &st) {
 
 QColor colorOf(int rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
 
+// No text comes nearer the paper's edge than this, where a printer's margin
+// would cut it.
+constexpr double kEdgeMillimetres = 4;
+
+// Where texts may stand on a printer's page, in the painter's device pixels
+// (origin at the top-left of the printable area): the paper less the edge,
+// and within the printable area.
+QRectF textArea(const QPrinter &printer) {
+    // In points, as the paper is given to the device, then in pixels.
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF full = layout.fullRectPoints();
+    const QRectF paint = layout.paintRectPoints();
+    const double edge = kEdgeMillimetres / 25.4 * 72;
+    const QRectF paper = full.translated(-paint.topLeft());
+    const QRectF area = paper.adjusted(edge, edge, -edge, -edge) & QRectF(QPointF(0, 0), paint.size());
+    const double px = printer.resolution() / 72.0;
+    return QRectF(area.topLeft() * px, area.size() * px);
+}
+
+// The text's box moved into the area, and the horizontal scale that makes a
+// text wider than the area fit it (1 for any other).
+std::pair<QRectF, double> fitInto(const QRectF &area, QRectF box) {
+    double scale = 1;
+    if (box.width() > area.width()) {
+        scale = area.width() / box.width();
+        box.setWidth(area.width());
+    }
+    box.moveLeft(std::clamp(box.left(), area.left(), area.right() - box.width()));
+    if (box.height() <= area.height()) box.moveTop(std::clamp(box.top(), area.top(), area.bottom() - box.height()));
+    return {box, scale};
+}
+
 // Draws on a paint device through one painter. A printer starts a page with
 // newPage(); a picture has one page.
 class PainterCanvas : public draw::Canvas {
@@ -37,7 +74,10 @@ public:
 
 protected:
     bool doBegin(const QString &title) override {
-        if (printer_) printer_->setDocName(title);
+        if (printer_) {
+            printer_->setDocName(title);
+            area_ = textArea(*printer_);
+        }
         if (!painter_.begin(device_)) return false;
         painter_.setRenderHint(QPainter::Antialiasing, printer_ == nullptr);
         painter_.setRenderHint(QPainter::TextAntialiasing, true);
@@ -47,14 +87,26 @@ protected:
     void doNewPage() override {
         if (printer_) printer_->newPage();
     }
+    // On a printer a text that would run into the paper's edge is moved
+    // back inside, and narrowed when it is wider than the page.
     void doText(QPoint p, const QString &s) override {
         const QFont f = fontOf(state());
         painter_.setFont(f);
-        QFontMetrics fm(painter_.font(), device_);
-        if (state().brushSolid)
-            painter_.fillRect(QRect(p, QSize(fm.horizontalAdvance(s), fm.height())), colorOf(state().brushColor));
+        QFontMetricsF fm(painter_.font(), device_);
+        QRectF box(p, QSizeF(fm.horizontalAdvance(s), fm.height()));
+        double scale = 1;
+        if (printer_) std::tie(box, scale) = fitInto(area_, box);
+        if (state().brushSolid) painter_.fillRect(box, colorOf(state().brushColor));
         painter_.setPen(colorOf(state().fontColor));
-        painter_.drawText(QPoint(p.x(), p.y() + fm.ascent()), s);
+        if (scale == 1) {
+            painter_.drawText(QPointF(box.left(), box.top() + fm.ascent()), s);
+            return;
+        }
+        painter_.save();
+        painter_.translate(box.left(), box.top() + fm.ascent());
+        painter_.scale(scale, 1);
+        painter_.drawText(QPointF(0, 0), s);
+        painter_.restore();
     }
     void doLine(QPoint a, QPoint b) override {
         usePen();
@@ -86,6 +138,7 @@ private:
     QPaintDevice *device_;
     QPrinter *printer_;
     QPainter painter_;
+    QRectF area_; // where a printer's texts may stand
 };
 
 } // namespace

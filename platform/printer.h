@@ -2,7 +2,9 @@
 // The printer behind the canvas: a printer chosen in the print dialog (a CUPS
 // printer or a PDF file), forced to A4 portrait, with its resolution per axis
 // for the print scale; and a painter canvas that draws commands on it or into
-// a picture.
+// a picture. On a printer no text comes nearer the paper's edge than 4 mm (nor
+// leaves the printable area): one that would is moved back inside, and one
+// wider than the page is narrowed to fit.
 
 #include "platform/canvas.h"
 

@@ -22,6 +22,7 @@ void TForm1::Button84Click() {
     StringGrid6->cellsChanged();
     sougoukei = out.grandTotal;
     Edit55->setText(out.invoiceAmount);
+    invoiceTyped = false;
     Button57->tag = out.lastHeadingRow;
     NET1->setCaption(out.net1Caption);
     NET2->setCaption(out.net2Caption);

@@ -74,7 +74,6 @@ inline out::PrintInput input() {
     in.sheet = smallSheet();
     in.irow1 = 9;
     in.irow2 = 13;
-    in.pagisu = 1;
     in.sougoukei = 15400;
     in.syouhizeigaku = 1400;
     return in;

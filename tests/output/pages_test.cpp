@@ -230,11 +230,21 @@ TEST(PrintPages, SummaryPagesOf35Rows) {
             EXPECT_EQ(d->a, QPoint(255, 665 + 171 * (slot - 1)));
         }
     }
-    // The grand total carries the note of the row above on the line below it.
+    // The empty row a sheet leaves after its grand total opens no page of its own.
     out::PrintInput in = input();
     tick(in, "TForm5.CheckBox2");
-    in.sheet[7][sheet::Spec] = "（内消費税）";
+    in.sheet = kit::blankSheet(1);
+    for (int r = 1; r <= 35; ++r) in.sheet.push_back(row({{sheet::Name, QStringLiteral("r%1").arg(r)}}));
+    in.sheet.push_back(row({}));
+    in.irow1 = 36;
     auto rc = print(in);
+    EXPECT_EQ(rc->pagesStarted, 0);
+    EXPECT_TRUE(rc->findText("大項目 - 1 / 1"));
+    // The grand total carries the note of the row above on the line below it.
+    in = input();
+    tick(in, "TForm5.CheckBox2");
+    in.sheet[7][sheet::Spec] = "（内消費税）";
+    rc = print(in);
     EXPECT_TRUE(rc->findText("  （内消費税）", 1));
     EXPECT_EQ(rc->findText("  （内消費税）", 1)->a, QPoint(480, 665 + 171 * 8));
 }
@@ -310,15 +320,41 @@ TEST(PrintPages, BreakdownPageBreaks) {
         auto rc = print(in);
         EXPECT_TRUE(rc->findText(QStringLiteral("内訳 - %1 / %1").arg(c.pages), c.pages)) << c.what;
     }
+}
 
-    // 34 rows counted: two pages, the second with headings, frame and label only.
-    std::vector<QStringList> rows;
-    for (int i = 1; i <= 33; ++i) rows.push_back(line(i));
-    out::PrintInput in = breakdown(rows);
-    auto rc = print(in);
-    EXPECT_EQ(rc->pagesStarted, 1);
-    EXPECT_EQ(rc->texts(2),
-              (QStringList{"品　　名", "規　　格", "数量", "単位", "単  価", "金　額", "備　考", "内訳 - 2 / 2"}));
+TEST(PrintPages, BreakdownPrintsOnlyPagesThatHoldRows) {
+    kit::App app;
+    const QStringList frame{"品　　名", "規　　格", "数量", "単位", "単  価", "金　額", "備　考"};
+    struct Case {
+        int lines;
+        bool perItem;
+        bool cover;
+        int pages; // of the document
+    };
+    // lines line rows and an item total, 35 a page.
+    const Case cases[] = {
+        {10, false, false, 1}, {33, false, false, 1}, {34, false, false, 1},  {35, false, false, 2},
+        {68, false, false, 2}, {69, false, false, 2}, {104, false, false, 3}, {10, true, false, 1},
+        {-1, true, true, 1}, // no rows: the cover alone, no page break for the breakdown
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::vector<QStringList> rows;
+        for (int i = 1; i <= c.lines; ++i) rows.push_back(line(i));
+        if (c.lines >= 0) rows.push_back(itemTotal());
+        out::PrintInput in = breakdown(rows);
+        tick(in, "CheckBox6", c.perItem);
+        tick(in, "TForm5.CheckBox1", c.cover);
+        auto rc = print(in);
+        EXPECT_EQ(rc->pagesStarted + 1, c.pages);
+        const int first = c.cover ? 2 : 1, count = c.pages - first + 1;
+        for (int j = first; j <= c.pages; ++j) {
+            QStringList rowTexts = rc->texts(j);
+            for (const QString &t : frame) rowTexts.removeOne(t);
+            EXPECT_TRUE(rowTexts.removeOne(QStringLiteral("内訳 - %1 / %2").arg(j - first + 1).arg(count))) << j;
+            EXPECT_FALSE(rowTexts.isEmpty()) << "page " << j << " holds rows";
+        }
+    }
 }
 
 TEST(PrintPages, BreakdownPagePerItemPrintsEveryRow) {
@@ -326,7 +362,6 @@ TEST(PrintPages, BreakdownPagePerItemPrintsEveryRow) {
     out::PrintInput in =
         breakdown({heading("1.A"), line(1), itemTotal(), row({}), row({}), heading("2.B"), line(2), itemTotal()});
     tick(in, "CheckBox6");
-    in.pagisu = 1; // a count too small for the rows present
     const auto pages = out::breakdownLayout(in);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_TRUE(pages[0].ended);
@@ -340,10 +375,9 @@ TEST(PrintPages, BreakdownPagePerItemPrintsEveryRow) {
     for (const Drawn &d : rc->of(Drawn::Line, 1))
         if (d.a == QPoint(1383, 665 + 171 * 3 - 60) && d.b == QPoint(1383, 6606)) tail = true;
     EXPECT_TRUE(tail);
-    // No rows and no pages counted: no breakdown page.
+    // No rows: no breakdown page.
     in = breakdown({});
     tick(in, "CheckBox6");
-    in.pagisu = 0;
     EXPECT_TRUE(out::breakdownLayout(in).empty());
 }
 

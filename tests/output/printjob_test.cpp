@@ -1,13 +1,14 @@
 // The print job through "印刷": a small estimate printed into a PDF through
-// the real printer path and read back, the refusals, the cancelled dialogs
-// and the failure message; and the face whose half-width characters share
-// one width.
+// the real printer path and read back, every text kept clear of the paper's
+// edge, the refusals, the cancelled dialogs and the failure message; and the
+// face whose half-width characters share one width.
 
 #include "kit/kit.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 #include "sheet/rows.h"
 #include "kit/estimate.h"
+#include "kit/pdf.h"
 
 #include <QFile>
 #include <QProcess>
@@ -87,6 +88,102 @@ TEST(PrintJob, EstimateIntoAPdf) {
     EXPECT_TRUE(text.contains(QRegularExpression(amount))) << amount.toStdString();
     // The NET text went to the clipboard first.
     EXPECT_TRUE(app.script.clipboard.startsWith("NET \\"));
+}
+
+TEST(PrintJob, EveryTextStaysFourMillimetresInsideThePaper) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    smallEstimate(f);
+    f.CheckBox9->setChecked(true);  // the company name on every foot line
+    f.CheckBox14->setChecked(true); // the tax row
+    f.CheckBox20->setChecked(true); // the social-insurance note
+    f.RadioButton4->setChecked(true);
+    f.Button16->click();
+    ASSERT_FALSE(f.sheetFailed);
+    const double margin = kit::kPaperEdge;
+    auto check = [&](const char *what, bool invoice, int dpi) {
+        SCOPED_TRACE(what);
+        const QString pdf = kit::tempDir() + "/margin.pdf";
+        for (int p : {1, 2, 3, 4}) Form5->findAs<ui::CheckBox>(QStringLiteral("CheckBox%1").arg(p))->setChecked(true);
+        app.script.onModal("TForm5", [invoice](ui::Form &) {
+            if (!invoice) {
+                Form5->Button1->click();
+            } else {
+                Form5->Button2->click();
+                Form5->Button3->click();
+            }
+            return 0;
+        });
+        app.script.onPrint(pdf, dpi);
+        f.Button79->click();
+        const std::vector<kit::PdfWord> words = kit::pdfWords(pdf);
+        EXPECT_GT(words.size(), 100u);
+        if (!words.empty()) EXPECT_EQ(words.back().page, 4);
+        for (const kit::PdfWord &w : words) {
+            const QRectF safe(margin, margin, w.paper.width() - 2 * margin, w.paper.height() - 2 * margin);
+            EXPECT_TRUE(safe.contains(w.box))
+                << "page " << w.page << " '" << w.text.toStdString() << "' at " << w.box.left() << "," << w.box.top()
+                << " - " << w.box.right() << "," << w.box.bottom();
+        }
+        return words;
+    };
+    // The shipped settings: the telephone and FAX numbers are printed whole.
+    for (bool invoice : {false, true}) {
+        const std::vector<kit::PdfWord> words = check(invoice ? "invoice" : "estimate", invoice, 600);
+        int numbers = 0;
+        for (const kit::PdfWord &w : words) numbers += w.page == 1 && w.text == f.Edit7->text();
+        EXPECT_EQ(numbers, 2);
+    }
+    // Every position box at its largest, the sizes at theirs, long texts.
+    for (int n = 18; n <= 34; ++n) f.findAs<ui::ComboBox>(QStringLiteral("ComboBox%1").arg(n))->setText("50");
+    for (int n : {2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17})
+        f.findAs<ui::ComboBox>(QStringLiteral("ComboBox%1").arg(n))->setText("18");
+    f.ComboBox48->setText("30");
+    f.Edit29->setText(QString(24, QChar(0x6771)));
+    f.Edit22->setText(QString(40, QChar(0x5de5)));
+    f.Edit7->setText("(0123)-45-6789 内線 1234");
+    f.StringGrid6->setCell(sheet::Remark, 1, QStringLiteral("別途工事につき御打合せ"));
+    f.StringGrid8->setCell(2, 1, QString(60, QChar(0x6761)));
+    check("largest", false, 1200);
+    check("largest invoice", true, 1200);
+}
+
+TEST(PrintJob, SocialInsuranceNoteOverprintsNothing) {
+    // One work item, and as many as put the grand total on the top of the second summary page.
+    for (int items : {1, 28}) {
+        SCOPED_TRACE(items);
+        kit::App app;
+        TForm1 &f = *Form1;
+        QStringList names;
+        std::vector<kit::Line> lines;
+        for (int i = 1; i <= items; ++i) {
+            names << QStringLiteral("%1.工事%1").arg(i);
+            lines.push_back({.item = names.last(), .name = "照明器具", .price = "250000", .qty = "4", .itemRow = i});
+        }
+        kit::items(f, names);
+        kit::lines(f, lines);
+        kit::current(f, names[0], 1);
+        f.CheckBox14->setChecked(true);   // the tax row
+        f.CheckBox20->setChecked(true);   // the social-insurance amount ...
+        f.RadioButton4->setChecked(true); // ... as a note only
+        f.Button16->click();
+        ASSERT_FALSE(f.sheetFailed);
+        const int total = sheet::findRow(f.StringGrid6->rows(), sheet::Name, sheet::kGrandTotal);
+        ASSERT_TRUE(f.StringGrid6->cell(sheet::Spec, total - 2).contains("社会保険料相当額"));
+        for (int p : {1, 3, 4}) Form5->findAs<ui::CheckBox>(QStringLiteral("CheckBox%1").arg(p))->setChecked(false);
+        Form5->CheckBox2->setChecked(true);
+        const QString pdf = kit::tempDir() + "/note.pdf";
+        chooseEstimate(app);
+        app.script.onPrint(pdf, 600);
+        f.Button79->click();
+        const std::vector<kit::PdfWord> words = kit::pdfWords(pdf);
+        const auto note = std::find_if(words.begin(), words.end(),
+                                       [](const kit::PdfWord &w) { return w.text.contains("社会保険料相当額"); });
+        ASSERT_NE(note, words.end());
+        EXPECT_GT(note->box.top(), 621 / 600.0 * 72) << "inside the table, below its headings";
+        for (const kit::PdfWord &w : words)
+            if (&w != &*note && w.page == note->page) EXPECT_FALSE(w.box.intersects(note->box)) << w.text.toStdString();
+    }
 }
 
 TEST(PrintJob, RefusalsAndCancelledDialogs) {

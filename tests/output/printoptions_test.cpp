@@ -1,8 +1,10 @@
 // The print options form: the conditions tick at activation, the invoice
-// panel with its amount, tax and both roundings, the typed amount, and the
-// NET option.
+// panel with its amount, tax and both roundings, the typed amount, the
+// invoice of a sheet that shows its tax, and the NET option.
 
+#include "kit/estimate.h"
 #include "kit/kit.h"
+#include "sheet/rows.h"
 #include "output/printoptions.h"
 #include "platform/text.h"
 
@@ -105,6 +107,63 @@ TEST(PrintOptions, InvoicePanel) {
     p.showModal();
     EXPECT_EQ(f.patan, 0);
     EXPECT_EQ(p.tag, 1); // kept from the earlier print
+}
+
+TEST(PrintOptions, InvoiceOfASheetThatShowsItsTax) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    TForm5 &p = *Form5;
+    kit::items(f, {"1.電灯設備"});
+    kit::lines(f, {{.item = "1.電灯設備", .name = "照明器具", .price = "2500", .qty = "4"}});
+    kit::current(f, "1.電灯設備", 1);
+    f.CheckBox14->setChecked(true); // the tax row
+    f.Button16->click();
+    const sheet::Rows &rows = f.StringGrid6->rows();
+    const double tax =
+        f.StringGrid6->cell(sheet::SubmAmount, sheet::findRow(rows, sheet::Name, sheet::kTax)).toDouble();
+    ASSERT_GT(tax, 0);
+    const double total = f.sougoukei, net = total - tax;
+    // The panel opened on the sheet: its grand total less its tax, the tax once.
+    auto opened = [&](double amount) {
+        app.script.onModal("TForm5", [&, amount](ui::Form &) {
+            p.Button2->click();
+            EXPECT_EQ(p.Edit1->text(), txt::invoiceAmountText(amount));
+            EXPECT_EQ(p.Edit6->text(), txt::invoiceTaxText(amount * 0.1));
+            EXPECT_EQ(p.Edit9->text(), txt::invoiceAmountText(amount * 1.1));
+            p.Button3->click();
+            return 0;
+        });
+    };
+    ASSERT_EQ(f.Edit51->text(), "10");
+    opened(net);
+    app.script.onPrint(kit::tempDir() + "/invoice.pdf");
+    f.Button79->click();
+    EXPECT_EQ(f.Edit55->text(), QString::number(net));
+    // The amount the user printed stays as it is, even one equal to the grand total.
+    opened(net);
+    p.showModal();
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        p.Button2->click();
+        p.Edit1Click();
+        p.Edit7->setText("");
+        p.Edit7->typeText(QString::number(total));
+        p.Edit7->typeChar(QChar(13));
+        p.Button3->click();
+        return 0;
+    });
+    p.showModal();
+    opened(total);
+    p.showModal();
+    // A new build puts the sheet's amount back.
+    f.Button16->click();
+    opened(net);
+    p.showModal();
+    // A sheet without its tax row: the grand total holds no tax.
+    f.CheckBox14->setChecked(false);
+    f.Button16->click();
+    ASSERT_LT(f.sougoukei, total);
+    opened(f.sougoukei);
+    p.showModal();
 }
 
 TEST(PrintOptions, ActivationTicksConditionsAndRounding) {

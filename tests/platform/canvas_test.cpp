@@ -1,9 +1,15 @@
 // The canvas: what persists from one command to the next, the print scale,
-// and the fixed-width number texts of the printed pages.
+// the fixed-width number texts of the printed pages, and the paper's edge
+// that no printed text reaches.
 
+#include "kit/kit.h"
+#include "kit/pdf.h"
 #include "platform/canvas.h"
+#include "platform/printer.h"
 #include "platform/text.h"
 
+#include <QPageLayout>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 using namespace draw;
@@ -113,4 +119,51 @@ TEST(Canvas, PrintScaleRoundsEachAxisAndKeepsPixelShifts) {
     EXPECT_EQ(rc.drawn[0].a, QPoint(440, 900));
     EXPECT_EQ(rc.drawn[0].b, QPoint(9240, 13212));
     EXPECT_EQ(rc.drawn[0].state.penWidth, 5);
+}
+
+TEST(Canvas, PrintedTextsKeepClearOfThePapersEdge) {
+    kit::App app;
+    const QString number = "(012)-345-6789";
+    const QString wide = QString(70, QChar(0x6771));
+    struct Case {
+        QMarginsF unprintable; // millimetres
+        int dpi;
+    };
+    const Case cases[] = {{{0, 0, 0, 0}, 600}, {{6.35, 3, 6.35, 3}, 1200}, {{2, 2, 2, 2}, 600}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.unprintable.left());
+        const QString pdf = kit::tempDir() + "/edge.pdf";
+        auto printer = prn::Printer::pdfFile(pdf, c.dpi);
+        printer->setA4Portrait();
+        printer->qt().setPageMargins(c.unprintable, QPageLayout::Millimeter);
+        auto canvas = printer->canvas();
+        ASSERT_TRUE(canvas->beginDocument("edge"));
+        Drawing d;
+        d.size(15);
+        d.text(4400, 2350, number); // past the right edge
+        d.text(-200, 6950, "左下"); // past the left and the bottom
+        d.text(2000, -100, "上");   // above the top
+        d.text(220, 3000, wide);    // wider than the page
+        d.text(1000, 4000, "中央"); // inside: stays where it is
+        canvas->run(d);
+        canvas->endDocument();
+        const QRectF paper(QPointF(0, 0), QSizeF(595, 842));
+        QRectF area = paper.marginsRemoved({kit::kPaperEdge, kit::kPaperEdge, kit::kPaperEdge, kit::kPaperEdge});
+        const double mm = 72 / 25.4;
+        area &= paper.marginsRemoved({c.unprintable.left() * mm, c.unprintable.top() * mm, c.unprintable.right() * mm,
+                                      c.unprintable.bottom() * mm});
+        const std::vector<kit::PdfWord> words = kit::pdfWords(pdf);
+        QStringList read;
+        for (const kit::PdfWord &w : words) {
+            read << w.text;
+            EXPECT_TRUE(area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(w.box))
+                << w.text.toStdString() << " at " << w.box.left() << "," << w.box.top() << " - " << w.box.right() << ","
+                << w.box.bottom();
+            if (w.text == "中央") EXPECT_NEAR(w.box.left(), (1000 / 600.0 + c.unprintable.left() / 25.4) * 72, 0.5);
+        }
+        read.sort();
+        QStringList drawn{number, "左下", "上", wide, "中央"};
+        drawn.sort();
+        EXPECT_EQ(read, drawn) << "every text whole";
+    }
 }
