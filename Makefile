@@ -8,7 +8,7 @@ PACKAGES := build-essential cmake pkg-config \
   libxlsxwriter-dev libcanberra-dev libzip-dev libpugixml-dev \
   poppler-utils libreoffice-calc-nogui \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-crosextra-carlito
 # The file-reader fuzzer (clang's libFuzzer and sanitizer runtimes).
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60

@@ -64,9 +64,14 @@ ui::Control *TForm2::activeFieldControl() const {
 void TForm2::Button1Click(ui::Button *keyButton) {
     const QString key = keyButton->caption();
     const bool point = key == QStringLiteral(".");
+    ui::Control *field = activeFieldControl();
+    // The decimal point belongs to the number in the active field, not to
+    // one typed into another field before.
+    if (field) ten = field->text().contains(u'.') ? 1 : 0;
     if (highlighted(Panel8)) {
         // No decimal point and no leading zero in a price.
-        if (point || (key == QStringLiteral("0") && Edit11->text().isEmpty())) {
+        const QString price = Edit11->text();
+        if (point || (key == QStringLiteral("0") && (txt::isBlank(price) || price == QStringLiteral("0")))) {
             ui::svc().beep();
             return;
         }
@@ -76,10 +81,13 @@ void TForm2::Button1Click(ui::Button *keyButton) {
         return;
     }
     if (point) ten = 1;
-    ui::Control *field = activeFieldControl();
     if (field) {
         QString t = field->text();
-        if (t_no == 9 || t_no == 11 || t_no == 12 || t_no == 16) {
+        if (t_no == 11) {
+            // The first digit takes the place of a price's starting "0".
+            if (txt::isBlank(t) || t == QStringLiteral("0")) t.clear();
+        } else if (t_no == 9 || t_no == 12 || t_no == 16) {
+            if (holdsStandIn(field)) t.clear();
             if (t == QStringLiteral("0") && !point) {
                 t = QStringLiteral("0.");
                 ten = 1;
@@ -88,6 +96,8 @@ void TForm2::Button1Click(ui::Button *keyButton) {
             }
         }
         field->setText(t + key);
+        keyed_ = field;
+        keyedText_ = field->text();
         if (t_no == 11) {
             Edit6->setText(txt::formatHash2(Edit11->text()));
             Edit6->show();
@@ -262,6 +272,33 @@ static bool isEnter(QChar k) { return k == u'\r'; }
 static bool isBack(QChar k) { return k == u'\b'; }
 static bool isDigit(QChar k) { return k >= u'0' && k <= u'9'; }
 
+// A number field that holds only a stand-in: a blank, or a "0" that stood
+// there before the user keyed it. In the fields where "0" then a digit makes
+// a decimal, a "0" the user keyed is their own.
+bool TForm2::holdsStandIn(const ui::Control *field) const {
+    const QString t = field->text();
+    if (!t.isEmpty() && txt::isBlank(t)) return true;
+    if (t != QStringLiteral("0")) return false;
+    const bool zeroStartsDecimal = field == Edit9 || field == Edit12 || field == Edit16;
+    return !(zeroStartsDecimal && keyed_ == field && keyedText_ == t);
+}
+
+// The first key typed into a stand-in takes its place.
+void TForm2::replaceStandIn(ui::Edit *field, QChar key) {
+    if (!(isDigit(key) || (key == u'.' && !field->numbersOnly()))) return;
+    if (!holdsStandIn(field)) return;
+    const QString t = field->text();
+    if (t == QStringLiteral("0") && !isDigit(key)) return; // "0" then "." is a decimal
+    field->setText(QString());
+}
+
+void TForm2::numberKeyPress(ui::Edit *field, QChar &key) { replaceStandIn(field, key); }
+
+void TForm2::numberChange(ui::Edit *field) {
+    keyed_ = field;
+    keyedText_ = field->text();
+}
+
 void TForm2::ComboBox5KeyPress(QChar &key) {
     if (!isEnter(key)) return;
     key = QChar();
@@ -280,6 +317,7 @@ void TForm2::Edit7KeyPress(QChar &key) {
 }
 
 void TForm2::Edit9KeyPress(QChar &key) {
+    replaceStandIn(Edit9, key);
     if (!isEnter(key)) return;
     key = QChar();
     if (Edit9->text().isEmpty()) return; // Enter in an empty quantity stays there
@@ -304,6 +342,8 @@ void TForm2::Edit11KeyPress(QChar &key) {
         makeActive(*this, 12, Panel9, Edit12);
         return;
     }
+    // A digit takes the place of the starting "0" (or blank) and is kept.
+    replaceStandIn(Edit11, key);
     const QString price = Edit11->text();
     if (key == u'.' && price.isEmpty()) {
         key = QChar();
@@ -335,12 +375,15 @@ void TForm2::Edit11KeyPress(QChar &key) {
 }
 
 void TForm2::Edit12KeyPress(QChar &key) {
-    const QString factor = Edit12->text();
     if (isEnter(key)) {
         key = QChar();
         Button14->setFocus();
         return;
     }
+    replaceStandIn(Edit12, key);
+    const QString factor = Edit12->text();
+    // The decimal point belongs to the factor's own text.
+    ten = factor.contains(u'.') ? 1 : 0;
     if (key == u'.' && factor == QStringLiteral(".")) {
         key = QChar();
         return;
@@ -354,7 +397,7 @@ void TForm2::Edit12KeyPress(QChar &key) {
             key = QChar();
             return;
         }
-        if (factor == QStringLiteral("0")) {
+        if (factor == QStringLiteral("0") && !isBack(key)) {
             key = u'.';
             ten = 1;
             return;
@@ -370,6 +413,7 @@ void TForm2::Edit12KeyPress(QChar &key) {
 }
 
 void TForm2::Edit19KeyPress(QChar &key) {
+    replaceStandIn(Edit19, key);
     if (!isEnter(key)) return;
     key = QChar();
     Edit20->setFocus();

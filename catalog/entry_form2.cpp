@@ -117,6 +117,9 @@ void TForm2::resetFields(bool cancel) {
     }
     t_no = 9;
     ten = 0;
+    keyed_ = nullptr;
+    keyedText_.clear();
+    entryOpen_ = false;
     setKind(QStringLiteral("通常品"));
 }
 
@@ -129,6 +132,13 @@ void TForm2::closeEntry(int result) {
 // ---- showing ------------------------------------------------------------
 
 void TForm2::FormActivate() {
+    // Each entry starts afresh: its price and factor are checked again,
+    // whatever an earlier, cancelled entry was warned about.
+    entryOpen_ = true;
+    keyed_ = nullptr;
+    keyedText_.clear();
+    Edit11->setFontColor(kBlack);
+    Edit12->setFontColor(kBlack);
     normalLayout();
     highlight(nullptr);
     Edit6->setText(txt::formatHash2(Edit11->text()));
@@ -237,6 +247,9 @@ void TForm2::FormActivate() {
 }
 
 void TForm2::FormClose() {
+    // Closed without a register or Cancel (the window's close box): what was
+    // entered goes as with Cancel, so that it never turns up in the next entry.
+    if (entryOpen_) discardEntry();
     Panel31->setTop(430);
     Panel32->hide();
     Panel33->hide();
@@ -304,9 +317,14 @@ void TForm2::Button32Click() { Panel36->hide(); }
 
 // ---- cancel -----------------------------------------------------------------
 
-void TForm2::Button23Click() {
+void TForm2::discardEntry() {
     resetFields(true);
+    Label28->setCaption(QString());
     Panel36->hide();
     highlight(Panel6);
+}
+
+void TForm2::Button23Click() {
+    discardEntry();
     closeEntry(ui::mrCancel);
 }

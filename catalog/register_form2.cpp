@@ -22,7 +22,13 @@ namespace {
 bool blank(const QString &s) { return txt::isBlank(s); }
 QString orDefault(const QString &s, const char *dflt) { return blank(s) ? QString::fromLatin1(dflt) : s; }
 
-// A field that must hold a number; `emptyAs` lets an empty (or blank) text pass.
+// A number as typed, without the blanks around it; a blank stays a blank.
+QString numberText(const ui::Control *field) {
+    const QString s = field->text();
+    return blank(s) ? s : s.trimmed();
+}
+
+// A field that must hold a number; `emptyPasses` lets an empty (or blank) text pass.
 bool numberOk(const QString &s, bool emptyPasses) {
     if (emptyPasses && blank(s)) return true;
     return txt::parseReal(s).has_value();
@@ -77,7 +83,7 @@ void TForm2::Button14Click() {
     // ---- line modes: checks ------------------------------------------------------
     reg::Entry entry;
     QStringList &form = entry.form;
-    form[line::C] = Edit1->text();
+    form[line::C] = numberText(Edit1);
     form[line::O] = Edit2->text();
     form[line::D] = Edit3->text();
     form[line::E] = Edit4->text();
@@ -85,19 +91,19 @@ void TForm2::Button14Click() {
     form[line::Name] = ComboBox5->text();
     form[line::Spec1] = Edit7->text();
     form[line::Spec2] = Edit8->text();
-    form[line::Qty] = Edit9->text();
+    form[line::Qty] = numberText(Edit9);
     form[line::Unit] = ComboBox6->text();
-    form[line::Price] = Edit11->text();
+    form[line::Price] = numberText(Edit11);
     form[line::ConstClass] = Edit17->text();
     form[line::Kind] = Edit23->text();
-    form[line::LabourFactor] = Edit12->text();
-    form[line::SupplyRate] = Edit18->text();
-    form[line::AccessoryRate] = Edit13->text();
-    form[line::MountingRate] = Edit14->text();
-    form[line::PaintingUnit] = Edit15->text();
-    form[line::CeilingFactor] = Edit16->text();
-    form[line::CompRate] = Edit19->text();
-    form[line::SubmRate] = Edit20->text();
+    form[line::LabourFactor] = numberText(Edit12);
+    form[line::SupplyRate] = numberText(Edit18);
+    form[line::AccessoryRate] = numberText(Edit13);
+    form[line::MountingRate] = numberText(Edit14);
+    form[line::PaintingUnit] = numberText(Edit15);
+    form[line::CeilingFactor] = numberText(Edit16);
+    form[line::CompRate] = numberText(Edit19);
+    form[line::SubmRate] = numberText(Edit20);
     entry.item = Edit22->text();
     entry.inputNo = Edit30->text();
     entry.itemRow = Edit34->text();
@@ -116,13 +122,14 @@ void TForm2::Button14Click() {
 
     const bool annotation = Edit23->text() == line::kAnnotation;
     if (!annotation) {
-        if (Edit9->text().isEmpty() || Edit9->text() == QStringLiteral("0")) {
+        if (form[line::Qty].isEmpty() || form[line::Qty] == QStringLiteral("0")) {
             t_no = 9;
             highlight(Panel6);
             return;
         }
-        const QString price = Edit11->text();
-        if ((price == QStringLiteral(" ") || price == QStringLiteral("0")) && Edit11->fontColor() != kRed) {
+        // An empty price is as unpriced as "0".
+        const QString &price = form[line::Price];
+        if ((blank(price) || price == QStringLiteral("0")) && Edit11->fontColor() != kRed) {
             highlight(Panel8);
             Edit11->setText(QString());
             Edit6->setText(QString());
@@ -132,7 +139,7 @@ void TForm2::Button14Click() {
             Label28->setCaption(QStringLiteral("※単価を確認してください。"));
             return;
         }
-        const QString factor = Edit12->text();
+        const QString &factor = form[line::LabourFactor];
         if ((factor == QStringLiteral(" ") || factor == QStringLiteral("0")) && !Panel36->visible() &&
             Edit12->fontColor() != kRed) {
             highlight(Panel9);
@@ -151,24 +158,63 @@ void TForm2::Button14Click() {
             return;
         }
 
-        bool ok = numberOk(Edit9->text(), false) && numberOk(Edit11->text(), true) &&
-                  (Edit12->text().isEmpty() || numberOk(Edit12->text(), false)) && numberOk(Edit18->text(), true) &&
-                  numberOk(Edit13->text(), true) && numberOk(Edit14->text(), true) && numberOk(Edit15->text(), true) &&
-                  numberOk(Edit16->text(), true) && numberOk(Edit19->text(), true) && numberOk(Edit20->text(), true) &&
-                  txt::parseInt(Edit1->text()).has_value();
-        if (ok) {
-            if (const std::optional<int> likeRow = reg::likeLineOfItem(entry, est))
-                ok =
-                    txt::parseInt(Edit9->text()).has_value() && txt::parseInt(g1.cell(line::Qty, *likeRow)).has_value();
-        }
-        if (!ok) {
-            infoBox(QStringLiteral("整数に変換できません"));
-            closeEntry(ui::mrCancel);
+        // Every number is read before anything is written. A field that is
+        // no number keeps the form open with all that was entered: the
+        // field becomes the active one, takes the focus and the message
+        // names it.
+        struct NumberField {
+            ui::Edit *field;
+            int8_t no;        // the active field
+            ui::Panel *light; // its highlight, if it has one
+            const char *label;
+            bool emptyPasses;
+        };
+        const NumberField quantity{Edit9, 9, Panel6, "数量", false};
+        const NumberField supply{Edit18, 18, nullptr, "補給率", true};
+        const NumberField numbers[] = {
+            quantity,
+            {Edit11, 11, Panel8, "単価", true},
+            {Edit12, 12, Panel9, "歩掛", true},
+            supply,
+            {Edit13, 13, nullptr, "付属率", true},
+            {Edit14, 14, nullptr, "取付材率", true},
+            {Edit15, 15, nullptr, "塗装費", true},
+            {Edit16, 16, nullptr, "天井歩掛", true},
+            {Edit19, 19, nullptr, "圧縮率", true},
+            {Edit20, 20, nullptr, "提出率", true},
+        };
+        auto refuse = [&](const NumberField &n, const QString &message) {
+            t_no = n.no;
+            highlight(n.light); // a field without a header: none stays red
+            infoBox(message);
+            n.field->setFocus();
+        };
+        for (const NumberField &n : numbers)
+            if (!numberOk(numberText(n.field), n.emptyPasses)) {
+                refuse(n, QString::fromUtf8(n.label) + QStringLiteral("は数値で入力してください。"));
+                return;
+            }
+        if (!txt::parseInt(form[line::C]).has_value()) {
+            refuse({Edit1, 1, nullptr, "", false}, QStringLiteral("コード（Ｃ）は整数で入力してください。"));
             return;
         }
-        if (est.sheetShown && txt::toReal(orDefault(Edit18->text(), "100")) == 0) {
-            infoBox(QStringLiteral("0 では割れません"));
-            closeEntry(ui::mrCancel);
+        if (const std::optional<int> likeRow = reg::likeLineOfItem(entry, est)) {
+            // The quantity is added to a like line of the same work item: both are whole numbers.
+            if (!txt::parseInt(form[line::Qty]).has_value()) {
+                refuse(quantity, QStringLiteral("数量を整数に変換できません。同じ材料の行に数量を足すため、"
+                                                "数量は整数で入力してください。"));
+                return;
+            }
+            const QString like = g1.cell(line::Qty, *likeRow);
+            if (!txt::parseInt(like).has_value()) {
+                refuse(quantity, QStringLiteral("数量を整数に変換できません。数量を足す同じ材料の行（No.") +
+                                     g1.cell(line::No, *likeRow) + QStringLiteral("）の数量「") + like +
+                                     QStringLiteral("」が整数ではありません。"));
+                return;
+            }
+        }
+        if (est.sheetShown && txt::toReal(orDefault(form[line::SupplyRate], "100")) == 0) {
+            refuse(supply, QStringLiteral("補給率が 0 です。0 では割れません。補給率を入力してください。"));
             return;
         }
         Panel36->hide();

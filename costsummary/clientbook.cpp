@@ -14,10 +14,12 @@ public:
     std::vector<CellChange> out;
     void clear(const QString &ref) { out.push_back({CellChange::Clear, ref, 0, {}, 0}); }
     void number(const QString &ref, double v) { out.push_back({CellChange::Number, ref, v, {}, 0}); }
-    void text(const QString &ref, const QString &t) {
+    void text(const QString &ref, const QString &t, bool fit = false) {
         if (t.isEmpty()) clear(ref);
-        else out.push_back({CellChange::Text, ref, 0, t, 0});
+        else out.push_back({CellChange::Text, ref, 0, t, 0, fit});
     }
+    // A text of a block row: the name column is narrow.
+    void rowText(const QString &ref, const QString &t) { text(ref, t, true); }
     void formula(const QString &ref, const QString &f) { out.push_back({CellChange::Formula, ref, 0, f, 0}); }
     void fill(const QString &ref, unsigned rgb) { out.push_back({CellChange::Fill, ref, 0, {}, rgb}); }
     void copy(const QString &ref, const QString &from) { out.push_back({CellChange::Copy, ref, 0, from, 0}); }
@@ -25,7 +27,7 @@ public:
     void figure(const QString &ref, const QString &t) {
         if (txt::isBlank(t)) clear(ref);
         else if (const auto v = txt::parseReal(t)) number(ref, *v);
-        else text(ref, t);
+        else rowText(ref, t);
     }
 };
 
@@ -94,7 +96,7 @@ ClientPlan clientPlan(const ClientIn &in) {
             const bool spaced = block == A1 ? a1Spaced : block == A2 ? a2Spaced : bSpaced;
             if (block == A1 && a1Spaced && code == lastA1Code) --next;
             const int r = next;
-            p.text(at(0, r), name);
+            p.rowText(at(0, r), name);
             p.number(at(1, r), code);
             p.figure(at(2, r), est);
             p.figure(at(3, r), subm);
@@ -107,7 +109,7 @@ ClientPlan clientPlan(const ClientIn &in) {
                 const bool wire = name == QStringLiteral("電線") || name == QStringLiteral("VVFｹｰﾌﾞﾙ");
                 p.fill(QStringLiteral("L") + n(r), wire ? kTurquoise : kYellow);
                 p.fill(QStringLiteral("U") + n(r), name == QStringLiteral("CV・CVT") ? kTurquoise : kYellow);
-                p.text(QStringLiteral("U") + n(r), QStringLiteral("電線商社見積"));
+                p.rowText(QStringLiteral("U") + n(r), QStringLiteral("電線商社見積"));
                 cables += (cables.isEmpty() ? QStringLiteral("=T") : QStringLiteral("+T")) + n(r);
             }
             next += spaced ? 2 : 1;
@@ -115,7 +117,7 @@ ClientPlan clientPlan(const ClientIn &in) {
         } else if (block == Labour300 || block == Block400) {
             int &next = block == Labour300 ? next300 : next400;
             const int r = next;
-            p.text(QStringLiteral("V") + n(r), name);
+            p.rowText(QStringLiteral("V") + n(r), name);
             p.figure(QStringLiteral("W") + n(r), est);
             p.figure(QStringLiteral("AA") + n(r), subm);
             p.figure(QStringLiteral("AD") + n(r), comp);
@@ -133,7 +135,7 @@ ClientPlan clientPlan(const ClientIn &in) {
             p.formula(QStringLiteral("AG") + n(r), QStringLiteral("=AQ%1*AQ%2").arg(7 + 3 * k).arg(8 + 3 * k));
         } else {
             const int r = code == 500 ? 36 : 37 + (code - 601);
-            p.text(QStringLiteral("V") + n(r), name);
+            p.rowText(QStringLiteral("V") + n(r), name);
             p.figure(QStringLiteral("W") + n(r), est);
             p.figure(QStringLiteral("AA") + n(r), subm);
             p.figure(QStringLiteral("AD") + n(r), comp);

@@ -21,6 +21,7 @@ struct CellChange {
     double number = 0;
     QString text;     // Text: a literal string; Formula: "=..."
     unsigned rgb = 0; // Fill
+    bool fit = false; // Text: shrinks to fit its cell where the cell's format does not wrap it
 };
 
 struct ClientIn {

@@ -18,24 +18,63 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
 const QString kTemplate = QStringLiteral("見積原価集計表");
 
-// The value a formula cell holds once the workbook is recalculated, or the
-// formula itself when it cannot be computed here.
-void copyValue(xl::XlsxPatch &book, const QString &to, const QString &from, const QString &scratch) {
+// The workbook as it stands, read into the model and computed; the cells
+// whose formulas cannot be computed here are added to `uncomputable`.
+xls::Workbook computed(const xl::XlsxPatch &book, const QString &scratch, std::vector<xls::SheetCell> &uncomputable) {
     book.saveAs(scratch);
     xls::Workbook wb = xls::readXlsx(scratch);
     QFile::remove(scratch);
-    xls::recalc(wb);
+    xls::recalc(wb, uncomputable);
+    return wb;
+}
+
+// The value a formula cell holds once the workbook is recalculated, or the
+// formula itself when it cannot be computed here.
+void copyValue(xl::XlsxPatch &book, const QString &to, const QString &from, const QString &scratch) {
+    std::vector<xls::SheetCell> uncomputable;
+    const xls::Workbook wb = computed(book, scratch, uncomputable);
     const xls::Sheet *s = wb.sheet(cost::kCostSheet);
-    const xls::Value v = s ? s->cell(from).value() : xls::Value::error(QStringLiteral("#REF!"));
+    const xls::CellRef at = xls::parseRef(from);
+    const bool known =
+        s && std::none_of(uncomputable.begin(), uncomputable.end(), [&](const xls::SheetCell &c) {
+            return wb.sheetAt(c.sheet).name() == cost::kCostSheet && c.cell.row == at.row && c.cell.col == at.col;
+        });
+    const xls::Value v = known ? s->cell(from).value() : xls::Value::error(QStringLiteral("#NAME?"));
     if (v.kind == xls::Value::Number) book.setNumber(to, v.number);
     else if (v.kind == xls::Value::String) book.setText(to, v.text);
     else if (v.kind == xls::Value::Empty) book.clear(to);
     else book.setFormula(to, QLatin1Char('=') + from);
+}
+
+// Every formula of the workbook gets its computed result in the file, so that
+// a program showing the stored results shows the right figures. Returns the
+// cells ("sheet!A1") whose formulas cannot be computed here: they keep no result.
+QStringList storeResults(xl::XlsxPatch &book, const QString &scratch) {
+    std::vector<xls::SheetCell> uncomputable;
+    const xls::Workbook wb = computed(book, scratch, uncomputable);
+    QSet<QString> unknown;
+    QStringList names;
+    for (const xls::SheetCell &c : uncomputable) {
+        const QString name = wb.sheetAt(c.sheet).name() + u'!' + xls::refName(c.cell.row, c.cell.col);
+        unknown.insert(name);
+        names << name;
+    }
+    book.storeResults([&](const QString &sheet, int col, int row) -> std::optional<xls::Value> {
+        const xls::Sheet *s = wb.sheet(sheet);
+        if (!s || unknown.contains(sheet + u'!' + xls::refName(row - 1, col - 1))) return std::nullopt;
+        const xls::Cell &cell = s->cell(row - 1, col - 1);
+        if (cell.type != xls::CellType::Formula) return std::nullopt;
+        return cell.result;
+    });
+    return names;
 }
 
 void apply(xl::XlsxPatch &book, const std::vector<cost::CellChange> &changes, const QString &scratch) {
@@ -43,7 +82,10 @@ void apply(xl::XlsxPatch &book, const std::vector<cost::CellChange> &changes, co
         switch (c.kind) {
         case cost::CellChange::Clear: book.clear(c.ref); break;
         case cost::CellChange::Number: book.setNumber(c.ref, c.number); break;
-        case cost::CellChange::Text: book.setText(c.ref, c.text); break;
+        case cost::CellChange::Text:
+            book.setText(c.ref, c.text);
+            if (c.fit) book.fitText(c.ref);
+            break;
         case cost::CellChange::Formula: book.setFormula(c.ref, c.text); break;
         case cost::CellChange::Fill: book.setFill(c.ref, c.rgb); break;
         case cost::CellChange::Copy: copyValue(book, c.ref, c.text, scratch); break;
@@ -83,6 +125,13 @@ void TForm1::Button138Click() {
     try {
         book = std::make_unique<xl::XlsxPatch>(templatePath);
         book->selectSheet(cost::kCostSheet);
+    } catch (const xl::DamagedWorkbook &e) {
+        ProgressBar1->setPosition(0);
+        ui::svc().beep();
+        ui::svc().showMessage(QStringLiteral("原価集計表のひな形「") + QDir::toNativeSeparators(templatePath) +
+                              QStringLiteral("」は壊れています（") + e.reason +
+                              QStringLiteral("）。何も書き込んでいません。"));
+        return;
     } catch (const txt::FileError &) {
         ProgressBar1->setPosition(0);
         ui::svc().beep();
@@ -92,10 +141,21 @@ void TForm1::Button138Click() {
     }
     const QString scratch = costWorkbookPath();
     apply(*book, plan.changes, scratch);
+    const QStringList uncomputed = storeResults(*book, scratch);
+    QStringList warnings;
     if (!plan.incomplete.isEmpty())
-        ui::svc().messageDlg(QStringLiteral("行数が入りきらないため、次の欄は書き込んでいません。\n") +
-                                 plan.incomplete.join(QStringLiteral("、")),
-                             ui::DlgType::Warning, {ui::mbYes});
+        warnings << QStringLiteral("行数が入りきらないため、次の欄は書き込んでいません。\n") +
+                        plan.incomplete.join(QStringLiteral("、"));
+    if (!uncomputed.isEmpty()) {
+        constexpr int kNamed = 20;
+        QString list = uncomputed.mid(0, kNamed).join(QStringLiteral("、"));
+        if (uncomputed.size() > kNamed) list += QStringLiteral(" ほか %1 個").arg(uncomputed.size() - kNamed);
+        warnings << QStringLiteral("次のセルの式はこのプログラムでは計算できないため、値を保存していません"
+                                   "（表計算ソフトで再計算すると表示されます）。\n") +
+                        list;
+    }
+    if (!warnings.isEmpty())
+        ui::svc().messageDlg(warnings.join(QStringLiteral("\n\n")), ui::DlgType::Warning, {ui::mbYes});
 
     SaveDialog1->fileName = files::proposedName(cost::clientFileName(Edit22->text(), Edit60->text()));
     SaveDialog1->filter = QStringLiteral("xlsx|*.xlsx");

@@ -530,6 +530,8 @@ xls::Workbook clientTemplate() {
               {"V53:V54", "決定金額       [千円]", 7, 7, true, false, true},
               {"Y52:Z52", "利益率", 7, 7, false, false, true}});
     s.setFormula(QStringLiteral("AA52"), QStringLiteral("=IF(W52=0,\"\",1-(AD51/W52))"));
+    // The name columns are narrow: a longer name or label shrinks, never shows cut.
+    for (const char *r : {"A6:A60", "L6:L60", "V6:V51"}) s.range(QString::fromLatin1(r)).setShrink();
     s.range(QStringLiteral("A1:AQ60")).setBorder(xls::EdgeLeft).setBorder(xls::EdgeTop);
     s.range(QStringLiteral("A60:AQ60")).setBorder(xls::EdgeBottom);
     s.range(QStringLiteral("AQ1:AQ60")).setBorder(xls::EdgeRight);

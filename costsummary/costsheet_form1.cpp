@@ -76,7 +76,8 @@ QString TForm1::costWorkbookPath() const {
 
 bool TForm1::openWorkbook(const QString &path) {
     if (ui::svc().openDocument(path)) return true;
-    ui::svc().showMessage(QStringLiteral("ブックを開けませんでした。保存先: ") + QDir::toNativeSeparators(path));
+    ui::svc().showMessage(QStringLiteral("表計算ソフトで開けませんでした。ファイルは次の場所に保存しました。\n") +
+                          QDir::toNativeSeparators(path));
     return false;
 }
 

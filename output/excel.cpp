@@ -106,11 +106,18 @@ void buildCover(Sheet &s, const EstimateBookInput &in, const Progress &step) {
         .setVAlign(VBottom);
     put("A5", in.client + u' ' + in.honorific, 16).setBold().setUnderline(Underline::Single);
     // The greeting over two lines of 22 characters; a longer greeting keeps
-    // its rest on the second line, shrunk to the cell.
+    // its rest on the second line, wrapped there at size 9 (a line of A:F
+    // holds 24 full-width characters), the row growing when it needs more
+    // than the two lines it has.
     const QString &g = in.greeting;
     put("A7", g.left(22), 10).setVAlign(VBottom);
-    Range a8 = put("A8", g.size() > 22 ? g.mid(22) : QString(), 10).setVAlign(VBottom);
-    if (g.size() > 44) a8.setShrink();
+    const QString rest = g.size() > 22 ? g.mid(22) : QString();
+    Range a8 = put("A8", rest, 10).setVAlign(VBottom);
+    if (rest.size() > 22) {
+        a8.setFontSize(9).setWrap();
+        const int lines = (txt::cp932Length(rest) + 47) / 48;
+        if (lines > 2) s.setRowHeight(7, lines * 11.4);
+    }
     put("N7", in.company[0], 16).setBold().setHAlign(HRight);
     put("N8", in.company[1], 14).setHAlign(HRight);
     put("J9", in.company[2] + u' ' + in.company[3], 11).setHAlign(HRight);
@@ -572,6 +579,8 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
         }
         if (progress) progress(k);
     }
+    // The other sheets of a new workbook, empty under their default names.
+    for (int i = 2; i <= 4; ++i) wb.addSheet(QStringLiteral("Sheet%1").arg(i));
     recalc(wb);
     return wb;
 }

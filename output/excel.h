@@ -69,6 +69,7 @@ struct BasisListInput {
     std::vector<QStringList> lines;
     std::vector<QStringList> items;
 };
+// The list on sheet 積算根拠一覧表, then the empty sheets Sheet2 to Sheet4;
 // progress(k) after line row k.
 xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(int)> &progress = {});
 

@@ -80,9 +80,7 @@ void saveAndOpen(const xls::Workbook &wb, const QString &path) {
         ui::svc().showError(QString::fromUtf8(e.what()));
         return;
     }
-    if (!ui::svc().openDocument(path))
-        ui::svc().showMessage(QStringLiteral("表計算ソフトで開けませんでした。ファイルは次の場所に保存しました。\n") +
-                              QDir::toNativeSeparators(path));
+    Form1->openWorkbook(path);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -35,6 +37,9 @@ public:
     Parser(const Workbook &wb, const QString &text) : wb_(wb), s_(text) {
         if (s_.startsWith(u'=')) pos_ = 1;
     }
+
+    // Set when the formula names a function or name that is not known here.
+    bool unknown = false;
 
     NodeP parse() {
         NodeP n = comparison();
@@ -283,6 +288,7 @@ private:
         }
         if (parseRef(word).valid()) return reference(-1);
         pos_ = p;
+        unknown = true;
         return literal(Value::error(kName));
     }
 };
@@ -346,18 +352,28 @@ int compareValues(Value a, Value b) {
     return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
 }
 
-// x rounded to `digits` decimals, half away from zero, after the product is
-// taken to 15 significant digits (so 2.675 rounds like the decimal it shows).
-double roundDigits(double x, double digitsReal, int mode) {
-    const int digits = int(digitsReal < 0 ? std::ceil(digitsReal) : std::floor(digitsReal));
+// A computed number; one that overflowed (or is no number) is #NUM!, as the
+// spreadsheet shows it, and never reaches a cell.
+Value finiteNumber(double v) { return std::isfinite(v) ? Value::num(v) : Value::error(kNum); }
+
+// x rounded to `digits` decimals (the digit count truncated to a whole
+// number), half away from zero, after the product is taken to 15 significant
+// digits (so 2.675 rounds like the decimal it shows). A place finer than any
+// double holds leaves x as it is; one coarser than any double gives 0.
+Value roundDigits(double x, double digitsReal, int mode) {
+    if (!std::isfinite(digitsReal) || std::abs(digitsReal) >= 2147483648.0) return Value::error(kNum);
+    const double digits = std::trunc(digitsReal);
+    if (digits > 308) return finiteNumber(x);
+    if (digits < -308) return Value::num(0);
     const double scale = std::pow(10.0, std::abs(digits));
     double y = digits >= 0 ? x * scale : x / scale;
+    if (!std::isfinite(y)) return finiteNumber(x); // so large that it has no digits at that place
     y = QString::number(y, 'g', 15).toDouble();
     double r;
     if (mode == 0) r = txt::roundHalfAway(y);
     else if (mode > 0) r = y < 0 ? std::floor(y) : std::ceil(y); // away from zero
     else r = std::trunc(y);
-    return digits >= 0 ? r / scale : r * scale;
+    return finiteNumber(digits >= 0 ? r / scale : r * scale);
 }
 
 quint64 cellKey(int sheet, int row, int col) { return (quint64(sheet) << 34) | (quint64(row) << 14) | quint64(col); }
@@ -378,7 +394,11 @@ public:
             return zero; // circular reference
         }
         state_.insert(key, 1);
+        const bool outer = tainted_;
+        tainted_ = false;
         Value v = formula(sheet, cell.formula);
+        if (tainted_) uncomputable_.insert(key);
+        tainted_ = outer;
         // The cell may have moved while its references were computed.
         Cell &again = wb_.sheetAt(sheet).at(row, col);
         again.result = v;
@@ -389,24 +409,35 @@ public:
     Value formula(int sheet, const QString &text) {
         NodeP tree;
         try {
-            tree = Parser(wb_, text).parse();
+            Parser parser(wb_, text);
+            tree = parser.parse();
+            if (parser.unknown) tainted_ = true;
         } catch (const ParseError &) {
+            tainted_ = true;
             return Value::error(kName);
         }
         Value v = scalar(*tree, sheet);
         if (v.kind == Value::Empty) v = Value::num(0);
+        if (v.kind == Value::Number) v = finiteNumber(v.number);
         return v;
     }
+
+    bool computed(int sheet, int row, int col) const { return !uncomputable_.contains(cellKey(sheet, row, col)); }
 
 private:
     Workbook &wb_;
     QHash<quint64, char> state_; // 1 computing, 2 done
+    // Formulas with what is not known here, or reading such a formula's cell.
+    QSet<quint64> uncomputable_;
+    bool tainted_ = false; // the formula being computed is one of them
 
     Value cellValue(int sheet, int row, int col) {
         const Sheet &s = wb_.sheetAt(sheet);
         const Cell &c = s.cell(row, col);
-        if (c.type == CellType::Formula) return cellResult(sheet, row, col);
-        return c.value();
+        if (c.type != CellType::Formula) return c.value();
+        Value v = cellResult(sheet, row, col);
+        if (!computed(sheet, row, col)) tainted_ = true;
+        return v;
     }
 
     int sheetOf(const Node &n, int own) const { return n.sheet == -1 ? own : n.sheet; }
@@ -460,15 +491,15 @@ private:
         b = toNumber(b);
         if (b.isError()) return b;
         const double x = a.number, y = b.number;
-        if (op == u"+") return Value::num(x + y);
-        if (op == u"-") return Value::num(x - y);
-        if (op == u"*") return Value::num(x * y);
-        if (op == u"/") return y == 0 ? Value::error(kDiv0) : Value::num(x / y);
+        if (op == u"+") return finiteNumber(x + y);
+        if (op == u"-") return finiteNumber(x - y);
+        if (op == u"*") return finiteNumber(x * y);
+        if (op == u"/") return y == 0 ? Value::error(kDiv0) : finiteNumber(x / y);
         if (op == u"^") {
             if (x == 0 && y == 0) return Value::error(kNum);
             if (x == 0 && y < 0) return Value::error(kDiv0);
             const double r = std::pow(x, y);
-            return std::isfinite(r) ? Value::num(r) : Value::error(kNum);
+            return finiteNumber(r);
         }
         return Value::error(kValue);
     }
@@ -515,7 +546,7 @@ private:
             });
             if (stop) return *stop;
         }
-        return Value::num(acc);
+        return finiteNumber(acc);
     }
 
     Value logical(const Node &n, int sheet, bool isAnd) {
@@ -550,7 +581,7 @@ private:
             const Value x = number(n, sheet, 0), d = number(n, sheet, 1);
             if (x.isError()) return x;
             if (d.isError()) return d;
-            return Value::num(roundDigits(x.number, d.number, fn == u"ROUND" ? 0 : fn == u"ROUNDUP" ? 1 : -1));
+            return roundDigits(x.number, d.number, fn == u"ROUND" ? 0 : fn == u"ROUNDUP" ? 1 : -1);
         }
         if (fn == u"INT" || fn == u"ABS") {
             if (!arity(1, 1)) return Value::error(kValue);
@@ -587,6 +618,7 @@ private:
             const Value b = toBool(scalar(*n.kids[0], sheet));
             return b.isError() ? b : Value::boolean(b.number == 0);
         }
+        tainted_ = true;
         return Value::error(kName);
     }
 };
@@ -605,12 +637,20 @@ QString valueText(const Value &v) {
 }
 
 void recalc(Workbook &wb) {
+    std::vector<SheetCell> ignored;
+    recalc(wb, ignored);
+}
+
+void recalc(Workbook &wb, std::vector<SheetCell> &uncomputable) {
     Evaluator ev(wb);
     for (int s = 0; s < wb.sheetCount(); ++s) {
         Sheet &sheet = wb.sheetAt(s);
         for (int r = 0; r < sheet.rowCount(); ++r)
             for (int c = 0; c < sheet.colCount(r); ++c)
-                if (sheet.cell(r, c).type == CellType::Formula) ev.cellResult(s, r, c);
+                if (sheet.cell(r, c).type == CellType::Formula) {
+                    ev.cellResult(s, r, c);
+                    if (!ev.computed(s, r, c)) uncomputable.push_back({s, {r, c}});
+                }
     }
 }
 

@@ -14,8 +14,10 @@
 // #REF! (unknown sheet), #N/A; an error in an operand is the result.
 // Empty cells count as 0 in arithmetic and as "" in text; a formula whose
 // result is an empty cell gives 0. ROUND rounds half away from zero on the
-// value's 15 significant digits (ROUND(2.675, 2) = 2.68). A circular
-// reference gives 0.
+// value's 15 significant digits (ROUND(2.675, 2) = 2.68); a digit count
+// beyond the places a number has leaves it as it is (ROUND(2.5, 400) = 2.5).
+// A result too large for a number is #NUM!, never an infinity or a NaN. A
+// circular reference gives 0.
 
 #include "platform/workbook.h"
 
@@ -23,6 +25,14 @@ namespace xls {
 
 // Computes every formula of the workbook and stores its result in the cell.
 void recalc(Workbook &wb);
+// The same; the formula cells whose result cannot be computed here (a
+// function or name not supported above, a formula that does not parse, or
+// one that reads such a cell) are added to `uncomputable`.
+struct SheetCell {
+    int sheet;
+    CellRef cell;
+};
+void recalc(Workbook &wb, std::vector<SheetCell> &uncomputable);
 // Evaluates one formula ("=..." or without "=") as if it stood on the sheet
 // with the given index; formulas it refers to are computed on the way.
 Value evaluate(Workbook &wb, int sheetIndex, const QString &formula);

@@ -8,11 +8,14 @@
 namespace lazylib {
 
 void *open(const char *soname) {
+    // The table is made on first use and never destroyed, as the libraries it
+    // holds are never closed: a static object made before it (the sound
+    // service) still finds its library's functions in its destructor at exit.
     static std::mutex lock;
-    static std::map<std::string, void *> opened;
+    static auto *opened = new std::map<std::string, void *>;
     std::lock_guard<std::mutex> hold(lock);
-    auto it = opened.find(soname);
-    if (it == opened.end()) it = opened.emplace(soname, dlopen(soname, RTLD_NOW | RTLD_LOCAL)).first;
+    auto it = opened->find(soname);
+    if (it == opened->end()) it = opened->emplace(soname, dlopen(soname, RTLD_NOW | RTLD_LOCAL)).first;
     return it->second;
 }
 

@@ -4,6 +4,7 @@
 // is a No), file and folder dialogs and modal forms are cancelled, and the
 // desktop (clipboard, sound, waits) is left alone. Override what a run needs.
 
+#include "platform/printer.h"
 #include "platform/services.h"
 
 namespace ui {

@@ -1,20 +1,16 @@
 #include "platform/text.h"
+#include "platform/safefile.h"
 
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -1503,75 +1499,6 @@ QStringList readLines(const QString &path, bool *lastLineEnded) { return splitLi
 
 bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
 
-namespace {
-
-// What the system says of a failed write, for the message.
-QString reasonOf(int err) {
-    switch (err) {
-    case ENOSPC: return QStringLiteral("ディスクの空き容量が足りません。");
-    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
-    case EDQUOT: return QStringLiteral("ディスクの使用量の上限を超えました。");
-    case EACCES:
-    case EPERM: return QStringLiteral("アクセスが拒否されました。");
-    case EROFS: return QStringLiteral("読み取り専用の場所です。");
-    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("フォルダが見つかりません。");
-    default: return QString::fromLocal8Bit(std::strerror(err));
-    }
-}
-
-// A temporary file of the writer: the target's name, ".~" and six letters or
-// digits. Only the writer makes such names.
-bool isWriterTemporary(const QString &name) {
-    const qsizetype n = name.size();
-    if (n < 9 || name[n - 8] != u'.' || name[n - 7] != u'~') return false;
-    for (qsizetype i = n - 6; i < n; ++i) {
-        const QChar c = name[i];
-        if (!(isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) return false;
-    }
-    return true;
-}
-
-// A save killed between its write and its rename leaves its temporary file;
-// the next save in that folder removes such leftovers.
-void removeLeftovers(const QString &folder) {
-    const QByteArray dir = QFile::encodeName(folder);
-    DIR *d = ::opendir(dir.constData());
-    if (!d) return;
-    while (const dirent *e = ::readdir(d)) {
-        const QString name = QFile::decodeName(e->d_name);
-        if (!isWriterTemporary(name)) continue;
-        const QByteArray full = dir + '/' + e->d_name;
-        struct stat st;
-        if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.constData());
-    }
-    ::closedir(d);
-}
-
-bool writeAll(int fd, const char *p, qsizetype left, int &err) {
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// fsync, where the file system can: EINVAL says it cannot sync this file.
-bool syncFd(int fd, int &err) {
-    if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP) return true;
-    err = errno;
-    return false;
-}
-
-} // namespace
-
 void writeLines(const QString &path, const QStringList &lines, const QString &what) {
     // Encode everything first: nothing is written when a line cannot be held.
     // A NUL or a line break inside a line would cut or split it when the file
@@ -1598,67 +1525,7 @@ void writeLines(const QString &path, const QStringList &lines, const QString &wh
         data += "\r\n";
     }
 
-    const auto fail = [&](int err) {
-        QString msg = QStringLiteral("ファイル %1 に書き込めません。").arg(path);
-        if (err) msg += u'\n' + reasonOf(err);
-        return FileError(msg.toStdString());
-    };
-    const QFileInfo info(path);
-    if (info.isDir()) throw fail(0);
-    // The new text goes into a temporary file beside the target, is synced,
-    // and replaces the old file by a rename; on any failure the old file is
-    // untouched and the temporary file removed. A link is followed to its file.
-    QString target = info.absoluteFilePath();
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) target = info.canonicalFilePath();
-    const QString folder = QFileInfo(target).absolutePath();
-    removeLeftovers(folder);
-
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // The temporary name fits the 255 bytes of a name: a long name is cut
-    // (at a whole UTF-8 character) to leave room for the suffix.
-    QByteArray stem = QFile::encodeName(target);
-    const qsizetype nameStart = stem.lastIndexOf('/') + 1;
-    if (stem.size() - nameStart + 8 > 255) {
-        qsizetype end = nameStart + 247;
-        while (end > nameStart && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) --end;
-        stem.truncate(end);
-    }
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        QByteArray suffix(".~");
-        for (int i = 0; i < 6; ++i) suffix += letters[QRandomGenerator::global()->bounded(62)];
-        temp = stem + suffix;
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) throw fail(errno);
-    }
-    if (fd < 0) throw fail(EEXIST);
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat old;
-    if (::stat(targetName.constData(), &old) == 0)
-        (void)::fchmod(fd, old.st_mode & 07777); // the replaced file keeps its permissions
-
-    int err = 0;
-    bool ok = writeAll(fd, data.constData(), data.size(), err) && syncFd(fd, err);
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
-    if (ok && ::rename(temp.constData(), targetName.constData()) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temp.constData());
-        throw fail(err);
-    }
-    // The rename itself is on the disk only when the folder is synced.
-    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ok = syncFd(dfd, err);
-        ::close(dfd);
-        if (!ok) throw fail(err);
-    }
+    safefile::replace(path, data);
 }
 
 // ===========================================================================

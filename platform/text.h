@@ -191,10 +191,8 @@ bool fileExists(const QString &path);
 // file atomically. Before anything is written, every line is checked: a line
 // CP932 cannot hold throws EncodeError naming `what` + " " + (line number + 1)
 // (`what` empty: the file name). A NUL, CR or LF inside a line is left out.
-// The text is written to "<name>.~XXXXXX" beside the file, synced, renamed
-// over the file, and the folder synced; leftovers of that form from a save
-// that was killed are removed first.
-// A failed write (a full disk included) throws FileError
+// The file is written by safefile::replace (platform/safefile.h): a failed
+// write (a full disk, a read-only file included) throws FileError
 // "ファイル <path> に書き込めません。" followed by the reason, and leaves the
 // old file whole.
 void writeLines(const QString &path, const QStringList &lines, const QString &what = QString());

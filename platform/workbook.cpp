@@ -150,6 +150,24 @@ Range &Range::mergeAcross() {
     return *this;
 }
 
+QString xmlSafe(const QString &s) {
+    auto allowed = [&](qsizetype i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+        if (c == 0xFFFE || c == 0xFFFF) return false;
+        if (QChar::isHighSurrogate(c)) return i + 1 < s.size() && s[i + 1].isLowSurrogate();
+        if (QChar::isLowSurrogate(c)) return i > 0 && s[i - 1].isHighSurrogate();
+        return true;
+    };
+    qsizetype i = 0;
+    while (i < s.size() && allowed(i)) ++i;
+    if (i == s.size()) return s;
+    QString out = s.left(i);
+    for (; i < s.size(); ++i)
+        if (allowed(i)) out += s[i];
+    return out;
+}
+
 // ---- sheet ----------------------------------------------------------------------
 namespace {
 const Cell kBlank;

@@ -160,6 +160,11 @@ int columnIndex(const QString &letters);
 QString columnName(int col);       // 0 -> "A", 26 -> "AA"
 QString refName(int row, int col); // (39, 1) -> "B40"
 
+// The text as a part of a workbook file can hold it: the characters that
+// XML 1.0 forbids (controls other than tab, line feed and carriage return,
+// U+FFFE, U+FFFF and lone surrogates) are left out.
+QString xmlSafe(const QString &s);
+
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 
@@ -208,9 +213,13 @@ struct Merge {
     bool operator==(const Merge &) const = default;
 };
 
+constexpr int kPaperA4 = 9;
+
 struct PageSetup {
-    enum Orientation { Default, Portrait, Landscape } orientation = Default;
-    int paper = 0; // Excel paper code, 0 = default (9 = A4)
+    enum Orientation { Default, Portrait, Landscape } orientation = Default; // Default: portrait
+    // Excel paper code: A4 (9) unless a sheet names another (1 Letter, 8 A3);
+    // 0 leaves the paper to the program that prints.
+    int paper = kPaperA4;
     // Margins in points; negative = the default margin.
     double marginLeft = -1, marginRight = -1, marginTop = -1, marginBottom = -1;
     // Distances of the page header and footer from the paper's edge, in

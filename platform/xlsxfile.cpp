@@ -1,21 +1,24 @@
 #include "platform/xlsxfile.h"
 
 #include "platform/lazy_zip.h"
+#include "platform/safefile.h"
 #include "platform/text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QUuid>
+#include <QRegularExpression>
 
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <sstream>
 
 // libxlsxwriter, opened when a workbook is first written (see lazylib.h).
 #define format_set_align LAZYLIB_FN(lazylib::kXlsxWriter, format_set_align)
@@ -65,10 +68,6 @@ namespace xls {
 
 namespace {
 
-QString cantWrite(const QString &path) {
-    return QStringLiteral("ファイル %1 に書き込めません。").arg(QDir::toNativeSeparators(path));
-}
-
 QString cantOpen(const QString &path) {
     return QStringLiteral("ファイル %1 を開けません。").arg(QDir::toNativeSeparators(path));
 }
@@ -94,7 +93,69 @@ uint8_t lxwBorder(const Border &b) {
     }
 }
 
+// Every text goes into the file as XML can hold it.
+QByteArray utf8(const QString &s) { return xmlSafe(s).toUtf8(); }
+
 lxw_color_t lxwColor(int rgb) { return rgb == 0 ? LXW_COLOR_BLACK : lxw_color_t(rgb); }
+
+const QString kNumError = QStringLiteral("#NUM!");
+
+// Cell address -> the type its stored result must have ('e', 'b').
+using ResultTypes = QHash<QString, char>;
+
+// Gives the cells of each sheet their result type ("t" of the cell) in the
+// written file; false when the file cannot be changed.
+bool storeResultTypes(const QString &file, const std::vector<ResultTypes> &sheets) {
+    if (std::all_of(sheets.begin(), sheets.end(), [](const ResultTypes &t) { return t.isEmpty(); })) return true;
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(file).constData(), 0, &err);
+    if (!z) return false;
+    std::vector<std::string> parts; // each kept until the archive is closed
+    parts.reserve(sheets.size());
+    bool ok = true;
+    for (size_t i = 0; ok && i < sheets.size(); ++i) {
+        if (sheets[i].isEmpty()) continue;
+        const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_int64_t index = zip_get_num_entries(z, 0) - 1;
+        while (index >= 0 && (zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 || name != st.name)) --index;
+        zip_file_t *f = nullptr;
+        if (index < 0 || !(f = zip_fopen_index(z, zip_uint64_t(index), 0))) {
+            ok = false;
+            break;
+        }
+        std::string xml(size_t(st.size), '\0');
+        ok = zip_fread(f, xml.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(f);
+        pugi::xml_document d;
+        if (!ok || !d.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration)) {
+            ok = false;
+            break;
+        }
+        for (pugi::xml_node row : d.child("worksheet").child("sheetData").children("row"))
+            for (pugi::xml_node c : row.children("c")) {
+                const auto t = sheets[i].constFind(QString::fromUtf8(c.attribute("r").value()));
+                if (t == sheets[i].constEnd()) continue;
+                pugi::xml_attribute a = c.attribute("t");
+                if (!a) a = c.insert_attribute_after("t", c.attribute("r"));
+                a.set_value(*t == 'e' ? "e" : "b");
+            }
+        std::ostringstream out;
+        d.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+        parts.push_back(out.str());
+        zip_source_t *src = zip_source_buffer(z, parts.back().data(), parts.back().size(), 0);
+        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (src) zip_source_free(src);
+            ok = false;
+        }
+    }
+    if (!ok || zip_close(z) != 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
+}
 
 class Writer {
 public:
@@ -105,7 +166,7 @@ public:
         if (cache_[index]) return cache_[index];
         const Format &f = wb_.format(index);
         lxw_format *x = workbook_add_format(book_);
-        format_set_font_name(x, (f.fontName.isEmpty() ? wb_.defaultFontName : f.fontName).toUtf8().constData());
+        format_set_font_name(x, utf8(f.fontName.isEmpty() ? wb_.defaultFontName : f.fontName).constData());
         format_set_font_size(x, f.fontSize > 0 ? f.fontSize : wb_.defaultFontSize);
         if (f.bold) format_set_bold(x);
         if (f.italic) format_set_italic(x);
@@ -134,7 +195,7 @@ public:
             format_set_diag_type(x, LXW_DIAGONAL_BORDER_DOWN);
             format_set_diag_border(x, lxwBorder(f.diagonalDown));
         }
-        if (!f.numberFormat.isEmpty()) format_set_num_format(x, f.numberFormat.toUtf8().constData());
+        if (!f.numberFormat.isEmpty()) format_set_num_format(x, utf8(f.numberFormat).constData());
         if (f.interiorColor >= 0) {
             format_set_pattern(x, LXW_PATTERN_SOLID);
             format_set_bg_color(x, lxwColor(f.interiorColor));
@@ -144,8 +205,9 @@ public:
     }
 
     void sheet(const Sheet &s) {
-        lxw_worksheet *ws = workbook_add_worksheet(book_, s.name().toUtf8().constData());
+        lxw_worksheet *ws = workbook_add_worksheet(book_, utf8(s.name()).constData());
         if (!ws) throw std::runtime_error("bad sheet name");
+        typed_.emplace_back();
         for (int c = 0; c < s.columnCount(); ++c) {
             const double w = s.columnWidth(c);
             const bool hidden = s.columnHidden(c);
@@ -167,10 +229,16 @@ public:
         page(ws, s.pageSetup());
     }
 
+    // Each sheet's cells whose result is an error ('e') or a boolean ('b'),
+    // by address: libxlsxwriter stores a formula's result as a number or a
+    // text only, and storeResultTypes gives them their own type afterwards.
+    const std::vector<ResultTypes> &resultTypes() const { return typed_; }
+
 private:
     const Workbook &wb_;
     lxw_workbook *book_;
     std::vector<lxw_format *> cache_;
+    std::vector<ResultTypes> typed_;
 
     static void check(lxw_error e) {
         if (e != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(e));
@@ -183,21 +251,44 @@ private:
         const auto col = lxw_col_t(c);
         switch (cell.type) {
         case CellType::Blank: check(worksheet_write_blank(ws, row, col, f)); break;
-        case CellType::Number: check(worksheet_write_number(ws, row, col, cell.number, f)); break;
-        case CellType::String: check(worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), f)); break;
-        case CellType::Error:
-            check(worksheet_write_formula_str(ws, row, col, ("=" + cell.text).toUtf8().constData(), f,
-                                              cell.text.toUtf8().constData()));
+        case CellType::Number:
+            if (std::isfinite(cell.number)) check(worksheet_write_number(ws, row, col, cell.number, f));
+            else error(ws, r, c, QString(), kNumError, f);
             break;
+        case CellType::String: check(worksheet_write_string(ws, row, col, utf8(cell.text).constData(), f)); break;
+        case CellType::Error: error(ws, r, c, QString(), cell.text, f); break;
         case CellType::Formula: {
-            const QByteArray formula = cell.formula.toUtf8();
+            const QByteArray formula = utf8(cell.formula);
             const Value &v = cell.result;
-            if (v.kind == Value::String || v.kind == Value::Error)
-                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, v.text.toUtf8().constData()));
-            else check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
+            switch (v.kind) {
+            case Value::String:
+                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, utf8(v.text).constData()));
+                break;
+            case Value::Error: error(ws, r, c, cell.formula, v.text, f); break;
+            case Value::Bool:
+                check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number != 0 ? 1 : 0));
+                typed_.back().insert(refName(r, c), 'b');
+                break;
+            case Value::Number:
+            case Value::Empty:
+                if (std::isfinite(v.number))
+                    check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
+                else error(ws, r, c, cell.formula, kNumError, f);
+                break;
+            }
             break;
         }
         }
+    }
+
+    // An error value: the formula with the error as its result, or the error
+    // alone (a formula of the error literal) when formula is "".
+    void error(lxw_worksheet *ws, int r, int c, const QString &formula, const QString &error, lxw_format *f) {
+        const QByteArray text = utf8(error);
+        check(worksheet_write_formula_str(ws, lxw_row_t(r), lxw_col_t(c),
+                                          utf8(formula.isEmpty() ? "=" + error : formula).constData(), f,
+                                          text.constData()));
+        typed_.back().insert(refName(r, c), 'e');
     }
 
     static void page(lxw_worksheet *ws, const PageSetup &p) {
@@ -245,6 +336,45 @@ private:
 };
 
 // ---- reader --------------------------------------------------------------------------
+// A shared formula as it stands in a cell `dr` rows and `dc` columns away
+// from the cell that holds its text: relative references move with it.
+QString shiftedFormula(const QString &f, int dr, int dc) {
+    static const QRegularExpression ref(QStringLiteral("(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)"));
+    auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; };
+    QString out;
+    qsizetype i = 0;
+    while (i < f.size()) {
+        const QChar c = f[i];
+        if (c == u'"' || c == u'\'') { // a text or a quoted sheet name, as it is
+            const qsizetype end = f.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? f.size() : end + 1;
+            out += f.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        const QRegularExpressionMatch m =
+            ref.match(f, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const qsizetype end = m.hasMatch() ? m.capturedEnd() : i;
+        if (m.hasMatch() && (i == 0 || !word(f[i - 1])) &&
+            (end == f.size() || (!word(f[end]) && f[end] != u'(' && f[end] != u'!'))) {
+            int col = columnIndex(m.captured(2)), row = m.captured(4).toInt() - 1;
+            if (m.captured(1).isEmpty()) col += dc;
+            if (m.captured(3).isEmpty()) row += dr;
+            if (col < 0 || row < 0 || col >= kMaxCols || row >= kMaxRows) out += QStringLiteral("#REF!");
+            else out += m.captured(1) + columnName(col) + m.captured(3) + QString::number(row + 1);
+            i = end;
+            continue;
+        }
+        // Past the rest of a name, so that no reference starts inside it.
+        qsizetype j = i + 1;
+        if (word(c))
+            while (j < f.size() && word(f[j])) ++j;
+        out += f.mid(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
 QString attr(const pugi::xml_node &n, const char *name) { return QString::fromUtf8(n.attribute(name).value()); }
 
 // Text of a string item: its <t> and the <t> of its runs, without phonetic runs.
@@ -334,7 +464,7 @@ public:
             zip_fclose(f);
             if (got == zip_int64_t(st.size)) parts_.insert(QString::fromUtf8(st.name), data);
         }
-        zip_close(z);
+        zip_discard(z); // read only: nothing to write back
     }
 
     Workbook read() {
@@ -472,6 +602,11 @@ private:
 
     void readSheet(Sheet &s, const pugi::xml_document &d) {
         pugi::xml_node ws = d.child("worksheet");
+        struct Shared {
+            CellRef at;
+            QString text;
+        };
+        QHash<int, Shared> shared; // the cells holding the texts of shared formulas
         for (pugi::xml_node col : ws.child("cols").children("col")) {
             const int first = col.attribute("min").as_int() - 1, last = col.attribute("max").as_int() - 1;
             const double stored = col.attribute("width").as_double();
@@ -497,14 +632,17 @@ private:
                 cell.fmt = style < xfFormat_.size() ? xfFormat_[style] : 0;
                 const std::string t = c.attribute("t").value();
                 const Value v = typedValue(t, c);
-                if (c.child("f")) {
+                if (pugi::xml_node f = c.child("f")) {
                     cell.type = CellType::Formula;
-                    cell.formula = u'=' + QString::fromUtf8(c.child("f").text().get());
+                    QString text = QString::fromUtf8(f.text().get());
+                    if (std::string(f.attribute("t").value()) == "shared") {
+                        const int si = f.attribute("si").as_int();
+                        if (f.attribute("ref") && !text.isEmpty()) shared.insert(si, {ref, text});
+                        else if (const auto it = shared.constFind(si); it != shared.constEnd())
+                            text = shiftedFormula(it->text, ref.row - it->at.row, ref.col - it->at.col);
+                    }
+                    cell.formula = u'=' + text;
                     cell.result = v;
-                    // The writer stores an error result as its text.
-                    static const QStringList errors = {"#DIV/0!", "#VALUE!", "#NAME?", "#REF!",
-                                                       "#N/A",    "#NUM!",   "#NULL!"};
-                    if (v.kind == Value::String && errors.contains(v.text)) cell.result = Value::error(v.text);
                     continue;
                 }
                 switch (v.kind) {
@@ -548,8 +686,8 @@ private:
             p.marginHeader = points("header");
             p.marginFooter = points("footer");
         }
+        p.paper = ws.child("pageSetup").attribute("paperSize").as_int(); // 0 when the file names none
         if (pugi::xml_node ps = ws.child("pageSetup")) {
-            p.paper = ps.attribute("paperSize").as_int();
             const std::string o = ps.attribute("orientation").value();
             p.orientation = o == "landscape"  ? PageSetup::Landscape
                             : o == "portrait" ? PageSetup::Portrait
@@ -576,27 +714,24 @@ Format asWritten(const Workbook &wb, Format f) {
 }
 
 void writeXlsx(const Workbook &wb, const QString &path) {
-    // Written beside the target under a temporary name, then moved over it, so
-    // a failed write leaves an existing file whole.
-    const QFileInfo info(path);
-    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' +
-                         QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
-    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
-    if (!book) throw txt::FileError(cantWrite(path).toStdString());
-    bool ok = true;
-    try {
-        Writer w(wb, book);
-        for (int i = 0; i < wb.sheetCount(); ++i) w.sheet(wb.sheetAt(i));
-        if (wb.sheetCount() == 0) workbook_add_worksheet(book, nullptr);
-    } catch (const std::exception &) {
-        ok = false;
-    }
-    if (workbook_close(book) != LXW_NO_ERROR) ok = false;
-    if (ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) ok = false;
-    if (!ok) {
-        QFile::remove(temp);
-        throw txt::FileError(cantWrite(path).toStdString());
-    }
+    safefile::replace(path, [&wb](int, const QString &temp) {
+        lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+        if (!book) return EIO;
+        int err = 0;
+        std::vector<ResultTypes> types;
+        try {
+            Writer w(wb, book);
+            for (int i = 0; i < wb.sheetCount(); ++i) w.sheet(wb.sheetAt(i));
+            if (wb.sheetCount() == 0) workbook_add_worksheet(book, nullptr);
+            types = w.resultTypes();
+        } catch (const std::exception &) {
+            err = EIO;
+        }
+        errno = 0;
+        if (workbook_close(book) != LXW_NO_ERROR && !err) err = errno ? errno : EIO;
+        if (!err && !storeResultTypes(temp, types)) err = EIO;
+        return err;
+    });
 }
 
 Workbook readXlsx(const QString &path) { return Reader(path).read(); }

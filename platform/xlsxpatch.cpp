@@ -1,13 +1,17 @@
 #include "platform/xlsxpatch.h"
 
 #include "platform/lazy_zip.h"
+#include "platform/safefile.h"
 #include "platform/text.h"
+#include "platform/workbook.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -21,6 +25,61 @@ namespace {
 
 [[noreturn]] void cannotWrite(const QString &path) {
     throw txt::FileError(QStringLiteral("ファイル %1 に書き込めません。").arg(path).toStdString());
+}
+
+// What a workbook to be patched may be: it is the user's file and can be
+// damaged or hostile, and it is read whole.
+constexpr zip_int64_t kMaxEntries = 2000;
+constexpr zip_uint64_t kMaxEntryBytes = 32u << 20;
+constexpr zip_uint64_t kMaxTotalBytes = 64u << 20;
+constexpr int kMaxSheetRows = 10000;
+constexpr int kMaxSheetCols = 256;         // A..IV
+constexpr qint64 kMaxModelCells = 1000000; // what the sheets' rows span together
+constexpr int kMaxSheetItems = 5000;       // merged blocks, and column ranges, of a sheet
+
+[[noreturn]] void damaged(const QString &path, const QString &reason) {
+    throw DamagedWorkbook(QStringLiteral("ファイル %1 は壊れています（%2）。").arg(path, reason).toStdString(), reason);
+}
+
+// An entry name that stays inside the package: relative, without "..",
+// backslashes or a drive.
+bool safeEntryName(const QString &name) {
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(QChar(0)) ||
+        (name.size() >= 2 && name[1] == u':'))
+        return false;
+    for (const QString &seg : name.split(u'/'))
+        if (seg == u"..") return false;
+    return true;
+}
+
+// The part a relationship of `source` points to ("xl/workbook.xml" and
+// "worksheets/sheet1.xml" give "xl/worksheets/sheet1.xml"); "" when it
+// leaves the package.
+std::string partTarget(const std::string &source, const std::string &target) {
+    std::string joined =
+        target.rfind('/', 0) == 0 ? target.substr(1) : source.substr(0, source.rfind('/') + 1) + target;
+    std::vector<std::string> segs;
+    std::stringstream in(joined);
+    for (std::string seg; std::getline(in, seg, '/');) {
+        if (seg.empty() || seg == ".") continue;
+        if (seg == "..") {
+            if (segs.empty()) return {};
+            segs.pop_back();
+        } else {
+            segs.push_back(seg);
+        }
+    }
+    std::string out;
+    for (const std::string &seg : segs) out += (out.empty() ? "" : "/") + seg;
+    return out;
+}
+
+// The relationships part of a part ("" is the package itself).
+std::string relsOf(const std::string &part) {
+    const size_t slash = part.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return dir + "_rels/" + file + ".rels";
 }
 
 std::string numberText(double v) {
@@ -82,6 +141,7 @@ struct XlsxPatch::Impl {
     std::string current; // entry of the selected sheet
     bool stylesChanged = false;
     std::map<std::pair<unsigned, unsigned>, unsigned> fillStyles; // (style, rgb) -> cloned style
+    std::map<unsigned, unsigned> fitStyles;                       // style -> the style that fits its text
 
     QByteArray *entry(const std::string &name) {
         for (auto &e : entries)
@@ -101,6 +161,72 @@ struct XlsxPatch::Impl {
     }
 
     pugi::xml_node sheetData() { return sheets.at(current)->child("worksheet").child("sheetData"); }
+
+    // Keeps the parts that the package's relationships reach, with their
+    // relationships and the content types; anything else in the file goes.
+    void keepPackageParts() {
+        std::set<std::string> keep{"[Content_Types].xml", "xl/workbook.xml"};
+        std::vector<std::string> todo{"", "xl/workbook.xml"};
+        while (!todo.empty()) {
+            const std::string part = todo.back();
+            todo.pop_back();
+            const std::string rels = relsOf(part);
+            pugi::xml_document doc;
+            if (!keep.insert(rels).second || !load(doc, rels)) continue;
+            for (pugi::xml_node rel : doc.child("Relationships").children("Relationship")) {
+                if (std::string(rel.attribute("TargetMode").value()) == "External") continue;
+                const std::string target = partTarget(part, rel.attribute("Target").value());
+                if (!target.empty() && entry(target) && keep.insert(target).second) todo.push_back(target);
+            }
+        }
+        std::erase_if(entries, [&](const auto &e) { return !keep.count(e.first); });
+    }
+
+    // Every sheet's cells lie where a workbook of this kind has them: a cell
+    // far out (column XFD) would have the model of the workbook span it.
+    void checkSheetExtents() {
+        qint64 spanned = 0; // the rows' widths together, as the model holds them
+        for (const auto &[name, part] : sheetPaths) {
+            pugi::xml_document doc;
+            if (!load(doc, part)) continue;
+            const pugi::xml_node ws = doc.child("worksheet");
+            for (const char *list : {"mergeCells", "cols"}) {
+                const auto items = ws.child(list).children();
+                if (std::distance(items.begin(), items.end()) > kMaxSheetItems)
+                    damaged(path,
+                            QStringLiteral("シート「%1」の %2 が多すぎます").arg(name, QString::fromLatin1(list)));
+            }
+            int lastRow = 0, widest = 0;
+            eachCell(doc, [&](pugi::xml_node c, int col, int row, int rowNo) {
+                const QString at = col ? cellName(col, row) : QString::fromUtf8(c.attribute("r").value());
+                if (!col || row != rowNo || col > kMaxSheetCols || row < 1 || row > kMaxSheetRows)
+                    damaged(path, QStringLiteral("シート「%1」のセル %2 が A1:%3 の外にあります")
+                                      .arg(name, at, cellName(kMaxSheetCols, kMaxSheetRows)));
+                if (row != lastRow) widest = 0;
+                lastRow = row;
+                if (col > widest) spanned += col - widest, widest = col;
+                if (spanned > kMaxModelCells) damaged(path, QStringLiteral("セルが多すぎます"));
+            });
+        }
+    }
+
+    // Calls f(c, column, row, the row element's number) for every cell of the
+    // sheet, the column and row from the cell's name or its place; column 0
+    // when the name is none.
+    template <class F>
+    static void eachCell(const pugi::xml_document &sheet, F &&f) {
+        int rowNo = 0;
+        for (pugi::xml_node r : sheet.child("worksheet").child("sheetData").children("row")) {
+            rowNo = r.attribute("r") ? r.attribute("r").as_int() : rowNo + 1;
+            int position = 0;
+            for (pugi::xml_node c : r.children("c")) {
+                int col = ++position, row = rowNo;
+                if (c.attribute("r") && !parseCell(QString::fromLatin1(c.attribute("r").value()), col, row)) col = 0;
+                if (col) position = col;
+                f(c, col, row, rowNo);
+            }
+        }
+    }
 
     // The cell element; created in column order (and its row in row order) when asked.
     pugi::xml_node cell(int col, int row, bool create) {
@@ -158,6 +284,45 @@ struct XlsxPatch::Impl {
         while (pugi::xml_node ch = c.first_child()) c.remove_child(ch);
     }
 
+    static void set(pugi::xml_node n, const char *name, unsigned v) {
+        if (n.attribute(name)) n.attribute(name) = v;
+        else n.append_attribute(name) = v;
+    }
+
+    pugi::xml_node styleAt(unsigned style) const {
+        unsigned n = 0;
+        for (pugi::xml_node xf : styles.child("styleSheet").child("cellXfs").children("xf"))
+            if (n++ == style) return xf;
+        return {};
+    }
+
+    // A copy of the cell style, appended to the styles; its element and index.
+    std::pair<pugi::xml_node, unsigned> copiedStyle(unsigned style) {
+        pugi::xml_node xfs = styles.child("styleSheet").child("cellXfs");
+        const pugi::xml_node base = styleAt(style);
+        const unsigned n = unsigned(std::distance(xfs.children("xf").begin(), xfs.children("xf").end()));
+        pugi::xml_node xf = base ? xfs.append_copy(base) : xfs.append_child("xf");
+        if (xfs.attribute("count")) xfs.attribute("count") = n + 1;
+        stylesChanged = true;
+        return {xf, n};
+    }
+
+    // The style with its text shrunk to fit the cell, or the style itself
+    // when it wraps or spreads the text already.
+    unsigned fitting(unsigned style) {
+        if (auto it = fitStyles.find(style); it != fitStyles.end()) return it->second;
+        const pugi::xml_node al = styleAt(style).child("alignment");
+        const std::string h = al.attribute("horizontal").value();
+        if (al.attribute("wrapText").as_bool() || al.attribute("shrinkToFit").as_bool() || h == "fill" ||
+            h == "justify" || h == "distributed")
+            return fitStyles[style] = style;
+        auto [xf, copy] = copiedStyle(style);
+        pugi::xml_node align = xf.child("alignment") ? xf.child("alignment") : xf.prepend_child("alignment");
+        set(align, "shrinkToFit", 1);
+        set(xf, "applyAlignment", 1);
+        return fitStyles[style] = copy;
+    }
+
     unsigned filled(unsigned style, unsigned rgb) {
         const auto key = std::make_pair(style, rgb);
         if (auto it = fillStyles.find(key); it != fillStyles.end()) return it->second;
@@ -173,20 +338,9 @@ struct XlsxPatch::Impl {
         const unsigned fillId =
             unsigned(std::distance(fills.children("fill").begin(), fills.children("fill").end())) - 1;
         if (fills.attribute("count")) fills.attribute("count") = fillId + 1;
-        pugi::xml_node xfs = sheet.child("cellXfs");
-        unsigned n = 0;
-        pugi::xml_node base;
-        for (pugi::xml_node xf : xfs.children("xf")) {
-            if (n == style) base = xf;
-            ++n;
-        }
-        pugi::xml_node xf = base ? xfs.append_copy(base) : xfs.append_child("xf");
-        if (xf.attribute("fillId")) xf.attribute("fillId") = fillId;
-        else xf.append_attribute("fillId") = fillId;
-        if (xf.attribute("applyFill")) xf.attribute("applyFill") = 1;
-        else xf.append_attribute("applyFill") = 1;
-        if (xfs.attribute("count")) xfs.attribute("count") = n + 1;
-        stylesChanged = true;
+        const auto [xf, n] = copiedStyle(style);
+        set(xf, "fillId", fillId);
+        set(xf, "applyFill", 1);
         fillStyles[key] = n;
         return n;
     }
@@ -195,28 +349,49 @@ struct XlsxPatch::Impl {
 XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
     d->path = path;
     if (!QFileInfo(path).isFile()) cannotOpen(path);
+    if (quint64(QFileInfo(path).size()) > kMaxTotalBytes)
+        damaged(path, QStringLiteral("%1 バイトのファイル").arg(QFileInfo(path).size()));
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!za) cannotOpen(path);
+    struct Closer {
+        zip_t *za;
+        ~Closer() { zip_discard(za); }
+    } closer{za};
     const zip_int64_t n = zip_get_num_entries(za, 0);
-    bool ok = n > 0;
-    for (zip_int64_t i = 0; ok && i < n; ++i) {
-        zip_stat_t st;
+    if (n <= 0) cannotOpen(path);
+    if (n > kMaxEntries) damaged(path, QStringLiteral("部品が %1 個あります").arg(n));
+    // What the directory of the file claims is checked before anything is read.
+    std::vector<zip_stat_t> stats(static_cast<size_t>(n));
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t &st = stats[size_t(i)];
         zip_stat_init(&st);
-        zip_file_t *zf = nullptr;
-        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(zf = zip_fopen_index(za, zip_uint64_t(i), 0))) {
-            ok = false;
-            break;
-        }
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE))
+            cannotOpen(path);
+        const QString name = QString::fromUtf8(st.name);
+        if (!safeEntryName(name)) damaged(path, QStringLiteral("部品の名前「%1」").arg(name));
+        const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        if (st.size > kMaxEntryBytes || packed > kMaxEntryBytes)
+            damaged(path, QStringLiteral("部品「%1」の大きさ %2 バイト").arg(name).arg(st.size));
+        total += st.size;
+        if (total > kMaxTotalBytes) damaged(path, QStringLiteral("部品の大きさの合計 %1 バイト超").arg(kMaxTotalBytes));
+    }
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const zip_stat_t &st = stats[size_t(i)];
+        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
+        if (!zf) cannotOpen(path);
         QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        ok = zip_fread(zf, data.data(), st.size) == zip_int64_t(st.size);
+        const bool ok = zip_fread(zf, data.data(), st.size) == zip_int64_t(st.size);
         zip_fclose(zf);
+        if (!ok) cannotOpen(path);
         d->entries.emplace_back(st.name, data);
     }
-    zip_discard(za);
-    if (!ok || !d->load(d->workbook, "xl/workbook.xml") || !d->load(d->workbookRels, "xl/_rels/workbook.xml.rels") ||
+    if (!d->load(d->workbook, "xl/workbook.xml") || !d->load(d->workbookRels, "xl/_rels/workbook.xml.rels") ||
         !d->load(d->contentTypes, "[Content_Types].xml"))
         cannotOpen(path);
+    d->keepPackageParts();
     d->load(d->styles, "xl/styles.xml");
     pugi::xml_document sst;
     if (d->load(sst, "xl/sharedStrings.xml"))
@@ -225,11 +400,11 @@ XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
         const std::string rid = s.attribute("r:id").value();
         for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship")) {
             if (rid != rel.attribute("Id").value()) continue;
-            std::string target = rel.attribute("Target").value();
-            target = target.rfind('/', 0) == 0 ? target.substr(1) : "xl/" + target;
-            d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] = target;
+            d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] =
+                partTarget("xl/workbook.xml", rel.attribute("Target").value());
         }
     }
+    d->checkSheetExtents();
 }
 
 XlsxPatch::~XlsxPatch() = default;
@@ -274,11 +449,12 @@ void XlsxPatch::setText(const QString &a1, const QString &s) {
     if (!parseCell(a1, col, row)) return;
     pugi::xml_node c = d->cell(col, row, true);
     Impl::empty(c);
-    if (s.isEmpty()) return;
+    const QString text = xls::xmlSafe(s);
+    if (text.isEmpty()) return;
     c.append_attribute("t") = "inlineStr";
     pugi::xml_node t = c.append_child("is").append_child("t");
-    if (s.trimmed() != s) t.append_attribute("xml:space") = "preserve";
-    t.text() = s.toUtf8().constData();
+    if (text.trimmed() != text) t.append_attribute("xml:space") = "preserve";
+    t.text() = text.toUtf8().constData();
 }
 
 void XlsxPatch::setFormula(const QString &a1, const QString &formula) {
@@ -286,7 +462,7 @@ void XlsxPatch::setFormula(const QString &a1, const QString &formula) {
     if (!parseCell(a1, col, row)) return;
     pugi::xml_node c = d->cell(col, row, true);
     Impl::empty(c);
-    const QString f = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
+    const QString f = xls::xmlSafe(formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula);
     c.append_child("f").text() = f.toUtf8().constData();
 }
 
@@ -300,6 +476,58 @@ void XlsxPatch::setFill(const QString &range, unsigned rgb) {
             if (c.attribute("s")) c.attribute("s") = s;
             else c.append_attribute("s") = s;
         }
+}
+
+void XlsxPatch::storeResults(const Results &result) {
+    for (const auto &[name, part] : d->sheetPaths) {
+        auto own = d->sheets.find(part);
+        std::unique_ptr<pugi::xml_document> loaded;
+        pugi::xml_document *doc = own != d->sheets.end() ? own->second.get() : nullptr;
+        if (!doc) {
+            loaded = std::make_unique<pugi::xml_document>();
+            if (!d->load(*loaded, part)) continue;
+            doc = loaded.get();
+        }
+        bool changed = false;
+        Impl::eachCell(*doc, [&](pugi::xml_node c, int col, int row, int) {
+            const pugi::xml_node f = c.child("f");
+            if (!f || !col) return;
+            c.remove_attribute("t");
+            while (pugi::xml_node old = c.child("v")) c.remove_child(old);
+            while (pugi::xml_node old = c.child("is")) c.remove_child(old);
+            changed = true;
+            const std::optional<xls::Value> v = result(name, col, row);
+            if (!v || v->kind == xls::Value::Empty) return;
+            pugi::xml_node out = c.insert_child_after("v", f);
+            switch (v->kind) {
+            case xls::Value::Number:
+                if (std::isfinite(v->number)) {
+                    out.text() = numberText(v->number).c_str();
+                    break;
+                }
+                c.append_attribute("t") = "e";
+                out.text() = "#NUM!";
+                break;
+            case xls::Value::Bool:
+                c.append_attribute("t") = "b";
+                out.text() = v->number != 0 ? "1" : "0";
+                break;
+            default:
+                c.append_attribute("t") = v->kind == xls::Value::Error ? "e" : "str";
+                out.text() = xls::xmlSafe(v->text).toUtf8().constData();
+                break;
+            }
+        });
+        if (changed && loaded) d->sheets[part] = std::move(loaded);
+    }
+}
+
+void XlsxPatch::fitText(const QString &a1) {
+    int col, row;
+    if (!parseCell(a1, col, row) || !d->styles.child("styleSheet").child("cellXfs")) return;
+    pugi::xml_node c = d->cell(col, row, true);
+    const unsigned s = d->fitting(c.attribute("s").as_uint());
+    if (s != c.attribute("s").as_uint()) Impl::set(c, "s", s);
 }
 
 QString XlsxPatch::formula(const QString &a1) const {
@@ -365,11 +593,15 @@ void XlsxPatch::saveAs(const QString &path) const {
         out.emplace_back(name, bytes);
     }
 
-    const QString tmp = path + QStringLiteral(".part");
-    QFile::remove(tmp);
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(tmp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za) cannotWrite(path);
+    // The archive is made in memory; the file writer puts it on the disk.
+    zip_source_t *mem = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    if (!mem) cannotWrite(path);
+    zip_t *za = zip_open_from_source(mem, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    if (!za) {
+        zip_source_free(mem);
+        cannotWrite(path);
+    }
+    zip_source_keep(mem); // still ours once the archive is closed
     bool ok = true;
     for (const auto &[name, bytes] : out) {
         zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
@@ -381,13 +613,22 @@ void XlsxPatch::saveAs(const QString &path) const {
     }
     if (!ok || zip_close(za) != 0) {
         zip_discard(za);
-        QFile::remove(tmp);
+        zip_source_free(mem);
         cannotWrite(path);
     }
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(tmp);
-        cannotWrite(path);
+    QByteArray zipped;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(mem, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(mem) == 0) {
+        zipped.resize(qsizetype(st.size));
+        ok = zip_source_read(mem, zipped.data(), st.size) == zip_int64_t(st.size);
+        zip_source_close(mem);
+    } else {
+        ok = false;
     }
+    zip_source_free(mem);
+    if (!ok) cannotWrite(path);
+    safefile::replace(path, zipped);
 }
 
 } // namespace xl

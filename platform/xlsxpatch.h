@@ -4,18 +4,35 @@
 // is written to another file. Everything the calls do not name (the other
 // sheets, the labels, formats, borders and formulas of the file) stays as it
 // was; a changed fill clones the cell's style. Formulas are written without
-// a stale result and the workbook is marked to recalculate on open.
+// a stale result until storeResults gives them theirs, and the workbook is
+// marked to recalculate on open.
+
+#include "platform/text.h"
+#include "platform/workbook.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace xl {
+
+// A workbook outside what a patched workbook may be: an entry name that
+// leaves the package, an entry or the whole too large, a cell beyond the
+// area a sheet of it may fill. `reason` says which, for the user.
+struct DamagedWorkbook : txt::FileError {
+    DamagedWorkbook(const std::string &what, const QString &reason) : txt::FileError(what), reason(reason) {}
+    QString reason;
+};
 
 class XlsxPatch {
 public:
     // Reads the workbook; throws txt::FileError when it is missing, not a
-    // workbook, or damaged.
+    // workbook or does not parse, DamagedWorkbook when it is outside the
+    // bounds (entries of at most 32 MiB, 64 MiB together, cells within
+    // A1:IV10000, at most 5000 merged blocks and column ranges a sheet). Only
+    // the parts the package's relationships reach are kept.
     explicit XlsxPatch(const QString &path);
     ~XlsxPatch();
     XlsxPatch(const XlsxPatch &) = delete;
@@ -30,10 +47,21 @@ public:
     void setNumber(const QString &cell, double v);
     // A literal string (an inline string: never a formula, whatever it begins with).
     void setText(const QString &cell, const QString &s);
+    // The cell's text shrinks to fit the cell, unless its format wraps or
+    // spreads the text already (a cloned style; never a cut text).
+    void fitText(const QString &cell);
     // A formula ("=T6+T8"), stored without a result.
     void setFormula(const QString &cell, const QString &formula);
     // A solid fill of the colour (0xRRGGBB) on every cell of the range.
     void setFill(const QString &range, unsigned rgb);
+
+    // Stores each formula's result in the file, on every sheet, as a
+    // spreadsheet program stores it (a number, text, TRUE/FALSE or an error
+    // value): `result` gives it for a formula cell (sheet name, column, row,
+    // both from 1), or nothing when it is not known; the old stored result
+    // goes either way.
+    using Results = std::function<std::optional<xls::Value>(const QString &sheet, int col, int row)>;
+    void storeResults(const Results &result);
 
     // What a cell holds: its formula ("=..."), else its value as text ("" when empty).
     QString formula(const QString &cell) const;

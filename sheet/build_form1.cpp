@@ -156,6 +156,8 @@ void TForm1::clearSheet() {
 void TForm1::failSheet(const QString &message) {
     sheetFailed = true;
     clearSheet();
+    // Once the setting or value is put right, the sheet can be built again at once.
+    Button16->setEnabled(true);
     ui::svc().beep();
     ui::svc().showMessage(message);
 }

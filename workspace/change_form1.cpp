@@ -53,6 +53,8 @@ void TForm1::applyChange(const est::Change &c) {
         writeCells(g1, c.lines);
     }
     if (c.lineCount) st1count = *c.lineCount;
+    // The line count, once shown, follows every change of it.
+    if ((c.lineCount || !c.removedLines.empty()) && !Label164->caption().isEmpty()) showLineCount();
     if (c.lineGridRows) {
         const int top = g1.topRow();
         g1.setRowCount(*c.lineGridRows);

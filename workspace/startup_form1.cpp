@@ -180,6 +180,8 @@ void TForm1::FormCreate() {
         setWidths(g, startup::materialListWidths(g->width(), materialListLeast(g)));
         // The codes and the name stay in view while the list scrolls sideways.
         g->setKeptCols(catalog::mcName + 1);
+        // Until a list is loaded, "前回材料" shows an empty list with its headers.
+        g->writeLeading(0, catalog::materialHeaders());
         g->setLeft(Panel16->left() + Panel16->width() + 2);
     });
 

@@ -187,10 +187,12 @@ void TForm1::Button127Click() {
     const int n = views::countLines(StringGrid1->rows());
     StringGrid1->cellsChanged();
     st1count = n;
-    Label164->setCaption(QStringLiteral("Number of lines:") + QString::number(n));
+    showLineCount();
     StringGrid1->setRowCount(views::wholeViewRows(n));
     StringGrid1->setCell(line::No, 0, QStringLiteral("No."));
 }
+
+void TForm1::showLineCount() { Label164->setCaption(QStringLiteral("Number of lines:") + QString::number(st1count)); }
 
 int TForm1::viewsLineOfItemRow(int r5) {
     const auto no = txt::parseInt(StringGrid5->cell(line::No, r5).trimmed());

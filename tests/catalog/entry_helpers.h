@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "workspace/workitems.h"
 
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,10 @@ inline void pickAndRegister(kit::App &app, const QStringList &m, const QString &
         f.Button14->click();
     });
 }
+
+// Types `keys` into the control's widget with real key events, as the
+// keyboard does ("\r" is Enter, "\b" backspace).
+inline void typeInto(ui::Control *c, const QString &keys) { QTest::keyClicks(c->widget(), keys); }
 
 inline QString line1(int col, int row) { return Form1->StringGrid1->cell(col, row); }
 

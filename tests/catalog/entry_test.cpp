@@ -243,9 +243,9 @@ TEST(EntryForm, EnterChainAndKeyFilters) {
         EXPECT_FALSE(f.Edit6->visible());
         f.Edit11->setText("");
         f.Edit11->typeText("0");
-        f.Edit11->typeText("5"); // a key after a lone "0" is dropped and empties it
-        EXPECT_EQ(f.Edit11->text(), "");
-        f.Edit11->typeText("2300");
+        f.Edit11->typeText("5"); // a digit after a lone "0" takes its place
+        EXPECT_EQ(f.Edit11->text(), "5");
+        f.Edit11->typeText("\b2300");
         EXPECT_EQ(f.Edit6->text(), "2,300");
         f.Edit11->typeChar(u'\r');
         EXPECT_EQ(f.t_no, 12);
@@ -369,4 +369,42 @@ TEST(EntryForm, LabourUnitPriceAndCancel) {
     EXPECT_EQ(f.Panel6->color(), kRed);
     EXPECT_EQ(f.Edit21->tag, 0);
     EXPECT_EQ(Form1->st1count, 0);
+}
+
+// What the material gives as a price or factor ("0", a blank) stands in until
+// the user keys a number in its place, on the keyboard or on the keypad.
+TEST(EntryForm, TypedAndKeypadNumbersTakeThePlaceOfAStandIn) {
+    ThreeItems e;
+    struct Case {
+        const char *price, *factor; // as the material gives them
+        bool keypad;                // price and factor on the keypad, else typed
+        const char *price2, *factor2;
+        const char *wantPrice, *wantFactor;
+    };
+    const Case cases[] = {
+        {"0", " ", false, "800", "0.3", "800", "0.3"}, {"0", " ", true, "800", ".5", "800", "0.5"},
+        {"0", "0", false, "1500", "1.2", "1500", "1.2"}, {"0", "0", true, "20", "0.25", "20", "0.25"},
+        {"35", "2", false, "0", "5", "350", "25"}, // no stand-in: the keys go after the text
+    };
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.price2) + (c.keypad ? " on the keypad" : " typed"));
+        const QStringList m = material("150", "器具", QString("S-%1").arg(++row), "個", c.price, c.factor);
+        pick(e.app, m, [&](TForm2 &f) {
+            typeInto(f.Edit9, "2\r");    // the quantity, on to the unit
+            typeInto(f.ComboBox6, "\r"); // on to the price
+            if (c.keypad) pad(c.price2);
+            else typeInto(f.Edit11, c.price2);
+            EXPECT_EQ(f.Edit6->text(), txt::formatHash2(QString(c.wantPrice)));
+            typeInto(f.Edit11, "\r"); // on to the factor
+            if (c.keypad) pad(c.factor2);
+            else typeInto(f.Edit12, c.factor2);
+            typeInto(f.Edit12, "\r"); // on to 登録
+            QTest::keyClick(f.Button14->widget(), Qt::Key_Return);
+            EXPECT_FALSE(f.visible());
+        });
+        ASSERT_EQ(Form1->st1count, row);
+        EXPECT_EQ(line1(line::Price, row), c.wantPrice);
+        EXPECT_EQ(line1(line::LabourFactor, row), c.wantFactor);
+    }
 }

@@ -1,3 +1,4 @@
+#include "catalog/materials.h"
 #include "catalog/menu.h"
 #include "menu_kit.h"
 
@@ -242,6 +243,16 @@ TEST(MaterialMenu, SelectionButtonsToggleTheMenuOrScrollOrAskForAnItem) {
     EXPECT_FALSE(Form1->Panel14->visible());
     Form1->Button13->click();
     EXPECT_FALSE(Form1->Panel9->visible());
+}
+
+// Before any list is loaded (a fresh start), "前回材料" shows an empty list
+// under its headers.
+TEST(MaterialMenu, PreviousListBeforeAnyLoadShowsItsHeaders) {
+    Catalog c;
+    Form1->Button15->click();
+    ASSERT_TRUE(Form1->Panel14->visible());
+    EXPECT_EQ(Form1->StringGrid3->rowCells(0), catalog::materialHeaders());
+    EXPECT_EQ(Form1->StringGrid3->rowCells(1).join(""), "");
 }
 
 TEST(MaterialMenu, PaintsEachPairInItsColour) {

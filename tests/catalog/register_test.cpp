@@ -82,7 +82,10 @@ TEST(Register, DecimalQuantityOnMergeIsRefused) {
     pick(e.app, kPanel, [](TForm2 &f) {
         pad("1.5");
         f.Button14->click();
-        EXPECT_FALSE(f.visible());
+        EXPECT_TRUE(f.visible()); // the entry stays open to be put right
+        EXPECT_EQ(Form1->st1count, 1);
+        EXPECT_EQ(line1(line::Qty, 1), "2");
+        f.Button23->click();
     });
     EXPECT_EQ(e.app.script.dialogCaptions.last(), QStringLiteral("情報"));
     EXPECT_EQ(Form1->st1count, 1);
@@ -340,4 +343,109 @@ TEST(Register, RefreshesTheShownViewThenRepricesOnce) {
     pickAndRegister(e.app, material("150", "ケーブル", "VVF", "ｍ", "100"), "3");
     EXPECT_EQ(clicks.order, std::vector<std::string>{"recalc"});
     EXPECT_EQ(Form1->st1count, 2);
+}
+
+// A number the register cannot take keeps the entry open with all that was
+// entered; the field at fault takes the focus and the message names it. What
+// was refused never turns up in a later entry.
+TEST(Register, RefusedNumberKeepsTheEntryOpenAtTheFieldAtFault) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    // A decimal quantity cannot be added to the like line of the same item.
+    pick(e.app, kPanel, [&](TForm2 &f) {
+        e.app.script.answer("数量は整数で入力してください");
+        pad("1.5");
+        f.Button14->click();
+        EXPECT_TRUE(f.visible());
+        EXPECT_EQ(f.Edit9->text(), "1.5");
+        EXPECT_TRUE(f.Edit9->focused());
+        EXPECT_EQ(f.t_no, 9);
+        f.Button13->click(); // C
+        pad("3");
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+    });
+    EXPECT_EQ(line1(line::Qty, 1), "5");
+
+    // A figure from a material file that is no number: full-width digits.
+    QStringList wide = material("150", "ケーブル", "VVF", "ｍ", "100", "0.02");
+    wide[12] = "５";
+    pick(e.app, wide, [&](TForm2 &f) {
+        e.app.script.answer("付属率は数値で入力してください");
+        typeInto(f.Edit9, "40");
+        f.Button14->click();
+        EXPECT_TRUE(f.visible());
+        EXPECT_TRUE(f.Edit13->focused());
+        EXPECT_EQ(f.t_no, 13);
+        EXPECT_EQ(f.Panel6->color(), QColor(0, 0, 128)); // no header stays red
+        EXPECT_EQ(f.Edit9->text(), "40");
+        EXPECT_EQ(f.Edit12->text(), "0.02");
+        f.Edit13->dblClick();
+        typeInto(f.Edit13, "5");
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+    });
+    ASSERT_EQ(Form1->st1count, 2);
+    EXPECT_EQ(line1(line::AccessoryRate, 2), "5");
+    EXPECT_EQ(line1(line::Qty, 2), "40");
+
+    // Refused, then the window closed: the next entry starts afresh.
+    pick(e.app, kPanel, [&](TForm2 &f) {
+        e.app.script.answer("数量は整数で入力してください");
+        pad("1.5");
+        f.Button14->click();
+        f.windowCloseRequested(); // the window's close box
+    });
+    pick(e.app, kPanel, [&](TForm2 &f) {
+        EXPECT_EQ(f.Edit9->text(), "");
+        EXPECT_EQ(f.Label47->caption(), "kiv-works");
+        f.ComboBox5->onEnter(); // the focus passes through the name
+        pad("10");
+        EXPECT_EQ(f.Edit9->text(), "10");
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+    });
+    EXPECT_EQ(line1(line::Qty, 1), "15");
+
+    // Numbers are read without the blanks around them.
+    pickAndRegister(e.app, material("150", "器具", "C", "個", "500", " 0.3"), "1");
+    ASSERT_EQ(Form1->st1count, 3);
+    EXPECT_EQ(line1(line::LabourFactor, 3), "0.3");
+}
+
+// A line without a price ("0", a blank or nothing) is queried in every entry,
+// also after an entry that was queried and cancelled.
+TEST(Register, AnEntryWithoutAPriceIsQueried) {
+    Estimate e;
+    const QStringList free = material("150", "器具", "A", "個", "0");
+    auto queried = [&](TForm2 &f) {
+        f.Button14->click();
+        EXPECT_TRUE(f.visible());
+        EXPECT_EQ(f.Label28->caption(), QStringLiteral("※単価を確認してください。"));
+        EXPECT_EQ(f.t_no, 11);
+    };
+    pick(e.app, free, [&](TForm2 &f) {
+        pad("2");
+        queried(f);
+        f.Button23->click(); // キャンセル
+    });
+    pick(e.app, free, [&](TForm2 &f) {
+        pad("2");
+        queried(f);
+        f.Button14->click(); // asked once: a price of 0 is meant
+        EXPECT_FALSE(f.visible());
+    });
+    EXPECT_EQ(line1(line::Price, 1), "0");
+
+    // A price typed away to nothing.
+    pick(e.app, material("150", "器具", "B", "個", "1000"), [&](TForm2 &f) {
+        pad("2");
+        typeInto(f.Edit11, "\b\b\b\b");
+        EXPECT_EQ(f.Edit11->text(), "");
+        queried(f);
+        typeInto(f.Edit11, "900");
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+    });
+    EXPECT_EQ(line1(line::Price, 2), "900");
 }

@@ -7,6 +7,8 @@
 #include "costsummary/costsheet.h"
 #include "kit/kit.h"
 #include "kit/office.h"
+#include "kit/parts.h"
+#include "kit/xls_kit.h"
 #include "platform/formula.h"
 #include "platform/text.h"
 #include "platform/xlsxfile.h"
@@ -16,8 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
 
@@ -44,23 +47,22 @@ void estimate(TForm1 &f) {
     f.Edit29->setText("@客先");
 }
 
-// The entries of a zip file by name.
-std::map<std::string, QByteArray> entries(const QString &path) {
-    std::map<std::string, QByteArray> out;
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!za) return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
-        QByteArray data(qsizetype(st.size), '\0');
-        zip_fread(zf, data.data(), st.size);
-        zip_fclose(zf);
-        out[st.name] = data;
-    }
-    zip_discard(za);
-    return out;
+// Client mode, the estimate and its sheet: what the cost review starts from.
+TForm1 &clientEstimate(kit::App &app) {
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    return f;
+}
+
+// Runs the cost review, saving the client workbook as `name` in a fresh folder; its path.
+QString saveClientBook(kit::App &app, TForm1 &f, const QString &name = QStringLiteral("out")) {
+    const QString path = kit::tempDir() + name;
+    app.script.onSave(path);
+    app.script.answer("自分でも必ず確認してください。");
+    f.Button94->click();
+    return path + ".xlsx";
 }
 
 double num(const xls::Sheet &s, const char *cell) { return s.cell(QString::fromLatin1(cell)).value().number; }
@@ -104,13 +106,19 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
     EXPECT_EQ(s.cell(QStringLiteral("T60")).formula, "=T6+T8");
     EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF); // U8
     EXPECT_EQ(s.format(5, 20).interiorColor, 0xFFFF99); // U6
+    // The names of the narrow name columns and the cable note shrink to fit, never cut.
+    for (const char *a1 : {"A6", "L6", "L8", "U6"}) {
+        const xls::CellRef at = xls::parseRef(QString::fromLatin1(a1));
+        EXPECT_TRUE(s.format(at.row, at.col).shrink || s.format(at.row, at.col).wrap) << a1;
+    }
+    EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF); // U8 keeps its fill when it shrinks
     EXPECT_EQ(num(s, "C60"), 120000);
     EXPECT_DOUBLE_EQ(num(s, "W53"), cost::netThousands(f.sougoukei, f.Edit56->text()));
     EXPECT_EQ(num(s, "W52"), num(s, "AA51"));
 
     // Everything but the filled sheet and the workbook's calculation settings is the template's.
-    const auto before = entries(f.strFilePath + "見積原価集計表");
-    const auto after = entries(dir + "out.xlsx");
+    const auto before = kit::zipEntries(f.strFilePath + "見積原価集計表");
+    const auto after = kit::zipEntries(dir + "out.xlsx");
     ASSERT_FALSE(before.empty());
     for (const auto &[name, data] : before) {
         if (name == "xl/worksheets/sheet1.xml" || name == "xl/workbook.xml" || name == "xl/styles.xml" ||
@@ -121,7 +129,7 @@ TEST(ClientRoute, BuildsTheTableAndFillsTheClientWorkbook) {
     }
     EXPECT_TRUE(after.at("xl/workbook.xml").contains("fullCalcOnLoad=\"1\""));
     // The template itself is unchanged.
-    EXPECT_EQ(entries(f.strFilePath + "見積原価集計表").at("xl/worksheets/sheet1.xml"),
+    EXPECT_EQ(kit::zipEntries(f.strFilePath + "見積原価集計表").at("xl/worksheets/sheet1.xml"),
               before.at("xl/worksheets/sheet1.xml"));
 }
 
@@ -145,6 +153,102 @@ TEST(ClientRoute, AMissingOrDamagedTemplateWritesNothing) {
     EXPECT_EQ(QDir(app.folder()).entryList({QStringLiteral("*.xlsx")}), QStringList());
 }
 
+namespace {
+
+using Parts = std::map<std::string, QByteArray>;
+
+// The zip file with the sizes that its directory and local header give for
+// one entry replaced by `claimed`.
+QByteArray claimSize(QByteArray zip, const std::string &entry, quint32 claimed) {
+    auto le16 = [&](qsizetype at) { return quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8); };
+    auto put32 = [&](qsizetype at) {
+        for (int b = 0; b < 4; ++b) zip[at + b] = char((claimed >> (8 * b)) & 0xFF);
+    };
+    for (qsizetype at = 0; (at = zip.indexOf("PK", at)) >= 0 && at + 46 < zip.size(); ++at) {
+        if (zip.mid(at, 4) == QByteArray("PK\x03\x04", 4) && zip.mid(at + 30, le16(at + 26)) == entry.c_str())
+            put32(at + 22);
+        if (zip.mid(at, 4) == QByteArray("PK\x01\x02", 4) && zip.mid(at + 46, le16(at + 28)) == entry.c_str())
+            put32(at + 24);
+    }
+    return zip;
+}
+
+} // namespace
+
+TEST(ClientRoute, ATemplateOutsideTheBoundsIsRefusedAsDamaged) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString templ = app.path("見積原価集計表");
+    const Parts shipped = kit::zipEntries(templ);
+    ASSERT_TRUE(shipped.count("xl/worksheets/sheet1.xml"));
+    const struct {
+        const char *what;
+        std::function<Parts(Parts)> change;
+    } cases[] = {
+        {"a cell in column XFD",
+         [](Parts p) {
+             p["xl/worksheets/sheet1.xml"].replace("</sheetData>",
+                                                   R"(<row r="9000"><c r="XFD9000"><v>1</v></c></row></sheetData>)");
+             return p;
+         }},
+        {"a row far down",
+         [](Parts p) {
+             p["xl/worksheets/sheet1.xml"].replace(
+                 "</sheetData>", R"(<row r="1048576"><c r="A1048576"><v>1</v></c></row></sheetData>)");
+             return p;
+         }},
+        {"5001 merged blocks",
+         [](Parts p) {
+             QByteArray merges = "<mergeCells count=\"5001\">";
+             for (int r = 1; r <= 5001; ++r)
+                 merges += "<mergeCell ref=\"AT" + QByteArray::number(r) + ":AU" + QByteArray::number(r) + "\"/>";
+             QByteArray &sheet = p["xl/worksheets/sheet1.xml"];
+             const qsizetype at = sheet.indexOf("<mergeCells");
+             const qsizetype end = sheet.indexOf("</mergeCells>") + 13;
+             if (at >= 0) sheet.replace(at, end - at, merges + "</mergeCells>");
+             else sheet.replace("</sheetData>", "</sheetData>" + merges + "</mergeCells>");
+             return p;
+         }},
+        {"an entry that unpacks to 33 MiB",
+         [](Parts p) {
+             p["xl/media/image1.png"] = QByteArray(33 << 20, '\0');
+             return p;
+         }},
+        {"an entry name with ../",
+         [](Parts p) {
+             p["xl/../../evil.xml"] = "<x/>";
+             return p;
+         }},
+        {"an absolute entry name",
+         [](Parts p) {
+             p["/tmp/evil.xml"] = "<x/>";
+             return p;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kit::writeZip(templ, c.change(shipped)));
+        app.script.answer("壊れています"); // and no save dialog
+        f.Button94->click();
+        EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+    }
+
+    // An entry whose directory claims 3.75 GB is refused before anything is read.
+    ASSERT_TRUE(kit::writeZip(templ, shipped));
+    kit::writeFileBytes(templ, claimSize(kit::fileBytes(templ), "docProps/app.xml", 0xF0000000u));
+    app.script.answer("壊れています");
+    f.Button94->click();
+    EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+
+    // A part that no relationship reaches is not carried into the copy.
+    Parts extra = shipped;
+    extra["notes/readme.txt"] = "not a part of the workbook";
+    ASSERT_TRUE(kit::writeZip(templ, extra));
+    const Parts written = kit::zipEntries(saveClientBook(app, f));
+    EXPECT_TRUE(written.count("xl/worksheets/sheet1.xml"));
+    EXPECT_FALSE(written.count("notes/readme.txt"));
+}
+
 TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
     if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     kit::App app;
@@ -152,11 +256,7 @@ TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
     TForm1 &f = *Form1;
     estimate(f);
     f.Button16->click();
-    const QString dir = kit::tempDir();
-    app.script.onSave(dir + "client");
-    app.script.answer("自分でも必ず確認してください。");
-    f.Button94->click();
-    const QString csv = kit::officeCsv({dir + "client.xlsx"});
+    const QString csv = kit::officeCsv({saveClientBook(app, f, "client")});
     const QList<QStringList> rows = kit::readCsv(csv + "/client-原価集計表.csv");
     ASSERT_FALSE(rows.isEmpty());
     auto shown = [&](const char *a1) {
@@ -171,6 +271,99 @@ TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
     EXPECT_EQ(shown("W53"), txt::realToStr(cost::netThousands(f.sougoukei, f.Edit56->text())));
     EXPECT_FALSE(shown("AA51").isEmpty());
     EXPECT_EQ(shown("W52"), shown("AA51"));
+}
+
+TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString templ = app.path("見積原価集計表");
+    Parts parts = kit::zipEntries(templ);
+    parts["xl/worksheets/sheet1.xml"].replace(
+        "</sheetData>",
+        R"(<row r="70"><c r="A70"><f>NETWORKDAYS(1,2)</f><v>5</v></c><c r="B70"><f>A70+1</f><v>6</v></c><c r="C70"><f>C60*2</f><v>7</v></c></row>)"
+        R"(<row r="71"><c r="A71"><f t="shared" ref="A71:A72" si="90">$C$60+C37</f><v>0</v></c></row>)"
+        R"(<row r="72"><c r="A72"><f t="shared" si="90"/><v>0</v></c></row></sheetData>)");
+    ASSERT_TRUE(kit::writeZip(templ, parts));
+    app.script.answer("原価集計表!A70、原価集計表!B70");
+    const QString out = saveClientBook(app, f);
+    const QString warning = app.script.shown.value(app.script.shown.size() - 2);
+    EXPECT_FALSE(warning.contains("C70") || warning.contains("A71") || warning.contains("A72"))
+        << warning.toStdString();
+    const xls::Workbook wb = xls::readXlsx(out);
+    const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
+    EXPECT_EQ(s.cell(QStringLiteral("A70")).result.kind, xls::Value::Empty);
+    EXPECT_EQ(s.cell(QStringLiteral("B70")).result.kind, xls::Value::Empty);
+    EXPECT_EQ(s.cell(QStringLiteral("C70")).result, xls::Value::num(240000));
+    // A shared formula: the cell below holds "$C$60+C38".
+    EXPECT_EQ(s.cell(QStringLiteral("A71")).result, xls::Value::num(240000));
+    EXPECT_EQ(s.cell(QStringLiteral("A72")).result, xls::Value::num(120000));
+}
+
+TEST(ClientRoute, NamesShrinkToFitInATemplateWhoseCellsDoNot) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString templ = app.path("見積原価集計表");
+    Parts parts = kit::zipEntries(templ);
+    ASSERT_TRUE(parts["xl/styles.xml"].contains("shrinkToFit=\"1\""));
+    parts["xl/styles.xml"].replace(" shrinkToFit=\"1\"", "");
+    ASSERT_TRUE(kit::writeZip(templ, parts));
+    const xls::Workbook wb = xls::readXlsx(saveClientBook(app, f));
+    const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
+    for (const char *a1 : {"A6", "L6", "L8", "U6"}) {
+        const xls::CellRef at = xls::parseRef(QString::fromLatin1(a1));
+        EXPECT_TRUE(s.format(at.row, at.col).shrink) << a1;
+    }
+    EXPECT_FALSE(s.format(0, 1).shrink);                // B2, a header, is the file's
+    EXPECT_EQ(s.format(7, 20).interiorColor, 0xCCFFFF); // U8 keeps its fill
+}
+
+// Opened as LibreOffice opens an .xlsx by default (the stored results shown,
+// nothing recalculated) and recalculated: every formula of the filled sheet
+// shows the same figure both ways, the one the file stores.
+TEST(ClientRoute, LibreOfficeShowsTheStoredResultsWithoutRecalculating) {
+    if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString file = saveClientBook(app, f, "client");
+    const QString csv = QStringLiteral("/client-原価集計表.csv");
+    const QList<QStringList> stored = kit::readCsv(kit::officeCsvAsStored({file}) + csv);
+    const QList<QStringList> recalculated = kit::readCsv(kit::officeCsv({file}) + csv);
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_FALSE(recalculated.isEmpty());
+
+    const xls::Workbook wb = xls::readXlsx(file);
+    const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
+    int formulas = 0;
+    for (int r = 0; r < s.rowCount(); ++r)
+        for (int c = 0; c < s.colCount(r); ++c) {
+            const xls::Cell &cell = s.cell(r, c);
+            if (cell.type != xls::CellType::Formula) continue;
+            ++formulas;
+            const std::string at = xls::refName(r, c).toStdString();
+            const QString shown = stored.value(r).value(c), computed = recalculated.value(r).value(c);
+            EXPECT_EQ(shown, computed) << at;
+            if (cell.result.kind == xls::Value::Number) {
+                // As shown: grouped, perhaps in percent, to the format's decimals.
+                QString t = shown;
+                t.remove(u',');
+                const bool percent = t.endsWith(u'%');
+                if (percent) t.chop(1);
+                const qsizetype point = t.indexOf(u'.');
+                const double step = std::pow(10.0, -(point < 0 ? 0 : t.size() - point - 1)) * (percent ? 0.01 : 1);
+                bool ok = false;
+                const double v = t.toDouble(&ok) * (percent ? 0.01 : 1);
+                EXPECT_TRUE(ok) << at << " shows '" << shown.toStdString() << "'";
+                EXPECT_NEAR(v, cell.result.number, step / 2 + 1e-9 * std::abs(v))
+                    << at << " shows " << shown.toStdString();
+            } else {
+                EXPECT_EQ(shown, xls::valueText(cell.result)) << at;
+            }
+        }
+    EXPECT_GT(formulas, 40);
+    // The totals of the A1 block and of the whole, as they are shown.
+    EXPECT_EQ(stored.value(36).value(2), "120000"); // C37
+    EXPECT_EQ(stored.value(59).value(2), "120000"); // C60
+    EXPECT_EQ(stored.value(59).value(19), "13000"); // T60
 }
 
 TEST(ClientRoute, CancelShowsTheFilledBookAndAnExistingFileIsAskedFor) {
@@ -198,4 +391,21 @@ TEST(ClientRoute, CancelShowsTheFilledBookAndAnExistingFileIsAskedFor) {
     QFile kept(dir + "old.xlsx");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "old");
+}
+
+TEST(ClientRoute, AReadOnlyCopyIsRefusedAndKept) {
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    const QString path = kit::tempDir() + "old.xlsx";
+    kit::writeFileBytes(path, "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    app.script.onSave(path);
+    app.script.answer("上書きしますか", ui::mbYes);
+    app.script.expectError(path + " に書き込めません。\n読み取り専用のファイルです。");
+    ui::dispatch([&] { f.Button94->click(); });
+    EXPECT_EQ(kit::fileBytes(path), "old");
+    EXPECT_TRUE(app.script.documentsOpened.isEmpty());
 }

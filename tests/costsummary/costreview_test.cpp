@@ -309,3 +309,28 @@ TEST(CostReview, TheBlankFormOpensAndTheWindowCloses) {
     EXPECT_EQ(s.cell(QStringLiteral("D7")).type, xls::CellType::Blank); // no formulas
     EXPECT_FALSE(f.visible());
 }
+
+// A workbook the desktop cannot open: the cost summary and the Excel estimate
+// say so in the same words, each with the place it was saved.
+TEST(CostReview, AWorkbookTheDesktopCannotOpenIsNamedAsEveryWorkbookIs) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    app.script.desktopOpens = false;
+    f.Button16->click();
+    f.Button97->click();
+    app.script.answer("表計算ソフトで開けませんでした");
+    f.Button94->click();
+    ASSERT_EQ(app.script.documentsOpened.size(), 1);
+    const QString summary = app.script.shown.last();
+    EXPECT_TRUE(summary.endsWith(QDir::toNativeSeparators(app.script.documentsOpened.last())));
+
+    const QString estimatePath = kit::tempDir() + "見積.xlsx";
+    app.script.onSave(estimatePath);
+    app.script.answer("表計算ソフトで開けませんでした");
+    f.Button81->click();
+    const QString exported = app.script.shown.last();
+    EXPECT_TRUE(exported.endsWith(QDir::toNativeSeparators(estimatePath)));
+    EXPECT_EQ(summary.section(u'\n', 0, 0), exported.section(u'\n', 0, 0));
+    for (const QString &p : app.script.documentsOpened) QFile::remove(p);
+}

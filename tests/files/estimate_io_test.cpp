@@ -293,6 +293,24 @@ TEST(EstimateSaveOpen, FailedWriteKeepsTheMarkAndTheOldFile) {
     EXPECT_EQ(Form1->StringGrid1->rowCount(), 5);
 }
 
+TEST(EstimateSaveOpen, AReadOnlyFileIsRefusedAndKeepsTheMark) {
+    kit::App app;
+    makeEstimate();
+    const QString path = kit::tempDir() + "a.kas";
+    save(app, path);
+    const QByteArray old = kit::fileBytes(path);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    Form1->StringGrid1->setCell(line::Qty, 1, "5");
+    Form1->kidou = 1;
+    app.script.sounds.clear();
+    app.script.onSave(path);
+    app.script.expectError(path + " に書き込めません。\n読み取り専用のファイルです。");
+    ui::dispatch([] { Form1->Button2->click(); });
+    EXPECT_EQ(Form1->kidou, 1);
+    EXPECT_TRUE(app.script.sounds.isEmpty());
+    EXPECT_EQ(kit::fileBytes(path), old);
+}
+
 TEST(EstimateSaveOpen, FullDiskKeepsTheOldFileAndTheMark) {
     kit::App app;
     makeEstimate();

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 namespace kit {
 
@@ -211,12 +212,18 @@ void App::processEvents() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-int inChildWithFileLimit(long limit, const std::function<int()> &body) {
+int inChildWithFileLimit(long limit, const std::function<int()> &body, AtLimit at) {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        if (at == AtLimit::Killed) {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        } else {
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
         struct rlimit rl;
         ::getrlimit(RLIMIT_FSIZE, &rl);
         rl.rlim_cur = rlim_t(limit);
@@ -245,6 +252,23 @@ QString tempDir() {
 QByteArray fileBytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray zipEntry(const QString &zipPath, const QString &entry) {
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray data;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, entry.toUtf8().constData(), 0, &st) == 0)
+        if (zip_file_t *f = zip_fopen(z, entry.toUtf8().constData(), 0)) {
+            data.resize(qsizetype(st.size));
+            if (zip_fread(f, data.data(), st.size) != zip_int64_t(st.size)) data.clear();
+            zip_fclose(f);
+        }
+    zip_discard(z);
+    return data;
 }
 
 void writeFileBytes(const QString &path, const QByteArray &bytes) {

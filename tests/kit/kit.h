@@ -155,12 +155,17 @@ private:
 // past `limit` bytes, with SIGXFSZ ignored: a write meets the error of a full
 // disk. Returns the child's exit code, which is body's result (128 + signal
 // when the child was killed).
-int inChildWithFileLimit(long limit, const std::function<int()> &body);
+// With AtLimit::Killed the signal ends the child instead, in the middle of
+// the write, as a kill or a power cut during a save would (no core dump).
+enum class AtLimit { WriteFails, Killed };
+int inChildWithFileLimit(long limit, const std::function<int()> &body, AtLimit at = AtLimit::WriteFails);
 
 // A fresh temporary folder for files a test writes.
 QString tempDir();
 // The bytes of a file ("" when it cannot be read).
 QByteArray fileBytes(const QString &path);
+// The bytes of one entry of a zip file such as an .xlsx ("" when missing).
+QByteArray zipEntry(const QString &zipPath, const QString &entry);
 // Writes `bytes` as the whole file; a file that cannot be written fails the test.
 void writeFileBytes(const QString &path, const QByteArray &bytes);
 // Copies every file below `from` to the same place below `to` (folders made

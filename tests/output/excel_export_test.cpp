@@ -167,6 +167,24 @@ TEST(ExcelExport, FailuresAreReportedWithThePath) {
     EXPECT_TRUE(QFileInfo::exists(dir + "見積.xlsx"));
 }
 
+TEST(ExcelExport, AReadOnlyWorkbookIsRefusedAndKept) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    const QString path = kit::tempDir() + "見積.xlsx";
+    app.script.onSave(path);
+    f.Button81->click();
+    const QString before = readBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    app.script.onSave(path);
+    app.script.answer("上書きしますか", ui::mbYes);
+    app.script.expectError(path + q(" に書き込めません。\n読み取り専用のファイルです。"));
+    f.Button81->click();
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(app.script.documentsOpened.size(), 1);
+}
+
 TEST(ExcelExport, BasisListFromTheLineView) {
     kit::App app;
     TForm1 &f = *Form1;

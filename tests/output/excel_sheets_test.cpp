@@ -237,6 +237,34 @@ TEST(ExcelCover, VariantsOfTheInputs) {
     }
 }
 
+// A greeting past two lines of 22 keeps all its characters: the rest wraps
+// in A8:F8 at size 9 instead of shrinking, and its row grows for more than
+// the two lines the row holds.
+TEST(ExcelCover, ALongGreetingWrapsAtSizeNine) {
+    struct {
+        int length;
+        double size;
+        bool wrap;
+        bool taller;
+    } cases[] = {{44, 10, false, false}, {45, 9, true, false}, {67, 9, true, false}, {120, 9, true, true}};
+    for (const auto &c : cases) {
+        Workbook wb;
+        Sheet &s = wb.addSheet(q("鏡"));
+        out::EstimateBookInput in = smallEstimate();
+        in.greeting.clear();
+        for (int i = 0; i < c.length; ++i) in.greeting += QChar(u'あ' + i % 80);
+        out::buildCover(s, in);
+        EXPECT_EQ(text(s, "A7") + text(s, "A8"), in.greeting) << c.length;
+        EXPECT_EQ(fmt(s, "A7").fontSize, 10) << c.length;
+        EXPECT_EQ(fmt(s, "A8").fontSize, c.size) << c.length;
+        EXPECT_EQ(fmt(s, "A8").wrap, c.wrap) << c.length;
+        EXPECT_FALSE(fmt(s, "A8").shrink) << c.length;
+        EXPECT_TRUE(merged(s, "A8:F8"));
+        EXPECT_EQ(s.rowHeight(7) > 22.8, c.taller) << c.length;
+        EXPECT_EQ(s.rowHeight(6), 22.8);
+    }
+}
+
 TEST(ExcelSummary, RowsNumberFormatsAndPages) {
     Workbook wb;
     Sheet &s = wb.addSheet(q("総括表"));
@@ -559,7 +587,12 @@ TEST(ExcelBasisList, ColumnsFormulasAndRates) {
     std::vector<int> steps;
     Workbook wb = out::buildBasisList(in, [&](int k) { steps.push_back(k); });
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4}));
-    ASSERT_EQ(wb.sheetCount(), 1);
+    // Four sheets: the list, then three empty ones with their default names.
+    ASSERT_EQ(wb.sheetCount(), 4);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(wb.sheetAt(i).name(), QStringLiteral("Sheet%1").arg(i + 1));
+        EXPECT_EQ(wb.sheetAt(i).rowCount(), 0);
+    }
     const Sheet &s = wb.sheetAt(0);
     EXPECT_EQ(s.name(), q("積算根拠一覧表"));
     // Captions.

@@ -105,6 +105,18 @@ TEST_F(FormulaTest, TableOfFormulas) {
         {"=ROUND(1)", err("#VALUE!")},
         {"=ROUNDDOWN(-2.7,0)", num(-2)},
         {"=ROUNDUP(2.01,1)", num(2.1)},
+        // digit counts past the places of a number, and overflow: never a NaN
+        {"=ROUND(2.5,400)", num(2.5)},
+        {"=ROUND(-2.675,2.9)", num(-2.68)},
+        {"=ROUND(2.5,-400)", num(0)},
+        {"=ROUNDUP(2.5,-308)", num(1e308)},
+        {"=ROUNDUP(2.5,-309)", num(0)},
+        {"=ROUND(1E300*1E8,310)", num(1e308)},
+        {"=ROUND(1E300*1E8,5)", num(1e308)},
+        {"=ROUND(2.5,1E300)", err("#NUM!")},
+        {"=1E308*10", err("#NUM!")},
+        {"=1/(1E308*10)", err("#NUM!")},
+        {"=SUM(1E308,1E308)", err("#NUM!")},
         {"=INT(-2.5)", num(-3)},
         {"=ABS(A6)", num(4)},
         // IF, ISBLANK, logic

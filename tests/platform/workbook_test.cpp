@@ -3,6 +3,8 @@
 #include "platform/workbook.h"
 #include "platform/xlsxfile.h"
 
+#include "kit/kit.h"
+#include "kit/parts.h"
 #include "kit/xls_kit.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -181,6 +188,70 @@ TEST(XlsxFile, ReadBackEqualsTheModel) {
     EXPECT_EQ(bp.colBreaks, (std::vector<int>{9}));
 }
 
+// Every computed result is stored as what it is: an error as an error cell,
+// a boolean as a boolean, a number that is none as #NUM!; texts stay texts.
+TEST(XlsxFile, ResultsAreStoredWithTheirTypes) {
+    QTemporaryDir dir;
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("原価集計表"));
+    xls::Sheet &t = wb.addSheet(q("Sheet2"));
+    struct {
+        const char *cell, *formula, *type, *stored;
+    } cases[] = {
+        {"A1", "=1/0", "e", "#DIV/0!"},
+        {"A2", "=\"a\"+1", "e", "#VALUE!"},
+        {"A3", "=1=1", "b", "1"},
+        {"A4", "=ISBLANK(A3)", "b", "0"},
+        {"A5", "=ROUND(2.5,400)", "", "2.5"},
+        {"A6", "=1E308*10", "e", "#NUM!"},
+        {"A7", "=\"#DIV/0!\"", "str", "#DIV/0!"}, // a text that reads like an error
+        {"A8", "=A1+1", "e", "#DIV/0!"},
+        {"A9", "=1+1", "", "2"},
+    };
+    for (const auto &c : cases) s.setFormula(q(c.cell), q(c.formula));
+    t.setFormula("B2", q("=原価集計表!A3"));
+    t.setError(0, 0, q("#N/A"));
+    xls::recalc(wb);
+    s.at(9, 0).type = xls::CellType::Number; // A10: a number that is none
+    s.at(9, 0).number = std::nan("");
+    s.at(10, 0).type = xls::CellType::Formula; // A11: a result that is none
+    s.at(10, 0).formula = q("=A9/3");
+    s.at(10, 0).result = xls::Value::num(HUGE_VAL);
+    const QString path = dir.filePath(q("型.xlsx"));
+    xls::writeXlsx(wb, path);
+
+    auto cells = [&](int sheet) {
+        std::map<QString, std::pair<QString, QString>> out; // address -> type, stored value
+        pugi::xml_document d;
+        const QByteArray xml = kit::zipEntry(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet));
+        EXPECT_TRUE(d.load_buffer(xml.constData(), size_t(xml.size())));
+        for (pugi::xml_node row : d.child("worksheet").child("sheetData").children("row"))
+            for (pugi::xml_node c : row.children("c"))
+                out[q(c.attribute("r").value())] = {q(c.attribute("t").value()), q(c.child("v").text().get())};
+        return out;
+    };
+    const auto first = cells(1);
+    for (const auto &c : cases) {
+        EXPECT_EQ(first.at(q(c.cell)).first, q(c.type)) << c.formula;
+        EXPECT_EQ(first.at(q(c.cell)).second, q(c.stored)) << c.formula;
+    }
+    EXPECT_EQ(first.at("A10"), std::pair(q("e"), q("#NUM!")));
+    EXPECT_EQ(first.at("A11"), std::pair(q("e"), q("#NUM!")));
+    const auto second = cells(2);
+    EXPECT_EQ(second.at("A1"), std::pair(q("e"), q("#N/A")));
+    EXPECT_EQ(second.at("B2"), std::pair(q("b"), q("1")));
+
+    // Read back, each result keeps its kind.
+    const xls::Workbook back = xls::readXlsx(path);
+    const xls::Sheet &b = back.sheetAt(0);
+    EXPECT_EQ(b.cell("A1").result, xls::Value::error(q("#DIV/0!")));
+    EXPECT_EQ(b.cell("A3").result, xls::Value::boolean(true));
+    EXPECT_EQ(b.cell("A4").result, xls::Value::boolean(false));
+    EXPECT_EQ(b.cell("A5").result, xls::Value::num(2.5));
+    EXPECT_EQ(back.sheetAt(1).cell("B2").result, xls::Value::boolean(true));
+    EXPECT_EQ(b.cell("A11").formula, q("=A9/3"));
+}
+
 TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile) {
     QTemporaryDir dir;
     xls::Workbook wb;
@@ -190,7 +261,8 @@ TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile) {
         xls::writeXlsx(wb, missing);
         FAIL() << "no error";
     } catch (const txt::FileError &e) {
-        EXPECT_EQ(QString::fromStdString(e.what()), q("ファイル ") + missing + q(" に書き込めません。"));
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  q("ファイル ") + missing + q(" に書き込めません。\nフォルダが見つかりません。"));
     }
     // A sheet name the format refuses fails the write; the file there stays whole.
     const QString path = dir.filePath(q("old.xlsx"));
@@ -211,3 +283,30 @@ TEST(XlsxFile, AFailedWriteNamesThePathAndKeepsTheOldFile) {
 }
 
 } // namespace
+
+// A shared formula as a spreadsheet program writes it: the text in the first
+// cell, the others naming it; each cell reads back with its own formula.
+TEST(XlsxFile, SharedFormulasReadWithTheirReferencesMoved) {
+    const QString dir = kit::tempDir();
+    const QByteArray master = R"(A1+$B$1+B$2+$C3+Sheet2!C3+'A1 x'!D4+LOG10(E5)&"F6"&SUM(A1:B2))";
+    std::map<std::string, QByteArray> parts = {
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+        {"xl/workbook.xml",
+         R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml",
+         R"(<worksheet><sheetData><row r="10"><c r="A10"><f t="shared" ref="A10:B12" si="0">)" +
+             QString::fromUtf8(master).toHtmlEscaped().toUtf8() +
+             R"(</f></c></row><row r="12"><c r="B12"><f t="shared" si="0"/></c></row>)"
+             R"(<row r="13"><c r="A13"><f t="shared" ref="A13:A14" si="1">A1-1</f></c></row>)"
+             R"(<row r="14"><c r="A14"><f t="shared" si="1"/></c></row></sheetData></worksheet>)"},
+    };
+    ASSERT_TRUE(kit::writeZip(dir + "shared.xlsx", parts));
+    const xls::Workbook wb = xls::readXlsx(dir + "shared.xlsx");
+    const xls::Sheet &s = wb.sheetAt(0);
+    EXPECT_EQ(s.cell("A10").formula, u'=' + QString::fromUtf8(master));
+    EXPECT_EQ(s.cell("B12").formula, q(R"(=B3+$B$1+C$2+$C5+Sheet2!D5+'A1 x'!E6+LOG10(F7)&"F6"&SUM(B3:C4))"));
+    EXPECT_EQ(s.cell("A14").formula, q("=A2-1"));
+}

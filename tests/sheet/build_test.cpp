@@ -279,6 +279,8 @@ TEST(SheetBuildRows, ASettingOrValueThatIsNoNumberFailsTheSheetWithAMessage) {
         for (int r = 1; r < f.StringGrid6->rowCount(); ++r) EXPECT_EQ(f.StringGrid6->rowCells(r).join(""), "") << r;
         EXPECT_EQ(f.sougoukei, 0);
         EXPECT_EQ(f.syouhizeigaku, 0);
+        // Put right, the sheet is built again at once.
+        EXPECT_TRUE(f.Button16->enabled());
     }
 }
 

@@ -788,8 +788,10 @@ TEST(ItemView, DeletingALineRebuildsTheView) {
     kit::current(f, "1.A", 1);
     f.Button12->click();
     f.Button11->click();
+    ASSERT_EQ(f.Label164->caption(), "Number of lines:3");
     popupOnItemRow(app, 1, "N3");
     EXPECT_EQ(f.st1count, 2);
+    EXPECT_EQ(f.Label164->caption(), "Number of lines:2"); // the count shown follows
     EXPECT_EQ(column(f.StringGrid5, Name, 2), (QStringList{"a2", ""}));
     EXPECT_EQ(f.StringGrid7->cell(6, 1), "1");
     EXPECT_EQ(f.kidou, 1);

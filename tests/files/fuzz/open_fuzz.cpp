@@ -9,9 +9,11 @@
 //   - a file the check refuses shows one error and leaves the window as it was;
 //   - a file the check accepts opens without an error escaping the open, with
 //     every line in the line grid (but those the whole view drops for want of
-//     a number or a work item); saved again, it passes the check again.
+//     a number or a work item); saved again, it passes the check again
+//     (when a line is left to save).
 // Any other outcome, a crash or a sanitizer report stops the run.
-// Built and run by tests/files/fuzz/run.sh (make fuzz).
+// Built and run by tests/files/fuzz/run.sh (make fuzz); every build replays
+// it on the cases it found, kept in found/ (replay.cpp).
 #include "app/forms.h"
 #include "app/program.h"
 #include "files/estimate_file.h"
@@ -172,6 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (Form1->kidou != 0) fail("the open left the unsaved mark");
 
     // What a save writes (with "?" for what CP932 cannot hold) opens again.
+    // Without a line left there is nothing to save: the save only beeps.
+    if (Form1->st1count == 0) return 0;
     std::vector<QStringList> rows = files::kas::composeCells(files::estimateSnapshot(*Form1));
     for (QStringList &r : rows)
         for (QString &c : r) c = files::encodableText(c);

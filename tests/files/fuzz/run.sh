@@ -1,8 +1,11 @@
 #!/bin/sh
 # Builds the fuzz target of the readers and the whole open (clang's libFuzzer,
 # the program under the address and undefined-behaviour sanitizers) and runs it
-# for a bounded time on the fixture files as seeds.
+# for a bounded time on the fixture files and the cases it found before as seeds.
 #   tests/files/fuzz/run.sh [seconds]        (default 60)
+# A case it finds is written to $out as crash-<hash> (or timeout-, oom-); once
+# mended, it goes into found/ under a name that says what it holds, where
+# every build replays it (ctest -R FuzzFound) and every run starts from it.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -22,4 +25,4 @@ cmake --build "$out/build" -j"$jobs" --target open_fuzz
 cd "$out"
 export QT_QPA_PLATFORM=offscreen
 ASAN_OPTIONS=detect_leaks=0 ./build/tests/files/fuzz/open_fuzz -max_total_time="$secs" -max_len=65536 -timeout=20 \
-  -rss_limit_mb=4096 corpus
+  -rss_limit_mb=4096 corpus "$here/found"
