@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -53,6 +54,16 @@ private:
     Form *f_;
 };
 
+// The client scrolls by its bars and the wheel: a key a control leaves
+// unused (an arrow at the end of a grid) does not move the whole window.
+class FormScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { e->ignore(); }
+};
+
 QRect placeOnScreen(const QRect &outer, const QSize &screen) {
     int w = std::min(outer.width(), screen.width());
     int h = std::min(outer.height(), screen.height());
@@ -84,7 +95,7 @@ void setMainForm(Form *f) { g_main = f; }
 Form::Form(const QString &className, const QString &caption) : className_(className) {
     window_ = new FormWindow(this);
     window_->setObjectName(className);
-    scroll_ = new QScrollArea(window_);
+    scroll_ = new FormScrollArea(window_);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
     client_ = new QWidget;

@@ -434,6 +434,7 @@ void TForm1::Button16Click() {
         Panel8->setColor(QColor(128, 0, 0));
 
         if (CheckBox22->checked()) runPass(*this, "Button145");
+        layoutSheetColumns();
         sheetFailed = false;
     } catch (const std::exception &e) {
         failSheet(sheet::badValueMessage(QString::fromUtf8(e.what())));
