@@ -10,6 +10,22 @@ namespace {
 const QColor kDarkGreen{0, 128, 64};
 const QColor kAqua{0, 255, 255};
 
+// The keys left of the right-hand column, row by row from the top: they are
+// designed 70 high from 60 down, and make room for the paste field under the
+// display in the input layout.
+void placeKeys(Tdentakukun &f, int top, int height) {
+    const std::initializer_list<ui::Button *> rows[] = {
+        {f.Button70, f.Button71, f.Button72, f.Button74, f.Button110},
+        {f.Button75, f.Button76, f.Button77, f.Button78},
+        {f.Button79, f.Button103, f.Button104, f.Button105},
+        {f.Button107, f.Button108, f.Button106, f.Button109},
+    };
+    for (const auto &row : rows) {
+        for (ui::Button *b : row) b->setBounds(b->left(), top, b->width(), height);
+        top += height + 3;
+    }
+}
+
 QString taxRateFile() {
     QString folder = Form1 && !Form1->strFilePath.isEmpty() ? Form1->strFilePath : sys::programFolder();
     return folder + QStringLiteral("zeiritu.ini");
@@ -98,10 +114,15 @@ void Tdentakukun::FormClose() {
     Panel36->setTop(207);
     Panel36->setHeight(145);
     Button114->setHeight(141);
+    placeKeys(*this, 60, 70);
 }
 
 void Tdentakukun::setInputLayout(bool labour) {
     Button116->setCaption(QStringLiteral("貼付"));
+    // The paste field goes under the display, never over its digits, and the
+    // keys close up below it.
+    Panel1->setTop(Panel2->top() + Panel2->height() + 1);
+    placeKeys(*this, Panel1->top() + Panel1->height() + 3, 62);
     Panel1->show();
     Panel34->setColor(kAqua);
     Panel34->setHeight(129);

@@ -234,6 +234,15 @@ void TForm2::Edit6MouseDown(ui::MouseButton, int, int, int) {
     Edit11->setFocus();
 }
 
+// A key typed on the price's view (where Tab stops, the view lying over the
+// price) goes to the price, which the view gives up for retyping as on a click.
+void TForm2::Edit6KeyPress(QChar &key) {
+    const QChar typed = key;
+    key = QChar();
+    Edit6MouseDown(ui::MouseButton::Left, 0, 0, 0);
+    Edit11->typeChar(typed);
+}
+
 void TForm2::Edit6Exit() { Label47->hide(); }
 
 void TForm2::Edit12Click() {
@@ -398,7 +407,9 @@ void TForm2::Edit12KeyPress(QChar &key) {
             return;
         }
         if (factor == QStringLiteral("0") && !isBack(key)) {
-            key = u'.';
+            // "0" then a digit is a decimal: the point goes in before the
+            // digit, which is kept ("0", "5" gives "0.5", as on the keypad).
+            if (key != u'.') Edit12->setText(QStringLiteral("0."));
             ten = 1;
             return;
         }

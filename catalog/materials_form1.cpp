@@ -86,6 +86,17 @@ void TForm1::StringGrid3SelectCell() {
 }
 
 void TForm1::StringGrid3KeyPress(QChar &key) {
+    // Enter on a list being browsed picks the current material, as the
+    // double-click does; on the price, and in a list being edited or
+    // maintained, it moves down (and passes the price on, below).
+    if (key == QChar(13) && !StringGrid3->editing() && !materialSettingsMode() &&
+        StringGrid3->col() != catalog::mcPrice) {
+        key = QChar(0);
+        nx3 = int16_t(StringGrid3->col());
+        ny3 = int16_t(StringGrid3->row());
+        if (ny3 >= 1) StringGrid3DblClick();
+        return;
+    }
     md3 = 0;
     StringGrid3->setEditing(true);
     if (key != QChar(13)) return;

@@ -85,6 +85,7 @@ void TForm1::Button13Click() {
         Panel90->show();
         Panel91->show();
         Panel9->bringToFront();
+        StringGrid2->setFocus(); // the menu takes the keyboard
     }
 }
 
@@ -100,6 +101,7 @@ void TForm1::Button15Click() {
     }
     Panel14->show();
     Panel14->bringToFront();
+    StringGrid3->setFocus();
 }
 
 void TForm1::Button18Click() {
@@ -131,6 +133,25 @@ void TForm1::StringGrid2MouseMove(int, int x, int y) {
 void TForm1::StringGrid2MouseDown(ui::MouseButton, int shift, int x, int y) {
     // The pointer came to the press through a move; take its cell again.
     StringGrid2MouseMove(shift, x, y);
+    pressMenuEntry();
+}
+
+// Enter presses the current entry of the menu, as the mouse does.
+void TForm1::StringGrid2KeyPress(QChar &key) {
+    if (key != QChar('\r')) return;
+    key = QChar();
+    ux2 = int16_t(StringGrid2->col());
+    uy2 = int16_t(StringGrid2->row());
+    pressMenuEntry();
+}
+
+// The keyboard enters the menu on its first entry when the current cell is
+// parked on the hidden column.
+void TForm1::StringGrid2Enter() {
+    if (StringGrid2->col() > 7) StringGrid2->setCurrent(0, std::max(0, StringGrid2->row()));
+}
+
+void TForm1::pressMenuEntry() {
     if (CheckBox15->checked()) {
         if (ux2 >= 0 && ux2 <= 7 && ux2 % 2 == 0) StringGrid2->setEditing(true);
         return;
@@ -142,6 +163,7 @@ void TForm1::StringGrid2MouseDown(ui::MouseButton, int shift, int x, int y) {
     Panel91->hide();
     Panel14->show();
     Panel14->bringToFront();
+    StringGrid3->setFocus(); // the list takes the keyboard
     Button21Click(Button21);
     md3 = 1;
 }

@@ -204,6 +204,12 @@ public:
         }
         case QEvent::KeyPress: {
             auto *k = static_cast<QKeyEvent *>(e);
+            // A focused control under a screen laid over it takes no key:
+            // the key is dropped and the focus goes where the user sees it.
+            if (c_->form && o == c_->widgetAsIs() && w && w->hasFocus() && c_->form->coveredOrHidden(c_)) {
+                c_->form->keepFocusUncovered(nullptr);
+                return true;
+            }
             int vk = vkFromQt(k->key());
             if (c_->onKeyDown) {
                 dispatch([&] { c_->onKeyDown(vk, shiftFromQt(k->modifiers())); });
@@ -308,6 +314,12 @@ void Control::setVisible(bool v) {
     visible_ = v;
     if (widget_ && widget_->parentWidget()) widget_->setVisible(v);
     if (!parent_ && form) form->contentsChanged();
+    if (v) focusAbove();
+}
+
+// A screen or panel laid over the focused control takes the focus from it.
+void Control::focusAbove() {
+    if (form && dynamic_cast<Panel *>(this) && widget_ && !widget_->isHidden()) form->keepFocusUncovered(this);
 }
 
 bool Control::showing() const {
@@ -362,6 +374,7 @@ void Control::swapIn() {
     stand->setFocusPolicy(Qt::NoFocus);
     stand->setAttribute(Qt::WA_TransparentForMouseEvents);
     w->setEnabled(enabled_);
+    applyDirectInput();
     applyColor();
     // A font a field keeps is given with its text (see deliver()).
     if (fontGiven_ && !fontOwed_) Control::applyFont();
@@ -369,6 +382,24 @@ void Control::swapIn() {
     // while the screen it sits on is hidden (and would show it with itself).
     if (p) w->setVisible(!stand->isHidden());
     stand->deleteLater();
+}
+
+void Control::setDirectInput(bool b) {
+    directInput_ = b;
+    applyDirectInput();
+}
+
+// The widget and the field a combo box types into.
+void Control::applyDirectInput() {
+    if (!widget_ || standIn_) return;
+    QList<QWidget *> ws{widget_};
+    if (auto *cb = qobject_cast<QComboBox *>(widget_); cb && cb->lineEdit()) ws << cb->lineEdit();
+    const Qt::InputMethodHints direct = Qt::ImhPreferNumbers | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
+    for (QWidget *w : ws) {
+        if (!directInput_ && w->inputMethodHints() != direct) continue; // never made direct
+        w->setAttribute(Qt::WA_InputMethodEnabled, !directInput_);
+        w->setInputMethodHints(directInput_ ? direct : Qt::ImhNone);
+    }
 }
 
 void Control::setEnabled(bool v) {
@@ -483,6 +514,7 @@ QColor readableOn(const QColor &background, const QColor &wanted) {
 void Control::bringToFront() {
     if (widget_) widget_->raise();
     if (form) form->raiseControl(this);
+    focusAbove();
 }
 void Control::sendToBack() {
     if (widget_) widget_->lower();
@@ -1264,9 +1296,30 @@ bool FileDialog::execute() {
 // The view lays its rows out again once, from the event loop or when it is
 // next asked where a row lies, instead of measuring the changed row at once:
 // renaming every node measured each row twice.
+// The keyboard of a tree: the arrow keys move the selection as a click on
+// the node they reach does, Enter acts as a double-click.
 class TreeWidget : public QTreeWidget {
 public:
+    explicit TreeWidget(TreeView *owner) : owner_(owner) {}
     using QTreeWidget::scheduleDelayedItemsLayout;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && owner_->onDblClick) {
+            if (!e->isAutoRepeat()) dispatch(owner_->onDblClick);
+            return;
+        }
+        QTreeWidgetItem *before = currentItem();
+        QTreeWidget::keyPressEvent(e);
+        QTreeWidgetItem *now = currentItem();
+        if (now && now != before) {
+            owner_->nodeFromItem(now);
+            if (owner_->onClick) dispatch(owner_->onClick);
+        }
+    }
+
+private:
+    TreeView *owner_;
 };
 
 QString TreeNode::text() const { return item_->text(0); }
@@ -1304,7 +1357,7 @@ void TreeNode::expand(bool recursive) {
 }
 void TreeNode::setSelected() { tree_->setSelected(this); }
 
-TreeView::TreeView(const QString &name) : Control(name, new TreeWidget) {
+TreeView::TreeView(const QString &name) : Control(name, new TreeWidget(this)) {
     auto *t = static_cast<QTreeWidget *>(widget_);
     t->setHeaderHidden(true);
     t->setColumnCount(1);

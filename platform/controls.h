@@ -180,12 +180,22 @@ public:
     // Designed font values given together: the widget's font is set once.
     void setFontFlags(int pt, bool bold, const QString &name);
 
+    // A field for numbers, dates and codes takes direct input only: the
+    // desktop's input method (the Japanese conversion) stays out of it, so
+    // that digits typed with the conversion on arrive as digits. Text
+    // fields keep the input method, which the user switches on.
+    void setDirectInput(bool b);
+    bool directInput() const { return directInput_; }
+
 private:
     void swapIn();
+    void focusAbove();
 
 protected:
     virtual void applyFont();
     virtual void applyColor();
+    void applyDirectInput();
+    bool directInput_ = false;
     bool captionOnBackground() const;
     // A size that is measured only when it is needed (a label's text extent):
     // read through width() and height(), or when the widget is shown.
@@ -265,7 +275,11 @@ public:
     // Style: right-aligned, digits only (filters typed characters only).
     void setRightAligned(bool b);
     bool rightAligned() const { return rightAligned_; }
-    void setNumbersOnly(bool b) { numbersOnly_ = b; }
+    // A digits-only field takes direct input (see setDirectInput()).
+    void setNumbersOnly(bool b) {
+        numbersOnly_ = b;
+        if (b) setDirectInput(true);
+    }
     bool numbersOnly() const { return numbersOnly_; }
     bool readOnly() const;
     void setReadOnly(bool b);

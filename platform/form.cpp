@@ -3,12 +3,15 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace ui {
@@ -36,6 +39,9 @@ protected:
         if (f_->windowCloseRequested()) e->accept();
         else e->ignore();
     }
+    // Tab and Shift+Tab from any widget of the window end here (the widgets
+    // hand them up to their window): the form chooses the next stop.
+    bool focusNextPrevChild(bool next) override { return f_->focusNext(next); }
     void changeEvent(QEvent *e) override {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::ActivationChange) {
@@ -46,6 +52,16 @@ protected:
 
 private:
     Form *f_;
+};
+
+// The client scrolls by its bars and the wheel: a key a control leaves
+// unused (an arrow at the end of a grid) does not move the whole window.
+class FormScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { e->ignore(); }
 };
 
 QRect placeOnScreen(const QRect &outer, const QSize &screen) {
@@ -79,7 +95,7 @@ void setMainForm(Form *f) { g_main = f; }
 Form::Form(const QString &className, const QString &caption) : className_(className) {
     window_ = new FormWindow(this);
     window_->setObjectName(className);
-    scroll_ = new QScrollArea(window_);
+    scroll_ = new FormScrollArea(window_);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
     client_ = new QWidget;
@@ -439,6 +455,8 @@ void Form::applyFlags(Control *c, const QString &flags) {
             if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false);
         } else if (k == u"readonly") {
             if (auto *e = dynamic_cast<Edit *>(c)) e->setReadOnly(true);
+        } else if (k == u"direct") {
+            c->setDirectInput(true);
         } else if (k == u"right") {
             if (auto *e = dynamic_cast<Edit *>(c)) e->setRightAligned(true);
         } else if (auto *g = dynamic_cast<StringGrid *>(c)) {
@@ -458,5 +476,131 @@ void Form::applyFlags(Control *c, const QString &flags) {
 
 QWidget *Form::window() const { return window_; }
 QWidget *Form::client() const { return client_; }
+
+} // namespace ui
+
+namespace ui {
+
+// The widget on top at a point of `area` (in its coordinates), below it the
+// children that take the mouse: what the user sees there. The area's own
+// size plays no part (the client is sized when its window is shown).
+static QWidget *topmostAt(QWidget *area, const QPoint &p) {
+    const QObjectList &kids = area->children();
+    for (qsizetype i = kids.size() - 1; i >= 0; --i) {
+        auto *w = qobject_cast<QWidget *>(kids.at(i));
+        if (!w || w->isWindow() || w->isHidden() || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+        if (!w->geometry().contains(p)) continue;
+        QWidget *inner = w->childAt(w->mapFromParent(p));
+        return inner ? inner : w;
+    }
+    return nullptr;
+}
+
+// How much of a widget the user sees: some of it (Shown), nothing because
+// fields lie over it (a view of its value laid on a field), or nothing
+// because a screen or panel lies over it.
+enum class Cover { Shown, UnderFields, UnderScreen };
+
+static Cover coverOf(QWidget *client, const QWidget *w, const QHash<QString, Control *> &controls) {
+    if (w->width() <= 0 || w->height() <= 0) return Cover::UnderScreen;
+    const QPoint o = w->mapTo(client, QPoint(0, 0));
+    const int cw = w->width(), ch = w->height();
+    const QPoint at[] = {{cw / 2, ch / 2}, {cw / 4, ch / 4}, {3 * cw / 4, ch / 4}, {cw / 4, 3 * ch / 4},
+                         {3 * cw / 4, 3 * ch / 4}};
+    bool screen = false;
+    for (const QPoint &p : at) {
+        QWidget *top = topmostAt(client, o + p);
+        if (top && (top == w || w->isAncestorOf(top))) return Cover::Shown;
+        // What lies over it, seen from the panel both sit in.
+        QWidget *over = top;
+        while (over && over->parentWidget() && !over->parentWidget()->isAncestorOf(w)) over = over->parentWidget();
+        Control *c = over ? controls.value(over->objectName()) : nullptr;
+        if (!top || !c || c->widgetAsIs() != over || dynamic_cast<Panel *>(c)) screen = true;
+    }
+    return screen ? Cover::UnderScreen : Cover::UnderFields;
+}
+
+bool Form::coveredOrHidden(const Control *c) const {
+    QWidget *w = c->widgetAsIs();
+    if (!w || !client_->isAncestorOf(w) || !w->isVisibleTo(client_)) return true;
+    return coverOf(client_, w, controls_) == Cover::UnderScreen;
+}
+
+QList<Control *> Form::tabStops() const {
+    QHash<QWidget *, Control *> stopOf;
+    for (Control *c : order_) {
+        QWidget *w = c->widgetAsIs();
+        if (!w || !client_->isAncestorOf(w) || !w->isVisibleTo(client_) || !w->isEnabledTo(client_)) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+        if (coverOf(client_, w, controls_) != Cover::Shown) continue;
+        stopOf.insert(w, c);
+    }
+    // The stops and the panels that hold them, by the widget they sit in.
+    QHash<QWidget *, QList<QWidget *>> inside;
+    for (auto it = stopOf.cbegin(); it != stopOf.cend(); ++it)
+        for (QWidget *w = it.key(); w != client_;) {
+            QWidget *p = w->parentWidget();
+            QList<QWidget *> &l = inside[p];
+            if (l.contains(w)) break;
+            l << w;
+            w = p;
+        }
+    QList<Control *> out;
+    std::function<void(QWidget *)> walk = [&](QWidget *area) {
+        QList<QWidget *> l = inside.value(area);
+        // By the top, then rows: what starts within half a field's height
+        // of a row's first one stands in that row, left to right.
+        std::sort(l.begin(), l.end(), [](QWidget *a, QWidget *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        for (qsizetype i = 0; i < l.size();) {
+            const int limit = l[i]->y() + std::clamp(l[i]->height(), 1, 30) / 2;
+            qsizetype j = i + 1;
+            while (j < l.size() && l[j]->y() < limit) ++j;
+            std::stable_sort(l.begin() + i, l.begin() + j, [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+            i = j;
+        }
+        for (QWidget *w : l) {
+            if (Control *c = stopOf.value(w)) out << c;
+            if (inside.contains(w)) walk(w);
+        }
+    };
+    walk(client_);
+    return out;
+}
+
+Control *Form::focusedControl() const {
+    // A control's widget carries the control's name.
+    for (QWidget *w = window_->focusWidget(); w && w != client_; w = w->parentWidget())
+        if (Control *c = controls_.value(w->objectName()); c && c->widgetAsIs() == w) return c;
+    return nullptr;
+}
+
+void Form::focusStop(Control *c) {
+    QWidget *w = c->widget(); // made now when it stood in
+    w->setFocus(Qt::TabFocusReason);
+    scroll_->ensureWidgetVisible(w);
+}
+
+bool Form::focusNext(bool forward) {
+    const QList<Control *> stops = tabStops();
+    if (stops.isEmpty()) return false;
+    const qsizetype at = stops.indexOf(focusedControl());
+    const qsizetype n = stops.size();
+    const qsizetype next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    focusStop(stops[next]);
+    return true;
+}
+
+void Form::keepFocusUncovered(const Control *raised) {
+    Control *f = focusedControl();
+    if (!f || f == raised || !coveredOrHidden(f)) return;
+    const QList<Control *> stops = tabStops();
+    QWidget *r = raised ? raised->widgetAsIs() : nullptr;
+    for (Control *c : stops)
+        if (r && r->isAncestorOf(c->widgetAsIs())) return focusStop(c);
+    if (!stops.isEmpty()) return focusStop(stops.front());
+    if (QWidget *w = window_->focusWidget()) w->clearFocus();
+}
 
 } // namespace ui

@@ -114,7 +114,8 @@ public:
     // Creates a control from one row of a design table. parent "" or "Form":
     // the client area. flags: comma-separated designed values, e.g.
     // "hidden,disabled,checked,tag=3,color=#ffffc0,font=12,bold,items=a|b,
-    //  cols=46,rows=35,fixed=0,rowh=23,group=1,tabs=a|b,text=...".
+    //  cols=46,rows=35,fixed=0,rowh=23,group=1,tabs=a|b,text=...";
+    // "direct": the field takes direct input only (see Control::setDirectInput).
     template <class T>
     T *make(const char *name, const char *parent, int l, int t, int w, int h, const char *caption,
             const char *flags = "") {
@@ -152,7 +153,26 @@ public:
     // The form that was activated last (nullptr before any).
     static Form *lastActive();
 
+    // The keyboard focus. The stops of Tab are the controls that are shown,
+    // enabled, take the focus and are not wholly covered by another control,
+    // in the order they stand on screen: within each panel row by row from
+    // the top, left to right in a row, a panel taking its place as one block.
+    QList<Control *> tabStops() const;
+    // Tab (forward) or Shift+Tab: the focus to the next or previous stop.
+    bool focusNext(bool forward);
+    // True when the control is not shown, or a screen or panel laid over it
+    // hides it wholly. (A field under a view of its value laid on it, as a
+    // formatted amount over the typed one, is not a stop of Tab but keeps
+    // the keys while it holds the focus.)
+    bool coveredOrHidden(const Control *c) const;
+    // A control that was shown or raised may cover the focused one: the
+    // focus then goes to the first stop on the control, else the first stop.
+    void keepFocusUncovered(const Control *raised);
+    // The control whose widget holds the focus of this window (nullptr: none).
+    Control *focusedControl() const;
+
 private:
+    void focusStop(Control *c);
     QString className_, caption_;
     int left_ = 0, top_ = 0, width_ = 300, height_ = 200;
     bool visible_ = false, inModal_ = false;

@@ -132,6 +132,12 @@ public:
         fitCellText(look.text, f, tr.width());
         int al = look.align == 1 ? Qt::AlignRight : look.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         p->drawText(tr, al | Qt::AlignVCenter, look.text);
+        // The grid holding the keyboard frames its current cell.
+        if (st == CellState::Focused && opt.widget && opt.widget->hasFocus()) {
+            p->setPen(QPen(readableOn(bg, QColor()), 2));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(opt.rect.adjusted(1, 1, -1, -1));
+        }
         p->restore();
     }
 
@@ -153,6 +159,19 @@ public:
     }
 
 protected:
+    // The kept columns stay at the left end while the others scroll under them.
+    void paintEvent(QPaintEvent *e) override {
+        QHeaderView::paintEvent(e);
+        if (g_->keptCols() == 0 || offset() <= 0) return;
+        QPainter p(viewport());
+        int x = 0;
+        for (int c = 0; c < g_->keptCols() && c < count(); ++c) {
+            if (isSectionHidden(c)) continue;
+            const int w = sectionSize(c);
+            paintSection(&p, QRect(x, 0, w, height()), c);
+            x += w;
+        }
+    }
     void paintSection(QPainter *p, const QRect &rect, int col) const override {
         if (!rect.isValid()) return;
         CellLook look;
@@ -187,7 +206,7 @@ public:
     explicit GridView(StringGrid *g) : g_(g) {
         setHorizontalHeader(new GridHeader(g, this));
         setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         verticalHeader()->hide();
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setMinimumSectionSize(1);
@@ -201,6 +220,8 @@ public:
         setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::AnyKeyPressed);
         setWordWrap(false);
+        // Tab leaves the grid; the arrow keys move inside it.
+        setTabKeyNavigation(false);
     }
     StringGrid *g_;
     bool mapping = false;
@@ -217,10 +238,58 @@ public:
     }
     QPoint headerToGrid(const QPoint &hp) const {
         QHeaderView *h = horizontalHeader();
-        int col = h->logicalIndexAt(hp.x());
+        int col = keptColAt(hp.x());
+        const bool kept = col >= 0;
+        if (!kept) col = h->logicalIndexAt(hp.x());
         if (col < 0) return QPoint(-1000, -1000);
         QRect r = g_->cellRect(col, 0);
-        return r.topLeft() + QPoint(hp.x() - h->sectionViewportPosition(col), hp.y());
+        return r.topLeft() + QPoint(hp.x() - (kept ? h->sectionPosition(col) : h->sectionViewportPosition(col)), hp.y());
+    }
+
+    // ---- the kept columns: painted at the left end over the columns that
+    // scroll under them; the mouse and the current cell find them there.
+    bool keptShifted() const { return g_->keptCols() > 0 && horizontalOffset() > 0; }
+    int keptWidth() const {
+        int w = 0;
+        for (int c = 0; c < g_->keptCols() && c < g_->colCount(); ++c)
+            if (!isColumnHidden(c)) w += columnWidth(c);
+        return w;
+    }
+    // The kept column under x of the viewport; -1 right of them or unscrolled.
+    int keptColAt(int x) const {
+        if (!keptShifted() || x < 0) return -1;
+        int right = 0;
+        for (int c = 0; c < g_->keptCols() && c < g_->colCount(); ++c) {
+            if (isColumnHidden(c)) continue;
+            right += columnWidth(c);
+            if (x < right) return c;
+        }
+        return -1;
+    }
+    QModelIndex indexAt(const QPoint &p) const override {
+        const int c = keptColAt(p.x());
+        if (c < 0) return QTableView::indexAt(p);
+        const int r = rowAt(p.y());
+        return r < 0 ? QModelIndex() : model()->index(r, c);
+    }
+    QRect visualRect(const QModelIndex &i) const override {
+        QRect r = QTableView::visualRect(i);
+        if (i.isValid() && i.column() < g_->keptCols() && keptShifted()) r.translate(horizontalOffset(), 0);
+        return r;
+    }
+    // A kept cell needs no sideways scroll; another cell is brought out from
+    // under the kept columns.
+    void scrollTo(const QModelIndex &i, ScrollHint hint = EnsureVisible) override {
+        QScrollBar *h = horizontalScrollBar();
+        const int before = h->value();
+        QTableView::scrollTo(i, hint);
+        if (!i.isValid() || g_->keptCols() == 0) return;
+        if (i.column() < g_->keptCols()) {
+            h->setValue(before);
+            return;
+        }
+        const int x = columnViewportPosition(i.column()), kw = keptWidth();
+        if (x < kw) h->setValue(h->value() - (kw - x));
     }
 
     // The mouse, in the class library's order: press, click, release; a
@@ -301,6 +370,53 @@ protected:
         if (g_->editing()) QTableView::mouseDoubleClickEvent(e);
         doublePress(e, toGrid(e->position().toPoint()));
     }
+    // Tab in a cell being edited ends the edit and leaves the grid too.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+        QTableView::closeEditor(editor, tab ? QAbstractItemDelegate::NoHint : hint);
+        if (tab) focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    }
+    void focusInEvent(QFocusEvent *e) override {
+        QTableView::focusInEvent(e);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent *e) override {
+        QTableView::focusOutEvent(e);
+        viewport()->update();
+    }
+    void paintEvent(QPaintEvent *e) override {
+        QTableView::paintEvent(e);
+        if (keptShifted()) paintKept();
+    }
+    void paintKept() {
+        QPainter p(viewport());
+        p.fillRect(QRect(0, 0, keptWidth(), viewport()->height()), palette().base());
+        QStyleOptionViewItem opt;
+        initViewItemOption(&opt);
+        const QColor line = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &opt, this)));
+        const int rows = model()->rowCount(), first = rowAt(0);
+        for (int r = std::max(0, first); first >= 0 && r < rows; ++r) {
+            const int y = rowViewportPosition(r), h = rowHeight(r);
+            if (y >= viewport()->height()) break;
+            if (isRowHidden(r)) continue;
+            int x = 0;
+            for (int c = 0; c < g_->keptCols() && c < model()->columnCount(); ++c) {
+                if (isColumnHidden(c)) continue;
+                const int w = columnWidth(c);
+                const QModelIndex i = model()->index(r, c);
+                QStyleOptionViewItem o = opt;
+                o.rect = QRect(x, y, w - 1, h - 1); // the grid line takes one pixel
+                o.index = i;
+                if (selectionModel() && selectionModel()->isSelected(i)) o.state |= QStyle::State_Selected;
+                if (i == currentIndex()) o.state |= QStyle::State_HasFocus;
+                if (o.rect.width() > 0) itemDelegate()->paint(&p, o, i);
+                p.setPen(line);
+                p.drawLine(x + w - 1, y, x + w - 1, y + h - 1);
+                p.drawLine(x, y + h - 1, x + w - 1, y + h - 1);
+                x += w;
+            }
+        }
+    }
     void currentChanged(const QModelIndex &cur, const QModelIndex &prev) override {
         QTableView::currentChanged(cur, prev);
         if (!mapping && cur.isValid())
@@ -330,6 +446,11 @@ protected:
             return;
         }
         QTableView::scrollContentsBy(dx, dy);
+        // What moved sideways moved the kept columns with it: they are painted again.
+        if (dx != 0 && g_->keptCols() > 0) {
+            viewport()->update();
+            horizontalHeader()->viewport()->update();
+        }
         if (!mapping) g_->viewScrolled(verticalScrollBar()->value() + (g_->fixedRows() > 0 ? 1 : 0));
     }
 
@@ -648,37 +769,52 @@ void StringGrid::fixedColors(CellLook &look) const {
     look.foreground = readableOn(look.background, fg);
 }
 
-CellLook StringGrid::shownLook(int col, int row) const {
+CellLook StringGrid::ownerLook(int col, int row, CellState st, QFont &font) const {
     realize();
     CellLook look;
     look.text = cell(col, row);
     const bool fixed = row < fixedRows_;
-    CellState st = fixed ? CellState::Fixed : (row == row_ && col == col_ ? CellState::Focused : CellState::Normal);
+    if (fixed) st = CellState::Fixed;
     if (onDrawCell) {
         try {
             onDrawCell(col, row, st, look);
         } catch (...) {}
     }
-    if (fixed) fixedColors(look);
-    QFont f = lookFont(fixed ? view_->horizontalHeader()->font() : view_->font(), look);
+    font = lookFont(fixed ? view_->horizontalHeader()->font() : view_->font(), look);
+    return look;
+}
+
+CellLook StringGrid::shownLook(int col, int row) const {
+    QFont f;
+    CellLook look = ownerLook(col, row, row == row_ && col == col_ ? CellState::Focused : CellState::Normal, f);
+    if (row < fixedRows_) fixedColors(look);
     fitCellText(look.text, f, textRoom(this, col));
     return look;
 }
 
 QString StringGrid::toolTip(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return QString();
-    realize();
-    CellLook look;
-    look.text = cell(col, row);
-    const bool fixed = row < fixedRows_;
-    if (onDrawCell) {
-        try {
-            onDrawCell(col, row, fixed ? CellState::Fixed : CellState::Normal, look);
-        } catch (...) {}
-    }
+    QFont f;
+    CellLook look = ownerLook(col, row, CellState::Normal, f);
     QString shown = look.text;
-    QFont f = lookFont(fixed ? view_->horizontalHeader()->font() : view_->font(), look);
     return fitCellText(shown, f, textRoom(this, col)) ? look.text : QString();
+}
+
+// The text room of a column is its width less 2 pixels either side.
+int StringGrid::fitWidth(int col, int row) const {
+    QFont f;
+    const CellLook look = ownerLook(col, row, CellState::Normal, f);
+    return look.text.isEmpty() ? 0 : QFontMetrics(f).horizontalAdvance(look.text) + 4;
+}
+
+int StringGrid::fitWidth(const QString &text) const {
+    realize();
+    return text.isEmpty() ? 0 : QFontMetrics(view_->font()).horizontalAdvance(text) + 4;
+}
+
+void StringGrid::setKeptCols(int n) {
+    keptCols_ = std::clamp(n, 0, cols_);
+    if (view_) view_->viewport()->update();
 }
 
 int StringGrid::rowTopOffset(int row) const {

@@ -75,6 +75,15 @@ public:
     int fixedRows() const { return fixedRows_; }
     void setFixedRows(int n);
     int fixedCols() const { return 0; }
+    // The leading columns that stay in view, painted as ordinary cells, while
+    // the columns after them scroll sideways under them (0: all scroll).
+    int keptCols() const { return keptCols_; }
+    void setKeptCols(int n);
+    // The width a column needs to show a cell's text whole as it is painted
+    // (the owner's look in its font, with the room either side of the text),
+    // and to show `text` whole in an ordinary row.
+    int fitWidth(int col, int row) const;
+    int fitWidth(const QString &text) const;
 
     // --- geometry
     int colWidth(int col) const;
@@ -154,10 +163,13 @@ private:
     void layoutChanged();
     void squeezeRows();
     int rowTopOffset(int row) const; // y of a row in client coordinates, -1 when not shown
+    // The owner's look of a cell and the font it is drawn in.
+    CellLook ownerLook(int col, int row, CellState st, QFont &font) const;
 
     std::vector<QStringList> data_;
     int rows_ = 0, cols_ = 0;
     int fixedRows_ = 1;
+    int keptCols_ = 0;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_; // 0: default
     int rowHeight_ = 24;

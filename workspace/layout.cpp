@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace layout {
 
 QSize bounds(const QSize &size, const QSize &screen) {
@@ -20,9 +22,12 @@ std::optional<int> rowHeight(const QString &text) {
 
 int half(double v) { return int(txt::roundHalfEven(v)); }
 
-std::array<int, 6> sheetAmountWidths(int gridWidth) {
-    double spare = (gridWidth - 1241) / 6.0;
-    return {half(70 + spare), half(70 + spare), half(85 + spare), half(70 + spare), half(85 + spare), half(74 + spare)};
+std::array<int, 6> sheetAmountWidths(int gridWidth, const std::array<int, 6> &least) {
+    const double spare = (gridWidth - 1241) / 6.0;
+    const int base[6] = {70, 70, 85, 70, 85, 74};
+    std::array<int, 6> w{};
+    for (size_t i = 0; i < w.size(); ++i) w[i] = std::max(half(base[i] + spare), least[i]);
+    return w;
 }
 
 } // namespace layout

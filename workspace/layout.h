@@ -23,8 +23,11 @@ std::optional<int> rowHeight(const QString &text);
 
 // Widths of the estimate sheet's amount columns (kSheetAmountColumns: price,
 // compressed unit price and amount, submitted unit price and amount, remark)
-// for a sheet grid of the given width.
-std::array<int, 6> sheetAmountWidths(int gridWidth);
+// for a sheet grid of the given width: each takes an equal share of what the
+// grid has beyond 1241 pixels, and never less than its `least` (the width
+// that shows its figures; where the columns then do not fit, the grid
+// scrolls sideways).
+std::array<int, 6> sheetAmountWidths(int gridWidth, const std::array<int, 6> &least = {});
 inline constexpr std::array<int, 6> kSheetAmountColumns{sheet::Price,         sheet::CompUnitPrice, sheet::CompAmount,
                                                         sheet::SubmUnitPrice, sheet::SubmAmount,    sheet::Remark};
 

@@ -32,19 +32,58 @@ void setH(ui::Control *c, int v) {
 // The right edge of what a screen shows, leaving out its backdrop (the child
 // at its top left corner that the layout sizes to it): a screen is never made narrower than that, so that on a
 // narrow window its controls stay reachable by scrolling.
-int contentRight(const ui::Form &f, const ui::Control *screen, int margin, const ui::Control *besides = nullptr) {
+int contentRight(const ui::Form &f, const ui::Control *screen, int margin,
+                 std::initializer_list<const ui::Control *> besides = {}) {
     int right = 0;
     for (const ui::Control *c : f.controls()) {
-        if (c->parent() != screen || c == besides || !c->visible() || !c->widgetAsIs()) continue;
+        if (c->parent() != screen || std::find(besides.begin(), besides.end(), c) != besides.end() || !c->visible() ||
+            !c->widgetAsIs())
+            continue;
         if (c->left() == 0 && c->top() == 0) continue;
         right = std::max(right, c->left() + c->width());
     }
     return right > 0 ? right + margin : 0;
 }
 
+// A control kept `margin` pixels from the right end `right` of its parent, as
+// designed for the designed width, but never moved left of `least` nor right
+// of where it was designed.
+void keepRight(ui::Control *c, int designedLeft, int right, int margin, int least) {
+    if (c) c->setLeft(std::clamp(right - margin - c->width(), least, designedLeft));
+}
+
 void applyRowHeight(ui::StringGrid *g, const QString &text) {
     if (!g) return;
     if (auto h = layout::rowHeight(text)) g->setDefaultRowHeight(*h);
+}
+
+// The registration screen designed for the designed width: on a narrower
+// window its work-item box ends at the window's right edge and the two
+// "閉じる" buttons follow that edge, as long as they keep clear of the
+// controls left of them (on a still narrower window the screen scrolls).
+void fitRegistrationWidth(TForm1 &f, int cw) {
+    auto n = [&f](const char *name) { return f.find(QString::fromLatin1(name)); };
+    ui::Control *gb2 = n("GroupBox2"), *p3 = n("Panel3"), *b119 = n("Button119");
+    keepRight(f.Button3, 1440, cw, 4, f.Button124->left() + f.Button124->width() + 4);
+    if (!gb2 || !p3) return;
+    const int least = std::max(L(n("Panel22")) + W(n("Panel22")), L(n("Panel83")) + W(n("Panel83")));
+    const int p3w = cw >= 1564 ? 1552 : std::max(least + W(b119) + 16, cw - 20);
+    p3->setWidth(p3w);
+    gb2->setWidth(p3w + 8);
+    keepRight(b119, 1400, p3w, 12, least + 4);
+}
+
+// The bottom bar of the material list designed for the designed width: on a
+// narrower window "材料設定" and "閉じる" follow its right edge, and the
+// editing banner beside them ends short of them, its button at its end.
+void fitMaterialBarWidth(TForm1 &f, int cw) {
+    ui::Control *b42 = f.find("Button42"), *b98 = f.find("Button98"), *p20 = f.find("Panel20"),
+                *b41 = f.find("Button41");
+    if (!b42 || !b98 || !p20) return;
+    keepRight(b98, 1305, cw, 8, 640 + 2 * b42->width());
+    keepRight(b42, 1200, b98->left(), 5, 640 + b42->width());
+    p20->setWidth(std::min(1190, b42->left() - 10));
+    keepRight(b41, 1080, p20->width(), 10, 640);
 }
 
 } // namespace
@@ -65,9 +104,12 @@ void TForm1::FormResize() {
     Panel1->setWidth(w);
     if (w >= 1380) Image6->setLeft(Panel1->left() + Panel1->width() - 119);
     else Image6->setLeft(w + 500);
-    // The picture put outside a narrow window stays outside it.
+    // The picture put outside a narrow window stays outside it; the credit
+    // text at the right end may reach the window's edge.
     // The bars span the outer width; their ends reach past the client area by the frame.
-    if (int right = contentRight(*this, Panel1, 8 + ui::kFrameWidth, Image6); right > w) Panel1->setWidth(right);
+    const int toolbarRight = std::max(contentRight(*this, Panel1, 8 + ui::kFrameWidth, {Image6, Label118}),
+                                      Label118->left() + Label118->width() + ui::kFrameWidth);
+    if (toolbarRight > w) Panel1->setWidth(toolbarRight);
     if (w >= 1680) {
         Label118->show();
         Label118->setCaption(startup::creditLong());
@@ -77,6 +119,7 @@ void TForm1::FormResize() {
 
     // 3. Full-window screens.
     Panel9->setBounds(Panel9->left(), Panel9->top(), w, h - 35);
+    fitRegistrationWidth(*this, cw);
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel14, Panel23, Panel67})
         c->setBounds(c->left(), c->top(), w, h);
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel23, Panel67})
@@ -149,6 +192,7 @@ void TForm1::FormResize() {
         setT(n("Panel82"), p17->top());
         setT(n("Button42"), p17->top() + 1);
         setT(n("Button98"), T(n("Button42")));
+        fitMaterialBarWidth(*this, cw);
     }
     if (p16) {
         p16->setHeight(ch - H(n("GroupBox3")) - 34);
@@ -203,10 +247,7 @@ void TForm1::FormResize() {
     }
 
     // 11. Estimate sheet columns.
-    {
-        auto ws = layout::sheetAmountWidths(StringGrid6->width());
-        for (size_t i = 0; i < ws.size(); ++i) StringGrid6->setColWidth(layout::kSheetAmountColumns[i], ws[i]);
-    }
+    layoutSheetColumns();
 
     // 12. Item tree over the work-item grid.
     if (ui::Control *p22 = n("Panel22")) {
@@ -233,10 +274,49 @@ void TForm1::FormResize() {
     }
 }
 
+namespace {
+
+// The width a figure column of the estimate sheet needs: its header, and the
+// longest of its figures as painted (the figures of the estimate's largest
+// size, its totals mostly, whatever the screen).
+int figureWidth(const ui::StringGrid *g, int col) {
+    int w = g->fitWidth(col, 0);
+    const auto &rows = g->rows();
+    qsizetype longest = 0;
+    for (size_t r = 1; r < rows.size(); ++r)
+        if (col < rows[r].size()) longest = std::max(longest, rows[r][col].size());
+    // Texts one shorter may be painted wider (a bracketed figure); a few of
+    // the longest are measured.
+    int measured = 0;
+    for (size_t r = 1; r < rows.size() && measured < 64 && longest > 0; ++r) {
+        if (col >= rows[r].size() || rows[r][col].size() < std::max<qsizetype>(1, longest - 1)) continue;
+        w = std::max(w, g->fitWidth(col, int(r)));
+        ++measured;
+    }
+    return w;
+}
+
+} // namespace
+
+void TForm1::layoutSheetColumns() {
+    auto *g = StringGrid6;
+    std::array<int, 6> least{};
+    for (size_t i = 0; i < least.size(); ++i) {
+        const int c = layout::kSheetAmountColumns[i];
+        least[i] = c == sheet::Remark ? g->fitWidth(c, 0) : figureWidth(g, c);
+    }
+    const auto ws = layout::sheetAmountWidths(g->width(), least);
+    for (size_t i = 0; i < ws.size(); ++i) g->setColWidth(layout::kSheetAmountColumns[i], ws[i]);
+    // The quantity and the rates keep their designed widths unless their figures need more.
+    const QList<int> designed = startup::sheetGridWidths();
+    for (int c : {sheet::Qty, sheet::CompRate, sheet::SubmRate}) g->setColWidth(c, std::max(designed[c], figureWidth(g, c)));
+}
+
 // ---- display options --------------------------------------------------------
 
 void TForm1::CheckBox2Click() {
-    setWidth(CheckBox2->checked() ? ui::svc().screenSize().width() : 1580);
+    const QSize screen = ui::svc().screenSize();
+    setWidth(CheckBox2->checked() ? screen.width() : startup::designWidth(screen));
     position = ui::Position::MainFormCenter;
 }
 

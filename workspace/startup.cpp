@@ -9,6 +9,7 @@
 #include "workspace/workitems.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTextStream>
 
 namespace startup {
@@ -22,11 +23,12 @@ QString eraDate(const QString &era, const QDate &d) {
 
 QSize startSize(const QSize &screen, bool fullWidth, double osVersion) {
     int allowance = osVersion >= 6.2 ? 25 : 0;
-    int w = fullWidth ? screen.width() : 1580;
-    if (screen.width() <= 1280) w = screen.width();
+    int w = fullWidth ? screen.width() : designWidth(screen);
     int h = int(txt::roundHalfEven(screen.height() / 1.38 + allowance));
     return {w, h};
 }
+
+int designWidth(const QSize &screen) { return std::min(kDesignWidth, screen.width()); }
 
 bool clientCostSheetMode(const QString &programFolder) {
     QFile f(programFolder + QStringLiteral("sekisan.ini"));
@@ -60,11 +62,12 @@ QList<int> menuGridWidths(int gridWidth) {
     return l;
 }
 
-QList<int> materialListWidths(int gridWidth) {
+QList<int> materialListWidths(int gridWidth, const QList<int> &least) {
     const double spare = (gridWidth - 1410) / 18.0;
     const int base[catalog::mcSpare] = {30, 24, 24, 24, 280, 280, 50, 43, 70, 60, 55, 55, 55, 65, 60, 65, 60, 60};
     QList<int> l(catalog::kMaterialCols, 0);
-    for (int c = 0; c < catalog::mcSpare; ++c) l[c] = int(txt::roundHalfEven(base[c] + spare));
+    for (int c = 0; c < catalog::mcSpare; ++c)
+        l[c] = std::max(int(txt::roundHalfEven(base[c] + spare)), int(least.value(c)));
     return l;
 }
 

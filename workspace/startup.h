@@ -17,10 +17,16 @@ QString eraYear(const QDate &d);
 // day, "日", month and day without leading zeros ("令和7年7月7日").
 QString eraDate(const QString &era, const QDate &d);
 
-// The window's size at start-up, before the layout's own bounds: 1580 wide,
-// or the screen's width when fullWidth (the setting CheckBox2) is set, and
-// the screen's width on a screen 1280 wide or less; screen height / 1.38 high,
-// plus 25 from Windows 6.2 on, rounded half to even.
+// The width the main window is designed for.
+inline constexpr int kDesignWidth = 1580;
+// The window's width without the setting "起動時に画面幅で表示" (CheckBox2):
+// the designed width, or the screen's on a screen narrower than that, so
+// that nothing of the window lies beyond the screen.
+int designWidth(const QSize &screen);
+// The window's size at start-up, before the layout's own bounds: the
+// designed width (see designWidth), or the screen's width when fullWidth
+// (the setting CheckBox2) is set; screen height / 1.38 high, plus 25 from
+// Windows 6.2 on, rounded half to even.
 QSize startSize(const QSize &screen, bool fullWidth, double osVersion);
 
 // Where the installation is set up for the client cost-sheet mode: the line
@@ -45,8 +51,8 @@ QList<int> lineGridWidths(bool wholeView);
 QList<int> menuGridWidths(int gridWidth);
 // The material list grid (StringGrid3) of the given width: the 18 shown
 // columns with an equal share of what the grid has beyond 1410, rounded half
-// to even; the spare column hidden.
-QList<int> materialListWidths(int gridWidth);
+// to even, each at least its `least` (missing: 0); the spare column hidden.
+QList<int> materialListWidths(int gridWidth, const QList<int> &least = {});
 // The estimate sheet grid (StringGrid6), sheet::ColumnCount columns: widths
 // (-1 is the grid's default width) and the texts of row 0.
 QList<int> sheetGridWidths();

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "sheet/conditions.h"
+#include "sheet/rows.h"
 #include "workspace/workitems.h"
 
 #include <functional>
@@ -38,6 +39,19 @@ double designedInt(const ui::Edit *e, double fallback) {
 
 void setWidths(ui::StringGrid *g, const QList<int> &widths) {
     for (int c = 0; c < widths.size(); ++c) g->setColWidth(c, widths[c]);
+}
+
+// What a column of the material list shows whole on any screen: its header,
+// and a code, a price, a factor or a rate of the largest size it holds.
+QList<int> materialListLeast(const ui::StringGrid *g) {
+    static const char *const samples[catalog::mcSpare] = {"999", "99",         "99", "99",     "", "", "",
+                                                          "",    "99,999,999", "",   "99.999", "999", "999", "999",
+                                                          "99,999,999", "99.999", "100", "100"};
+    const QStringList &headers = catalog::materialHeaders();
+    QList<int> least;
+    for (int c = 0; c < catalog::mcSpare; ++c)
+        least << std::max(g->fitWidth(headers.value(c)), g->fitWidth(QString::fromLatin1(samples[c])));
+    return least;
 }
 
 } // namespace
@@ -144,6 +158,7 @@ void TForm1::FormCreate() {
         auto *g = StringGrid1;
         g->setLeft(94);
         setWidths(g, startup::lineGridWidths(true));
+        g->setKeptCols(line::Name + 1);
         g->writeLeading(0, line::headers());
         g->setCurrent(39, 0);
     });
@@ -162,7 +177,9 @@ void TForm1::FormCreate() {
     // 17. The material list grid.
     step([&] {
         auto *g = StringGrid3;
-        setWidths(g, startup::materialListWidths(g->width()));
+        setWidths(g, startup::materialListWidths(g->width(), materialListLeast(g)));
+        // The codes and the name stay in view while the list scrolls sideways.
+        g->setKeptCols(catalog::mcName + 1);
         // Until a list is loaded, "前回材料" shows an empty list with its headers.
         g->writeLeading(0, catalog::materialHeaders());
         g->setLeft(Panel16->left() + Panel16->width() + 2);
@@ -195,6 +212,7 @@ void TForm1::FormCreate() {
         g->setLeft(94);
         g->setCurrent(1, 1);
         setWidths(g, startup::lineGridWidths(false));
+        g->setKeptCols(line::Name + 1);
         g->writeLeading(0, line::itemViewHeaders());
     });
 
@@ -204,6 +222,7 @@ void TForm1::FormCreate() {
         g->setLeft(94);
         g->setCurrent(0, 1);
         setWidths(g, startup::sheetGridWidths());
+        g->setKeptCols(sheet::Name + 1);
         g->writeLeading(0, startup::sheetGridHeaders());
     });
 

@@ -270,8 +270,9 @@ TEST(Design, WindowsStayOnSmallScreens) {
         kit::App app({.screen = screen});
         const QRect shown = Form1->shownRect();
         EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(shown));
-        // The design is wider than 1366: the window fits and its client scrolls.
+        // The window fits; on a screen narrower than the toolbar its client scrolls.
         EXPECT_GE(Form1->scrollExtent().width(), Form1->clientWidth());
+        const bool sideways = screen.width() < 1366;
         // The registration screen and its closing buttons are reachable.
         Form1->Button14->click();
         app.processEvents();
@@ -301,13 +302,13 @@ TEST(Design, WindowsStayOnSmallScreens) {
         app.processEvents();
         auto *area = Form1->window()->findChild<QScrollArea *>();
         ASSERT_TRUE(area);
-        EXPECT_GT(Form1->horizontalBarHeight(), 0);
+        EXPECT_EQ(Form1->horizontalBarHeight() > 0, sideways);
         EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
         QWidget *lower = Form1->Panel35->widget();
         ASSERT_TRUE(lower->isVisible());
         const QRect r(lower->mapTo(area->viewport(), QPoint(0, 0)), lower->size());
         EXPECT_LE(r.bottom(), area->viewport()->rect().bottom());
-        EXPECT_LE(r.bottom() + area->horizontalScrollBar()->height(), area->height());
+        if (sideways) EXPECT_LE(r.bottom() + area->horizontalScrollBar()->height(), area->height());
         // A secondary window centred on the wider main window still lies on the screen.
         Form4->centerOn(*Form1);
         EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(Form4->shownRect()));

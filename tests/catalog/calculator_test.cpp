@@ -1,6 +1,7 @@
 #include "catalog/calculator.h"
 #include "kit/kit.h"
 #include "platform/text.h"
+#include "sheet/rows.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -283,4 +284,46 @@ TEST(CalculatorWindow, DivisionByZeroShowsTheErrorAndKeepsTheEntry) {
     dentakukun->Button114->click();
     EXPECT_EQ(dentakukun->Label197->caption(), "1.33333333333"); // eleven decimals at most
     dentakukun->close();
+}
+
+namespace {
+// A control's rectangle in its window's client coordinates.
+QRect onWindow(const ui::Control *c) {
+    QRect r(c->left(), c->top(), c->width(), c->height());
+    for (const ui::Control *p = c->parent(); p; p = p->parent()) r.translate(p->left(), p->top());
+    return r;
+}
+} // namespace
+
+// Opened for a figure by a double-click on a line's 提出率 on the sheet, the
+// calculator shows its whole display: the paste field lies below the digits,
+// and the keys below the paste field, all inside the window.
+TEST(CalculatorWindow, InputLayoutKeepsTheDisplayWhole) {
+    kit::App app({.args = {kit::fixtures() + "files/windows.kas"}});
+    const int row = sheet::findRow(Form1->StringGrid6->rows(), sheet::Name, QStringLiteral("LED照明器具"));
+    ASSERT_GT(row, 0);
+    bool checked = false;
+    app.script.onModal("Tdentakukun", [&](ui::Form &f) {
+        checked = true;
+        EXPECT_TRUE(dentakukun->Panel1->visible());
+        const QRect digits = onWindow(dentakukun->Label197);
+        const QRect client(0, 0, f.clientWidth(), f.clientHeight());
+        for (const ui::Control *c : f.controls()) {
+            if (!c->visible() || c->parent() || c == dentakukun->Panel2) continue;
+            EXPECT_FALSE(onWindow(c).intersects(digits)) << c->name().toStdString();
+        }
+        for (const ui::Control *c : f.controls()) {
+            if (!c->visible() || !dynamic_cast<const ui::Button *>(c)) continue;
+            EXPECT_TRUE(client.contains(onWindow(c))) << c->name().toStdString();
+            if (!c->parent()) EXPECT_FALSE(onWindow(c).intersects(onWindow(dentakukun->Panel1))) << c->name().toStdString();
+        }
+        f.close(); // the window's close box
+        return ui::mrCancel;
+    });
+    Form1->StringGrid6->userDoubleClick(sheet::SubmRate, row);
+    EXPECT_TRUE(checked);
+    // Closed, the keys are back where they are designed.
+    EXPECT_EQ(dentakukun->Button70->top(), 60);
+    EXPECT_EQ(dentakukun->Button107->top(), 279);
+    EXPECT_EQ(dentakukun->Button107->height(), 70);
 }

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
@@ -321,4 +323,26 @@ TEST_F(Forms, RealModalLoopWaitAndPopup) {
     QApplication::processEvents();
     EXPECT_EQ(log, (QStringList{"in loop", "after popup()", "N3"}));
     EXPECT_TRUE(guard.isActive()) << "a loop had to be ended by the guard";
+}
+
+// A window whose client scrolls sideways keeps its place when a control
+// leaves an arrow key unused (a grid's current cell at its last column).
+TEST_F(Forms, AnArrowKeyAControlLeavesDoesNotScrollTheWindow) {
+    script.screen = QSize(800, 600);
+    form->setBounds(0, 0, 800, 600);
+    form->make<ui::Panel>("Wide", "Form", 0, 0, 1500, 30, "");
+    auto *g = form->make<ui::StringGrid>("G", "Form", 0, 40, 500, 300, "", "cols=3,rows=5");
+    form->show();
+    QApplication::processEvents();
+    auto *area = form->window()->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
+    g->setCurrent(2, 1);
+    g->setFocus();
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(g->widget(), &press);
+    }
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(g->col(), 2);
 }

@@ -503,3 +503,56 @@ TEST_F(Grid, AViewMadeWhenFirstShownShowsWhatCodeGaveTheGrid) {
         page->hide();
     }
 }
+
+// Columns wider than the grid scroll sideways within it; the kept leading
+// columns stay at the left end, painted and answering the mouse there, and a
+// cell made current comes out from under them.
+TEST_F(Grid, KeptColumnsStayInViewWhileTheOthersScrollSideways) {
+    g->setColCount(12);
+    for (int c = 0; c < 12; ++c) g->setColWidth(c, 99);
+    g->setColWidth(0, 0); // zero width, as the hidden number columns are
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 12; ++c) g->setCell(c, r, QString("%1-%2").arg(c).arg(r));
+    g->setKeptCols(2);
+    form->show();
+    QApplication::processEvents();
+    QStringList log;
+    logMouse(log);
+    auto *v = view();
+    const int kept = 1 + 100; // the sections of columns 0 and 1
+    const QRect band(0, 0, kept, v->viewport()->height());
+    const QImage before = v->viewport()->grab(band).toImage();
+    const QImage headerBefore = v->horizontalHeader()->viewport()->grab(QRect(0, 0, kept, v->horizontalHeader()->height())).toImage();
+    QScrollBar *bar = v->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum()); // the user drags the bar to its end
+    QApplication::processEvents();
+    EXPECT_EQ(v->viewport()->grab(band).toImage(), before);
+    EXPECT_EQ(v->horizontalHeader()->viewport()->grab(QRect(0, 0, kept, v->horizontalHeader()->height())).toImage(),
+              headerBefore);
+    // The last column is in view, right of the kept ones.
+    const QRect last = v->visualRect(v->model()->index(2, 11));
+    EXPECT_TRUE(v->viewport()->rect().contains(last));
+    EXPECT_GE(last.left(), kept);
+
+    auto send = [](QWidget *w, QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    // A click on the kept column lands on it, in the body and in the header.
+    const QPoint p(60, v->visualRect(v->model()->index(2, 1)).center().y());
+    EXPECT_EQ(v->visualRect(v->model()->index(2, 1)).left(), 1);
+    send(v->viewport(), QEvent::MouseButtonPress, p, Qt::LeftButton);
+    send(v->viewport(), QEvent::MouseButtonRelease, p, Qt::NoButton);
+    EXPECT_EQ(g->col(), 1);
+    EXPECT_EQ(g->row(), 3);
+    const QPoint hp(60, v->horizontalHeader()->height() / 2);
+    send(v->horizontalHeader()->viewport(), QEvent::MouseButtonPress, hp, Qt::LeftButton);
+    send(v->horizontalHeader()->viewport(), QEvent::MouseButtonRelease, hp, Qt::NoButton);
+    EXPECT_EQ(log, (QStringList{"down 1,3", "click", "up 1,3", "down 1,0", "click", "up 1,0"}));
+    EXPECT_EQ(bar->value(), bar->maximum()) << "a click on a kept cell scrolls nothing";
+    // The first column after the kept ones, made current, comes out from under them.
+    g->setCurrent(2, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(v->visualRect(v->model()->index(2, 2)).left(), kept);
+}

@@ -16,4 +16,6 @@ TEST(Layout, BoundsAndRowHeightRules) {
     // 1484-pixel sheet: spare 40.5, halves to even.
     EXPECT_EQ(layout::sheetAmountWidths(1484), (std::array<int, 6>{110, 110, 126, 110, 126, 114}));
     EXPECT_EQ(layout::sheetAmountWidths(1241), (std::array<int, 6>{70, 70, 85, 70, 85, 74}));
+    // 900 pixels: spare -56.8; each column keeps the width its figures need.
+    EXPECT_EQ(layout::sheetAmountWidths(900, {60, 10, 80, 60, 80, 40}), (std::array<int, 6>{60, 13, 80, 60, 80, 40}));
 }

@@ -1,7 +1,13 @@
 // The main window's layout at every size, and the display options.
 
+#include "catalog/materials.h"
 #include "kit/kit.h"
+#include "sheet/rows.h"
 #include "workspace/layout.h"
+
+#include <QFile>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +210,100 @@ TEST(Layout, StartWidthOption) {
     Form1->CheckBox2->setChecked(false);
     EXPECT_EQ(Form1->width(), 1580);
     EXPECT_EQ(Form1->position, ui::Position::MainFormCenter);
+}
+
+// On a screen narrower than the designed 1580 pixels the window starts at the
+// screen's width whatever the stored setting, and nothing of the toolbar, the
+// sheet or the registration screen needs the window to scroll sideways.
+TEST(Layout, NarrowerScreenStartsAtItsWidth) {
+    kit::App app({.screen = {1366, 768}});
+    ASSERT_FALSE(Form1->CheckBox2->checked());
+    EXPECT_EQ(Form1->width(), 1366);
+    EXPECT_EQ(Form1->horizontalBarHeight(), 0);
+    EXPECT_LE(Form1->Panel1->width(), 1366);
+
+    // The registration screen, opened from the toolbar: its "閉じる" buttons on screen.
+    Form1->Button14->click();
+    ASSERT_TRUE(Form1->GroupBox1->visible());
+    EXPECT_EQ(Form1->horizontalBarHeight(), 0);
+    const int cw = Form1->clientWidth();
+    EXPECT_LE(Form1->Button3->left() + Form1->Button3->width(), cw);
+    EXPECT_GT(Form1->Button3->left(), Form1->Button124->left() + Form1->Button124->width());
+    ui::Control *gb2 = Form1->find("GroupBox2"), *p3 = Form1->find("Panel3"), *b119 = Form1->find("Button119");
+    ASSERT_TRUE(gb2 && p3 && b119);
+    EXPECT_LE(gb2->left() + gb2->width(), cw);
+    EXPECT_LE(b119->left() + b119->width(), p3->width());
+    ui::Control *p22 = Form1->find("Panel22");
+    EXPECT_GT(b119->left(), p22->left() + p22->width());
+
+    Form1->Button3->click();
+
+    // The material list in its settings mode: "材料設定" and "閉じる" on screen,
+    // clear of the editing banner.
+    Form1->Panel14->show();
+    Form1->Button42->click();
+    ASSERT_TRUE(Form1->Button98->visible());
+    EXPECT_EQ(Form1->horizontalBarHeight(), 0);
+    EXPECT_LE(Form1->Button98->left() + Form1->Button98->width(), cw);
+    EXPECT_LT(Form1->Button42->left() + Form1->Button42->width(), Form1->Button98->left());
+    EXPECT_LT(Form1->Panel20->left() + Form1->Panel20->width(), Form1->Button42->left());
+    EXPECT_LE(Form1->Button41->left() + Form1->Button41->width(), Form1->Panel20->width());
+    Form1->Button98->click();
+
+    // The setting keeps the window on the screen either way.
+    Form1->CheckBox2->setChecked(true);
+    EXPECT_EQ(Form1->width(), 1366);
+    Form1->CheckBox2->setChecked(false);
+    EXPECT_EQ(Form1->width(), 1366);
+}
+
+namespace {
+// The cells of a grid's column that show hashes instead of their figure, by row.
+QStringList hashed(const ui::StringGrid *g, int col) {
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (!g->cell(col, r).trimmed().isEmpty() && g->shownText(col, r).startsWith('#'))
+            out << QString("%1: %2").arg(r).arg(g->cell(col, r));
+    return out;
+}
+} // namespace
+
+// On a 1024-pixel screen every figure of the sheet and of a material list is
+// shown whole, with every code column; the grid scrolls sideways within
+// itself to its last column, the name staying in view.
+TEST(Layout, FiguresShowWholeOnA1024PixelScreen) {
+    kit::App app({.screen = {1024, 768}, .args = {kit::fixtures() + "files/windows.kas"}});
+    auto *g6 = Form1->StringGrid6;
+    ASSERT_TRUE(g6->visible());
+    ASSERT_EQ(Form1->width(), 1024);
+    for (int c : {sheet::Qty, sheet::Price, sheet::CompRate, sheet::CompUnitPrice, sheet::CompAmount, sheet::SubmRate,
+                  sheet::SubmUnitPrice, sheet::SubmAmount}) {
+        EXPECT_EQ(hashed(g6, c), QStringList()) << c;
+        EXPECT_EQ(g6->toolTip(c, 0), QString()) << "header of " << c << " cut";
+    }
+    EXPECT_EQ(g6->toolTip(sheet::Remark, 0), QString());
+    auto *v = qobject_cast<QTableView *>(g6->widget());
+    ASSERT_TRUE(v);
+    app.processEvents();
+    const int row = sheet::findRow(g6->rows(), sheet::Name, QStringLiteral("LED照明器具"));
+    const QRect name = v->visualRect(v->model()->index(row - 1, sheet::Name));
+    v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+    app.processEvents();
+    for (int c : {sheet::SubmAmount, sheet::Remark})
+        EXPECT_TRUE(v->viewport()->rect().contains(v->visualRect(v->model()->index(row - 1, c)))) << c;
+    EXPECT_EQ(v->visualRect(v->model()->index(row - 1, sheet::Name)), name);
+    EXPECT_EQ(v->indexAt(name.center()).column(), sheet::Name);
+
+    // A material list, as a click on its menu button loads it.
+    const QString list = Form1->strFilePath2 + "101.DATA";
+    ASSERT_TRUE(QFile::exists(list)) << list.toStdString();
+    Form1->Panel14->show();
+    Form1->loadMaterialList(list, 1);
+    auto *g3 = Form1->StringGrid3;
+    for (int c = catalog::mcC; c < catalog::mcSpare; ++c) {
+        EXPECT_GT(g3->colWidth(c), 0) << c;
+        EXPECT_EQ(hashed(g3, c), QStringList()) << c;
+    }
+    for (int c : {catalog::mcC, catalog::mcO, catalog::mcD, catalog::mcE})
+        EXPECT_EQ(g3->shownText(c, 1), g3->cell(c, 1)) << c;
 }

@@ -113,7 +113,8 @@ TEST(StartUp, WindowSizeByScreenAndSetting) {
         {{1920, 1080}, 6.2, 1580, 808},  {{1920, 1080}, 6.1, 1580, 783},
         {{1280, 1024}, 0, 1280, 742}, // 1280 or less: the screen's width
         {{1024, 768}, 0, 1024, 768},  // 768 high or less: the screen's height
-        {{1366, 768}, 0, 1580, 768},     {{2560, 1440}, 10.0, 1580, 1068},
+        {{1366, 768}, 0, 1366, 768},  // narrower than the design: the screen's width
+        {{2560, 1440}, 10.0, 1580, 1068},
     };
     for (auto &r : rows) {
         kit::App app({.screen = r.screen, .os = r.os});

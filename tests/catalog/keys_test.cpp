@@ -1,0 +1,74 @@
+// The material menu and list from the keyboard: the menu covers the
+// toolbar and takes the focus from it (Space never reaches the calculator
+// button under it), arrows and Enter open an entry, and arrows and Enter
+// pick a material of the list into the line entry form.
+
+#include "kit/keys.h"
+#include "menu_kit.h"
+
+#include <gtest/gtest.h>
+
+using catkit::Catalog;
+using catkit::material;
+
+TEST(Keyboard, MenuAndListByArrowsAndEnter) {
+    Catalog c;
+    std::vector<QStringList> set{{"ボタン名称", "掲載ファイル", "表示行"}, {"試験", "T.txt", "1"}};
+    while (set.size() < 21) set.push_back({" ", " ", " "});
+    catkit::writeRows(c.data + "A101.ini", set);
+    catkit::writeRows(c.data + "T.txt", {material({"101", "01", "01", "01", "キュービクルA", "300kVA", " ", "面", "100"}),
+                                         material({"101", "01", "01", "02", "キュービクルB", "500kVA", " ", "面", "200"}),
+                                         material({"101", "01", "01", "03", "キュービクルC", "750kVA", " ", "面", "300"})});
+    kit::activate(*Form1);
+    Form1->Button55->setFocus(); // the calculator's button, under the menu once it opens
+    Form1->Button13->click();
+    ASSERT_TRUE(Form1->Panel9->visible());
+    kit::pressKey(Qt::Key_Space, " ");
+    EXPECT_FALSE(dentakukun.made() && dentakukun->visible());
+    EXPECT_EQ(kit::focusedName(*Form1), "StringGrid2");
+    // Down to 分電盤, up to キュービクル (101), Enter opens it.
+    kit::pressKey(Qt::Key_Down);
+    kit::pressKey(Qt::Key_Up);
+    EXPECT_EQ(Form1->StringGrid2->col(), 0);
+    kit::pressKey(Qt::Key_Return, "\r");
+    ASSERT_TRUE(Form1->Panel14->visible());
+    ASSERT_EQ(c.cell(4, 3), "キュービクルC");
+    EXPECT_EQ(kit::focusedName(*Form1), "StringGrid3");
+    // The list starts on its last row: up one and Enter picks キュービクルB.
+    QString picked;
+    c.app.script.onModal("TForm2", [&](ui::Form &) {
+        picked = Form2->ComboBox5->text();
+        return ui::mrCancel;
+    });
+    kit::pressKey(Qt::Key_Up);
+    kit::pressKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(picked, "キュービクルB");
+    EXPECT_FALSE(Form1->Panel14->visible()); // closed after the pick, as after a double-click
+}
+
+// In the line entry form Tab goes field by field as they stand; the price
+// is reached on the formatted view laid over it, and the digits typed there
+// and in the price itself (under the view while typing) all arrive.
+TEST(Keyboard, TabAndTypingThroughTheLineEntryForm) {
+    Catalog c;
+    catkit::openList(c, {material({"101", "01", "01", "01", "キュービクルA", "300kVA", " ", "面", "100"})});
+    QString price, order;
+    c.app.script.onModal("TForm2", [&](ui::Form &f) {
+        kit::activate(f);
+        Form2->Edit9->setFocus();
+        kit::typeKeys("2");
+        order = kit::tabs(f, 3).join(' ');
+        if (kit::focusedName(f) == "Edit12") {
+            kit::tabs(f, 1, true); // back to the price
+            kit::typeKeys("800");
+        }
+        price = Form2->Edit11->text();
+        return ui::mrCancel;
+    });
+    kit::activate(*Form1);
+    Form1->StringGrid3->setCurrent(5, 1);
+    Form1->StringGrid3->setFocus();
+    kit::pressKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(order, "ComboBox6 Edit6 Edit12");
+    EXPECT_EQ(price, "800");
+}
