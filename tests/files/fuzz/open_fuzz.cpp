@@ -6,7 +6,8 @@
 // or an error. Then the input is opened in the running program as the user
 // opens a file ("開く"): the file is read and checked, applied, the lines are
 // recalculated and the estimate sheet is built.
-//   - a file the check refuses shows one error and leaves the window as it was;
+//   - a file the check refuses (cells that do not read, or figures beyond 15
+//     digits) shows one error and leaves the window as it was;
 //   - a file the check accepts opens without an error escaping the open, with
 //     every line of the file in the line grid but those without a work item
 //     (an empty, blank or "無し" work-item cell), which the whole view drops;
@@ -37,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -203,14 +205,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const auto parsed = files::kas::parse(lines, ended);
     Form1->kidou = 1; // the open asks first
     const QStringList before = windowState();
+    // The check: the file's cells, then the figures its lines and the sheet
+    // would come to (at most 15 digits), priced as the window would price them.
+    QString refusal;
+    if (const auto *err = std::get_if<files::ParseError>(&parsed)) refusal = err->message;
+    else {
+        try {
+            files::refuseFigures(*Form1, std::get<files::kas::Estimate>(parsed), inputPath);
+        } catch (const std::exception &e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        if (windowState() != before) fail("the check of the figures changed the window");
+    }
     quiet->errors.clear();
     quiet->messages.clear();
     quiet->openPath = inputPath;
     ui::dispatch([] { Form1->Button1->click(); });
 
-    if (const auto *err = std::get_if<files::ParseError>(&parsed)) {
-        if (quiet->errors.size() != 1) fail("a refused file did not show one error", err->message);
-        if (windowState() != before) fail("a refused file changed the window", err->message);
+    if (!refusal.isEmpty()) {
+        if (quiet->errors.size() != 1) fail("a refused file did not show one error", refusal);
+        if (windowState() != before) fail("a refused file changed the window", refusal);
         return 0;
     }
     const auto &est = std::get<files::kas::Estimate>(parsed);
