@@ -197,7 +197,7 @@ struct XlsxPatch::Impl {
                             QStringLiteral("シート「%1」の %2 が多すぎます").arg(name, QString::fromLatin1(list)));
             }
             int lastRow = 0, widest = 0;
-            eachCell(doc, [&](pugi::xml_node c, int col, int row, int rowNo) {
+            eachCell(doc, [&, &name = name](pugi::xml_node c, int col, int row, int rowNo) {
                 const QString at = col ? cellName(col, row) : QString::fromUtf8(c.attribute("r").value());
                 if (!col || row != rowNo || col > kMaxSheetCols || row < 1 || row > kMaxSheetRows)
                     damaged(path, QStringLiteral("シート「%1」のセル %2 が A1:%3 の外にあります")
@@ -489,7 +489,7 @@ void XlsxPatch::storeResults(const Results &result) {
             doc = loaded.get();
         }
         bool changed = false;
-        Impl::eachCell(*doc, [&](pugi::xml_node c, int col, int row, int) {
+        Impl::eachCell(*doc, [&, &name = name](pugi::xml_node c, int col, int row, int) {
             const pugi::xml_node f = c.child("f");
             if (!f || !col) return;
             c.remove_attribute("t");
