@@ -72,3 +72,32 @@ TEST(Keyboard, TabAndTypingThroughTheLineEntryForm) {
     EXPECT_EQ(order, "ComboBox6 Edit6 Edit12");
     EXPECT_EQ(price, "800");
 }
+
+// The price typed on its view, Tab goes on to 歩掛 as it does from the view,
+// and the factor typed there lands in 歩掛, the code untouched.
+TEST(Keyboard, TabFromTheTypedPriceGoesOnToTheFactor) {
+    Catalog c;
+    catkit::openList(c, {material({"101", "01", "01", "01", "キュービクルA", "300kVA", " ", "面", "100"})});
+    QString after, price, factor, code;
+    c.app.script.onModal("TForm2", [&](ui::Form &f) {
+        kit::activate(f);
+        Form2->Edit9->setFocus();
+        kit::typeKeys("10");
+        kit::tabs(f, 2); // 単位, then the price's view
+        kit::typeKeys("800");
+        after = kit::tabs(f, 1).join(' ');
+        kit::typeKeys("0.3");
+        price = Form2->Edit11->text();
+        factor = Form2->Edit12->text();
+        code = Form2->Edit1->text();
+        return ui::mrCancel;
+    });
+    kit::activate(*Form1);
+    Form1->StringGrid3->setCurrent(5, 1);
+    Form1->StringGrid3->setFocus();
+    kit::pressKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(after, "Edit12");
+    EXPECT_EQ(price, "800");
+    EXPECT_EQ(factor, "0.3");
+    EXPECT_EQ(code, "101");
+}
