@@ -12,6 +12,16 @@
 using catkit::Catalog;
 using catkit::material;
 
+namespace {
+// Enter on the list's first material opens the line entry form.
+void pickByEnter() {
+    kit::activate(*Form1);
+    Form1->StringGrid3->setCurrent(5, 1);
+    Form1->StringGrid3->setFocus();
+    kit::pressKey(Qt::Key_Return, "\r");
+}
+} // namespace
+
 TEST(Keyboard, MenuAndListByArrowsAndEnter) {
     Catalog c;
     std::vector<QStringList> set{{"ボタン名称", "掲載ファイル", "表示行"}, {"試験", "T.txt", "1"}};
@@ -66,10 +76,7 @@ TEST(Keyboard, TabAndTypingThroughTheLineEntryForm) {
         price = Form2->Edit11->text();
         return ui::mrCancel;
     });
-    kit::activate(*Form1);
-    Form1->StringGrid3->setCurrent(5, 1);
-    Form1->StringGrid3->setFocus();
-    kit::pressKey(Qt::Key_Return, "\r");
+    pickByEnter();
     EXPECT_EQ(order, "ComboBox6 Edit6 Edit12");
     EXPECT_EQ(price, "800");
 }
@@ -93,10 +100,7 @@ TEST(Keyboard, TabFromTheTypedPriceGoesOnToTheFactor) {
         code = Form2->Edit1->text();
         return ui::mrCancel;
     });
-    kit::activate(*Form1);
-    Form1->StringGrid3->setCurrent(5, 1);
-    Form1->StringGrid3->setFocus();
-    kit::pressKey(Qt::Key_Return, "\r");
+    pickByEnter();
     EXPECT_EQ(after, "Edit12");
     EXPECT_EQ(price, "800");
     EXPECT_EQ(factor, "0.3");
@@ -129,10 +133,7 @@ TEST(Keyboard, TheKeypadTypesIntoTheFieldTabReached) {
         if (e.Edit11->text() != price) price += " then " + e.Edit11->text();
         return ui::mrCancel;
     });
-    kit::activate(*Form1);
-    Form1->StringGrid3->setCurrent(5, 1);
-    Form1->StringGrid3->setFocus();
-    kit::pressKey(Qt::Key_Return, "\r");
+    pickByEnter();
     EXPECT_EQ(unit, "面");
     EXPECT_EQ(price, "800");
     EXPECT_TRUE(priceMarked);
