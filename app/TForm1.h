@@ -13,7 +13,15 @@
 
 namespace est {
 struct Change;
+struct SettingWrite;
 }
+namespace pricing {
+struct Settings;
+}
+namespace files {
+struct Action;
+}
+
 
 class TForm1 : public ui::Form {
 public:

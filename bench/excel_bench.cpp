@@ -73,7 +73,6 @@ out::EstimateBookInput bigEstimate() {
         in.irow2 = r;
         r += 3;
     }
-    in.pagisu = (in.irow2 - in.irow1) / 35 + 1;
     in.taxShown = true;
     in.conditions.assign(46, QStringList{"", QStringLiteral(" ■"), QStringLiteral("条件")});
     in.sougoukei = 1234567890;

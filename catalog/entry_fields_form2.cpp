@@ -423,7 +423,9 @@ void TForm2::Edit12KeyPress(QChar &key) {
             return;
         }
         if (factor == QStringLiteral("0") && !isBack(key)) {
-            key = u'.';
+            // "0" then a digit is a decimal: the point goes in before the
+            // digit, which is kept ("0", "5" gives "0.5", as on the keypad).
+            if (key != u'.') Edit12->setText(QStringLiteral("0."));
             ten = 1;
             return;
         }

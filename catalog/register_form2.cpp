@@ -70,10 +70,11 @@ void TForm2::Button14Click() {
         }
         const est::Change change =
             reg::rates(row, comp, subm, rows, m.StringGrid5->visible(), m.StringGrid6->visible());
+        if (m.refusesFigures(change)) return;
         resetFields(false);
         Form1->StringGrid3->tag = 0;
         Edit21->tag = 0;
-        m.applyChange(change);
+        m.applyChange(change, true);
         highlight(Panel6);
         t_no = 9;
         closeEntry(ui::mrOk);
@@ -224,6 +225,7 @@ void TForm2::Button14Click() {
     entry.insert = m.StringGrid3->tag == 1;
     entry.editRow = entry.insert ? 0 : int(txt::toInt(Edit21->text()));
     const reg::Registered done = reg::lines(entry, est);
+    if (m.refusesFigures(done.change)) return;
 
     // ---- writing and ending --------------------------------------------------------
     Panel3->setColor(kNavy);
@@ -232,7 +234,7 @@ void TForm2::Button14Click() {
     if (entry.insert && done.target > 2) m.StringGrid5->setRowCount(m.StringGrid5->rowCount() + 1);
     m.StringGrid3->tag = 0;
     Edit21->tag = 0;
-    m.applyChange(done.change);
+    m.applyChange(done.change, true);
     highlight(Panel6);
     t_no = 9;
     closeEntry(ui::mrOk);

@@ -220,7 +220,7 @@ void TForm4::Button2Click() {
     change.refresh = est::Refresh::Chosen;
     change.rebuildItemView = !m.Button11->enabled();
     change.rebuildSheet = !m.Button16->enabled();
-    m.applyChange(change);
+    if (!m.applyChange(change)) return;
 
     for (int r : markedRows) g.setCell(stock::Mark, r, stock::kRegistered);
     if (!CheckBox6->checked())

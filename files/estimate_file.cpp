@@ -498,7 +498,7 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
                 const auto rate = txt::parseReal(v.trimmed());
                 if (!rate || (col == WorkItem::PaintSubmit && !pricing::readsAsNumber(v)))
                     return numberError(line, col, v, false, QStringLiteral("工事項目 %1行目の率").arg(r));
-                if (!(std::fabs(*rate) < 1e15))
+                if (!pricing::withinBounds(*rate))
                     return ParseError{
                         line, col,
                         QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: 工事項目 %4行目の率)")
@@ -553,6 +553,49 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
         return ParseError{lineCount, -1,
                           QStringLiteral("ファイルに明細がありません。ファイルが途中で切れている可能性があります。")};
     return e;
+}
+
+std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced) {
+    // The settings of the file that the recalculation prices its lines with.
+    pricing::Settings s;
+    s.manualCopper = false;
+    QString step = QStringLiteral("10");
+    for (const Action &a : e.actions) {
+        if (a.kind == Action::SetField) {
+            switch (a.field) {
+            case Field::Roumutanka: s.roumutanka = a.number; break;
+            case Field::Zatuzaihi: s.zatuzaihi = a.number; break;
+            case Field::Curitu: s.Curitu = a.number; break;
+            case Field::CopperManual: s.manualCopper = a.number != 0; break;
+            default: break;
+            }
+        } else if (a.kind == Action::Check && a.control == QLatin1String("CheckBox7")) {
+            s.fractionalQuantity = a.flag;
+        } else if (a.kind == Action::Text && a.control == QLatin1String("ComboBox42")) {
+            step = a.text;
+        }
+    }
+    s.curituText = txt::realToStr(s.Curitu);
+    // Rows as the work-item grid holds them: row 0 the titles.
+    std::vector<QStringList> items;
+    items.reserve(e.items.size() + 1);
+    items.emplace_back();
+    items.insert(items.end(), e.items.begin(), e.items.end());
+    pricing::Step steps(step);
+    const pricing::ItemRows rows{&items, e.treeCount};
+    if (priced) {
+        priced->clear();
+        priced->reserve(e.lines.size() + 1);
+        priced->emplace_back();
+    }
+    for (size_t i = 0; i < e.lines.size(); ++i) {
+        QStringList cells = e.lines[i];
+        const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows);
+        if (bad >= 0)
+            return ParseError{-1, bad, pricing::lineBeyondBoundsMessage(cells, int(i) + 1, bad)};
+        if (priced) priced->push_back(std::move(cells));
+    }
+    return std::nullopt;
 }
 
 QStringList loadedLineTitles() {

@@ -20,6 +20,7 @@
 #include <QStringView>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace files::kas {
@@ -127,6 +128,13 @@ struct Estimate {
 Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded = true);
 // The same over views of the lines (into the decoded text of the file).
 Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool lastLineEnded = true);
+
+// The first line of an estimate read whose figures, as the recalculation
+// prices it under the file's settings, go beyond bounds
+// (pricing::withinBounds), as an error that names it. `priced`, when given
+// and no line is beyond, receives the lines priced (index 0 empty, then
+// line 1 .. S), as the sheet build of the loaded estimate would read them.
+std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced = nullptr);
 
 // The titles the load gives the line grid (46 cells).
 QStringList loadedLineTitles();

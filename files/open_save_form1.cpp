@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "sheet/conditions.h"
+#include "workspace/change.h"
 #include "workspace/workitems.h"
 
 
@@ -97,6 +98,22 @@ kas::Estimate readEstimateFile(const QString &path) {
     return std::move(std::get<kas::Estimate>(parsed));
 }
 
+void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
+    std::vector<QStringList> priced;
+    QString told;
+    if (const std::optional<ParseError> err = kas::figureBeyondBounds(est, &priced)) {
+        told = err->message;
+    } else {
+        std::vector<QStringList> items;
+        items.reserve(est.items.size() + 1);
+        items.push_back(f.StringGrid7->rowCells(0));
+        items.insert(items.end(), est.items.begin(), est.items.end());
+        told = f.sheetFiguresBeyondBounds(priced, int(priced.size()) - 1, items, {}, &est.actions);
+    }
+    if (!told.isEmpty())
+        throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(told, path).toStdString());
+}
+
 kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QString &path) {
     auto parsed = kxt::parse(lines, count);
     if (auto *err = std::get_if<ParseError>(&parsed))
@@ -158,6 +175,7 @@ void TForm1::Button1Click() {
     // Read and check the whole file first: a file that cannot be read or is
     // damaged leaves the open estimate as it is.
     kas::Estimate est = files::readEstimateFile(path);
+    files::refuseFigures(*this, est, path);
 
     Button12->click();
     OpenDialog1->tag = 1;
@@ -170,7 +188,11 @@ void TForm1::Button1Click() {
     uy6 = 1;
 }
 
-void TForm1::Button78Click() { files::loadEstimate(*this, files::readEstimateFile(Filename)); }
+void TForm1::Button78Click() {
+    kas::Estimate est = files::readEstimateFile(Filename);
+    files::refuseFigures(*this, est, Filename);
+    files::loadEstimate(*this, std::move(est));
+}
 
 void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     ui::StringGrid &g1 = *f.StringGrid1;

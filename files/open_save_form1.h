@@ -33,6 +33,9 @@ bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QStrin
 kas::Snapshot estimateSnapshot(TForm1 &f);
 // Reads and checks a whole estimate file; throws the error to show.
 kas::Estimate readEstimateFile(const QString &path);
+// Refuses an estimate read from `path` (std::runtime_error, with the path) when
+// a line or the sheet that it would build holds a figure beyond bounds.
+void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path);
 // Checks the lines of a settings file (the first `count`); throws the error to show.
 kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QString &path);
 

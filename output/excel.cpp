@@ -6,7 +6,9 @@
 #include "sheet/conditions.h"
 #include "workspace/workitems.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace out {
 
@@ -368,19 +370,17 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
         }
     };
 
+    // The pages first: the sheet row written on each line of a page, the
+    // lines from the first on (a page ended early leaves the rest empty).
     int sr = g + (in.taxShown ? 2 : 3) - 1; // the sheet row before the first one exported
     const int lastRow = std::max(in.irow2, 0);
-    int pages = 0;
-    // As many pages as the page count asks, and more while rows of the
-    // breakdown are left: no row is dropped when the count is too small.
-    for (int p = 1; p <= in.pagisu || sr < lastRow; ++p) {
-        pages = p;
-        const int h = 37 * p - 36; // 0-based heading row (row 37p - 35)
-        headings(s, h, 1, {"品　　名", "規　　格", "数量", "単位", "単価", "金額", "備考"});
-        ruledTable(s, h, 1, 7);
-        int x = h;
+    auto holdsRow = [&](int R) { return R <= lastRow && !sheet::showsNothing(rows, R); };
+    std::vector<std::vector<int>> layout;
+    // Every page takes at least one row, so the pages run out with the rows;
+    // only pages that hold a row of the breakdown are kept.
+    while (sr < lastRow) {
+        std::vector<int> page;
         for (int line = 1; line <= 35; ++line) {
-            ++x;
             ++sr;
             int R = sr;
             if (line == 35 && !blank(sheet::Name, R) && blank(sheet::SubmAmount, R)) {
@@ -400,8 +400,17 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
             while (R < int(rows.size()) && blank(sheet::Remark, R) &&
                    (cell(sheet::SubmRate, R) == u"0" || cell(sheet::SubmAmount, R) == u"0"))
                 R = ++sr;
-            writeLine(x, R);
+            page.push_back(R);
         }
+        if (std::any_of(page.begin(), page.end(), holdsRow)) layout.push_back(std::move(page));
+    }
+    const int pages = int(layout.size());
+    for (int p = 1; p <= pages; ++p) {
+        const int h = 37 * p - 36; // 0-based heading row (row 37p - 35)
+        headings(s, h, 1, {"品　　名", "規　　格", "数量", "単位", "単価", "金額", "備考"});
+        ruledTable(s, h, 1, 7);
+        int x = h;
+        for (int R : layout[size_t(p - 1)]) writeLine(++x, R);
     }
     for (int p = 1; p <= pages; ++p) s.pageSetup().rowBreaks.push_back(37 * p + 1);
     for (int r = 0; r < 74 * pages; ++r) s.setRowHeight(r, 21.75);

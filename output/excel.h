@@ -18,7 +18,7 @@ namespace out {
 // What the estimate workbook reads of the main window.
 struct EstimateBookInput {
     sheet::Rows sheet; // StringGrid6, row 0 = headers
-    int irow1 = 0, irow2 = 0, pagisu = 0;
+    int irow1 = 0, irow2 = 0;
     double sougoukei = 0;
     std::vector<QStringList> conditions; // StringGrid8, row 0 = headers
 
@@ -54,7 +54,8 @@ inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
 void buildCover(xls::Sheet &s, const EstimateBookInput &in, const Progress &step = {});
 // Returns the grand-total row of the estimate sheet (0 when there is none).
 int buildSummary(xls::Sheet &s, const EstimateBookInput &in, const Progress &step = {});
-// Returns the number of pages laid out.
+// The pages run out with the breakdown rows up to irow2: only pages that hold
+// one of them are laid out, numbered in order. Returns their number.
 int buildBreakdown(xls::Sheet &s, const EstimateBookInput &in, int grandTotalRow, const Progress &step = {});
 void buildConditions(xls::Sheet &s, const EstimateBookInput &in, const Progress &step = {});
 // The four sheets in their order, formulas computed. Throws txt::ConvertError

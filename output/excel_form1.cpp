@@ -30,7 +30,6 @@ out::EstimateBookInput out::estimateSnapshot(const TForm1 &f) {
     in.sheet = gridRows(*f.StringGrid6, f.StringGrid6->rowCount() - 1);
     in.irow1 = f.irow1;
     in.irow2 = f.irow2;
-    in.pagisu = f.pagisu;
     in.sougoukei = f.sougoukei;
     in.conditions = gridRows(*f.StringGrid8, f.StringGrid8->rowCount() - 1);
     in.estimateNo = f.Edit28->text();

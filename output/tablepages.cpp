@@ -19,13 +19,7 @@ bool blank(const QString &s) { return txt::isBlank(s); }
 int bytes(const QString &s) { return txt::cp932Length(s); }
 int slotY(int s) { return 665 + 171 * (s - 1); }
 
-// A sheet row with nothing to print in any column of the pages.
-bool emptyRow(const PrintInput &in, int r) {
-    for (int col :
-         {sheet::Name, sheet::Spec, sheet::Qty, sheet::Unit, sheet::SubmUnitPrice, sheet::SubmAmount, sheet::Remark})
-        if (!blank(cell(in, col, r))) return false;
-    return true;
-}
+bool emptyRow(const PrintInput &in, int r) { return sheet::showsNothing(in.sheet, r); }
 
 // The 36 rules and the outer frame of a page table.
 void tableRules(draw::Drawing &d) {

@@ -16,12 +16,14 @@
 #include "app/forms.h"
 
 #include "catalog/estimate_line.h"
+#include "files/records.h"
 #include "platform/services.h"
 #include "platform/text.h"
 #include "sheet/buildcheck.h"
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"
+#include "workspace/change.h"
 #include "workspace/views.h"
 
 #include <cmath>
@@ -108,6 +110,94 @@ sheet::TotalsIn totalsInput(const TForm1 &f) {
     return in;
 }
 
+sheet::BreakdownOptions breakdownOptions(const TForm1 &f) {
+    sheet::BreakdownOptions opt;
+    opt.classShown = f.CheckBox1->checked();
+    opt.showParents = f.CheckBox5->checked();
+    opt.composite = f.CheckBox8->checked();
+    opt.noRoundLabour = f.CheckBox10->checked();
+    opt.noRoundPainting = f.CheckBox11->checked();
+    opt.noRoundCeiling = f.CheckBox12->checked();
+    opt.split = f.CheckBox17->checked();
+    opt.clientSupplied = f.CheckBox18->checked();
+    opt.subtotals = f.CheckBox22->checked();
+    opt.labourName = f.Edit52->text();
+    return opt;
+}
+
+// The settings a change writes, in the inputs of the totals.
+void takeSettings(sheet::TotalsIn &in, const std::vector<est::SettingWrite> &settings) {
+    using est::Setting;
+    for (const est::SettingWrite &w : settings) {
+        const int k = int(w.setting);
+        switch (w.setting) {
+        case Setting::Edit23: in.siteTyped = w.text; break;
+        case Setting::Edit24: in.overheadTyped = w.text; break;
+        case Setting::ComboBox35: in.rounding = w.text; break;
+        case Setting::Edit36:
+        case Setting::Edit37:
+        case Setting::Edit38:
+        case Setting::Edit39: in.extraPercent[size_t(k - int(Setting::Edit36))] = w.text; break;
+        case Setting::Edit40:
+        case Setting::Edit41:
+        case Setting::Edit42:
+        case Setting::Edit43: in.extraAmount[size_t(k - int(Setting::Edit40))] = w.text; break;
+        case Setting::Sonota1:
+        case Setting::Sonota2:
+        case Setting::Sonota3:
+        case Setting::Sonota4:
+            in.extraFactor[size_t(k - int(Setting::Sonota1))] = txt::parseReal(w.text.trimmed()).value_or(0);
+            break;
+        }
+    }
+}
+
+// The controls and fields an estimate about to be loaded sets, over the
+// window's, as the build reads them.
+void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const std::vector<files::Action> &actions) {
+    using files::Action;
+    using files::Field;
+    sheet::TotalsIn &t = b.totals;
+    const std::pair<const char *, QString *> texts[] = {
+        {"Edit23", &t.siteTyped},        {"Edit24", &t.overheadTyped},   {"Edit32", &t.extraName[0]},
+        {"Edit33", &t.extraName[1]},     {"Edit34", &t.extraName[2]},    {"Edit35", &t.extraName[3]},
+        {"Edit36", &t.extraPercent[0]},  {"Edit37", &t.extraPercent[1]}, {"Edit38", &t.extraPercent[2]},
+        {"Edit39", &t.extraPercent[3]},  {"Edit40", &t.extraAmount[0]},  {"Edit41", &t.extraAmount[1]},
+        {"Edit42", &t.extraAmount[2]},   {"Edit43", &t.extraAmount[3]},  {"Edit51", &t.taxRate},
+        {"ComboBox35", &t.rounding},     {"ComboBox37", &b.rowHeight},   {"Edit56", &b.netRate},
+        {"Edit57", &b.socialRate},       {"Edit52", &o.labourName},
+    };
+    const std::pair<const char *, bool *> checks[] = {
+        {"CheckBox3", &t.siteHidden},       {"CheckBox4", &t.overheadHidden}, {"CheckBox13", &t.overheadAutoRound},
+        {"CheckBox14", &t.taxShown},        {"CheckBox8", &t.composite},      {"CheckBox20", &b.socialShown},
+        {"CheckBox1", &o.classShown},       {"CheckBox5", &o.showParents},    {"CheckBox10", &o.noRoundLabour},
+        {"CheckBox11", &o.noRoundPainting}, {"CheckBox12", &o.noRoundCeiling}, {"CheckBox17", &o.split},
+        {"CheckBox18", &o.clientSupplied},  {"CheckBox22", &o.subtotals},
+    };
+    for (const Action &a : actions) {
+        if (a.kind == Action::SetField) {
+            switch (a.field) {
+            case Field::Genbazatupiritu: t.siteRate = a.number; break;
+            case Field::Syokeihiritu: t.overheadRate = a.number; break;
+            case Field::Verj: t.verj = a.number; break;
+            case Field::TreeCount: t.treeCount = int(a.number); break;
+            case Field::Sonota:
+                if (a.index >= 0 && a.index < 4) t.extraFactor[size_t(a.index)] = a.number;
+                break;
+            default: break;
+            }
+        } else if (a.kind == Action::Text) {
+            for (const auto &[name, field] : texts)
+                if (a.control == QLatin1String(name)) *field = a.text;
+        } else if (a.kind == Action::Check) {
+            for (const auto &[name, field] : checks)
+                if (a.control == QLatin1String(name)) *field = a.flag;
+        }
+    }
+    o.composite = t.composite;
+    t.socialRow = !txt::isBlank(b.socialRate) && b.socialRate != QStringLiteral("0") && b.socialShown;
+}
+
 sheet::BuildSettings buildSettings(const TForm1 &f) {
     sheet::BuildSettings s;
     s.totals = totalsInput(f);
@@ -144,6 +234,41 @@ const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
 const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
 
 } // namespace
+
+QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, int count,
+                                         const std::vector<QStringList> &items,
+                                         const std::vector<est::SettingWrite> &settings,
+                                         const std::vector<files::Action> *file) {
+    if (count < 1 || int(lines.size()) <= count || (!file && Label18->caption().isEmpty()) ||
+        txt::isBlank(lines[1].value(line::Name)))
+        return QString();
+    sheet::BuildSettings built = buildSettings(*this);
+    sheet::BreakdownOptions opt = breakdownOptions(*this);
+    if (file) takeFile(built, opt, *file);
+    takeSettings(built.totals, settings);
+    if (!sheet::unreadableSetting(built).isEmpty()) return QString();
+    const int treeCount = built.totals.treeCount;
+    sheet::Rows rows;
+    rows.push_back(StringGrid6->rowCells(0));
+    sheet::Rows work = items;
+    try {
+        sheet::writeSummaryRows(rows, work, treeCount);
+        sheet::BreakdownResult made;
+        made.summaryEnd = sheet::summaryEndRow(treeCount, sheet::extraLinesInUse(built.totals),
+                                               built.totals.socialRow, built.totals.siteHidden,
+                                               built.totals.overheadHidden);
+        sheet::writeBreakdown(rows, work, treeCount, lines, count, opt, made);
+        sheet::TotalsIn in = built.totals;
+        in.directComp = made.directComp;
+        in.directSubm = made.directSubm;
+        sheet::TotalsOut out;
+        sheet::writeTotals(rows, in, out);
+    } catch (const std::exception &) {
+        return QString(); // what cannot be built is told by the build
+    }
+    const std::optional<sheet::FigureCell> bad = sheet::figureBeyondBounds(rows);
+    return bad ? sheet::beyondBoundsMessage(rows, *bad) : QString();
+}
 
 void TForm1::clearSheet() {
     for (int r = 1; r < StringGrid6->rowCount(); ++r) StringGrid6->clearRow(r);
@@ -218,17 +343,7 @@ void TForm1::Button16Click() {
             const QString label = Label18->caption();
             if (label == kWholeCode || label == kWholeInput) Label18->setCaption(koumokumei);
 
-            sheet::BreakdownOptions opt;
-            opt.classShown = CheckBox1->checked();
-            opt.showParents = CheckBox5->checked();
-            opt.composite = CheckBox8->checked();
-            opt.noRoundLabour = CheckBox10->checked();
-            opt.noRoundPainting = CheckBox11->checked();
-            opt.noRoundCeiling = CheckBox12->checked();
-            opt.split = CheckBox17->checked();
-            opt.clientSupplied = CheckBox18->checked();
-            opt.subtotals = CheckBox22->checked();
-            opt.labourName = Edit52->text();
+            const sheet::BreakdownOptions opt = breakdownOptions(*this);
             made.summaryEnd = irow1;
             try {
                 sheet::writeBreakdown(rows, StringGrid7->rows(), tree_count, StringGrid1->rows(), st1count, opt, made);
@@ -257,6 +372,13 @@ void TForm1::Button16Click() {
         } catch (...) {
             store();
             throw;
+        }
+        // A figure beyond what the sheet holds is never shown rounded.
+        if (const std::optional<sheet::FigureCell> bad = sheet::figureBeyondBounds(rows)) {
+            const QString message = sheet::beyondBoundsMessage(rows, *bad);
+            store();
+            failSheet(message);
+            return;
         }
         {
             // The sheet stored and given its provisional row count is laid

@@ -208,6 +208,12 @@ int findRow(const Rows &rows, int col, const QString &text) {
     return -1;
 }
 
+bool showsNothing(const Rows &rows, int row) {
+    for (int col : {Name, Spec, Qty, Unit, SubmUnitPrice, SubmAmount, Remark})
+        if (!txt::isBlank(cellAt(rows, col, row))) return false;
+    return true;
+}
+
 QString amountText(double v) { return txt::realToStr(v); }
 
 

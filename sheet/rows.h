@@ -247,6 +247,9 @@ inline void prefetchCellsAhead(const Rows &rows, int r, int last, std::initializ
 }
 // Row of the first cell in column `col` equal to `text` (from row 1), -1 if none.
 int findRow(const Rows &rows, int col, const QString &text);
+// Whether a row shows nothing on the printed or exported pages: its name,
+// specification, quantity, unit, unit price, amount and remark are blank.
+bool showsNothing(const Rows &rows, int row);
 
 // ---- number rules -----------------------------------------------------------------
 // The number of a cell where empty counts 0 (txt::cellReal); "0", the commonest

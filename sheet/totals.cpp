@@ -1,6 +1,7 @@
 #include "sheet/totals.h"
 
 #include "platform/text.h"
+#include "workspace/pricing.h"
 
 #include <cmath>
 
@@ -181,6 +182,28 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
         setCellAt(s, SubmAmount, p, num(txt::truncate(out.grandTotal + out.tax)));
         out.grandTotal = T + txt::truncate((T * rate) * 0.01);
     }
+}
+
+std::optional<FigureCell> figureBeyondBounds(const Rows &sheet) {
+    static constexpr int kFigures[] = {Qty, Price, CompUnitPrice, CompAmount, SubmUnitPrice, SubmAmount};
+    for (size_t r = 1; r < sheet.size(); ++r) {
+        const QStringList &row = sheet[r];
+        for (const int c : kFigures) {
+            if (c >= row.size() || isEmptyCell(row.at(c))) continue;
+            const std::optional<double> v = txt::parseReal(row.at(c).trimmed());
+            if (v && !pricing::withinBounds(*v)) return FigureCell{int(r), c};
+        }
+    }
+    return std::nullopt;
+}
+
+QString beyondBoundsMessage(const Rows &sheet, FigureCell at) {
+    static const char *const kTitles[] = {"", "", "", "", "", "", "", "", "", "", "", "数量", "", "",
+                                          "単価", "", "圧縮単価", "圧縮金額", "", "提出単価", "提出金額"};
+    const QString name = cellAt(sheet, Name, at.row).trimmed();
+    const QString where = name.isEmpty() ? QStringLiteral("見積書 %1行目").arg(at.row)
+                                         : QStringLiteral("見積書 %1行目「%2」").arg(at.row).arg(name);
+    return pricing::beyondBoundsText(where, QString::fromUtf8(kTitles[at.col]));
 }
 
 } // namespace sheet

@@ -6,6 +6,7 @@
 #include "sheet/rows.h"
 
 #include <array>
+#include <optional>
 
 namespace sheet {
 
@@ -56,5 +57,16 @@ double autoRoundingStep(double b);
 // Writes the total rows from row treeCount + 1 and rounds the grand total.
 // Throws txt::ConvertError on a rate, amount or step that is no number.
 void writeTotals(Rows &sheet, const TotalsIn &in, TotalsOut &out);
+
+// A figure of the sheet beyond bounds (pricing::withinBounds): row and column.
+struct FigureCell {
+    int row = 0, col = 0;
+};
+// The first figure of sheet rows 1 on (quantity, unit prices and amounts, a
+// cell that reads as no number passing) that is beyond bounds.
+std::optional<FigureCell> figureBeyondBounds(const Rows &sheet);
+// What the user is told of such a figure: the row by its name (or number)
+// and the column, with what to check.
+QString beyondBoundsMessage(const Rows &sheet, FigureCell at);
 
 } // namespace sheet

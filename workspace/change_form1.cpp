@@ -4,9 +4,14 @@
 #include "app/forms.h"
 #include "workspace/change.h"
 
+#include "catalog/estimate_line.h"
+#include "platform/services.h"
 #include "platform/text.h"
+#include "workspace/pricing.h"
 #include "workspace/views.h"
+#include "workspace/workitems.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -20,9 +25,75 @@ void writeCells(ui::StringGrid &g, const std::vector<est::CellWrite> &cells) {
     }
 }
 
+// The cells a change writes into rows (a copy of a grid's), as writeCells does.
+void writeCopy(std::vector<QStringList> &rows, const std::vector<est::CellWrite> &cells, int cols) {
+    for (const est::CellWrite &w : cells) {
+        if (w.row < 1 || w.col < 0 || w.col >= cols) continue;
+        if (w.row >= int(rows.size())) rows.resize(size_t(w.row + 1));
+        QStringList &r = rows[size_t(w.row)];
+        while (r.size() <= w.col) r.append(QString());
+        r[w.col] = w.text;
+    }
+}
+
 } // namespace
 
-void TForm1::applyChange(const est::Change &c) {
+bool TForm1::refusesFigures(const est::Change &c) {
+    // Only what a change writes can take a figure beyond bounds: a change
+    // that deletes lines and writes nothing leaves no figure larger.
+    if (c.lineRows.empty() && c.lines.empty() && c.items.empty() && c.settings.empty()) return false;
+    // The lines and work items as the change leaves them, on copies.
+    std::vector<QStringList> lines = StringGrid1->rows();
+    int count = st1count;
+    for (int row : c.removedLines) count = views::deleteLine(lines, row, count);
+    std::vector<char> written;
+    auto mark = [&](int row) {
+        if (row < 1) return;
+        if (row >= int(written.size())) written.resize(size_t(row + 1));
+        written[size_t(row)] = 1;
+    };
+    for (const est::RowWrite &w : c.lineRows) {
+        if (w.row < 1) continue;
+        if (w.row >= int(lines.size())) lines.resize(size_t(w.row + 1));
+        lines[size_t(w.row)] = w.cells;
+        mark(w.row);
+    }
+    writeCopy(lines, c.lines, StringGrid1->colCount());
+    for (const est::CellWrite &w : c.lines) mark(w.row);
+    if (c.lineCount) count = *c.lineCount;
+    count = std::min(count, int(lines.size()) - 1);
+    std::vector<QStringList> items = StringGrid7->rows();
+    writeCopy(items, c.items, StringGrid7->colCount());
+    // A work item's painting rate reaches the pricing of its lines.
+    const bool everyLine = std::any_of(c.items.begin(), c.items.end(),
+                                       [](const est::CellWrite &w) { return w.col == WorkItem::PaintSubmit; });
+
+    // Each line written, priced as the recalculation would price it.
+    const pricing::Settings settings = pricingSettings();
+    pricing::Step step(ComboBox42->text());
+    const pricing::ItemRows itemRows{&items, tree_count};
+    for (int r = 1; r <= count; ++r) {
+        if (!everyLine && (r >= int(written.size()) || !written[size_t(r)])) continue;
+        QStringList cells = lines[size_t(r)];
+        const int bad = pricing::pricedBeyondBounds(cells, settings, step, itemRows);
+        if (bad >= 0) {
+            const QString no = cells.value(line::No).trimmed();
+            ui::svc().beep();
+            ui::svc().showMessage(pricing::lineBeyondBoundsMessage(cells, no.isEmpty() ? r : no.toInt(), bad));
+            return true;
+        }
+        lines[size_t(r)] = std::move(cells);
+    }
+
+    // The totals of the sheet those lines build.
+    const QString total = sheetFiguresBeyondBounds(lines, count, items, c.settings);
+    if (total.isEmpty()) return false;
+    ui::svc().beep();
+    ui::svc().showMessage(total);
+    return true;
+}
+
+bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     using est::Setting;
     // Numbers first: a bad one ends the change before anything is written.
     std::array<std::optional<double>, 4> factors;
@@ -30,6 +101,8 @@ void TForm1::applyChange(const est::Change &c) {
         const int i = int(s.setting) - int(Setting::Sonota1);
         if (i >= 0 && i < 4) factors[size_t(i)] = txt::toReal(s.text.trimmed());
     }
+
+    if (!figuresChecked && refusesFigures(c)) return false;
 
     ui::StringGrid &g1 = *StringGrid1;
     const bool linesChanged = c.changesLines();
@@ -114,4 +187,5 @@ void TForm1::applyChange(const est::Change &c) {
     case est::Refresh::None: break;
     }
     if (recalc && c.recalcLast) Button75->click();
+    return true;
 }

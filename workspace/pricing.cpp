@@ -387,7 +387,7 @@ int unreadableCell(const QStringList &cells) {
         const QString &cell = at(c);
         if (blank(cell)) continue;
         const std::optional<double> v = readNumber(cell);
-        if (!v || !(std::fabs(*v) < 1e15)) return c;
+        if (!v || !withinBounds(*v)) return c;
     }
     const QString &row = at(ItemRow);
     if (!blank(row) && !isWhole(row)) return ItemRow;
@@ -405,6 +405,44 @@ int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
     static constexpr quint64 kWholes = quint64(1) << C | quint64(1) << ItemRow;
     if ((decimals & kDecimals) == kDecimals && (wholes & kWholes) == kWholes) return -1;
     return unreadableCell(cells);
+}
+
+bool withinBounds(double figure) { return std::fabs(figure) < 1e15; } // false for nan too
+
+int cellBeyondBounds(const QStringList &cells) {
+    const qsizetype n = std::min<qsizetype>(cells.size(), ColumnCount);
+    for (const int c : kNumbers) {
+        if (c >= n || blank(cells.at(c))) continue;
+        const std::optional<double> v = readNumber(cells.at(c));
+        if (v && !withinBounds(*v)) return c;
+    }
+    for (int c = CorrQty; c <= Consumables && c < n; ++c) {
+        if (blank(cells.at(c))) continue;
+        const std::optional<double> v = readNumber(cells.at(c));
+        if (!v || !withinBounds(*v)) return c;
+    }
+    return -1;
+}
+
+int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items) {
+    try {
+        priceLine(cells, s, step, items);
+    } catch (const txt::ConvertError &) {
+    }
+    return cellBeyondBounds(cells);
+}
+
+QString beyondBoundsText(const QString &where, const QString &what) {
+    return QStringLiteral("%1の%2が15桁を超えます。\n金額は15桁までです。数量・単価・率を確かめてください。")
+        .arg(where, what);
+}
+
+QString lineBeyondBoundsMessage(const QStringList &cells, int row, int col) {
+    static const QStringList titles = line::headers();
+    const QString name = cells.value(Name).trimmed();
+    const QString where = name.isEmpty() ? QStringLiteral("明細 %1行目").arg(row)
+                                         : QStringLiteral("明細 %1行目「%2」").arg(row).arg(name);
+    return beyondBoundsText(where, titles.value(col));
 }
 
 double stepRound(double su, double d) {

@@ -106,6 +106,31 @@ int unreadableCell(const QStringList &cells);
 // txt::CellForms tells them: those cells need no reading.
 int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes);
 
+// ---- bounds of figures --------------------------------------------------
+// Whether a figure (an amount in yen, a quantity, a price or a rate) is one
+// that the estimate holds exactly: a finite number below 10^15 in size, at
+// most 15 digits before the point. A cell keeps 15 significant digits; a
+// figure beyond them would be printed and exported rounded, and an estimate
+// of 10^15 yen or more is a typing error. The one test of every figure the
+// program refuses for its size.
+bool withinBounds(double figure);
+// The first cell of a line (46 cells) whose figure is beyond bounds: an
+// entered number the pricing reads, or one of the derived cells (columns
+// 23..33, a derived cell that reads as no number counting as beyond);
+// -1 when every figure is within bounds.
+int cellBeyondBounds(const QStringList &cells);
+// The same for the line as the pricing leaves it: `cells` is priced (in
+// place, as the recalculation would price it) and then tested. A cell that
+// stops the pricing leaves the cells priced so far to the test. `items` are
+// the work items' rows the pricing reads (it may write their defaults).
+int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items);
+
+// What the user is told of a figure beyond bounds: `where` names the line or
+// row, `what` the figure ("提出金額").
+QString beyondBoundsText(const QString &where, const QString &what);
+// The same for cell `col` of line `row` (its number) of these cells: the line by its row and 品名.
+QString lineBeyondBoundsMessage(const QStringList &cells, int row, int col);
+
 // Pure helpers of the rule, exposed for tests.
 // Submitted unit price rounded to the nearest multiple of the step, halves
 // upward; below the step unchanged.

@@ -336,12 +336,7 @@ using recalc::LabourPrice;
 Inputs currentInputs(TForm1 &f) {
     Inputs in;
     in.treeCount = f.tree_count;
-    in.settings.roumutanka = f.roumutanka;
-    in.settings.zatuzaihi = f.zatuzaihi;
-    in.settings.Curitu = f.Curitu;
-    in.settings.curituText = f.Label171->caption();
-    in.settings.fractionalQuantity = f.CheckBox7->checked();
-    in.settings.manualCopper = Form6 && Form6->CheckBox1->checked();
+    in.settings = f.pricingSettings();
     in.step = f.ComboBox42->text();
     const auto &items = f.StringGrid7->rows();
     in.paintRates.reserve(qsizetype(items.size()));
@@ -464,6 +459,17 @@ void pricingPass(TForm1 &f) {
 // priced, and that a further pricing would not have changed, would come out
 // the same again under the inputs it reads: it is not priced again in full.
 void TForm1::Button75Click() { pricingPass(*this); }
+
+pricing::Settings TForm1::pricingSettings() {
+    pricing::Settings s;
+    s.roumutanka = roumutanka;
+    s.zatuzaihi = zatuzaihi;
+    s.Curitu = Curitu;
+    s.curituText = Label171->caption();
+    s.fractionalQuantity = CheckBox7->checked();
+    s.manualCopper = Form6 && Form6->CheckBox1->checked();
+    return s;
+}
 
 void TForm1::Button51Click() {
     bool rowOk = false, colOk = false;

@@ -250,8 +250,8 @@ TEST(EntryForm, EnterChainAndKeyFilters) {
         f.Edit11->typeChar(u'\r');
         EXPECT_EQ(f.t_no, 12);
         f.Edit12->setText("");
-        f.Edit12->typeText("05"); // "0" then "5" gives "0."
-        EXPECT_EQ(f.Edit12->text(), "0.");
+        f.Edit12->typeText("05"); // "0" then "5" gives "0.5"
+        EXPECT_EQ(f.Edit12->text(), "0.5");
         f.Edit12->setText("");
         f.Button13->click();       // C clears the decimal flag
         f.Edit12->typeText("..5"); // a second "." after a lone "." is dropped
@@ -385,6 +385,9 @@ TEST(EntryForm, TypedAndKeypadNumbersTakeThePlaceOfAStandIn) {
         {"0", " ", false, "800", "0.3", "800", "0.3"}, {"0", " ", true, "800", ".5", "800", "0.5"},
         {"0", "0", false, "1500", "1.2", "1500", "1.2"}, {"0", "0", true, "20", "0.25", "20", "0.25"},
         {"35", "2", false, "0", "5", "350", "25"}, // no stand-in: the keys go after the text
+        // "0" then a digit in the factor is a decimal, the digit kept.
+        {"0", "", false, "700", "05", "700", "0.5"}, {"0", " ", false, "700", "005", "700", "0.05"},
+        {"0", "", true, "700", "05", "700", "0.5"},
     };
     int row = 0;
     for (const Case &c : cases) {

@@ -449,3 +449,44 @@ TEST(Register, AnEntryWithoutAPriceIsQueried) {
     });
     EXPECT_EQ(line1(line::Price, 2), "900");
 }
+
+TEST(Register, AFigureBeyondFifteenDigitsIsRefusedWithTheFormOpen) {
+    // Typed into the price field, key by key: a price of 16 digits, and a
+    // quantity and price each of 8 digits whose amount has 16.
+    const struct {
+        const char *qty, *price, *what;
+    } cases[] = {{"1", "1234567890123456", "単価"}, {"100000000", "99999999", "積算金額"}};
+    for (const auto &c : cases) {
+        Estimate e;
+        pickAndRegister(e.app, kPanel, "2");
+        const QStringList before = Form1->StringGrid1->rowCells(1);
+        QStringList other = kPanel;
+        other[5] = "L-2";
+        e.app.script.answer(QStringLiteral("15桁を超えます"));
+        pick(e.app, other, [&](TForm2 &f) {
+            f.Edit9->click();
+            typeInto(f.Edit9, c.qty);
+            f.Edit11->click();
+            typeInto(f.Edit11, c.price);
+            EXPECT_EQ(f.Edit11->text(), c.price);
+            f.Button14->click();
+            // Nothing written; the form stays open on the figures typed.
+            EXPECT_TRUE(f.visible());
+            EXPECT_EQ(f.Edit11->text(), c.price);
+            EXPECT_EQ(Form1->st1count, 1);
+            EXPECT_EQ(Form1->StringGrid1->rowCells(1), before);
+            EXPECT_EQ(line1(line::Name, 2), "");
+            // Mended, the same form registers.
+            f.Edit11->click();
+            typeInto(f.Edit11, "190000");
+            f.Button14->click();
+            EXPECT_FALSE(f.visible());
+        });
+        ASSERT_FALSE(e.app.script.shown.isEmpty());
+        const QString told = e.app.script.shown.last();
+        EXPECT_TRUE(told.contains(QStringLiteral("明細 2行目「分電盤」の")) && told.contains(c.what))
+            << told.toStdString();
+        EXPECT_EQ(Form1->st1count, 2);
+        EXPECT_EQ(line1(line::Price, 2), "190000");
+    }
+}

@@ -540,3 +540,26 @@ TEST(StockForm, SheetShownIsRebuiltAfterTheRegister) {
     ASSERT_EQ(Form1->st1count, 2);
     EXPECT_EQ(line1(line::Submitted, rowOf(QStringLiteral("特注制御盤"))), "250000");
 }
+
+TEST(StockForm, AQuantityWhoseAmountPassesFifteenDigitsIsRefused) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    const QStringList before = Form1->StringGrid1->rowCells(1);
+    e.stock([&](TForm4 &f) {
+        e.loadFile(f, "two_items.kas");
+        f.Label70->click();
+        // 99,999,999,999 panels at 185,000 yen.
+        e.keypad("99999999999");
+        press(line::Qty, 1);
+        EXPECT_EQ(shown(line::Qty, 1), "99999999999");
+        e.app.script.answer(QStringLiteral("15桁を超えます"));
+        f.Button2->click();
+        EXPECT_TRUE(f.visible());
+        EXPECT_EQ(shown(stock::Mark, 1), stock::kMark);
+        EXPECT_EQ(shown(line::Qty, 1), "99999999999");
+    });
+    EXPECT_TRUE(e.app.script.shown.last().contains(QStringLiteral("明細 1行目「分電盤」の"))) << e.app.script.shown.last().toStdString();
+    EXPECT_EQ(Form1->st1count, 1);
+    EXPECT_EQ(Form1->StringGrid1->rowCells(1), before);
+    EXPECT_EQ(line1(line::Name, 2), "");
+}

@@ -168,6 +168,29 @@ void open(kit::App &app, const QString &path) {
     Form1->Button1->click();
 }
 
+// Line `line` of the file `good` with `cells` replaced, written to `path`.
+void writeChanged(const QStringList &good, int line, const std::vector<std::pair<int, QString>> &cells,
+                  const QString &path) {
+    QStringList t = good;
+    QStringList c = kas::cellsOf(t[line]);
+    for (const auto &[col, v] : cells) c[col] = v;
+    t[line] = txt::commaText(c);
+    txt::writeLines(path, t);
+}
+
+// Opens `path` over unsaved work, expecting the open refused with an error
+// holding `fragment`; returns that error.
+QString openRefused(kit::App &app, const QString &path, const QString &fragment) {
+    app.script.answer("作業中のデーターが消失します。", ui::mbYes);
+    app.script.onOpen(path);
+    app.script.expectError(fragment);
+    ui::dispatch([] { Form1->Button1->click(); });
+    EXPECT_EQ(app.script.errors.size(), 1);
+    const QString told = app.script.errors.value(0);
+    app.script.errors.clear();
+    return told;
+}
+
 } // namespace
 
 TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
@@ -475,19 +498,10 @@ TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChan
     const State before = State::take();
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.place);
-        QStringList t = good;
-        QStringList cells = kas::cellsOf(t[c.line]);
-        cells[c.cell] = QString::fromUtf8(c.value);
-        t[c.line] = txt::commaText(cells);
-        txt::writeLines(dir + "bad.kas", t);
-        app.script.answer("作業中のデーターが消失します。", ui::mbYes);
-        app.script.onOpen(dir + "bad.kas");
-        app.script.expectError(QString::fromUtf8(c.place));
-        ui::dispatch([] { Form1->Button1->click(); });
-        ASSERT_EQ(app.script.errors.size(), 1);
-        EXPECT_TRUE(app.script.errors[0].contains(dir + "bad.kas")) << app.script.errors[0].toStdString();
-        EXPECT_TRUE(app.script.errors[0].contains(QString::fromUtf8(c.value))) << app.script.errors[0].toStdString();
-        app.script.errors.clear();
+        writeChanged(good, c.line, {{c.cell, QString::fromUtf8(c.value)}}, dir + "bad.kas");
+        const QString told = openRefused(app, dir + "bad.kas", QString::fromUtf8(c.place));
+        EXPECT_TRUE(told.contains(dir + "bad.kas")) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.value))) << told.toStdString();
         EXPECT_EQ(State::take(), before);
         EXPECT_EQ(Form1->kidou, 1);
     }
@@ -496,6 +510,45 @@ TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChan
     open(app, dir + "good.kas");
     EXPECT_EQ(Form1->st1count, 3);
     EXPECT_EQ(Form1->kidou, 0);
+}
+
+TEST(EstimateSaveOpen, LinesWhoseAmountsPassFifteenDigitsAreRefused) {
+    kit::App app;
+    makeEstimate();
+    const QStringList names = {Form1->StringGrid1->cell(line::Name, 1), Form1->StringGrid1->cell(line::Name, 3)};
+    const QString dir = kit::tempDir();
+    save(app, dir + "good.kas");
+    Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
+    Form1->kidou = 1;
+    const State before = State::take();
+    const QStringList good = txt::readLines(dir + "good.kas");
+    // Each cell within 15 digits, the amount the pricing makes of them not.
+    const int first = 6 + 29; // the first estimate line
+    writeChanged(good, first, {{line::Qty, "100000000"}, {line::Price, "99999999"}}, dir + "amount.kas");
+    writeChanged(good, first + 2, {{line::Qty, "1000000"}, {line::SubmRate, "10000000000"}}, dir + "rate.kas");
+    // Two lines of 6 * 10^14 yen each: the sheet's total has 16 digits.
+    QStringList two = good;
+    for (int k : {first, first + 2}) {
+        QStringList c = kas::cellsOf(two[k]);
+        c[line::Qty] = "100000000";
+        c[line::Price] = "6000000";
+        two[k] = txt::commaText(c);
+    }
+    txt::writeLines(dir + "total.kas", two);
+    const struct {
+        const char *file;
+        QString told;
+    } cases[] = {{"amount.kas", "明細 1行目「" + names[0] + "」の積算金額"},
+                 {"rate.kas", "明細 3行目「" + names[1] + "」の"},
+                 {"total.kas", "見積書 "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString told = openRefused(app, dir + c.file, QStringLiteral("15桁を超えます"));
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+        EXPECT_TRUE(told.contains(dir + c.file)) << told.toStdString();
+        EXPECT_EQ(State::take(), before);
+        EXPECT_EQ(Form1->kidou, 1);
+    }
 }
 
 TEST(EstimateSaveOpen, FilesCutShortAreRefused) {

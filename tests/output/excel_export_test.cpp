@@ -146,6 +146,61 @@ TEST(ExcelExport, SavedWorkbookReadsBackAndOpens) {
     EXPECT_EQ(app.script.documentsOpened.size(), 2);
 }
 
+// The 内訳書 sheet of exported estimates whose work items have `lines` lines
+// each (an item takes lines + 4 rows: heading, lines, labour, an empty row and
+// its total; two empty rows lie between items): a block of 37 rows for every
+// page that holds rows, none empty at the end, every item total on it.
+TEST(ExcelExport, BreakdownSheetHasOnlyPagesThatHoldRows) {
+    struct Case {
+        int items, lines;
+        bool perItem;
+        int pages;
+    };
+    const Case cases[] = {
+        {1, 31, false, 1}, {1, 32, false, 2}, {2, 3, false, 1},  {4, 3, false, 1},  {5, 3, false, 2},
+        {2, 29, false, 2}, {2, 30, false, 2}, {2, 33, false, 3}, {3, 11, false, 2}, // a heading on line 35
+        {2, 3, true, 2},   {2, 31, true, 2},  {2, 32, true, 4},
+    };
+    const QString dir = kit::tempDir();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items << " items of " << c.lines << " lines, page per item "
+                                        << c.perItem);
+        kit::App app;
+        TForm1 &f = *Form1;
+        QStringList names;
+        std::vector<kit::Line> ls;
+        for (int it = 1; it <= c.items; ++it) {
+            names << QStringLiteral("%1.項目").arg(it);
+            for (int i = 1; i <= c.lines; ++i)
+                ls.push_back({.item = names.back(), .name = QStringLiteral("線%1").arg(i), .unit = "m", .itemRow = it});
+        }
+        kit::items(f, names);
+        kit::lines(f, ls);
+        kit::current(f, names.front(), 1);
+        f.CheckBox6->setChecked(c.perItem);
+        f.Button16->click();
+        const QString name = QStringLiteral("%1-%2-%3").arg(c.items).arg(c.lines).arg(c.perItem);
+        app.script.onSave(dir + name);
+        f.Button81->click();
+        const xls::Workbook wb = xls::readXlsx(dir + name + ".xlsx");
+        const xls::Sheet &s = wb.sheetAt(2);
+        std::vector<int> breaks;
+        for (int p = 1; p <= c.pages; ++p) breaks.push_back(37 * p + 1);
+        EXPECT_EQ(s.pageSetup().rowBreaks, breaks);
+        int totals = 0;
+        for (int p = 1; p <= c.pages + 1; ++p) {
+            int held = 0;
+            for (int r = 37 * p - 35; r < 37 * p; ++r) { // 0-based rows of lines 1 to 35
+                const QString text = s.cell(r, 1).text;
+                held += !text.isEmpty();
+                totals += text == sheet::kItemTotal;
+            }
+            EXPECT_EQ(held > 0, p <= c.pages) << "page " << p;
+        }
+        EXPECT_EQ(totals, c.items);
+    }
+}
+
 TEST(ExcelExport, FailuresAreReportedWithThePath) {
     kit::App app;
     TForm1 &f = *Form1;

@@ -104,7 +104,6 @@ out::EstimateBookInput smallEstimate() {
     put(s, 23, {{Name, "合　　計"}, {SubmAmount, "23000"}});
     in.irow1 = 10;
     in.irow2 = 23;
-    in.pagisu = 1;
     in.sougoukei = 95415;
     in.taxShown = true;
     in.conditions.assign(46, QStringList{"", "", ""});
@@ -475,7 +474,6 @@ out::EstimateBookInput longItem(int first, int n, int items = 1) {
 
 TEST(ExcelBreakdown, EveryRowIsPlacedWhenThePageCountIsShort) {
     out::EstimateBookInput in = longItem(5, 60); // 62 rows: two pages
-    in.pagisu = 1;
     Workbook wb;
     Sheet &s = wb.addSheet(q("内訳書"));
     EXPECT_EQ(out::buildBreakdown(s, in, 2), 2);
@@ -491,7 +489,6 @@ TEST(ExcelBreakdown, EveryRowIsPlacedWhenThePageCountIsShort) {
 TEST(ExcelBreakdown, HeadingOnTheLastLineAndPagePerItem) {
     // The second item's heading would fall on line 35: it opens page 2.
     out::EstimateBookInput in = longItem(5, 30, 2); // item 1: rows 5..36; item 2 heading row 39
-    in.pagisu = 2;
     {
         Workbook wb;
         Sheet &s = wb.addSheet(q("内訳書"));
@@ -502,7 +499,6 @@ TEST(ExcelBreakdown, HeadingOnTheLastLineAndPagePerItem) {
         EXPECT_EQ(s.cell("B40").text, q("2.項目"));
     }
     in = longItem(5, 3, 2);
-    in.pagisu = 2;
     in.pagePerItem = true;
     Workbook wb;
     Sheet &s = wb.addSheet(q("内訳書"));

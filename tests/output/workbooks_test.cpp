@@ -207,8 +207,9 @@ TEST(Workbooks, EachPrintsOnItsDesignedPagesInLibreOffice) {
     const QString dir = kit::tempDir();
     const Books b = writeBooks(app, *Form1, dir);
     const QString pdf = kit::officeConvert(b.all(), "pdf", {.recalc = false, .setUpFonts = true}) + u'/';
-    // 鏡, 総括表 and 条件書 on one page each, 内訳書 on the two of its page count.
-    EXPECT_EQ(pageSizes(pdf + "estimate.pdf"), QStringList(5, "595x842"));
+    // 鏡, 総括表, 内訳書 (both items' rows on its first page) and 条件書 on one
+    // page each: no empty ruled page.
+    EXPECT_EQ(pageSizes(pdf + "estimate.pdf"), QStringList(4, "595x842"));
     EXPECT_EQ(pageSizes(pdf + "cost.pdf"), QStringList{"792x612"});
     EXPECT_EQ(pageSizes(pdf + "client.pdf"), QStringList{"1191x842"});
     const QStringList basis = pageSizes(pdf + "basis.pdf");

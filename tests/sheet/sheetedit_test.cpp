@@ -521,3 +521,66 @@ TEST(SheetDoubleClick, ANumberThatCannotBeTurnedBackIsRefused) {
     EXPECT_EQ(f.kidou, 0);
     EXPECT_GE(app.script.beeps, 1);
 }
+
+TEST(SheetDoubleClick, ACorrectionPastFifteenDigitsIsRefused) {
+    // The figure entered with the calculator's digit keys, or on the keypad.
+    auto calc = [](QString v) {
+        return [v](kit::App &a) {
+            a.script.onModal("Tdentakukun", [v](ui::Form &) {
+                Tdentakukun &d = *dentakukun;
+                for (const QChar k : v)
+                    for (ui::Button *b : {d.Button70, d.Button71, d.Button72, d.Button75, d.Button76, d.Button77,
+                                          d.Button79, d.Button103, d.Button104, d.Button107})
+                        if (b->caption() == QString(k)) b->click();
+                d.Button1->click(); // "入力"
+                EXPECT_EQ(Form3->Edit1->text(), v);
+                return ui::mrOk;
+            });
+        };
+    };
+    const struct {
+        const char *what;
+        int row, col;
+        std::function<void(kit::App &)> answer;
+        const char *told;
+    } cases[] = {
+        // 10^15 yen for 10 lights at 1,000: a rate of 10^13 %.
+        {"line submitted amount", 13, 20, calc("1000000000000000"), "明細 1行目「照明器具」の提出金額"},
+        {"line submitted unit price", 13, 19, calc("100000000000000"), "明細 1行目「照明器具」の提出金額"},
+        {"line submission rate", 13, 18, calc("100000000000000"), "明細 1行目「照明器具」の付属品費"},
+        {"painting submitted amount", 15, 20, calc("1000000000000000"), "見積書 2行目「1-1.幹線」の提出金額"},
+        {"site expenses typed", 6, 20, calc("1000000000000000"), "「現場雑費」の提出金額"},
+        {"summary quantity on the keypad", 2, 11,
+         [](kit::App &a) {
+             a.script.onModal("TForm3", [](ui::Form &) {
+                 Form3->Button1Click(Form3->Button1);
+                 for (int i = 0; i < 11; ++i) Form3->Button10->click(); // "0"
+                 EXPECT_EQ(Form3->Edit1->text(), "100000000000");
+                 Form3->Button14->click();
+                 return ui::mrOk;
+             });
+         },
+         "見積書 2行目「1-1.幹線」の"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::App app;
+        TForm1 &f = *Form1;
+        smallEstimate(f);
+        const auto lines = f.StringGrid1->rows();
+        const auto items = f.StringGrid7->rows();
+        const auto sheet = f.StringGrid6->rows();
+        const QString site = f.Edit23->text();
+        c.answer(app);
+        app.script.answer(QStringLiteral("15桁を超えます"));
+        f.StringGrid6->userDoubleClick(c.col, c.row);
+        ASSERT_FALSE(app.script.shown.isEmpty());
+        EXPECT_TRUE(app.script.shown.last().contains(QString::fromUtf8(c.told))) << app.script.shown.last().toStdString();
+        EXPECT_EQ(f.StringGrid1->rows(), lines);
+        EXPECT_EQ(f.StringGrid7->rows(), items);
+        EXPECT_EQ(f.StringGrid6->rows(), sheet);
+        EXPECT_EQ(f.Edit23->text(), site);
+        EXPECT_EQ(sheetCell(f, SubmAmount, kGrandTotal), "44000");
+        app.script.verifyDone();
+    }
+}

@@ -144,3 +144,34 @@ TEST(SheetTotals, BadInputsStopAtThatPoint) {
     writeTotals(s, in, out3);
     EXPECT_TRUE(out3.roundingReset);
 }
+
+TEST(SheetTotals, AFigurePastFifteenDigitsIsFoundAndNamed) {
+    auto sheetWith = [](int col, const QString &v) {
+        Rows s(4, QStringList(24));
+        s[2][Name] = kDirectCost;
+        s[2][SubmAmount] = "1000";
+        s[3][Name] = kGrandTotal;
+        s[3][col] = v;
+        return s;
+    };
+    const struct {
+        int col;
+        const char *value;
+        bool found;
+    } cases[] = {
+        {SubmAmount, "999999999999999", false}, {SubmAmount, "1E+15", true},  {CompAmount, "-1E+15", true},
+        {SubmUnitPrice, "1.23456789012346E+18", true}, {Price, "1E+16", true}, {Qty, "1E+15", true},
+        {SubmRate, "1E+20", false}, // a rate is no amount
+        {Remark, "1E+20", false},   {SubmAmount, "abc", false},
+    };
+    for (const auto &c : cases) {
+        const Rows s = sheetWith(c.col, c.value);
+        const std::optional<FigureCell> at = figureBeyondBounds(s);
+        ASSERT_EQ(at.has_value(), c.found) << c.col << " " << c.value;
+        if (!at) continue;
+        EXPECT_EQ(at->row, 3);
+        EXPECT_EQ(at->col, c.col);
+    }
+    const Rows s = sheetWith(SubmAmount, "1E+15");
+    EXPECT_TRUE(beyondBoundsMessage(s, {3, SubmAmount}).startsWith(QStringLiteral("見積書 3行目「総　合　計」の提出金額が15桁を超えます。")));
+}

@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "kit/estimate.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace line;
@@ -411,4 +412,41 @@ TEST(ViewBar, OpenShowsCompressedAmountsAndDentakuOpensTheCalculator) {
     f.Button55->click();
     EXPECT_TRUE(dentakukun->visible());
     EXPECT_TRUE(app.script.modalsShown.isEmpty());
+}
+
+TEST(LineGridEdit, AFigureBeyondFifteenDigitsIsRefused) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A", "2.B"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .qty = "100000000"},
+                   {.item = "2.B", .name = "b", .price = "90", .itemRow = 2}});
+    kit::current(f, "1.A", 1);
+    f.Button75->click();
+    const std::vector<QStringList> before = {f.StringGrid1->rowCells(1), f.StringGrid1->rowCells(2)};
+    auto unchanged = [&] {
+        EXPECT_EQ(f.StringGrid1->rowCells(1), before[0]);
+        EXPECT_EQ(f.StringGrid1->rowCells(2), before[1]);
+    };
+
+    // A price typed into the entry form of a double-clicked line: 10^8 at
+    // 99,999,999 yen. The form stays open; cancelled, nothing has changed.
+    app.script.answer(QStringLiteral("明細 1行目「a」の積算金額が15桁を超えます"));
+    app.script.onModal("TForm2", [](ui::Form &form) {
+        auto *price = form.findAs<ui::Edit>("Edit11");
+        price->click();
+        QTest::keyClicks(price->widget(), "99999999");
+        form.find("Button14")->click(); // "登録"
+        EXPECT_TRUE(form.visible());
+        return ui::mrCancel;
+    });
+    f.StringGrid1->userDoubleClick(Price, 1);
+    unchanged();
+
+    // A rate dragged over both lines: a submission rate that lifts the
+    // submitted amount past 15 digits.
+    calculatorAnswers(app, "10000000000");
+    app.script.answer(QStringLiteral("15桁を超えます"));
+    drag(f.StringGrid1, SubmRate, 1, SubmRate, 2);
+    unchanged();
+    EXPECT_EQ(f.kidou, 0);
 }

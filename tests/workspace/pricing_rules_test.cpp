@@ -620,3 +620,54 @@ TEST(DuplicatePrices, RandomLinesGiveTheScanOverEveryPair) {
         ASSERT_EQ(got, want) << "round " << round;
     }
 }
+
+// ---- bounds of figures -------------------------------------------------------
+
+TEST(PricingBounds, FiguresOfAtMostFifteenDigitsAreWithin) {
+    const struct {
+        double figure;
+        bool within;
+    } cases[] = {
+        {0, true},
+        {999'999'999'999'999.0, true},
+        {-999'999'999'999'999.0, true},
+        {999'999'999'999'999.5, true}, // 15 digits before the point
+        {1e15, false},
+        {-1e15, false},
+        {1'234'567'890'123'456.0, false},
+        {1e300, false},
+        {std::nan(""), false},
+        {HUGE_VAL, false},
+        {-HUGE_VAL, false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(pricing::withinBounds(c.figure), c.within) << c.figure;
+}
+
+TEST(PricingBounds, ALineIsTestedAsThePricingLeavesIt) {
+    const struct {
+        const char *name;
+        Cells in;
+        int beyond; // the first cell beyond bounds, -1 for none
+    } cases[] = {
+        {"a plain line", base({{Qty, "3"}, {Price, "1234"}}), -1},
+        {"the largest amount at step 10", base({{Qty, "1"}, {Price, "999999999999990"}}), -1},
+        {"a price that the step rounds up to 16 digits", base({{Price, "999999999999995"}}), SubmUnitPrice},
+        {"a price of 16 digits", base({{Price, "1234567890123456"}}), Price},
+        {"a quantity of 16 digits", base({{Qty, "1E15"}}), Qty},
+        {"each within, their product not", base({{Qty, "100000000"}, {Price, "10000000"}}), Estimated},
+        {"a supply rate that scales the quantity", base({{Qty, "100000000000000"}, {SupplyRate, "1000"}}), CorrQty},
+        {"labour of a large quantity", base({{Qty, "10000000000"}, {LabourFactor, "10"}}), Labour},
+        {"a submission rate that lifts the price", base({{Price, "1000000000000"}, {SubmRate, "100000"}}),
+         SubmUnitPrice},
+    };
+    for (const auto &c : cases) {
+        QStringList cells = makeLine(c.in);
+        pricing::Step step("10");
+        std::vector<QStringList> rows(2, QStringList(21));
+        EXPECT_EQ(pricing::pricedBeyondBounds(cells, std20000(), step, {&rows, 1}), c.beyond) << c.name;
+    }
+    // A priced cell that no longer reads as a number is beyond as well.
+    QStringList broken = makeLine(base({}));
+    broken[Submitted] = "1.#INF";
+    EXPECT_EQ(pricing::cellBeyondBounds(broken), Submitted);
+}
