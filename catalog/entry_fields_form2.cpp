@@ -84,8 +84,12 @@ void TForm2::Button1Click(ui::Button *keyButton) {
     if (field) {
         QString t = field->text();
         if (t_no == 11) {
-            // The first digit takes the place of a price's starting "0".
-            if (txt::isBlank(t) || t == QStringLiteral("0")) t.clear();
+            // The first digit takes the place of a price's starting "0", and
+            // of the price shown on its view where Tab stands (kept as on a
+            // press of the view, for a price left empty).
+            if (priceViewReached_) keepOldValue(Edit6->text(), 11);
+            if (txt::isBlank(t) || t == QStringLiteral("0") || priceViewReached_) t.clear();
+            priceViewReached_ = false;
         } else if (t_no == 9 || t_no == 12 || t_no == 16) {
             if (holdsStandIn(field)) t.clear();
             if (t == QStringLiteral("0") && !point) {
@@ -138,6 +142,15 @@ void TForm2::Button29Click() {
 // ---- selecting a field ------------------------------------------------------------
 
 void TForm2::selectField(int field) { t_no = int8_t(field); }
+
+// A field reached by Tab becomes the active one as the Enter chain makes it
+// (its text kept, header marked): the keypad types where the focus is.
+void TForm2::tabInto(int field, ui::Panel *header, bool onPriceView) {
+    Button29Click();
+    t_no = int8_t(field);
+    highlight(header);
+    priceViewReached_ = onPriceView;
+}
 
 void TForm2::Edit5Click() { Button14->setFocus(); }
 
@@ -224,14 +237,17 @@ void TForm2::Edit11Exit() {
 void TForm2::Edit11Change() { Edit6->setText(txt::formatHash2(Edit11->text())); }
 
 void TForm2::Edit6MouseDown(ui::MouseButton, int, int, int) {
+    priceViewReached_ = false;
     Button29Click();
     t_no = 11;
     highlight(Panel8);
     keepOldValue(Edit6->text(), 11);
     Edit6->setText(QString());
     Edit11->setText(QString());
-    Edit6->hide();
+    // The price takes the focus before its view goes: a focused view that is
+    // hidden would hand the focus on down the Tab order first.
     Edit11->setFocus();
+    Edit6->hide();
 }
 
 // A key typed on the price's view (where Tab stops, the view lying over the

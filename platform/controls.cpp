@@ -131,6 +131,10 @@ public:
         case QEvent::FocusIn:
             if (c_->form) c_->form->setActiveControlFromWindow(c_);
             if (c_->onEnter) dispatch(c_->onEnter);
+            if (c_->onTabIn) {
+                const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+                if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) dispatch(c_->onTabIn);
+            }
             break;
         case QEvent::FocusOut:
             if (c_->onExit) dispatch(c_->onExit);

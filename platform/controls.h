@@ -165,6 +165,8 @@ public:
     void invalidate() { repaint(); }
 
     Handler onClick, onDblClick, onEnter, onExit;
+    // The focus came by Tab or Shift+Tab (after onEnter).
+    Handler onTabIn;
     KeyPressHandler onKeyPress;
     KeyDownHandler onKeyDown, onKeyUp;
     MouseHandler onMouseDown, onMouseUp;

@@ -585,7 +585,16 @@ void Form::focusStop(Control *c) {
 bool Form::focusNext(bool forward) {
     const QList<Control *> stops = tabStops();
     if (stops.isEmpty()) return false;
-    const qsizetype at = stops.indexOf(focusedControl());
+    Control *focused = focusedControl();
+    qsizetype at = stops.indexOf(focused);
+    // A field typed under a view of its value laid over it holds its place
+    // in the order through the view: Tab goes on from where the user sees it.
+    if (at < 0 && focused && focused->widgetAsIs()) {
+        QWidget *w = focused->widgetAsIs();
+        QWidget *top = topmostAt(client_, w->mapTo(client_, w->rect().center()));
+        for (qsizetype i = 0; i < stops.size() && at < 0; ++i)
+            if (QWidget *s = stops[i]->widgetAsIs(); top && (top == s || s->isAncestorOf(top))) at = i;
+    }
     const qsizetype n = stops.size();
     const qsizetype next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
     focusStop(stops[next]);

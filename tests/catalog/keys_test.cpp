@@ -6,10 +6,21 @@
 #include "kit/keys.h"
 #include "menu_kit.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using catkit::Catalog;
 using catkit::material;
+
+namespace {
+// Enter on the list's first material opens the line entry form.
+void pickByEnter() {
+    kit::activate(*Form1);
+    Form1->StringGrid3->setCurrent(5, 1);
+    Form1->StringGrid3->setFocus();
+    kit::pressKey(Qt::Key_Return, "\r");
+}
+} // namespace
 
 TEST(Keyboard, MenuAndListByArrowsAndEnter) {
     Catalog c;
@@ -65,10 +76,67 @@ TEST(Keyboard, TabAndTypingThroughTheLineEntryForm) {
         price = Form2->Edit11->text();
         return ui::mrCancel;
     });
-    kit::activate(*Form1);
-    Form1->StringGrid3->setCurrent(5, 1);
-    Form1->StringGrid3->setFocus();
-    kit::pressKey(Qt::Key_Return, "\r");
+    pickByEnter();
     EXPECT_EQ(order, "ComboBox6 Edit6 Edit12");
     EXPECT_EQ(price, "800");
+}
+
+// The price typed on its view, Tab goes on to 歩掛 as it does from the view,
+// and the factor typed there lands in 歩掛, the code untouched.
+TEST(Keyboard, TabFromTheTypedPriceGoesOnToTheFactor) {
+    Catalog c;
+    catkit::openList(c, {material({"101", "01", "01", "01", "キュービクルA", "300kVA", " ", "面", "100"})});
+    QString after, price, factor, code;
+    c.app.script.onModal("TForm2", [&](ui::Form &f) {
+        kit::activate(f);
+        Form2->Edit9->setFocus();
+        kit::typeKeys("10");
+        kit::tabs(f, 2); // 単位, then the price's view
+        kit::typeKeys("800");
+        after = kit::tabs(f, 1).join(' ');
+        kit::typeKeys("0.3");
+        price = Form2->Edit11->text();
+        factor = Form2->Edit12->text();
+        code = Form2->Edit1->text();
+        return ui::mrCancel;
+    });
+    pickByEnter();
+    EXPECT_EQ(after, "Edit12");
+    EXPECT_EQ(price, "800");
+    EXPECT_EQ(factor, "0.3");
+    EXPECT_EQ(code, "101");
+}
+
+// A field reached by Tab is the one the form's keypad types into, its header
+// marked: the keypad's digits never land in the field left behind.
+TEST(Keyboard, TheKeypadTypesIntoTheFieldTabReached) {
+    Catalog c;
+    catkit::openList(c, {material({"101", "01", "01", "01", "キュービクルA", "300kVA", " ", "面", "100"})});
+    QString unit, price, factor;
+    bool priceMarked = false, factorMarked = false;
+    c.app.script.onModal("TForm2", [&](ui::Form &f) {
+        kit::activate(f);
+        TForm2 &e = *Form2;
+        e.Edit9->setFocus();
+        kit::typeKeys("2");
+        kit::tabs(f, 2); // 単位, then the price's view
+        for (ui::Button *b : {e.Button8, e.Button10, e.Button10}) QTest::mouseClick(b->widget(), Qt::LeftButton);
+        priceMarked = e.Panel8->color() != e.Panel6->color();
+        unit = e.ComboBox6->text();
+        price = e.Edit11->text();
+        e.Edit9->setFocus();
+        kit::tabs(f, 3); // 単位, the price's view, 歩掛
+        factorMarked = e.Panel9->color() != e.Panel8->color();
+        QTest::mouseClick(e.Button11->widget(), Qt::LeftButton);
+        QTest::mouseClick(e.Button7->widget(), Qt::LeftButton);
+        factor = e.Edit12->text();
+        if (e.Edit11->text() != price) price += " then " + e.Edit11->text();
+        return ui::mrCancel;
+    });
+    pickByEnter();
+    EXPECT_EQ(unit, "面");
+    EXPECT_EQ(price, "800");
+    EXPECT_TRUE(priceMarked);
+    EXPECT_TRUE(factorMarked);
+    EXPECT_TRUE(factor.endsWith(".7")) << factor.toStdString();
 }
