@@ -228,12 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     const auto &est = std::get<files::kas::Estimate>(parsed);
-    // A file the reader takes may still hold figures past 15 digits once
-    // priced: the open refuses it as a damaged file, the window untouched.
-    if (quiet->errors.size() == 1 && quiet->errors.front().contains(QStringLiteral("15桁を超えます"))) {
-        if (windowState() != before) fail("a refused file changed the window", quiet->errors.front());
-        return 0;
-    }
     if (!quiet->errors.isEmpty()) fail("an accepted file failed to open", quiet->errors.join(u'\n'));
     const QStringList kept = keptLines(est.lines), shown = linesInGrid();
     if (shown.size() != kept.size()) fail("lines lost in the open", QString::number(kept.size() - shown.size()));
