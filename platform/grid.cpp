@@ -7,7 +7,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -201,6 +203,27 @@ private:
     StringGrid *g_;
 };
 
+// The grid's scroll bars draw their handle darker than the groove. The style's
+// own handle is a shade lighter than its groove; where the columns are only a
+// little wider than the grid, the handle fills most of the bar and the narrow
+// groove left beside it reads as the handle, at the wrong end.
+class GridBarStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex *o, QPainter *p,
+                            const QWidget *w) const override {
+        QProxyStyle::drawComplexControl(cc, o, p, w);
+        const auto *s = qstyleoption_cast<const QStyleOptionSlider *>(o);
+        if (cc != CC_ScrollBar || !s || s->minimum == s->maximum) return;
+        const QRect r = subControlRect(cc, o, SC_ScrollBarSlider, w);
+        if (r.width() < 3 || r.height() < 3) return;
+        p->save();
+        p->setPen(s->palette.dark().color());
+        p->setBrush(s->palette.mid());
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+        p->restore();
+    }
+};
+
 class GridView : public QTableView {
 public:
     explicit GridView(StringGrid *g) : g_(g) {
@@ -222,6 +245,10 @@ public:
         setWordWrap(false);
         // Tab leaves the grid; the arrow keys move inside it.
         setTabKeyNavigation(false);
+        auto *bars = new GridBarStyle;
+        bars->setParent(this);
+        horizontalScrollBar()->setStyle(bars);
+        verticalScrollBar()->setStyle(bars);
     }
     StringGrid *g_;
     bool mapping = false;

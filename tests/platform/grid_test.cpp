@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -555,4 +557,57 @@ TEST_F(Grid, KeptColumnsStayInViewWhileTheOthersScrollSideways) {
     g->setCurrent(2, 3);
     QApplication::processEvents();
     EXPECT_EQ(v->visualRect(v->model()->index(2, 2)).left(), kept);
+}
+
+// A grid only a little narrower than its columns has a sideways handle that
+// fills most of its bar; the handle still reads as the handle: darker than the
+// groove it leaves, at the left end at first and at the right end once the
+// Right arrow has brought the last column into view.
+TEST_F(Grid, SidewaysHandleStandsOutFromItsGrooveAndFollowsTheColumns) {
+    g->setColCount(8);
+    for (int c = 0; c < 8; ++c) g->setColWidth(c, 90); // 728 px of columns in 600
+    g->setKeptCols(1);
+    form->show();
+    QApplication::processEvents();
+    auto *v = view();
+    QScrollBar *bar = v->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto shade = [bar](QRect r) {
+        const QImage img = bar->grab().toImage();
+        long sum = 0, n = 0;
+        r = r.adjusted(3, 3, -3, -3) & img.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x, ++n) sum += qGray(img.pixel(x, y));
+        return n ? int(sum / n) : -1;
+    };
+    auto parts = [bar] {
+        QStyleOptionSlider o;
+        o.initFrom(bar);
+        o.orientation = bar->orientation();
+        o.minimum = bar->minimum();
+        o.maximum = bar->maximum();
+        o.sliderPosition = o.sliderValue = bar->value();
+        o.pageStep = bar->pageStep();
+        o.singleStep = bar->singleStep();
+        o.subControls = QStyle::SC_All;
+        auto *s = bar->style();
+        return std::pair{s->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar),
+                         s->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, bar)};
+    };
+    g->setCurrent(1, 3);
+    v->setFocus();
+    for (int step = 0; step < 2; ++step) {
+        const auto [handle, groove] = parts();
+        const bool atEnd = step == 1;
+        EXPECT_EQ(bar->value(), atEnd ? bar->maximum() : 0);
+        EXPECT_EQ(v->columnAt(v->viewport()->width() - 1) == 7, atEnd) << "the last column in view only at the end";
+        // The handle's side of the bar and the groove left beside it.
+        EXPECT_EQ(atEnd ? handle.right() : handle.left(), atEnd ? groove.right() : groove.left());
+        const QRect rest = atEnd ? QRect(groove.left(), groove.top(), handle.left() - groove.left(), groove.height())
+                                 : QRect(handle.right() + 1, groove.top(), groove.right() - handle.right(), groove.height());
+        ASSERT_GT(rest.width(), 8);
+        EXPECT_LT(shade(handle) + 40, shade(rest)) << "handle " << shade(handle) << ", groove " << shade(rest);
+        for (int i = 0; i < 8; ++i) QTest::keyClick(v, Qt::Key_Right);
+        QApplication::processEvents();
+    }
 }
