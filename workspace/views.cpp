@@ -760,20 +760,49 @@ std::vector<int> linesWithoutItem(const Rows &rows, int count) {
     return out;
 }
 
+namespace {
+
+// After lines went from among rows 1..n, their numbers (column 0) close up
+// again: each becomes its place among the numbers left, so that a line's
+// number stays its row in code order in either order of the view. Numbers
+// that are not distinct whole numbers are left as they are.
+void closeUpNumbers(Rows &rows, int n) {
+    std::vector<std::pair<qint64, int>> numbers;
+    numbers.reserve(size_t(n));
+    for (int r = 1; r <= n; ++r) {
+        const qint64 v = digitsValue(cellOf(rows[size_t(r)], No));
+        if (v < 0) return;
+        numbers.emplace_back(v, r);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    if (std::adjacent_find(numbers.begin(), numbers.end(),
+                           [](const auto &a, const auto &b) { return a.first == b.first; }) != numbers.end())
+        return;
+    for (int i = 0; i < n; ++i) {
+        QStringList &l = rows[size_t(numbers[size_t(i)].second)];
+        if (numbers[size_t(i)].first != i + 1) l[No] = numberText(i + 1);
+    }
+}
+
+} // namespace
+
 int countLines(Rows &rows) {
     auto empty = [](const QString &s) { return txt::isBlank(s) || s == QStringLiteral("無し"); };
     int n = 0;
+    bool numberedGone = false;
     const int last = int(rows.size()) - 1;
     for (int r = 1; r <= last; ++r) {
         prefetchLine(rows, r, last, No, Item);
         QStringList &l = rows[size_t(r)];
         if (empty(cellOf(l, No)) || empty(cellOf(l, Item))) {
+            numberedGone = numberedGone || !txt::isBlank(cellOf(l, No));
             for (auto &c : l) c.clear();
             continue;
         }
         ++n;
         if (n != r) std::swap(rows[n], l);
     }
+    if (numberedGone) closeUpNumbers(rows, n);
     return n;
 }
 

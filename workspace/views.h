@@ -49,7 +49,8 @@ std::vector<int> linesWithoutItem(const Rows &rows, int count);
 
 // The count: every row 1..last whose column 0 or column 1 is empty, a blank
 // or "無し" is emptied; the remaining lines are closed up in their order so
-// that rows 1..n hold them. Returns n.
+// that rows 1..n hold them, and when numbered lines went, the numbers left
+// close up too (1..n in their order). Returns n.
 int countLines(Rows &rows);
 
 // Row count of StringGrid1 for n lines: n + 2, or 31 when n is below 20.

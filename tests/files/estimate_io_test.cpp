@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QElapsedTimer>
 #include <iostream>
@@ -666,6 +667,42 @@ TEST(EstimateSaveOpen, WindowsMadeFileOpens) {
             for (int c : {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 41, 42, 43}) x[c] = y[c] = QString();
         EXPECT_EQ(x, y) << "line " << k;
     }
+}
+
+// A file edited by hand or cut by a line break: a line without a work item
+// goes, a line without a number stays, and every line that stays carries its
+// row in code order, by which the line entry form and the views address it,
+// also when the sheet cannot be built after the open.
+TEST(EstimateSaveOpen, LinesWithoutAWorkItemGoAndTheOthersKeepTheirCodeOrderNumbers) {
+    kit::App app;
+    makeEstimate(); // in code order: 照明器具, 動力盤, VVF
+    const QString dir = kit::tempDir();
+    save(app, dir + "a.kas");
+    QStringList lines = txt::readLines(dir + "a.kas");
+    const int first = 6 + 29;
+    ASSERT_EQ(lines.size(), first + 3);
+    QStringList power = kas::cellsOf(lines[first + 1]);
+    ASSERT_EQ(power[line::Name], "動力盤");
+    power[line::Item] = "無し";
+    lines[first + 1] = kas::joinCells({power})[0];
+    // The rest of a line cut off by a line break: no number, no name, no input number.
+    QStringList rest(line::ColumnCount);
+    rest[line::Item] = "0";
+    rest[line::C] = "150";
+    rest[line::Qty] = "1";
+    lines << kas::joinCells({rest})[0];
+    txt::writeLines(dir + "b.kas", lines);
+
+    // The nameless line stands first in input order: both sheet builds of the open stop.
+    app.script.answer("データーを入力してください！");
+    app.script.answer("データーを入力してください！");
+    open(app, dir + "b.kas");
+    TForm1 &f = *Form1;
+    ASSERT_EQ(f.st1count, 3);
+    QMap<QString, QString> numbers;
+    for (int r = 1; r <= f.st1count; ++r) numbers[f.StringGrid1->cell(line::Name, r)] = f.StringGrid1->cell(line::No, r);
+    const QMap<QString, QString> want{{"照明器具", "1"}, {"VVF, 2C \"1.6\"", "2"}, {"", "3"}};
+    EXPECT_EQ(numbers, want);
 }
 
 TEST(EstimateSaveOpen, CommandLineEstimateAtStartUp) {

@@ -6,23 +6,26 @@
 // or an error. Then the input is opened in the running program as the user
 // opens a file ("開く"): the file is read and checked, applied, the lines are
 // recalculated and the estimate sheet is built.
-//   - a file the check refuses shows one error and leaves the window as it was;
+//   - a file the check refuses (cells that do not read, or figures beyond 15
+//     digits) shows one error and leaves the window as it was;
 //   - a file the check accepts opens without an error escaping the open, with
-//     every line in the line grid (but those the whole view drops for want of
-//     a number or a work item); saved again, it passes the check again
+//     every line of the file in the line grid but those without a work item
+//     (an empty, blank or "無し" work-item cell), which the whole view drops;
+//     a line without a number is kept and numbered like every other, and the
+//     lines are numbered 1..count; saved again, it passes the check again
 //     (when a line is left to save).
 // Any other outcome, a crash or a sanitizer report stops the run.
 // Built and run by tests/files/fuzz/run.sh (make fuzz); every build replays
 // it on the cases it found, kept in found/ (replay.cpp).
 #include "app/forms.h"
 #include "app/program.h"
+#include "catalog/estimate_line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "files/settings_file.h"
 #include "platform/quiet_services.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "workspace/views.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -104,6 +108,53 @@ void sendPlainEventsToHeaders() {
     }
 }
 
+// What the open leaves of a line as the user entered it: its work item, codes,
+// name, specifications, quantity, unit, price and rates. The open numbers the
+// line (column 0), renumbers its input order (45), links it to its work item
+// (40, 44), prices it (the derived columns and the rates' defaults) and takes
+// the leading blanks off its unit.
+QString enteredCells(const QStringList &l) {
+    QStringList cells;
+    for (int c = line::Item; c <= line::SupplyRate; ++c) {
+        QString cell = l.value(c);
+        if (c == line::Unit)
+            while (cell.startsWith(u' ')) cell.remove(0, 1);
+        cells << cell;
+    }
+    return cells.join(u'\x1f');
+}
+
+// The lines of the file the open keeps, in a fixed order: every line whose
+// work-item cell holds a name, whatever its number.
+QStringList keptLines(const std::vector<QStringList> &lines) {
+    QStringList kept;
+    for (const QStringList &l : lines) {
+        const QString item = l.value(line::Item);
+        if (!txt::isBlank(item) && item != QStringLiteral("無し")) kept << enteredCells(l);
+    }
+    kept.sort();
+    return kept;
+}
+
+QStringList linesInGrid() {
+    QStringList shown;
+    for (int r = 1; r <= Form1->st1count; ++r) shown << enteredCells(Form1->StringGrid1->rowCells(r));
+    shown.sort();
+    return shown;
+}
+
+// The lines' numbers are 1..st1count, each once, whichever order is shown.
+bool numberedInOrder() {
+    const int n = Form1->st1count;
+    std::vector<bool> seen(size_t(n) + 1, false);
+    for (int r = 1; r <= n; ++r) {
+        const auto no = txt::parseInt(Form1->StringGrid1->cell(line::No, r));
+        if (!no || *no < 1 || *no > n || seen[size_t(*no)]) return false;
+        seen[size_t(*no)] = true;
+    }
+    return true;
+}
+
 void checkReaders(const QStringList &lines, bool ended) {
     auto estimate = files::kas::parse(lines, ended);
     if (auto *e = std::get_if<files::kas::Estimate>(&estimate)) {
@@ -154,29 +205,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const auto parsed = files::kas::parse(lines, ended);
     Form1->kidou = 1; // the open asks first
     const QStringList before = windowState();
+    // The check: the file's cells, then the figures its lines and the sheet
+    // would come to (at most 15 digits), priced as the window would price them.
+    QString refusal;
+    if (const auto *err = std::get_if<files::ParseError>(&parsed)) refusal = err->message;
+    else {
+        try {
+            files::refuseFigures(*Form1, std::get<files::kas::Estimate>(parsed), inputPath);
+        } catch (const std::exception &e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        if (windowState() != before) fail("the check of the figures changed the window");
+    }
     quiet->errors.clear();
     quiet->messages.clear();
     quiet->openPath = inputPath;
     ui::dispatch([] { Form1->Button1->click(); });
 
-    if (const auto *err = std::get_if<files::ParseError>(&parsed)) {
-        if (quiet->errors.size() != 1) fail("a refused file did not show one error", err->message);
-        if (windowState() != before) fail("a refused file changed the window", err->message);
+    if (!refusal.isEmpty()) {
+        if (quiet->errors.size() != 1) fail("a refused file did not show one error", refusal);
+        if (windowState() != before) fail("a refused file changed the window", refusal);
         return 0;
     }
     const auto &est = std::get<files::kas::Estimate>(parsed);
-    // A file the reader takes may still hold figures past 15 digits once
-    // priced: the open refuses it as a damaged file, the window untouched.
-    if (quiet->errors.size() == 1 && quiet->errors.front().contains(QStringLiteral("15桁を超えます"))) {
-        if (windowState() != before) fail("a refused file changed the window", quiet->errors.front());
-        return 0;
-    }
     if (!quiet->errors.isEmpty()) fail("an accepted file failed to open", quiet->errors.join(u'\n'));
-    // Every line of the file is in the line grid, but those without a number
-    // or a work item, which the whole view drops as no lines.
-    views::Rows counted{QStringList()};
-    counted.insert(counted.end(), est.lines.begin(), est.lines.end());
-    if (Form1->st1count != views::countLines(counted)) fail("lines lost in the open");
+    const QStringList kept = keptLines(est.lines), shown = linesInGrid();
+    if (shown.size() != kept.size()) fail("lines lost in the open", QString::number(kept.size() - shown.size()));
+    if (shown != kept) fail("lines changed in the open");
+    if (!numberedInOrder()) fail("lines numbered wrongly in the open");
     if (Form1->kidou != 0) fail("the open left the unsaved mark");
 
     // What a save writes (with "?" for what CP932 cannot hold) opens again.
