@@ -15,7 +15,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zip.h>
 
 namespace kit {
 
@@ -252,23 +251,6 @@ QString tempDir() {
 QByteArray fileBytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray zipEntry(const QString &zipPath, const QString &entry) {
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
-    if (!z) return {};
-    QByteArray data;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(z, entry.toUtf8().constData(), 0, &st) == 0)
-        if (zip_file_t *f = zip_fopen(z, entry.toUtf8().constData(), 0)) {
-            data.resize(qsizetype(st.size));
-            if (zip_fread(f, data.data(), st.size) != zip_int64_t(st.size)) data.clear();
-            zip_fclose(f);
-        }
-    zip_discard(z);
-    return data;
 }
 
 void writeFileBytes(const QString &path, const QByteArray &bytes) {

@@ -164,8 +164,6 @@ int inChildWithFileLimit(long limit, const std::function<int()> &body, AtLimit a
 QString tempDir();
 // The bytes of a file ("" when it cannot be read).
 QByteArray fileBytes(const QString &path);
-// The bytes of one entry of a zip file such as an .xlsx ("" when missing).
-QByteArray zipEntry(const QString &zipPath, const QString &entry);
 // Writes `bytes` as the whole file; a file that cannot be written fails the test.
 void writeFileBytes(const QString &path, const QByteArray &bytes);
 // Copies every file below `from` to the same place below `to` (folders made

@@ -28,6 +28,12 @@ std::map<std::string, QByteArray> zipEntries(const QString &path) {
     return out;
 }
 
+QByteArray zipEntry(const QString &path, const QString &entry) {
+    const auto entries = zipEntries(path);
+    const auto it = entries.find(entry.toStdString());
+    return it == entries.end() ? QByteArray() : it->second;
+}
+
 bool writeZip(const QString &path, const std::map<std::string, QByteArray> &entries) {
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);

@@ -11,6 +11,8 @@ namespace kit {
 
 // Every entry of a zip file by name; empty when the file is none.
 std::map<std::string, QByteArray> zipEntries(const QString &path);
+// The bytes of one entry of a zip file such as an .xlsx ("" when missing).
+QByteArray zipEntry(const QString &path, const QString &entry);
 // Writes the entries as a zip file (deflated); false when it cannot be written.
 bool writeZip(const QString &path, const std::map<std::string, QByteArray> &entries);
 // The XML parts of the workbook that are not well-formed XML 1.0 (a part

@@ -8,6 +8,7 @@
 #include "kit/estimate.h"
 #include "kit/kit.h"
 #include "kit/office.h"
+#include "kit/parts.h"
 #include "kit/pdf.h"
 #include "kit/xls_kit.h"
 #include "platform/text.h"
