@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace est {
@@ -83,6 +84,39 @@ public:
     // skips the lines it cannot change (workspace/recalc_form1.cpp).
     struct RecalcCache;
     std::shared_ptr<RecalcCache> recalcCache;
+
+    // ---- steps run by name ------------------------------------------------
+    // The operations that handlers run one after another: each is the handler
+    // of its button (the table in workspace/change_form1.cpp), and the button
+    // runs it as the same step. A probe, when set, is given every run of a
+    // step and runs it or not: a step can be counted, watched or held off.
+    enum class Step {
+        Recalc,              // Button75: prices every line
+        CellRecalc,          // Button51: one cell, then prices every line
+        WholeView,           // Button12
+        ItemView,            // Button11
+        Sheet,               // Button16: the sheet build; none while sheetBuildHeld
+        MergeRows,           // Button72: the sheet's later passes ...
+        RollUp,              // Button93
+        FinalPass,           // Button84
+        SocialInsurance,     // Button122
+        Subtotals,           // Button145
+        SealPreview,         // Button163: the seal preview ...
+        SealFontSizes,       // Button168
+        SealNameFit,         // Button167
+        NetRate,             // Button126: the NET rate through the keypad
+        CopperBase,          // Button161
+        ReadReferenceValues, // Button80
+        ReadMenu,            // Button17
+        Save,                // Button2
+    };
+    void runStep(Step step);
+    void recalculate() { runStep(Step::Recalc); }
+    void showWholeView() { runStep(Step::WholeView); }
+    void showItemView() { runStep(Step::ItemView); }
+    void rebuildSheet() { runStep(Step::Sheet); }
+    std::function<void(Step, const std::function<void()> &run)> stepProbe;
+    bool sheetBuildHeld = false; // a sheet build asked for meanwhile does not run
 
     // ---- handlers, by subsystem -------------------------------------------
 #include "app/form1/handlers_ws_startup.inc"

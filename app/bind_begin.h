@@ -1,6 +1,7 @@
 // Included (repeatedly) before an event table; see app/design.h.
 #define ON(Ctl, Event) BIND_ON(Ctl, Event)
 #define ON_AS(Ctl, Event, H) BIND_ON_AS(Ctl, Event, H)
+#define ON_STEP(Ctl, S) BIND_ON_STEP(Ctl, S)
 #define ON_KEY(Ctl, H) BIND_ON_KEY(Ctl, H)
 #define ON_KEYDOWN(Ctl, H) BIND_ON_KEYDOWN(Ctl, H)
 #define ON_MOUSEDOWN(Ctl, H) BIND_ON_MOUSEDOWN(Ctl, H)

@@ -1,6 +1,7 @@
 // Included after an event table; see app/design.h.
 #undef ON
 #undef ON_AS
+#undef ON_STEP
 #undef ON_KEY
 #undef ON_KEYDOWN
 #undef ON_MOUSEDOWN

@@ -11,6 +11,7 @@
 // Event tables bind events to handlers of the window class:
 //   ON(Control, Event)               onEvent -> ControlEvent()  (Click, DblClick, Enter, Exit, Change)
 //   ON_AS(Control, Event, Handler)   onEvent -> Handler()
+//   ON_STEP(Button, Step)            onClick -> runStep(Step::Step)  (the handler of the step)
 //   ON_KEY(Control, Handler)         onKeyPress(QChar &)
 //   ON_KEYDOWN(Control, Handler)     onKeyDown(int &key, int shift)
 //   ON_MOUSEDOWN(Control, Handler)   onMouseDown(ui::MouseButton, int shift, int x, int y)
@@ -26,6 +27,7 @@
 
 #define BIND_ON(Ctl, Event) Ctl->on##Event = [this] { Ctl##Event(); };
 #define BIND_ON_AS(Ctl, Event, H) Ctl->on##Event = [this] { H(); };
+#define BIND_ON_STEP(Ctl, S) Ctl->onClick = [this] { runStep(Step::S); };
 #define BIND_ON_KEY(Ctl, H) Ctl->onKeyPress = [this](QChar &k) { H(k); };
 #define BIND_ON_KEYDOWN(Ctl, H) Ctl->onKeyDown = [this](int &k, int s) { H(k, s); };
 #define BIND_ON_MOUSEDOWN(Ctl, H) Ctl->onMouseDown = [this](ui::MouseButton b, int s, int x, int y) { H(b, s, x, y); };

@@ -33,7 +33,7 @@ struct Program {
     void open(int lines) {
         services.setPath(estimate(lines));
         Form1->kidou = 0;
-        ui::dispatch([] { Form1->Button1->click(); });
+        ui::dispatch([] { Form1->Button1Click(); });
         QCoreApplication::processEvents();
     }
 };
@@ -57,7 +57,7 @@ void BM_SheetBuild10k(benchmark::State &state) {
     Program &p = program();
     p.open(10000);
     for (auto _ : state) {
-        ui::dispatch([] { Form1->Button16->click(); });
+        ui::dispatch([] { Form1->rebuildSheet(); });
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = Form1->irow2;

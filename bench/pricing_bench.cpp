@@ -60,15 +60,15 @@ TForm1 &program10000() {
         f.StringGrid1->setRowCells(r, c);
     }
     f.st1count = n;
-    f.Button75->click();
-    f.Button75->click();
+    f.recalculate();
+    f.recalculate();
     return f;
 }
 
 // Every line priced again, nothing to change (the common call after an edit).
 void BM_Recalc10000(benchmark::State &state) {
     TForm1 &f = program10000();
-    for (auto _ : state) f.Button75->click();
+    for (auto _ : state) f.recalculate();
     state.SetItemsProcessed(state.iterations() * f.st1count);
 }
 BENCHMARK(BM_Recalc10000)->Unit(benchmark::kMillisecond);
@@ -80,7 +80,7 @@ void BM_Recalc10000NewLabourPrice(benchmark::State &state) {
     int k = 0;
     for (auto _ : state) {
         f.roumutanka = (++k % 2) ? 21000 : 20000;
-        f.Button75->click();
+        f.recalculate();
     }
     state.SetItemsProcessed(state.iterations() * f.st1count);
 }
@@ -98,7 +98,7 @@ void BM_SingleCellWrites1000(benchmark::State &state) {
             const int c = cols[rng() % 4];
             f.rafu2 = c;
             Form3->Edit1->setText(QString::number(c == line::Qty ? 1 + rng() % 50 : 50 + rng() % 900));
-            f.Button51->click();
+            f.runStep(TForm1::Step::CellRecalc);
         }
     }
     state.SetItemsProcessed(state.iterations() * 1000);

@@ -3,7 +3,7 @@
 #include "app/forms.h"
 #include "platform/text.h"
 
-void TForm1::N51Click() { Button161->click(); }
+void TForm1::N51Click() { runStep(Step::CopperBase); }
 
 void TForm1::Button161Click() {
     const QString before = Edit62->text();
@@ -33,6 +33,6 @@ void TForm1::Button161Click() {
     Label171->setCaption(copper::factorText(Curitu));
     if (Panel23->visible()) return; // closing the settings panel recalculates
     if (Label18->caption().isEmpty()) return;
-    Button75->click();
-    Button16->click();
+    recalculate();
+    rebuildSheet();
 }

@@ -12,10 +12,6 @@
 
 namespace {
 
-void clickNamed(ui::Form &f, const char *name) {
-    if (ui::Control *c = f.find(QString::fromLatin1(name))) c->click();
-}
-
 void closeCalculator() {
     if (dentakukun && dentakukun->visible()) dentakukun->close();
 }
@@ -70,11 +66,11 @@ void TForm1::CheckBox15Click() { Button19->setVisible(CheckBox15->checked()); }
 void TForm1::Button13Click() {
     closeCalculator();
     if (Button13->caption() == QStringLiteral("UP")) {
-        clickNamed(*this, "Button52");
+        Button52Click();
         return;
     }
     if (Label18->caption().isEmpty()) {
-        clickNamed(*this, "Button14");
+        Button14Click();
         return;
     }
     if (Panel9->visible()) {
@@ -92,11 +88,11 @@ void TForm1::Button13Click() {
 void TForm1::Button15Click() {
     closeCalculator();
     if (Button15->caption() == QStringLiteral("DN")) {
-        clickNamed(*this, "Button58");
+        Button58Click();
         return;
     }
     if (Label18->caption().isEmpty()) {
-        clickNamed(*this, "Button14");
+        Button14Click();
         return;
     }
     Panel14->show();

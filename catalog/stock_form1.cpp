@@ -6,14 +6,14 @@
 void TForm1::Button89Click() {
     if (dentakukun && dentakukun->visible()) dentakukun->close();
     if (Label18->caption().isEmpty()) {
-        Button14->click();
+        Button14Click();
         return;
     }
     if (Panel9->visible() || Panel14->visible()) return;
     Form4->Label18->setCaption(Label18->caption());
     Form4->showModal();
-    Button112->click();
-    Button75->click();
+    Button112Click();
+    recalculate();
 }
 
 void TForm1::N17Click() { Button89Click(); }

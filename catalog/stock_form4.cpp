@@ -35,7 +35,7 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::FormActivate() {
-    if (StringGrid1->cell(line::No, 1).isEmpty()) Button4->click();
+    if (StringGrid1->cell(line::No, 1).isEmpty()) Button4Click();
 }
 
 void TForm4::FormResize() {
@@ -66,8 +66,8 @@ void TForm4::Button1Click() {
     StringGrid1->setRowCount(int(rows.size()));
     ComboBox1->clearItems();
     ComboBox1->setText(stock::kAllItems);
-    Button5->click();
-    Button6->click();
+    Button5Click();
+    Button6Click();
 }
 
 void TForm4::Button4Click() {
@@ -76,14 +76,14 @@ void TForm4::Button4Click() {
     CheckBox6->setChecked(true);
     StringGrid2->setRowCount(m.st1count + 2);
     StringGrid1->setRowCount(m.st1count + 2);
-    m.Button47->click(); // the open estimate is put in code order first
+    m.Button47Click(); // the open estimate is put in code order first
     for (int r = 1; r <= m.st1count; ++r)
         StringGrid2->setRowCells(r, stock::fromEstimateLine(m.StringGrid1->rowCells(r)));
     StringGrid2->setRowCells(m.st1count + 1, QStringList());
     ComboBox1->clearItems();
     ComboBox1->setText(stock::kAllItems);
-    Button5->click();
-    Button6->click();
+    Button5Click();
+    Button6Click();
     StringGrid1->writeLeading(0, stock::captions());
 }
 
@@ -102,7 +102,7 @@ void TForm4::Button6Click() {
 
 void TForm4::ComboBox1Change() {
     Button7->setCaption(stock::kMarkAll);
-    Button6->click();
+    Button6Click();
 }
 
 // ---- marks and quantities ----------------------------------------------------------

@@ -88,11 +88,11 @@ void TForm1::Button94Click() {
         Panel72->show();
         ProgressBar1->setPosition(0);
         try {
-            Button137->click();
+            Button137Click();
             ProgressBar1->setPosition(1);
-            Button142->click();
+            Button142Click();
             ProgressBar1->setPosition(2);
-            Button138->click();
+            Button138Click();
             ProgressBar1->setPosition(3);
         } catch (...) {
             Panel72->hide();
@@ -111,15 +111,15 @@ void TForm1::Button94Click() {
         if (!switchedOff) return;
         switchedOff = false;
         CheckBox8->setChecked(true);
-        Button12->click();
-        Button16->click();
+        showWholeView();
+        rebuildSheet();
     };
     try {
         if (CheckBox8->checked()) {
             CheckBox8->setChecked(false);
             switchedOff = true;
-            Button12->click();
-            Button16->click();
+            showWholeView();
+            rebuildSheet();
         }
         ProgressBar1->setMax(irow2 + 3 * st1count + 265);
         ProgressBar1->setPosition(0);

@@ -177,13 +177,13 @@ void TForm1::Button1Click() {
     kas::Estimate est = files::readEstimateFile(path);
     files::refuseFigures(*this, est, path);
 
-    Button12->click();
+    showWholeView();
     OpenDialog1->tag = 1;
     Finally endOpen{[this] { OpenDialog1->tag = 0; }};
     Filename = path;
     if (CheckBox17->checked()) CheckBox17->setChecked(false);
     files::loadEstimate(*this, std::move(est), files::BuiltAgain::Yes);
-    Button16->click();
+    rebuildSheet();
     ux6 = 1;
     uy6 = 1;
 }
@@ -288,9 +288,9 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     g1.setRowCount(count + 36);
 
     switch (f.buttonsw) {
-    case 0: f.Button11->click(); break;
-    case 1: f.Button12->click(); break;
-    case 2: f.Button16->click(); break;
+    case 0: f.showItemView(); break;
+    case 1: f.showWholeView(); break;
+    case 2: f.rebuildSheet(); break;
     default: break;
     }
     f.kidou = 0;
@@ -306,10 +306,12 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
         n45->setCaption(QStringLiteral("「") + files::controlText(f, "Edit52") + QStringLiteral("」の集計を表示する"));
     g1.setRowCount(count + 2);
 
-    for (const char *op : {"Button111", "Button128", "Button130", "Button120"})
-        if (ui::Control *b = f.find(QString::fromLatin1(op))) b->click();
+    f.Button111Click();
+    f.Button128Click();
+    f.Button130Click();
+    f.Button120Click();
     if (again == BuiltAgain::Yes) f.sheetBuildBeforeRebuild();
-    else f.Button16->click();
+    else f.rebuildSheet();
     f.Button2->setEnabled(true);
 }
 
@@ -369,7 +371,7 @@ void files::savedNotice(TForm1 &f) {
     f.Label47->show();
     ui::svc().wait(1000);
     f.Label47->hide();
-    f.Button75->click();
+    f.recalculate();
 }
 
 void TForm1::Button135Click() {

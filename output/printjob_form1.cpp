@@ -48,8 +48,8 @@ PrintInput printInput(const TForm1 &f) {
 } // namespace out
 
 void TForm1::Button79Click() {
-    Button155->click();
-    Button125->click();
+    Button155Click();
+    Button125Click();
     if (st1count == 0) return;
     if (!sheetUsable(SheetUse::Print)) return;
     patan = 0;

@@ -57,7 +57,7 @@ void TForm5::Button2Click() {
     const double a = out::invoiceRound(amount, RadioButton2->checked() ? 1 : 0);
     Edit7->setText(txt::realToStr(a));
     Edit1->setText(txt::invoiceAmountText(a));
-    Button5->click();
+    Button5Click();
     Edit2->setText(Form1->Edit29->text());
     CheckBox1->setChecked(true);
 }
@@ -101,7 +101,7 @@ void TForm5::Edit1Click() {
 void TForm5::Edit7KeyPress(QChar &key) {
     Edit1->setText(Edit7->text());
     if (key == QChar(13)) {
-        Button5->click();
+        Button5Click();
         Edit1->show();
         Edit7->hide();
         key = QChar();
@@ -110,6 +110,6 @@ void TForm5::Edit7KeyPress(QChar &key) {
 
 void TForm5::CheckBox6Click() {
     if (!CheckBox6->checked()) return;
-    Form7->Button2->click();
+    Form7->Button2Click();
     Form7->showModal();
 }

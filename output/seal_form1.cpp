@@ -54,49 +54,49 @@ void TForm1::Button158Click() {
 }
 
 void TForm1::Button163Click() {
-    Button155->click();
-    Button158->click();
+    Button155Click();
+    Button158Click();
 }
 
 void TForm1::Edit61KeyUp(int &, int) {
-    Button168->click();
-    Button167->click();
-    Button163->click();
+    runStep(Step::SealFontSizes);
+    runStep(Step::SealNameFit);
+    runStep(Step::SealPreview);
 }
 
 void TForm1::ComboBox47Click() {
-    Button167->click();
-    Button163->click();
+    runStep(Step::SealNameFit);
+    runStep(Step::SealPreview);
 }
 
 void TForm1::Button149Click() {
     Label173->setCaption(seal::heightStep(Label173->caption(), +1));
-    Button163->click();
+    runStep(Step::SealPreview);
 }
 
 void TForm1::Button150Click() {
     Label173->setCaption(seal::heightStep(Label173->caption(), -1));
-    Button163->click();
+    runStep(Step::SealPreview);
 }
 
 void TForm1::Button159Click() {
     Label174->setCaption(seal::widthStep(Label174->caption(), +1));
-    Button163->click();
+    runStep(Step::SealPreview);
 }
 
 void TForm1::Button160Click() {
     Label174->setCaption(seal::widthStep(Label174->caption(), -1));
-    Button163->click();
+    runStep(Step::SealPreview);
 }
 
 void TForm1::Button156Click() {
     Label167->setCaption(seal::spacingStep(Label167->caption(), +1));
-    Button155->click();
-    Button158->click();
+    Button155Click();
+    Button158Click();
 }
 
 void TForm1::Button157Click() {
     Label167->setCaption(seal::spacingStep(Label167->caption(), -1));
-    Button155->click();
-    Button158->click();
+    Button155Click();
+    Button158Click();
 }

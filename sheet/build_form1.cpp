@@ -32,12 +32,10 @@
 
 namespace {
 
-// Clicks a pass by its button; an error ends the pass, not the build.
-void runPass(TForm1 &f, const char *button) {
-    auto *b = f.findAs<ui::Button>(QString::fromLatin1(button));
-    if (!b) throw std::logic_error(std::string("no sheet pass button ") + button);
+// Runs a later pass by its step; an error ends the pass, not the build.
+void runPass(TForm1 &f, TForm1::Step pass) {
     try {
-        b->click();
+        f.runStep(pass);
     } catch (...) {}
 }
 
@@ -306,7 +304,7 @@ void TForm1::Button16Click() {
         if (Button12->caption() == QStringLiteral("全体表示")) {
             StringGrid6->tag = 1;
             try {
-                Button12->click();
+                showWholeView();
             } catch (...) {
                 StringGrid6->tag = 0;
                 throw;
@@ -394,22 +392,22 @@ void TForm1::Button16Click() {
             StringGrid6->setRowCount(std::max({irow2 + fit - 10, irow2 + 1, written}));
         }
 
-        runPass(*this, "Button72");
+        runPass(*this, Step::MergeRows);
 
         showSheetButtons(*this);
 
-        runPass(*this, "Button93");
+        runPass(*this, Step::RollUp);
 
         Button112->tag = 0;
-        Button112->click();
+        Button112Click();
         if (Button112->tag >= 1) {
             StringGrid1->setTopRow(Button112->tag);
-            Button12->click();
+            showWholeView();
             return;
         }
 
-        runPass(*this, "Button84");
-        if (CheckBox20->checked()) runPass(*this, "Button122");
+        runPass(*this, Step::FinalPass);
+        if (CheckBox20->checked()) runPass(*this, Step::SocialInsurance);
 
         int last = 0;
         for (int r = StringGrid6->rowCount() - 1; r >= 1; --r)
@@ -433,7 +431,7 @@ void TForm1::Button16Click() {
         Panel18->show();
         Panel8->setColor(QColor(128, 0, 0));
 
-        if (CheckBox22->checked()) runPass(*this, "Button145");
+        if (CheckBox22->checked()) runPass(*this, Step::Subtotals);
         layoutSheetColumns();
         sheetFailed = false;
     } catch (const std::exception &e) {
@@ -486,7 +484,7 @@ void TForm1::sheetBuildBeforeRebuild() {
     // build's check over the same lines.
     if (!whole) whole = !linesFreeOfPriceConflicts();
     if (whole) {
-        Button16->click();
+        rebuildSheet();
         return;
     }
 

@@ -18,7 +18,7 @@ void TForm1::Button125Click() {
     net_st = ui::svc().clipboardText();
 }
 
-void TForm1::NET1Click() { Button125->click(); }
+void TForm1::NET1Click() { Button125Click(); }
 
 void TForm1::Image6DblClick() {
     const QString text = sheet::netAmountText(sheet::netAmount(sougoukei, Edit56->text()));
@@ -47,8 +47,8 @@ void TForm1::Button126Click() {
 }
 
 void TForm1::NET2Click() {
-    Button46->click();
+    Button46Click();
     Form3->centerOn(*this);
-    Button126->click();
-    Button73->click();
+    runStep(Step::NetRate);
+    Button73Click();
 }

@@ -39,7 +39,7 @@ void TForm1::N14Click() { N2Click(); } // hides them while they are shown
 
 void TForm1::N35Click() {
     CheckBox18->setChecked(!CheckBox18->checked());
-    Button16->click();
+    rebuildSheet();
 }
 
 void TForm1::N33Click() {
@@ -78,7 +78,7 @@ void TForm1::N28Click() {
         Button48Click();
         // Nothing left to build: the sheet and its totals go with the line.
         if (st1count == 0) clearSheet();
-        else Button16->click();
+        else rebuildSheet();
         return;
     }
 

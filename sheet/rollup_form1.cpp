@@ -11,7 +11,7 @@ void TForm1::Button93Click() {
         done = true;
     } catch (...) {}
     StringGrid6->cellsChanged();
-    if (done) Button144->click();
+    if (done) Button144Click();
 }
 
 void TForm1::Button144Click() {

@@ -304,13 +304,12 @@ void TForm1::sheetLineEntryForm(int lineCol) {
     // warning on the way. The sheet is rebuilt once, below.
     int result = ui::mrCancel;
     {
-        auto build = Button16->onClick;
-        struct Restore {
-            ui::Button *b;
-            std::function<void()> h;
-            ~Restore() { b->onClick = h; }
-        } restore{Button16, build};
-        Button16->onClick = [] {};
+        struct Release {
+            bool &held;
+            bool was;
+            ~Release() { held = was; }
+        } release{sheetBuildHeld, sheetBuildHeld};
+        sheetBuildHeld = true;
         result = Form2->showModal();
     }
 

@@ -18,7 +18,7 @@ double socialAmountOf(TForm1 &f) {
 
 void TForm1::Button122Click() {
     if (RadioButton4->checked()) {
-        Button134->click();
+        Button134Click();
         return;
     }
     if (!RadioButton3->checked()) return;
@@ -48,7 +48,7 @@ void TForm1::Button122Click() {
         Label151->setCaption(QStringLiteral("社会保険料相当額は \\") + sheet::amountText(amount) +
                              QStringLiteral(" です。"));
         RadioButton4->setChecked(true);
-        Button134->click();
+        Button134Click();
         break;
     default: break;
     }
@@ -66,5 +66,5 @@ void TForm1::Button129Click() { Panel94->hide(); }
 
 void TForm1::N43Click() {
     CheckBox20->setChecked(!CheckBox20->checked());
-    Button16->click();
+    rebuildSheet();
 }

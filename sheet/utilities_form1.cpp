@@ -7,7 +7,7 @@
 
 #include "platform/services.h"
 
-void TForm1::N45Click() { Button123->click(); }
+void TForm1::N45Click() { Button123Click(); }
 
 void TForm1::Button123Click() {
     // Any error (a labour cell that is no number) ends the totals silently.

@@ -120,7 +120,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
             Form3->Edit1->setText(w.text);
             rafu1 = w.row;
             rafu2 = w.col;
-            Button51->click();
+            runStep(Step::CellRecalc);
         }
     } else {
         writeCells(g1, c.lines);
@@ -171,21 +171,66 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     if (!c.items.empty()) StringGrid7->cellsChanged();
 
     const bool recalc = c.recalc == est::Recalc::Always || (c.recalc == est::Recalc::IfLinesChanged && linesChanged);
-    if (recalc && !c.recalcLast) Button75->click();
+    if (recalc && !c.recalcLast) recalculate();
     switch (c.refresh) {
     case est::Refresh::Shown:
-        if (StringGrid6->visible()) Button16->click();
+        if (StringGrid6->visible()) rebuildSheet();
         else if (StringGrid5->visible()) Button11Click();
         break;
     case est::Refresh::Chosen:
         if (c.rebuildItemView) {
-            Button12->click();
-            Button11->click();
+            showWholeView();
+            showItemView();
         }
-        if (c.rebuildSheet) Button16->click();
+        if (c.rebuildSheet) rebuildSheet();
         break;
     case est::Refresh::None: break;
     }
-    if (recalc && c.recalcLast) Button75->click();
+    if (recalc && c.recalcLast) recalculate();
     return true;
+}
+
+namespace {
+
+// The handler each step runs, in the order of TForm1::Step.
+struct StepHandler {
+    TForm1::Step step;
+    void (TForm1::*run)();
+};
+using S = TForm1::Step;
+constexpr StepHandler kStepHandlers[] = {
+    {S::Recalc, &TForm1::Button75Click},
+    {S::CellRecalc, &TForm1::Button51Click},
+    {S::WholeView, &TForm1::Button12Click},
+    {S::ItemView, &TForm1::Button11Click},
+    {S::Sheet, &TForm1::Button16Click},
+    {S::MergeRows, &TForm1::Button72Click},
+    {S::RollUp, &TForm1::Button93Click},
+    {S::FinalPass, &TForm1::Button84Click},
+    {S::SocialInsurance, &TForm1::Button122Click},
+    {S::Subtotals, &TForm1::Button145Click},
+    {S::SealPreview, &TForm1::Button163Click},
+    {S::SealFontSizes, &TForm1::Button168Click},
+    {S::SealNameFit, &TForm1::Button167Click},
+    {S::NetRate, &TForm1::Button126Click},
+    {S::CopperBase, &TForm1::Button161Click},
+    {S::ReadReferenceValues, &TForm1::Button80Click},
+    {S::ReadMenu, &TForm1::Button17Click},
+    {S::Save, &TForm1::Button2Click},
+};
+
+constexpr bool inStepOrder() {
+    for (size_t i = 0; i < std::size(kStepHandlers); ++i)
+        if (size_t(kStepHandlers[i].step) != i) return false;
+    return std::size(kStepHandlers) == size_t(S::Save) + 1;
+}
+static_assert(inStepOrder());
+
+} // namespace
+
+void TForm1::runStep(Step step) {
+    if (step == Step::Sheet && sheetBuildHeld) return;
+    void (TForm1::*handler)() = kStepHandlers[size_t(step)].run;
+    if (stepProbe) stepProbe(step, [this, handler] { (this->*handler)(); });
+    else (this->*handler)();
 }

@@ -245,7 +245,7 @@ void TForm1::viewsDblClick(bool whole) {
     ui::StringGrid *g = whole ? StringGrid1 : StringGrid5;
     const int released = whole ? uy1 : uy5;
     if (txt::isBlank(g->cell(line::No, released))) {
-        Button13->click();
+        Button13Click();
         return;
     }
     const int col = g->col();

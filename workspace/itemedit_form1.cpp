@@ -31,15 +31,6 @@ struct MoveGuard {
     ~MoveGuard() { --moveDepth; }
 };
 
-// Removes line `row` of StringGrid1 as the whole view's row deletion does;
-// used while the line views are not bound.
-void deleteLineRow(TForm1 &f, int row) {
-    if (row < 1 || row > f.st1count) return;
-    f.applyChange(est::lineDeletion(row, f.st1count, f.StringGrid1->rowCount()));
-}
-
-bool bound(ui::Control *c) { return c && c->onClick; }
-
 // Levels of item row r (an item that exists) and of the row above it.
 struct Levels {
     int own;
@@ -103,13 +94,13 @@ void TForm1::TreeView1MouseUp(ui::MouseButton b, int shift, int x, int y) {
     selectCurrentItemNode();
 }
 
-void TForm1::TreeView1DblClick() { Button3->click(); }
+void TForm1::TreeView1DblClick() { Button3Click(); }
 
 // ---- entry field ----------------------------------------------------------------
 
 void TForm1::Edit1KeyPress(QChar &key) {
     if (key != QChar('\r')) return;
-    Button5->click();
+    Button5Click();
     ui::svc().beep();
     key = QChar();
 }
@@ -141,11 +132,11 @@ void TForm1::Button5Click() {
         StringGrid7->setRowCells(tree_count, WorkItem::newItem(text, tree_count));
         Edit1->setText(QString());
         Edit1->setFocus();
-        Button133->click();
-        Button50->click();
-        Button76->click();
-        Button128->click();
-        Button130->click();
+        Button133Click();
+        Button50Click();
+        Button76Click();
+        Button128Click();
+        Button130Click();
         // The rebuilt tree keeps showing the current item (without taking the
         // focus from the entry field).
         selectCurrentItemNode(false);
@@ -161,19 +152,19 @@ void TForm1::Button5Click() {
     if (L >= 1 && L <= 4) setCellAt(items, L, nodrow, text);
     setCellAt(items, WorkItem::PlainName, nodrow, text);
     StringGrid7->cellsChanged();
-    Button133->click();
-    Button50->click();
-    Button76->click();
+    Button133Click();
+    Button50Click();
+    Button76Click();
     Button5->setCaption(kAddMode);
     Panel83->hide();
-    Button128->click();
-    Button130->click();
+    Button128Click();
+    Button130Click();
     selectCurrentItemNode();
 }
 
 void TForm1::Button4Click() {
     Button5->setCaption(kAddMode);
-    Button5->click();
+    Button5Click();
     closePickLists();
 }
 
@@ -209,18 +200,17 @@ void TForm1::Button6Click() {
     if (tree_count > 28) StringGrid7->setRowCount(rows - 1);
     // The rows below moved up: the lines' item rows follow before the whole
     // view reprices them.
-    Button111->click();
+    Button111Click();
 
-    Button12->click();
+    showWholeView();
     for (int r = StringGrid1->rowCount() - 1; r >= 1; --r) {
         if (StringGrid1->cell(ItemLink::ItemName, r) != N) continue;
         uy1 = int16_t(r);
-        if (bound(Button143)) Button143->click();
-        else deleteLineRow(*this, r);
+        Button143Click();
     }
 
-    Button115->click();
-    Button120->click();
+    Button115Click();
+    Button120Click();
 
     const bool first = nodrow == 1;
     if (tree_count > 0) {
@@ -239,10 +229,10 @@ void TForm1::Button6Click() {
         Button5->setCaption(kAddMode);
         Panel83->hide();
     }
-    Button111->click();
+    Button111Click();
 }
 
-void TForm1::N30Click() { Button6->click(); }
+void TForm1::N30Click() { Button6Click(); }
 
 // ---- moves ---------------------------------------------------------------------------
 
@@ -254,7 +244,7 @@ void TForm1::Button7Click() {
     if (!holdsItem(r + 1, tree_count)) return;
     auto &items = StringGrid7->rows();
     if (levelOf(items, r + 1, 1) < levelOf(items, r, 1)) {
-        Button10->click();
+        Button10Click();
         return;
     }
     const bool B = !hasLines(items, r + 1);
@@ -265,13 +255,13 @@ void TForm1::Button7Click() {
         StringGrid7->setCell(WorkItem::LineCount, r + 2, QString());
     if (B && hasLines(StringGrid7->rows(), r + 2)) {
         const int n = levelOf(StringGrid7->rows(), r + 2, 1);
-        for (int i = 0; i < n + 1; ++i) Button9->click();
-        Button115->click();
+        for (int i = 0; i < n + 1; ++i) Button9Click();
+        Button115Click();
     } else {
-        Button115->click();
+        Button115Click();
     }
     selectCurrentItemNode();
-    Button111->click();
+    Button111Click();
 }
 
 // "▲": one row up.
@@ -288,19 +278,19 @@ void TForm1::Button8Click() {
     const int L = lv->own, above = lv->above;
     if (L != above && cellAt(StringGrid7->rows(), L, r - 1).isEmpty()) {
         if (L < above) {
-            for (int i = 0; i < above + 1; ++i) Button9->click();
+            for (int i = 0; i < above + 1; ++i) Button9Click();
         } else {
-            Button10->click();
+            Button10Click();
         }
-        Button111->click();
+        Button111Click();
         return;
     }
     StringGrid7->swapRows(r - 1, r);
     nodrow = r - 1;
     Label18->tag = r - 1;
-    Button115->click();
+    Button115Click();
     selectCurrentItemNode();
-    Button111->click();
+    Button111Click();
 }
 
 // "→": one level deeper.
@@ -321,9 +311,9 @@ void TForm1::Button9Click() {
         setLevel(items, r, std::min(L + 1, 4));
         StringGrid7->cellsChanged();
     }
-    Button115->click();
+    Button115Click();
     selectCurrentItemNode();
-    Button111->click();
+    Button111Click();
 }
 
 // "←": one level shallower.
@@ -350,9 +340,9 @@ void TForm1::Button10Click() {
             StringGrid7->cellsChanged();
         }
         const auto &now = StringGrid7->rows();
-        if (hasLines(now, r) && hasLines(now, r + 1) && levelOf(now, r, 1) < levelOf(now, r + 1, 1)) Button8->click();
+        if (hasLines(now, r) && hasLines(now, r + 1) && levelOf(now, r, 1) < levelOf(now, r + 1, 1)) Button8Click();
     }
-    Button115->click();
+    Button115Click();
     selectCurrentItemNode();
-    Button111->click();
+    Button111Click();
 }

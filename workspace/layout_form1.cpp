@@ -338,11 +338,11 @@ void TForm1::RadioButton6Click() {
 void TForm1::CheckBox17Click() {
     CheckBox22->setEnabled(CheckBox17->checked());
     Label157->setEnabled(CheckBox17->checked());
-    if (StringGrid6->visible()) Button16->click();
+    if (StringGrid6->visible()) rebuildSheet();
 }
 
 void TForm1::CheckBox1Click() {
-    if (StringGrid6->visible()) Button16->click();
+    if (StringGrid6->visible()) rebuildSheet();
 }
 
 void TForm1::CheckBox8Click() {

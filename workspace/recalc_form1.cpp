@@ -593,7 +593,7 @@ void TForm1::Button112Click() {
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.
     Button12->setCaption(QStringLiteral("コード順"));
-    Button12->click();
+    showWholeView();
     Button12->setCaption(QStringLiteral("コード順"));
 
     // The view mostly leaves the lines in the order they stood: then the

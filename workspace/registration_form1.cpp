@@ -57,11 +57,11 @@ void TForm1::Button14Click() {
     koumokumei = Label18->caption();
     // The editing may have moved items: the lines' item rows follow before
     // the view reads them.
-    Button111->click();
-    Button11->click();
+    Button111Click();
+    showItemView();
 }
 
-void TForm1::Label18Click() { Button14->click(); }
+void TForm1::Label18Click() { Button14Click(); }
 
 void TForm1::Button3Click() {
     Panel105->show();
@@ -93,12 +93,12 @@ void TForm1::Button3Click() {
     }
     Button5->setCaption(QStringLiteral("↓ 登録"));
     const bool toLines = !StringGrid6->visible() || CheckBox16->checked();
-    Button111->click();
-    Button14->click();
+    Button111Click();
+    Button14Click();
     const bool closed = !GroupBox1->visible();
-    Button111->click();
+    Button111Click();
     if (!toLines && closed) {
-        Button16->click();
+        rebuildSheet();
         const QString T = Label18->caption();
         const int rh = std::max(1, StringGrid6->defaultRowHeight());
         const int V = int(txt::roundHalfEven(double(StringGrid6->height()) / rh));
@@ -114,12 +114,12 @@ void TForm1::Button3Click() {
         StringGrid6->setTopRow(E >= F ? F : E);
         const QString count = StringGrid7->cell(WorkItem::LineCount, nodrow);
         if (StringGrid7->cell(WorkItem::Name, nodrow) == T && (isEmptyCell(count) || count == QLatin1String("0")))
-            Button11->click();
+            showItemView();
     }
     setCaption(Edit22->text() + Edit60->text() + QStringLiteral(" / ") + FormName + sverj);
 }
 
-void TForm1::Button119Click() { Button3->click(); }
+void TForm1::Button119Click() { Button3Click(); }
 
 // ---- date ----------------------------------------------------------------------------------
 
@@ -204,7 +204,7 @@ void TForm1::ListBox1Click() {
     closePickLists();
 }
 
-void TForm1::ListBox1DblClick() { Button4->click(); }
+void TForm1::ListBox1DblClick() { Button4Click(); }
 
 // ---- other fields --------------------------------------------------------------------------------
 

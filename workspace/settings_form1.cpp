@@ -13,7 +13,7 @@ void TForm1::Button46Click() {
     Panel23->show();
     Panel23->bringToFront();
     Panel80->show();
-    Button163->click();
+    runStep(Step::SealPreview);
 }
 
 void TForm1::TabControl1Change() {
@@ -23,9 +23,9 @@ void TForm1::TabControl1Change() {
     Panel59->setVisible(page == 2);
     Label123->setVisible(page == 1);
     if (page == 2) {
-        Button168->click();
-        Button167->click();
-        Button163->click();
+        runStep(Step::SealFontSizes);
+        runStep(Step::SealNameFit);
+        runStep(Step::SealPreview);
     }
 }
 
@@ -44,8 +44,8 @@ void TForm1::Button73Click() {
     // The recalculation never meets an unusable rounding step.
     ComboBox42Exit();
     // 5, 6. Reprice every line; rebuild the sheet when it is shown.
-    Button75->click();
-    if (StringGrid6->visible()) Button16->click();
+    recalculate();
+    if (StringGrid6->visible()) rebuildSheet();
     // 7. A row with a percent drops its yen amount.
     ui::Edit *pct[4] = {Edit36, Edit37, Edit38, Edit39};
     ui::Edit *yen[4] = {Edit40, Edit41, Edit42, Edit43};
@@ -68,7 +68,7 @@ void TForm1::ComboBox35Change() {
         Edit23->setText(QString());
         Edit24->setText(QString());
     }
-    Button16->click();
+    rebuildSheet();
 }
 
 void TForm1::Button97Click() {
@@ -175,7 +175,7 @@ void TForm1::Edit49DblClick() { Edit49->setText(QString()); }
 void TForm1::Edit51DblClick() { Edit51->setText(QString()); }
 void TForm1::Edit52DblClick() { Edit52->setText(QString()); }
 
-void TForm1::Edit56Click() { Button126->click(); }
+void TForm1::Edit56Click() { runStep(Step::NetRate); }
 void TForm1::Edit56KeyPress(QChar &key) {
     key = QChar();
     Edit56Click();
@@ -197,7 +197,7 @@ void TForm1::Edit57KeyPress(QChar &key) {
     Edit57Click();
 }
 
-void TForm1::Edit62Click() { Button161->click(); }
+void TForm1::Edit62Click() { runStep(Step::CopperBase); }
 
 void TForm1::Button77Click() { negate(Edit40); }
 void TForm1::Button90Click() { negate(Edit41); }

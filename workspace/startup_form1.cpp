@@ -107,7 +107,7 @@ void TForm1::FormCreate() {
     genbazatupiritu = designedInt(Edit19, 6);
     syokeihiritu = designedInt(Edit20, 9);
     roumutanka = designedInt(Edit21, 20000);
-    step([&] { Button80->click(); });
+    step([&] { runStep(Step::ReadReferenceValues); });
 
     // 8. Save button and data folder.
     step([&] {
@@ -171,7 +171,7 @@ void TForm1::FormCreate() {
     });
 
     // 16. The material menu file; then the material list is hidden.
-    step([&] { Button17->click(); });
+    step([&] { runStep(Step::ReadMenu); });
     Panel14->hide();
 
     // 17. The material list grid.
@@ -250,13 +250,13 @@ void TForm1::FormCreate() {
     // 25. First view: the per-item lines, or the estimate named on the command line.
     position = ui::Position::ScreenCenter;
     if (args.isEmpty()) {
-        step([&] { Button11->click(); });
+        step([&] { showItemView(); });
         step([&] { show(); });
         step([&] { Button55->setFocus(); });
     } else {
         buttonsw = 2;
         Filename = args.first();
-        step([&] { Button78->click(); });
+        step([&] { Button78Click(); });
         step([&] { show(); });
     }
     // The first showing lays the window out at its final size.
@@ -281,7 +281,7 @@ void TForm1::FormClose(bool &canClose) {
     // written (the dialog cancelled, the write failed), the window stays open
     // so that the work is not lost.
     try {
-        Button2->click();
+        runStep(Step::Save);
     } catch (const std::exception &e) {
         ui::svc().showError(ui::errorText(e));
         canClose = false;

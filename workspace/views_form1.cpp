@@ -64,7 +64,7 @@ void TForm1::Button12Click() {
     Panel80->show();
     Button81->setCaption(QStringLiteral("積算根拠出力"));
 
-    Button75->click();
+    recalculate();
 
     const QString cap = Button12->caption();
     if (cap == kCapInput) {
@@ -409,11 +409,11 @@ void TForm1::Button54Click() {
 }
 
 void TForm1::N1Click() {
-    if (Button54->caption() == kCodeOpen) Button54->click();
+    if (Button54->caption() == kCodeOpen) Button54Click();
 }
 
 void TForm1::N2Click() {
-    if (Button54->caption() == kCodeClose) Button54->click();
+    if (Button54->caption() == kCodeClose) Button54Click();
 }
 
 void TForm1::Button53Click() {

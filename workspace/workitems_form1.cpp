@@ -83,11 +83,11 @@ void TForm1::Button130Click() {
 
 // Final hierarchy check.
 void TForm1::Button115Click() {
-    Button133->click();
+    Button133Click();
     levelPass(StringGrid7->rows(), StringGrid7->rowCount());
     StringGrid7->cellsChanged();
-    Button128->click();
-    Button50->click();
-    Button76->click();
-    Button130->click();
+    Button128Click();
+    Button50Click();
+    Button76Click();
+    Button130Click();
 }

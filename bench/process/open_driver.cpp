@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
     qint64 opened = 0;
     bool shown = false;
     QTimer::singleShot(0, &app, [&app, &shown, &clock, &opened] {
-        ui::dispatch([] { Form1->Button1->click(); });
+        ui::dispatch([] { Form1->Button1Click(); });
         opened = clock.elapsed();
         shown = Form1->st1count > 0 && Form1->StringGrid6->visible();
         std::printf("%d lines, sheet %s, grand total %.0f\n", Form1->st1count, shown ? "shown" : "not shown",

@@ -1,4 +1,5 @@
 #include "entry_helpers.h"
+#include "kit/steps.h"
 #include "workspace/click_order.h"
 
 #include <gtest/gtest.h>
@@ -254,7 +255,7 @@ TEST(Register, CancelledEditDoesNotStopTheNextPickFromMerging) {
 
 TEST(Register, QuantityOnTheSheetIsTheCorrectedQuantity) {
     Estimate e;
-    Form1->Button16->onClick = [] {}; // the sheet build is not what this test is about
+    kit::holdStep(*Form1, TForm1::Step::Sheet); // the sheet build is not what this test is about
     Form1->StringGrid5->hide();
     Form1->StringGrid6->show();
     QStringList m = material("150", "ケーブル", "VVF2.0-2C", "ｍ", "100", "0.01");

@@ -1,5 +1,6 @@
 #include "catalog/copper.h"
 #include "kit/kit.h"
+#include "kit/steps.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,8 @@ TEST(CopperAdjustment, SetsTheFactorAndReprices) {
 
     // With a work item current, the copper lines follow the new factor.
     int recalcs = 0;
-    Form1->Button75->onClick = [&] { ++recalcs; };
-    Form1->Button16->onClick = [] {};
+    kit::onStep(*Form1, TForm1::Step::Recalc, [&](const kit::Run &) { ++recalcs; });
+    kit::holdStep(*Form1, TForm1::Step::Sheet);
     Form1->Label18->setCaption("1.電灯設備工事");
     answerCopperDialog(app, "1500");
     Form1->Button161->click();

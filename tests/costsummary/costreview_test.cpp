@@ -6,6 +6,7 @@
 #include "costsummary/costsheet.h"
 #include "kit/kit.h"
 #include "kit/office.h"
+#include "kit/steps.h"
 #include "platform/formula.h"
 #include "platform/text.h"
 #include "platform/xlsxfile.h"
@@ -146,17 +147,15 @@ TEST(CostReview, CompositePricesAreSwitchedOffForTheBuildAndOnAgain) {
     f.Button97->click();
     int recalcs = 0, builds = 0;
     bool offDuringBuild = false;
-    auto recalc = f.Button12->onClick;
-    f.Button12->onClick = [&] {
+    kit::onStep(f, TForm1::Step::WholeView, [&](const kit::Run &run) {
         ++recalcs;
-        if (recalc) recalc();
-    };
-    auto build = f.Button16->onClick;
-    f.Button16->onClick = [&] {
+        run();
+    });
+    kit::onStep(f, TForm1::Step::Sheet, [&](const kit::Run &run) {
         ++builds;
         if (!f.CheckBox8->checked()) offDuringBuild = true;
-        if (build) build();
-    };
+        run();
+    });
     f.Button94->click();
     ASSERT_EQ(app.script.documentsOpened.size(), 1);
     QFile::remove(app.script.documentsOpened[0]);
@@ -185,11 +184,10 @@ TEST(CostReview, RefusesAFailedSheetAndAFailedRunLeavesNothing) {
     f.Button16->click();
     f.Button97->click();
     const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("原価集計表-*")});
-    auto build = f.Button16->onClick;
-    f.Button16->onClick = [&] {
-        if (build) build();
+    kit::onStep(f, TForm1::Step::Sheet, [&](const kit::Run &run) {
+        run();
         if (!f.CheckBox8->checked()) f.StringGrid1->setCell(Col::Estimated, 1, QStringLiteral("12a"));
-    };
+    });
     app.script.expectError("12a");
     ui::dispatch([&] { f.Button94->click(); });
     EXPECT_TRUE(app.script.documentsOpened.isEmpty());

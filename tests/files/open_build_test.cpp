@@ -5,6 +5,7 @@
 // the two whole builds, which the reference below runs as the open did them.
 #include "kit/kit.h"
 #include "kit/estimate_gen.h"
+#include "kit/steps.h"
 
 #include "catalog/estimate_line.h"
 #include "files/estimate_file.h"
@@ -162,11 +163,11 @@ State run(const Case &c, const QString &path, bool twoWhole, int &wholeBuilds) {
     kit::App app;
     TForm1 &f = *Form1;
     wholeBuilds = 0;
-    auto build = f.Button16->onClick;
-    f.Button16->onClick = [&wholeBuilds, build] {
+    const auto probe = f.stepProbe;
+    kit::onStep(f, TForm1::Step::Sheet, [&wholeBuilds](const kit::Run &run) {
         ++wholeBuilds;
-        build();
-    };
+        run();
+    });
     if (c.expect) c.expect(app);
     if (twoWhole) openWithTwoWholeBuilds(f, path);
     else {
@@ -177,7 +178,7 @@ State run(const Case &c, const QString &path, bool twoWhole, int &wholeBuilds) {
         if (c.expect) c.expect(app);
         f.Button78->click();
     }
-    f.Button16->onClick = build;
+    f.stepProbe = probe;
     if (!twoWhole && c.then) c.then(f);
     return take(app);
 }

@@ -1,5 +1,6 @@
 // Settings files and the reference values through the settings panel.
 #include "kit/kit.h"
+#include "kit/steps.h"
 
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
@@ -112,7 +113,7 @@ TEST(SettingsFiles, FullDiskKeepsTheOldFile) {
     ASSERT_GT(old.size(), 512);
     changeSettings();
     int recalcs = 0;
-    Form1->Button75->onClick = [&] { ++recalcs; };
+    kit::onStep(*Form1, TForm1::Step::Recalc, [&](const kit::Run &) { ++recalcs; });
     // The disk is full once a file passes 512 bytes.
     const int code = kit::inChildWithFileLimit(512, [&] {
         app.script.waits = 0;

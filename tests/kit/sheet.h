@@ -9,6 +9,7 @@
 //   kit::SheetBuilds builds(f); ... EXPECT_EQ(builds.runs, 1);
 
 #include "app/forms.h"
+#include "kit/steps.h"
 #include "sheet/rows.h"
 
 #include <QString>
@@ -53,7 +54,7 @@ inline void sheetRow(TForm1 &f, int r, std::initializer_list<std::pair<int, QStr
 struct SheetBuilds {
     int runs = 0;
     explicit SheetBuilds(TForm1 &f) {
-        f.Button16->onClick = [this] { ++runs; };
+        onStep(f, TForm1::Step::Sheet, [this](const Run &) { ++runs; });
     }
 };
 

@@ -103,13 +103,13 @@ void smallEstimate(TForm1 &f) {
     f.syokeihiritu = 5;
     f.verj = 0;
     f.sonota = {100, 100, 100, 100};
-    f.Button75->onClick = nullptr; // the lines keep the prices above
+    kit::holdStep(f, TForm1::Step::Recalc); // the lines keep the prices above
 }
 
 // Holds the later passes off: the sheet is the build's own.
 void withoutPasses(TForm1 &f) {
-    for (const char *b : {"Button72", "Button93", "Button84", "Button122", "Button145"})
-        if (auto *btn = f.findAs<ui::Button>(b)) btn->onClick = nullptr;
+    using S = TForm1::Step;
+    for (S s : {S::MergeRows, S::RollUp, S::FinalPass, S::SocialInsurance, S::Subtotals}) kit::holdStep(f, s);
 }
 
 QStringList row(TForm1 &f, int r, std::initializer_list<int> cols) {
@@ -521,11 +521,10 @@ TEST(SheetBuildRows, AnAnnotationLineUnticksTheClassDisplayWithoutASecondBuild) 
     f.StringGrid1->setCell(line::Name, 4, "※注記");
     f.CheckBox1->setChecked(true);
     int builds = 0;
-    auto real = f.Button16->onClick;
-    f.Button16->onClick = [&] {
+    kit::onStep(f, TForm1::Step::Sheet, [&](const kit::Run &run) {
         ++builds;
-        real();
-    };
+        run();
+    });
     f.Button11->click();
     f.Button16->click();
     EXPECT_EQ(builds, 1);

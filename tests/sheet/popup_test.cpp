@@ -282,11 +282,10 @@ TEST(SheetPopup, DeletingAnAutomaticRowClearsTheRateBehindIt) {
         const QString link = k.link.startsWith('#') ? k.link.mid(1) : QString::number(codeRowOf(f, k.link));
         kit::sheetRow(f, 30, {{1, link}, {2, "159"}, {7, k.label}, {11, "1"}, {13, "式"}, {23, "1.A"}});
         int recalcs = 0;
-        auto recalc = f.Button75->onClick;
-        f.Button75->onClick = [&] {
+        kit::onStep(f, TForm1::Step::Recalc, [&](const kit::Run &run) {
             ++recalcs;
-            recalc();
-        };
+            run();
+        });
         kit::SheetBuilds builds(f);
         f.uy6 = 30;
         f.N28->click();

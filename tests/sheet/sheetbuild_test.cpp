@@ -4,6 +4,7 @@
 
 #include "kit/kit.h"
 #include "kit/estimate.h"
+#include "kit/steps.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,11 @@ struct RecalcWatch {
     int runs = 0;
     bool sheetKeptVisible = true;
     explicit RecalcWatch(TForm1 &f) {
-        auto real = f.Button75->onClick;
-        f.Button75->onClick = [this, real, &f] {
+        kit::onStep(f, TForm1::Step::Recalc, [this, &f](const kit::Run &run) {
             ++runs;
             if (f.StringGrid6->tag != 1) sheetKeptVisible = false;
-            if (real) real();
-        };
+            run();
+        });
     }
 };
 

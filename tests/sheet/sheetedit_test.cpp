@@ -4,6 +4,7 @@
 // the rebuilt sheet's figures worked out by hand.
 
 #include "kit/kit.h"
+#include "kit/steps.h"
 #include "platform/text.h"
 #include "sheet/rows.h"
 #include "sheet/sheetedit.h"
@@ -431,11 +432,10 @@ TEST(SheetDoubleClick, CancelledEntriesChangeNothing) {
         const auto items = f.StringGrid7->rows();
         const auto lines = f.StringGrid1->rows();
         int builds = 0;
-        auto real = f.Button16->onClick;
-        f.Button16->onClick = [&] {
+        kit::onStep(f, TForm1::Step::Sheet, [&](const kit::Run &run) {
             ++builds;
-            real();
-        };
+            run();
+        });
         app.script.onModal(c.form, [](ui::Form &form) {
             if (form.className() == "TForm3") Form3->Button23->click();
             return ui::mrCancel;

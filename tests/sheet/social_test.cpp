@@ -261,7 +261,7 @@ TEST(SocialInsurance, N43TogglesTheOptionAndRebuilds) {
     kit::App app;
     TForm1 &f = *Form1;
     int builds = 0;
-    f.Button16->onClick = [&] { ++builds; };
+    kit::onStep(f, TForm1::Step::Sheet, [&](const kit::Run &) { ++builds; });
     const bool before = f.CheckBox20->checked();
     f.N43Click();
     EXPECT_EQ(f.CheckBox20->checked(), !before);

@@ -17,12 +17,11 @@ namespace {
 
 struct Counter {
     int runs = 0;
-    Counter(ui::Button *b, bool keep) {
-        auto real = b->onClick;
-        b->onClick = [this, real, keep] {
+    Counter(TForm1 &f, TForm1::Step step, bool keep) {
+        kit::onStep(f, step, [this, keep](const kit::Run &run) {
             ++runs;
-            if (keep && real) real();
-        };
+            if (keep) run();
+        });
     }
 };
 
@@ -36,7 +35,7 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
     f.StringGrid6->show();
     f.kidou = 0;
     f.Button2->setEnabled(false);
-    Counter recalc(f.Button75, true), builds(f.Button16, false);
+    Counter recalc(f, TForm1::Step::Recalc, true), builds(f, TForm1::Step::Sheet, false);
 
     est::Change c;
     c.line(SubmRate, 2, "80").item(19, 1, "3").item(20, 1, "台");
@@ -112,7 +111,7 @@ TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
     f.StringGrid6->show();
     f.kidou = 0;
     f.Button2->setEnabled(true);
-    Counter recalc(f.Button75, true), builds(f.Button16, false);
+    Counter recalc(f, TForm1::Step::Recalc, true), builds(f, TForm1::Step::Sheet, false);
 
     f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
     EXPECT_EQ(f.st1count, 2);
@@ -161,10 +160,10 @@ TEST(ApplyChange, ChosenViewsBeforeTheRecalculationAndCellByCell) {
     kit::current(f, "1.A", 1);
     recorder::ClickOrder clicks;
     clicks.views(f);
-    f.Button51->onClick = [&clicks, real = f.Button51->onClick] {
+    kit::onStep(f, TForm1::Step::CellRecalc, [&clicks](const kit::Run &run) {
         clicks.order.push_back("cell");
-        real();
-    };
+        run();
+    });
 
     est::Change c;
     c.line(SubmRate, 1, "90");

@@ -3,6 +3,7 @@
 // doing its own work: for the tests of what follows a change.
 
 #include "app/forms.h"
+#include "kit/steps.h"
 
 #include <string>
 #include <vector>
@@ -11,20 +12,19 @@ namespace recorder {
 
 struct ClickOrder {
     std::vector<std::string> order;
-    void record(ui::Button *b, const char *name) {
-        auto real = b->onClick;
-        b->onClick = [this, real, name] {
+    void record(TForm1 &f, TForm1::Step step, const char *name) {
+        kit::onStep(f, step, [this, name](const kit::Run &run) {
             order.push_back(name);
-            if (real) real();
-        };
+            run();
+        });
     }
     // The views and the recalculation: "whole" (Button12), "item"
     // (Button11), "sheet" (Button16), "recalc" (Button75).
     void views(TForm1 &f) {
-        record(f.Button12, "whole");
-        record(f.Button11, "item");
-        record(f.Button16, "sheet");
-        record(f.Button75, "recalc");
+        record(f, TForm1::Step::WholeView, "whole");
+        record(f, TForm1::Step::ItemView, "item");
+        record(f, TForm1::Step::Sheet, "sheet");
+        record(f, TForm1::Step::Recalc, "recalc");
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "catalog/materials.h"
 #include "kit/kit.h"
+#include "kit/steps.h"
 #include "sheet/rows.h"
 #include "workspace/layout.h"
 
@@ -146,7 +147,7 @@ TEST(Layout, MaterialSettingsModeShortensTheList) {
 TEST(Layout, SheetOptionsRebuildTheShownSheet) {
     kit::App app;
     int builds = 0;
-    Form1->Button16->onClick = [&] { ++builds; };
+    kit::onStep(*Form1, TForm1::Step::Sheet, [&](const kit::Run &) { ++builds; });
     // Hidden sheet: nothing.
     Form1->CheckBox10->setChecked(true);
     Form1->CheckBox8->setChecked(true);

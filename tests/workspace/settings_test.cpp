@@ -1,6 +1,7 @@
 // The settings panel: opening, pages, the apply on closing, the field handlers.
 
 #include "kit/kit.h"
+#include "kit/steps.h"
 #include "platform/text.h"
 #include "workspace/settings.h"
 
@@ -15,11 +16,11 @@ namespace {
 struct Count {
     int n = 0;
     std::function<void()> also;
-    void bind(ui::Button *b) {
-        b->onClick = [this] {
+    void bind(TForm1::Step step) {
+        kit::onStep(*Form1, step, [this](const kit::Run &) {
             ++n;
             if (also) also();
-        };
+        });
     }
 };
 
@@ -28,9 +29,9 @@ struct Count {
 TEST(Settings, OpeningAndPages) {
     kit::App app;
     Count preview, sizes, fit;
-    preview.bind(Form1->Button163);
-    sizes.bind(Form1->Button168);
-    fit.bind(Form1->Button167);
+    preview.bind(TForm1::Step::SealPreview);
+    sizes.bind(TForm1::Step::SealFontSizes);
+    fit.bind(TForm1::Step::SealNameFit);
     Form1->Button46->click();
     EXPECT_TRUE(Form1->Panel23->visible());
     EXPECT_TRUE(Form1->Panel80->visible());
@@ -142,8 +143,8 @@ TEST(Settings, DesignedDefaults) {
 TEST(Settings, CloseAppliesInOrder) {
     kit::App app;
     Count recalc, build;
-    recalc.bind(Form1->Button75);
-    build.bind(Form1->Button16);
+    recalc.bind(TForm1::Step::Recalc);
+    build.bind(TForm1::Step::Sheet);
     Form1->Button46->click();
     Form1->Edit18->setText("2.5");
     Form1->Edit19->setText("7");
@@ -181,10 +182,10 @@ TEST(Settings, CloseAppliesInOrder) {
 TEST(Settings, ClosingClearsTheYenOfARowWithAPercentAfterTheSheet) {
     kit::App app;
     Count recalc, build;
-    recalc.bind(Form1->Button75);
+    recalc.bind(TForm1::Step::Recalc);
     QString yenAtBuild;
     build.also = [&] { yenAtBuild = Form1->Edit41->text(); };
-    build.bind(Form1->Button16);
+    build.bind(TForm1::Step::Sheet);
     Form1->StringGrid6->show();
     Form1->Button46->click();
     Form1->Edit37->setText("5");
@@ -200,7 +201,7 @@ TEST(Settings, ClosingClearsTheYenOfARowWithAPercentAfterTheSheet) {
 
 TEST(Settings, DataFolder) {
     kit::App app;
-    Form1->Button75->onClick = nullptr;
+    kit::holdStep(*Form1, TForm1::Step::Recalc);
     // Only an existing absolute folder is used; a path that cannot be is named.
     const QString file = kit::tempDir() + "file.txt";
     QFile(file).open(QIODevice::WriteOnly);
@@ -311,7 +312,7 @@ TEST(Settings, ExtraRowsPercentAgainstYen) {
 TEST(Settings, RoundingModeAndExcelButtons) {
     kit::App app;
     Count build;
-    build.bind(Form1->Button16);
+    build.bind(TForm1::Step::Sheet);
     Form1->Edit23->setText("120000");
     Form1->Edit24->setText("150000");
     auto pick = [](const char *s) {
@@ -347,7 +348,7 @@ TEST(Settings, StepStaysUsable) {
 
     kit::App app;
     QString stepAtRecalc;
-    Form1->Button75->onClick = [&] { stepAtRecalc = Form1->ComboBox42->text(); };
+    kit::onStep(*Form1, TForm1::Step::Recalc, [&](const kit::Run &) { stepAtRecalc = Form1->ComboBox42->text(); });
     Form1->ComboBox42->setText("100");
     Form1->ComboBox42->onExit();
     Form1->ComboBox42->setText("-5");
@@ -363,8 +364,8 @@ TEST(Settings, KeypadFieldsAndCopperBase) {
     kit::App app;
     // The NET rate and the copper base run their operations.
     Count net, copper;
-    net.bind(Form1->Button126);
-    copper.bind(Form1->Button161);
+    net.bind(TForm1::Step::NetRate);
+    copper.bind(TForm1::Step::CopperBase);
     Form1->Edit56->click();
     Form1->Edit56->typeText("5");
     EXPECT_EQ(net.n, 2);

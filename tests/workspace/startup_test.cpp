@@ -1,6 +1,7 @@
 // Start-up, activation and closing of the main window.
 
 #include "kit/kit.h"
+#include "kit/steps.h"
 #include "platform/text.h"
 #include "workspace/startup.h"
 
@@ -144,8 +145,10 @@ TEST(StartUp, StartsAtTheScreenWidthWhenTheReferenceValuesSaySo) {
 TEST(StartUp, AFailingStepDoesNotStopTheRest) {
     kit::App app;
     // The loaders of the reference values and of the material menu fail.
-    Form1->Button80->onClick = [] { throw txt::FileError("ファイル setutei.kxt を開けません。"); };
-    Form1->Button17->onClick = [] { throw txt::FileError("ファイル ｺｰﾄﾞ.DATA を開けません。"); };
+    kit::onStep(*Form1, TForm1::Step::ReadReferenceValues,
+                [](const kit::Run &) { throw txt::FileError("ファイル setutei.kxt を開けません。"); });
+    kit::onStep(*Form1, TForm1::Step::ReadMenu,
+                [](const kit::Run &) { throw txt::FileError("ファイル ｺｰﾄﾞ.DATA を開けません。"); });
     Form1->setCaption(QStringLiteral("MARO-LINの箱"));
     Form1->roumutanka = Form1->zatuzaihi = 0;
     Form1->Curitu = 0;
@@ -198,10 +201,10 @@ TEST(StartUp, CloseAsksOnlyAfterLineChanges) {
         kit::App app;
         bool saved = false;
         bool writes = c.saveWrites;
-        Form1->Button2->onClick = [&] {
+        kit::onStep(*Form1, TForm1::Step::Save, [&](const kit::Run &) {
             saved = true;
             if (writes) Form1->kidou = 0;
-        };
+        });
         Form1->kidou = int8_t(c.kidou);
         Form1->st1count = c.lines;
         if (c.answer != ui::mbNone) app.script.answer("終了前に保存しますか？", c.answer);
@@ -216,7 +219,8 @@ TEST(StartUp, CloseAsksOnlyAfterLineChanges) {
 
 TEST(StartUp, CloseStaysOpenWhenTheSaveFails) {
     kit::App app;
-    Form1->Button2->onClick = [] { throw txt::FileError("ファイル /x.kas に書き込めません。"); };
+    kit::onStep(*Form1, TForm1::Step::Save,
+                [](const kit::Run &) { throw txt::FileError("ファイル /x.kas に書き込めません。"); });
     Form1->kidou = 1;
     Form1->st1count = 1;
     app.script.answer("終了前に保存しますか？", ui::mbYes);
