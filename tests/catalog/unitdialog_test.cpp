@@ -1,6 +1,5 @@
 #include "catalog/copper.h"
 #include "kit/kit.h"
-#include "platform/text.h"
 
 #include <gtest/gtest.h>
 

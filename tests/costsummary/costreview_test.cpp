@@ -7,7 +7,7 @@
 #include "kit/kit.h"
 #include "kit/office.h"
 #include "platform/formula.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "platform/xlsxfile.h"
 #include "kit/estimate.h"
 

@@ -4,7 +4,7 @@
 // the rebuilt sheet's figures worked out by hand.
 
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/rounding.h"
 #include "sheet/rows.h"
 #include "sheet/sheetedit.h"
 #include "kit/estimate.h"

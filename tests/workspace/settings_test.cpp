@@ -1,7 +1,6 @@
 // The settings panel: opening, pages, the apply on closing, the field handlers.
 
 #include "kit/kit.h"
-#include "platform/text.h"
 #include "workspace/settings.h"
 
 #include <QDir>

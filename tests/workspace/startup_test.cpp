@@ -1,7 +1,7 @@
 // Start-up, activation and closing of the main window.
 
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "workspace/startup.h"
 
 #include <QFile>
