@@ -6,7 +6,7 @@
 namespace txt {
 
 int collateText(QStringView a, QStringView b) {
-    thread_local const QCollator collator = [] {
+    static const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Japanese, QLocale::Japan));
         c.setCaseSensitivity(Qt::CaseInsensitive);
         c.setNumericMode(false);

@@ -34,13 +34,16 @@ private:
     iconv_t cd_;
 };
 
+// The two converters stay open for the program's run (opening one costs
+// about ten conversions of a cell); get() returns it to its initial state
+// before each conversion.
 Converter &encoder() {
-    thread_local Converter c("CP932", kUtf16);
+    static Converter c("CP932", kUtf16);
     return c;
 }
 
 Converter &decoder() {
-    thread_local Converter c(kUtf16, "CP932");
+    static Converter c(kUtf16, "CP932");
     return c;
 }
 
@@ -155,8 +158,8 @@ QString fromCp932ByIconv(const QByteArray &bytes) {
 }
 
 // The same conversion by table. The table is iconv's own answer for every
-// single byte, and for every pair of a lead byte and a second byte, asked
-// once (a lead byte's row the first time the byte is met). CP932 keeps no
+// single byte, and for every pair of a lead byte and a second byte, all
+// asked once when the table is made (a row a lead byte). CP932 keeps no
 // state, so a byte or pair converts alike wherever it stands; should iconv
 // ever answer in a way the table cannot hold, the table is not used.
 class Cp932Table {
@@ -175,11 +178,13 @@ public:
             }
         }
         for (int b = 0; b < 0x80; ++b) asciiSame_ = asciiSame_ && kind_[b] == Single && single_[b] == b;
+        for (int b = 0; b < 256 && usable_; ++b)
+            if (kind_[b] == Lead) usable_ = makeRow(uchar(b));
     }
     bool usable() const { return usable_; }
 
-    // Converts bytes; false when the table cannot be used.
-    bool decode(const uchar *p, const uchar *end, char16_t *&o) {
+    // Converts bytes (a usable table only).
+    void decode(const uchar *p, const uchar *end, char16_t *&o) const {
         while (p < end) {
             const uchar b = *p;
             if (b < 0x80 && asciiSame_) {
@@ -217,7 +222,7 @@ public:
                 while (p < end && *p < 0x80) *o++ = *p++;
                 continue;
             }
-            // Mostly a double-byte character of a row already built.
+            // A double-byte character: its lead byte has a row.
             if (const char16_t *row = built_[b]; row && p + 1 < end) {
                 if (const char16_t u = row[p[1]]; u != kNone) {
                     *o++ = u;
@@ -230,19 +235,9 @@ public:
                 ++p;
                 continue;
             }
-            if (kind_[b] == Lead && p + 1 < end) {
-                const char16_t *row = built_[b];
-                if (!row && !(row = rowOf(b))) return false;
-                if (const char16_t u = row[p[1]]; u != kNone) {
-                    *o++ = u;
-                    p += 2;
-                    continue;
-                }
-            }
             *o++ = 0xFFFD; // an invalid or cut-off byte
             ++p;
         }
-        return true;
     }
 
 private:
@@ -298,31 +293,29 @@ private:
         return true;
     }
 
-    const char16_t *rowOf(uchar lead) {
-        if (!usable_) return nullptr;
+    // The row of a lead byte; false when iconv answers in a way it cannot hold.
+    bool makeRow(uchar lead) {
         std::unique_ptr<char16_t[]> &row = rows_[lead];
-        if (!row) {
-            row = std::make_unique<char16_t[]>(256);
-            if (!askRow(lead, row.get())) {
-                for (int t = 0; t < 256; ++t) {
-                    const char in[2] = {char(lead), char(t)};
-                    char16_t u = kNone;
-                    switch (ask(in, 2, u)) {
-                    case Converted: row[t] = u; break;
-                    case Refused: row[t] = kNone; break;
-                    default: usable_ = false; return nullptr;
-                    }
+        row = std::make_unique<char16_t[]>(256);
+        if (!askRow(lead, row.get())) {
+            for (int t = 0; t < 256; ++t) {
+                const char in[2] = {char(lead), char(t)};
+                char16_t u = kNone;
+                switch (ask(in, 2, u)) {
+                case Converted: row[t] = u; break;
+                case Refused: row[t] = kNone; break;
+                default: return false;
                 }
             }
-            built_[lead] = row.get();
         }
-        return row.get();
+        built_[lead] = row.get();
+        return true;
     }
 
     Kind kind_[256] = {};
     char16_t single_[256] = {};
     std::unique_ptr<char16_t[]> rows_[256];
-    const char16_t *built_[256] = {}; // rows_ once made
+    const char16_t *built_[256] = {}; // rows_, null for a byte that leads none
     bool usable_ = true;
     bool asciiSame_ = true; // bytes 0x00 .. 0x7F convert to U+0000 .. U+007F
 };
@@ -331,16 +324,15 @@ private:
 
 QString fromCp932(const QByteArray &bytes) {
     if (bytes.isEmpty()) return QString();
-    thread_local Cp932Table table;
+    static const Cp932Table table;
     if (table.usable()) {
         QString out(bytes.size(), Qt::Uninitialized); // never more units than bytes
         const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
         char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
         char16_t *o = begin;
-        if (table.decode(p, p + bytes.size(), o)) {
-            out.resize(o - begin);
-            return out;
-        }
+        table.decode(p, p + bytes.size(), o);
+        out.resize(o - begin);
+        return out;
     }
     return fromCp932ByIconv(bytes);
 }
