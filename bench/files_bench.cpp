@@ -2,7 +2,7 @@
 // (composing and writing, reading and checking). The whole open through the
 // window, with the repricing, is timed by the files tests.
 #include "files/estimate_file.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 #include "catalog/calculator.h"
 
-#include "platform/text.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
 
 #include <stdexcept>
 

@@ -4,7 +4,8 @@
 #include "catalog/calculator.h"
 #include "catalog/entry_form2.h"
 #include "platform/system.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
 
 namespace {
 const QColor kDarkGreen{0, 128, 64};

@@ -1,6 +1,6 @@
 #include "catalog/copper.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 namespace copper {
 

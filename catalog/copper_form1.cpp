@@ -1,7 +1,6 @@
 #include "catalog/copper.h"
 
 #include "app/forms.h"
-#include "platform/text.h"
 
 void TForm1::N51Click() { runStep(Step::CopperBase); }
 

@@ -1,6 +1,8 @@
 #include "catalog/entry.h"
 
-#include "platform/text.h"
+#include "platform/cp932.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 namespace entry {
 

@@ -9,7 +9,8 @@
 
 #include "app/forms.h"
 #include "catalog/entry_form2.h"
-#include "platform/text.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
 
 using namespace entry;
 

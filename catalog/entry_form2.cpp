@@ -5,7 +5,8 @@
 #include "catalog/entry.h"
 #include "catalog/entry_form2.h"
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
 
 using namespace entry;
 

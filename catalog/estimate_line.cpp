@@ -1,6 +1,6 @@
 #include "catalog/estimate_line.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 namespace line {
 

@@ -11,7 +11,7 @@
 // The derived columns 23..33 and 41..43 are written by the recalculation
 // (TForm1::Button75Click, workspace/pricing.h) only.
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <QString>
 #include <QStringList>

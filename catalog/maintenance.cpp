@@ -1,6 +1,6 @@
 #include "catalog/maintenance.h"
 
-#include "platform/text.h"
+#include "platform/rounding.h"
 
 #include <cmath>
 

@@ -5,7 +5,9 @@
 #include "app/forms.h"
 #include "catalog/maintenance.h"
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
+#include "platform/textfile.h"
 
 namespace {
 

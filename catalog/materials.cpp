@@ -1,6 +1,9 @@
 #include "catalog/materials.h"
 
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
 
 namespace catalog {
 

@@ -6,7 +6,8 @@
 #include "catalog/materials.h"
 #include "catalog/menu.h"
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 #include "workspace/workitems.h"
 
 #include <algorithm>

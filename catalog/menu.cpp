@@ -1,6 +1,7 @@
 #include "catalog/menu.h"
 
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFileInfo>

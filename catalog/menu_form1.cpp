@@ -8,7 +8,8 @@
 
 #include <stdexcept>
 #include <string>
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include "catalog/register.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 #include "workspace/workitems.h"
 
 namespace reg {

@@ -11,7 +11,7 @@
 #include "catalog/entry_form2.h"
 #include "catalog/estimate_line.h"
 #include "catalog/register.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <optional>
 

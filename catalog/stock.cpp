@@ -1,7 +1,7 @@
 #include "catalog/stock.h"
 
 #include "files/estimate_file.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <algorithm>
 

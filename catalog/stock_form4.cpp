@@ -5,7 +5,7 @@
 #include "app/forms.h"
 #include "catalog/stock.h"
 #include "workspace/change.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "workspace/workitems.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "costsummary/abtable.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/rows.h"
 
 #include <QRegularExpression>

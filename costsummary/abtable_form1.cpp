@@ -5,7 +5,7 @@
 #include "app/forms.h"
 
 #include "costsummary/abtable.h"
-#include "platform/text.h"
+#include "platform/formats.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "costsummary/aggregation.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 namespace cost {
 

@@ -1,6 +1,6 @@
 #include "costsummary/clientbook.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/net.h"
 
 namespace cost {

@@ -11,7 +11,7 @@
 #include "output/excel.h"
 #include "platform/formula.h"
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "platform/xlsxfile.h"
 #include "platform/xlsxpatch.h"
 

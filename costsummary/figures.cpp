@@ -1,6 +1,6 @@
 #include "costsummary/figures.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 namespace cost {
 

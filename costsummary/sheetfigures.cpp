@@ -1,6 +1,7 @@
 #include "costsummary/sheetfigures.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 #include "sheet/rows.h"
 
 namespace cost {

@@ -1,7 +1,8 @@
 #include "files/estimate_file.h"
 
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/numbers.h"
 #include "workspace/pricing.h"
 #include "workspace/workitems.h"
 

@@ -1,6 +1,7 @@
 #include "files/records.h"
 
-#include "platform/text.h"
+#include "platform/cp932.h"
+#include "platform/numbers.h"
 
 namespace files {
 

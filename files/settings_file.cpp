@@ -1,6 +1,6 @@
 #include "files/settings_file.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 namespace files::kxt {
 

@@ -5,7 +5,8 @@
 
 #include "output/printjob.h"
 #include "output/seal.h"
-#include "platform/text.h"
+#include "platform/cp932.h"
+#include "platform/formats.h"
 #include "sheet/rows.h"
 
 namespace out {

@@ -2,7 +2,8 @@
 
 #include "catalog/estimate_line.h"
 #include "platform/formula.h"
-#include "platform/text.h"
+#include "platform/cp932.h"
+#include "platform/numbers.h"
 #include "sheet/conditions.h"
 #include "workspace/workitems.h"
 

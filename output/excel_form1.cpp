@@ -7,7 +7,7 @@
 #include "files/records.h"
 #include "output/excel_form1.h"
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "platform/xlsxfile.h"
 
 #include <QDir>

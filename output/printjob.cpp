@@ -1,6 +1,6 @@
 #include "output/printjob.h"
 #include "output/printoptions.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 namespace out {
 

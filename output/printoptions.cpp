@@ -1,5 +1,6 @@
 #include "output/printoptions.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 #include "sheet/rows.h"
 
 namespace out {

@@ -5,7 +5,8 @@
 
 #include "app/forms.h"
 #include "output/printoptions.h"
-#include "platform/text.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
 #include "workspace/registration.h"
 
 void TForm5::FormCreate() {

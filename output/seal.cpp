@@ -1,5 +1,7 @@
 #include "output/seal.h"
-#include "platform/text.h"
+#include "platform/cp932.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 namespace seal {
 

@@ -5,7 +5,7 @@
 #include "app/forms.h"
 #include "output/seal.h"
 #include "platform/printer.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 namespace {
 

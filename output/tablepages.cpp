@@ -4,7 +4,9 @@
 // face whose half-width characters share one width.
 
 #include "output/printjob.h"
-#include "platform/text.h"
+#include "platform/cp932.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
 #include "sheet/rows.h"
 
 #include <algorithm>

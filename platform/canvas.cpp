@@ -1,5 +1,5 @@
 #include "platform/canvas.h"
-#include "platform/text.h"
+#include "platform/rounding.h"
 
 namespace draw {
 

@@ -15,7 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include "platform/text.h"
+#include "platform/typedtext.h"
 
 #include <QLineEdit>
 #include <QListWidget>

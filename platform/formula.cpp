@@ -1,6 +1,7 @@
 #include "platform/formula.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 #include <QSet>
 

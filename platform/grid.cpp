@@ -1,7 +1,7 @@
 #include "platform/grid.h"
 #include "platform/form.h"
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/typedtext.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 #include "platform/safefile.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>

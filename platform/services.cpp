@@ -1,7 +1,9 @@
 #include "platform/services.h"
 #include "platform/form.h"
 #include "platform/printer.h"
-#include "platform/text.h"
+#include "platform/cp932.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "platform/lazy_zip.h"
 #include "platform/safefile.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>

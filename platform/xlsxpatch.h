@@ -7,7 +7,7 @@
 // a stale result until storeResults gives them theirs, and the workbook is
 // marked to recalculate on open.
 
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "platform/workbook.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "sheet/buildcheck.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 namespace sheet {
 

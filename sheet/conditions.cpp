@@ -2,7 +2,8 @@
 
 #include "sheet/conditions.h"
 
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/textfile.h"
 
 namespace conditions {
 

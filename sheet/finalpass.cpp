@@ -1,6 +1,6 @@
 #include "sheet/finalpass.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/net.h"
 
 namespace sheet {

@@ -4,7 +4,7 @@
 
 #include "app/forms.h"
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 bool TForm1::sheetInputReady() {
     if (Label18->caption().isEmpty()) {

@@ -1,6 +1,7 @@
 #include "sheet/net.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 #include "sheet/rows.h"
 
 #include <QRegularExpression>

@@ -10,7 +10,7 @@
 
 #include "catalog/estimate_line.h"
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "workspace/change.h"
 #include "workspace/views.h"
 #include "workspace/workitems.h"

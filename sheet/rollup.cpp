@@ -1,6 +1,6 @@
 #include "sheet/rollup.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <algorithm>
 

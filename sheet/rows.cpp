@@ -1,6 +1,6 @@
 #include "sheet/rows.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <bit>
 #include <cmath>

@@ -8,7 +8,9 @@
 // Readers find rows by their cells, never by fixed numbers below the summary
 // item rows: sections by column 0 starting with "A", totals by their labels.
 
-#include "platform/text.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "sheet/sheetedit.h"
 
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/sheetmouse.h"
 #include "sheet/totals.h"
 #include "workspace/views.h"

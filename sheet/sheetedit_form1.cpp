@@ -12,7 +12,8 @@
 #include "workspace/change.h"
 
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 #include <functional>
 #include <variant>

@@ -4,7 +4,7 @@
 
 #include "workspace/views.h"
 
-#include "platform/text.h"
+#include "platform/formats.h"
 
 namespace sheetmouse {
 

@@ -11,7 +11,6 @@
 #include "workspace/views.h"
 
 #include "platform/services.h"
-#include "platform/text.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // out of the overhead or the site expenses, or a note that it is included.
 
 #include "app/forms.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/social.h"
 
 namespace {

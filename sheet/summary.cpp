@@ -1,7 +1,8 @@
 #include "sheet/summary.h"
 
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 #include "workspace/workitems.h"
 
 #include <QHash>

@@ -1,6 +1,7 @@
 #include "sheet/totals.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 #include "workspace/pricing.h"
 
 #include <cmath>

@@ -4,7 +4,9 @@
 
 #include "sheet/rows.h"
 
-#include "platform/text.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 #include <algorithm>
 #include <cmath>

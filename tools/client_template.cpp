@@ -3,7 +3,6 @@
 // built from the workbook model. A client replaces it with their own.
 
 #include "costsummary/costsheet.h"
-#include "platform/text.h"
 #include "platform/xlsxfile.h"
 
 #include <QString>

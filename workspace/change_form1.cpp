@@ -6,7 +6,7 @@
 
 #include "catalog/estimate_line.h"
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "workspace/pricing.h"
 #include "workspace/views.h"
 #include "workspace/workitems.h"

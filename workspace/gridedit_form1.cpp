@@ -11,7 +11,7 @@
 #include "workspace/workitems.h"
 
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <set>
 #include <stdexcept>

@@ -1,6 +1,7 @@
 #include "workspace/layout.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 #include <algorithm>
 

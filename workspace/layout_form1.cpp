@@ -5,7 +5,6 @@
 #include "workspace/startup.h"
 
 #include "app/forms.h"
-#include "platform/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "app/forms.h"
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/rows.h"
 #include "workspace/pricing.h"
 #include "workspace/workitems.h"

@@ -2,7 +2,7 @@
 // its opening and closing, which make the chosen work item the current one.
 
 #include "app/forms.h"
-#include "platform/text.h"
+#include "platform/rounding.h"
 #include "sheet/rows.h"
 #include "workspace/registration.h"
 #include "workspace/workitems.h"

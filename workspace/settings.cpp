@@ -1,6 +1,6 @@
 #include "workspace/settings.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 namespace settings {
 

@@ -5,7 +5,7 @@
 
 #include "app/forms.h"
 #include "platform/system.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 // ---- opening, pages, closing --------------------------------------------------
 

@@ -3,7 +3,7 @@
 #include "catalog/estimate_line.h"
 #include "catalog/materials.h"
 #include "catalog/menu.h"
-#include "platform/text.h"
+#include "platform/rounding.h"
 #include "sheet/rows.h"
 #include "workspace/registration.h"
 #include "workspace/workitems.h"

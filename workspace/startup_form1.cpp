@@ -6,7 +6,7 @@
 #include "catalog/estimate_line.h"
 #include "catalog/materials.h"
 #include "platform/system.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/conditions.h"
 #include "sheet/rows.h"
 #include "workspace/workitems.h"

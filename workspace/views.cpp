@@ -1,6 +1,8 @@
 #include "workspace/views.h"
 
-#include "platform/text.h"
+#include "platform/collation.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
 #include "sheet/rows.h"
 
 #include <QHash>

@@ -9,7 +9,7 @@
 #include "workspace/workitems.h"
 
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <cmath>
 

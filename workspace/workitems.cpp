@@ -1,6 +1,6 @@
 #include "workspace/workitems.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <QHash>
 #include <algorithm>

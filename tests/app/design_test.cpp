@@ -5,7 +5,7 @@
 #include "catalog/entry_helpers.h"
 #include "kit/kit.h"
 #include "platform/system.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QApplication>
 #include <QDir>

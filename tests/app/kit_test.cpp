@@ -1,7 +1,7 @@
 // The test kit itself: what a test may rely on when it starts the program.
 #include "kit/kit.h"
 #include "platform/system.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "catalog/calculator.h"
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
 #include "sheet/rows.h"
 
 #include <QFile>

@@ -1,7 +1,8 @@
 // The copper-base factor, called directly.
 
 #include "catalog/copper.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 
 #include <gtest/gtest.h>
 

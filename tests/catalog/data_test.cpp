@@ -6,6 +6,7 @@
 #include "catalog/menu.h"
 #include "menu_kit.h"
 #include "platform/system.h"
+#include "platform/numbers.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

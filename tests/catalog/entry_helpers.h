@@ -5,7 +5,8 @@
 
 #include "catalog/estimate_line.h"
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
 #include "workspace/workitems.h"
 
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "catalog/entry.h"
 #include "entry_helpers.h"
+#include "platform/formats.h"
 
 #include <gtest/gtest.h>
 

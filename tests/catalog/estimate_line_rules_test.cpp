@@ -1,5 +1,5 @@
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 

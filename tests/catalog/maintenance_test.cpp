@@ -1,5 +1,6 @@
 #include "catalog/maintenance.h"
 #include "menu_kit.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 

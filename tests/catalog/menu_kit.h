@@ -3,7 +3,8 @@
 // written into the test's program folder.
 
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,8 @@
 #include "catalog/stock.h"
 #include "entry_helpers.h"
 #include "files/estimate_file.h"
+#include "platform/commatext.h"
+#include "platform/textfile.h"
 
 #include <gtest/gtest.h>
 

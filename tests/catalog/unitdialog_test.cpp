@@ -1,7 +1,6 @@
 #include "catalog/copper.h"
 #include "kit/kit.h"
 #include "kit/steps.h"
-#include "platform/text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "costsummary/abtable.h"
 #include "kit/sheet.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 

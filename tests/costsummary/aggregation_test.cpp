@@ -2,7 +2,7 @@
 // how the cells accumulate, the labour and expense rows and the catch-all row.
 
 #include "costsummary/aggregation.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 

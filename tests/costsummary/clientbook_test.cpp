@@ -3,7 +3,7 @@
 // that did not fit.
 
 #include "costsummary/clientbook.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 

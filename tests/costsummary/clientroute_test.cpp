@@ -10,7 +10,7 @@
 #include "kit/parts.h"
 #include "kit/xls_kit.h"
 #include "platform/formula.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "platform/xlsxfile.h"
 #include "platform/xlsxpatch.h"
 #include "kit/estimate.h"

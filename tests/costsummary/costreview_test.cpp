@@ -8,7 +8,7 @@
 #include "kit/office.h"
 #include "kit/steps.h"
 #include "platform/formula.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "platform/xlsxfile.h"
 #include "kit/estimate.h"
 

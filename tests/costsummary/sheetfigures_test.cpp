@@ -4,7 +4,7 @@
 #include "costsummary/costsheet.h"
 #include "costsummary/sheetfigures.h"
 #include "kit/sheet.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The estimate file record: cells written and read back by their rules.
 #include "files/estimate_file.h"
 #include "files/records.h"
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QHash>

@@ -4,7 +4,9 @@
 #include "catalog/estimate_line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/cp932.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,8 @@
 #include "catalog/estimate_line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <functional>

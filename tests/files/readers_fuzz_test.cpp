@@ -6,7 +6,7 @@
 
 #include "files/estimate_file.h"
 #include "files/settings_file.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

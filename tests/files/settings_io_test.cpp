@@ -5,7 +5,7 @@
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "files/settings_file.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>

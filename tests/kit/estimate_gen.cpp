@@ -1,7 +1,8 @@
 #include "kit/estimate_gen.h"
 
 #include "files/estimate_file.h"
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/textfile.h"
 
 #include <algorithm>
 #include <iterator>

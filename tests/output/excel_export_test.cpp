@@ -6,7 +6,7 @@
 #include "kit/office.h"
 #include "kit/xls_kit.h"
 #include "output/excel_form1.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "platform/xlsxfile.h"
 #include "kit/estimate.h"
 

@@ -4,7 +4,7 @@
 #include "kit/sheet.h"
 #include "kit/xls_kit.h"
 #include "output/excel.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the conditions on one page and on two.
 
 #include "pages_helpers.h"
-#include "platform/text.h"
+#include "platform/formats.h"
 
 using namespace pages;
 using draw::Bold;

@@ -5,7 +5,7 @@
 
 #include "kit/kit.h"
 #include "platform/printer.h"
-#include "platform/text.h"
+#include "platform/formats.h"
 #include "sheet/rows.h"
 #include "kit/estimate.h"
 #include "kit/pdf.h"

@@ -6,7 +6,7 @@
 #include "kit/kit.h"
 #include "sheet/rows.h"
 #include "output/printoptions.h"
-#include "platform/text.h"
+#include "platform/formats.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "kit/kit.h"
 #include "output/seal.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include "kit/parts.h"
 #include "kit/pdf.h"
 #include "kit/xls_kit.h"
-#include "platform/text.h"
 #include "platform/xlsxfile.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "kit/pdf.h"
 #include "platform/canvas.h"
 #include "platform/printer.h"
-#include "platform/text.h"
+#include "platform/formats.h"
 
 #include <QPageLayout>
 #include <QPrinter>

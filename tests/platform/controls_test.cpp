@@ -2,7 +2,7 @@
 // typed keys, combo boxes, and real (widget-level) input reaching the handlers.
 #include "kit/kit.h"
 #include "platform/form.h"
-#include "platform/text.h"
+#include "platform/typedtext.h"
 
 #include <QClipboard>
 

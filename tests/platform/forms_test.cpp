@@ -2,7 +2,8 @@
 // through the script, queued popup commands, errors escaping handlers.
 #include "kit/kit.h"
 #include "platform/form.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
 
 #include <QApplication>
 #include <QWidget>

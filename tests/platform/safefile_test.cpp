@@ -4,7 +4,7 @@
 // removes.
 
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "platform/workbook.h"
 #include "platform/xlsxfile.h"
 #include "platform/xlsxpatch.h"

@@ -1,4 +1,10 @@
-#include "platform/text.h"
+#include "platform/collation.h"
+#include "platform/commatext.h"
+#include "platform/cp932.h"
+#include "platform/formats.h"
+#include "platform/numbers.h"
+#include "platform/rounding.h"
+#include "platform/textfile.h"
 #include "text_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Text files on disk: CP932 with CR LF, atomic replacement, a full disk, the
 // leftovers of a killed save.
 
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "text_helpers.h"
 #include "kit/kit.h"
 

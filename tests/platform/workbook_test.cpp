@@ -1,5 +1,5 @@
 #include "platform/formula.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "platform/workbook.h"
 #include "platform/xlsxfile.h"
 

@@ -4,7 +4,7 @@
 // rules on their own.
 
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "kit/estimate.h"

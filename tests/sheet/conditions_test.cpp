@@ -4,7 +4,9 @@
 #include "kit/kit.h"
 #include "sheet/conditions.h"
 
-#include "platform/text.h"
+#include "platform/cp932.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "kit/kit.h"
 #include "kit/sheet.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/merge.h"
 
 #include <gtest/gtest.h>

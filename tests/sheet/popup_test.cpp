@@ -8,7 +8,7 @@
 #include "kit/estimate.h"
 #include "kit/sheet.h"
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 
 #include <QMap>
 

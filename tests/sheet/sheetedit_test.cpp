@@ -5,7 +5,7 @@
 
 #include "kit/kit.h"
 #include "kit/steps.h"
-#include "platform/text.h"
+#include "platform/rounding.h"
 #include "sheet/rows.h"
 #include "sheet/sheetedit.h"
 #include "kit/estimate.h"

@@ -1,6 +1,6 @@
 // The number rules of the sheet and the totals below the summary items.
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"

@@ -4,7 +4,7 @@
 // per-item view and rebuilds the shown sheet.
 
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "workspace/change.h"
 #include "kit/estimate.h"
 #include "workspace/click_order.h"

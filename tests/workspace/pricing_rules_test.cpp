@@ -2,7 +2,7 @@
 // every expected yen worked out by hand from the rule.
 
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "workspace/pricing.h"
 #include "pricing_cells.h"
 

@@ -2,7 +2,7 @@
 // cell), Button112 (duplicate prices).
 
 #include "catalog/estimate_line.h"
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "workspace/pricing.h"
 #include "pricing_cells.h"
 

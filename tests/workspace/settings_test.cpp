@@ -2,7 +2,6 @@
 
 #include "kit/kit.h"
 #include "kit/steps.h"
-#include "platform/text.h"
 #include "workspace/settings.h"
 
 #include <QDir>

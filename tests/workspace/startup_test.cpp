@@ -2,7 +2,7 @@
 
 #include "kit/kit.h"
 #include "kit/steps.h"
-#include "platform/text.h"
+#include "platform/textfile.h"
 #include "workspace/startup.h"
 
 #include <QFile>

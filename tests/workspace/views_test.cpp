@@ -2,7 +2,8 @@
 // scrolling, code columns and the copy to the clipboard.
 
 #include "kit/kit.h"
-#include "platform/text.h"
+#include "platform/collation.h"
+#include "platform/numbers.h"
 #include "workspace/views.h"
 #include "kit/estimate.h"
 

@@ -1,6 +1,6 @@
 // The rules of the work-item hierarchy, called directly.
 
-#include "platform/text.h"
+#include "platform/numbers.h"
 #include "workspace/workitems.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,9 @@
 #include "files/settings_file.h"
 #include "platform/quiet_services.h"
 #include "platform/system.h"
-#include "platform/text.h"
+#include "platform/commatext.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
 
 #include <QApplication>
 #include <QDir>
