@@ -124,7 +124,7 @@ void TForm2::resetFields(bool cancel) {
 }
 
 void TForm2::closeEntry(int result) {
-    if (dentakukun) dentakukun->close();
+    if (dentakukun.exists()) dentakukun->close();
     setModalResult(result);
     if (!inModal()) close();
 }
@@ -291,7 +291,7 @@ void TForm2::Label7DblClick() {
 }
 
 void TForm2::Button28Click() {
-    if (dentakukun) dentakukun->openModal();
+    if (dentakukun.exists()) dentakukun->openModal();
 }
 
 // ---- earthwork ------------------------------------------------------------

@@ -17,7 +17,7 @@ void clickNamed(ui::Form &f, const char *name) {
 }
 
 void closeCalculator() {
-    if (dentakukun && dentakukun->visible()) dentakukun->close();
+    if (dentakukun.made() && dentakukun->visible()) dentakukun->close();
 }
 
 ui::Button *materialButton(TForm1 &f, int n) {
