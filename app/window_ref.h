@@ -7,9 +7,12 @@
 // the list of all windows) makes it. A window is made by its constructor
 // alone, from its tables, so that it is the same window whenever it is made.
 //
-// It reads like the pointer it stands for: Form2->Edit1, *dentakukun,
-// `if (Form6)` (true once due, without making it), and it converts to
-// TForm2 * or ui::Form * where one is wanted.
+// It reads like the pointer it stands for where the window is used
+// (Form2->Edit1, *dentakukun, a TForm2 * or ui::Form * argument): such a use
+// makes it. Whether it is there is asked by name and makes nothing:
+// exists() (made or due) and made(). A test of the reference itself
+// (`if (Form6)`, `Form6 == p`) does not compile, so that it cannot make the
+// window by reading it as a pointer.
 
 #include "platform/form.h"
 
@@ -23,9 +26,14 @@ public:
     T *operator->() const { return get(); }
     T &operator*() const { return *get(); }
     operator T *() const { return get(); }
-    // True while the window exists or is due, without making it.
-    explicit operator bool() const { return made_ || due_; }
-    // Whether the window has been made (tests of the start-up).
+    explicit operator bool() const = delete;
+    template <class P>
+    friend bool operator==(const WindowRef &, const P &) = delete;
+
+    // True while the window is made or due, without making it.
+    bool exists() const { return made_ || due_; }
+    // Whether the window has been made: a window not made yet is not shown
+    // and holds nothing a user typed.
     bool made() const { return made_ != nullptr; }
 
     // createWindows(): the window is made on first use from now on.

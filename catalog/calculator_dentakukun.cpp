@@ -211,7 +211,7 @@ void Tdentakukun::Button110Click() {
         Button116->show();
         return;
     }
-    if (Form2 && Form2->visible()) {
+    if (Form2.made() && Form2->visible()) {
         // Into the field being edited: the one whose header is red.
         if (Form2->highlighted(Form2->Panel6)) Form2->Edit9->setText(value1);
         if (Form2->highlighted(Form2->Panel8)) {
@@ -237,7 +237,7 @@ void Tdentakukun::Button116Click() {
 }
 
 void Tdentakukun::Button1Click() {
-    if (Form3) Form3->Edit1->setText(QString(Label197->caption()).remove(u','));
+    if (Form3.exists()) Form3->Edit1->setText(QString(Label197->caption()).remove(u','));
     run([](calc::Calculator &c) { c.allClear(); });
     setModalResult(ui::mrOk);
     if (!inModal()) close();

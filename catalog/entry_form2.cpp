@@ -125,7 +125,7 @@ void TForm2::resetFields(bool cancel) {
 }
 
 void TForm2::closeEntry(int result) {
-    if (dentakukun) dentakukun->close();
+    if (dentakukun.exists()) dentakukun->close();
     setModalResult(result);
     if (!inModal()) close();
 }
@@ -292,7 +292,7 @@ void TForm2::Label7DblClick() {
 }
 
 void TForm2::Button28Click() {
-    if (dentakukun) dentakukun->openModal();
+    if (dentakukun.exists()) dentakukun->openModal();
 }
 
 // ---- earthwork ------------------------------------------------------------

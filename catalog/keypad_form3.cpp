@@ -39,7 +39,7 @@ void TForm3::Button13Click() {
 void TForm3::Button14Click() {
     // A value entered for the estimate marks it unsaved; one entered for the
     // stock form does not (its register marks it).
-    if (!(Form4 && Form4->visible()) && Form1) {
+    if (!(Form4.made() && Form4->visible()) && Form1) {
         est::Change mark;
         mark.marksUnsaved = true;
         mark.refresh = est::Refresh::None;

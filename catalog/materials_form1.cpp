@@ -32,7 +32,7 @@ void putListRows(ui::StringGrid *g, const catalog::Rows &rows) {
 // A field of the line entry form, found by name so that the form's own
 // declarations decide which fields exist.
 void setFormField(const char *name, const QString &text) {
-    if (!Form2) return;
+    if (!Form2.exists()) return;
     ui::Control *c = Form2->find(QString::fromLatin1(name));
     if (!c) throw std::logic_error(std::string("TForm2 has no control ") + name);
     c->setText(text);
@@ -225,7 +225,7 @@ void TForm1::StringGrid3DblClick() {
     md3 = 1;
     Edit53->setText(StringGrid3->cell(nx3, ny3));
     // The form's activation sets the name suggestions again from entry 1 on.
-    if (Form2)
+    if (Form2.exists())
         if (ui::ComboBox *names = Form2->ComboBox5) {
             QStringList items = names->items();
             for (int i = 1; i <= 4; ++i) {
@@ -289,13 +289,13 @@ void TForm1::pickMaterial(int R) {
     setFormField("Edit22", koumokumei);
     setFormField("Edit24", QStringLiteral("10"));
     setFormField("Edit34", QString::number(nodrow));
-    if (Form2)
+    if (Form2.exists())
         if (ui::Label *l = Form2->Label28) {
             l->setCaption(QStringLiteral("提出単価：") + halfAwayText(price * submit / 100));
             l->setFontColor(QColor(177, 215, 248));
         }
     StringGrid3->tag = 1;
-    if (Form2) Form2->showModal();
+    if (Form2.exists()) Form2->showModal();
     // The insert flag belongs to this showing only.
     StringGrid3->tag = 0;
     Panel9->hide();
@@ -333,7 +333,7 @@ void TForm1::pickUnregistered(int R) {
     setFormField("Edit24", QStringLiteral("10"));
     setFormField("Edit34", QString::number(nodrow));
     StringGrid3->tag = 1;
-    if (Form2) Form2->showModal();
+    if (Form2.exists()) Form2->showModal();
     StringGrid3->tag = 0;
     Panel9->hide();
     Panel14->hide();

@@ -14,7 +14,7 @@
 namespace {
 
 void closeCalculator() {
-    if (dentakukun && dentakukun->visible()) dentakukun->close();
+    if (dentakukun.made() && dentakukun->visible()) dentakukun->close();
 }
 
 ui::Button *materialButton(TForm1 &f, int n) {

@@ -4,7 +4,7 @@
 #include "app/forms.h"
 
 void TForm1::Button89Click() {
-    if (dentakukun && dentakukun->visible()) dentakukun->close();
+    if (dentakukun.made() && dentakukun->visible()) dentakukun->close();
     if (Label18->caption().isEmpty()) {
         Button14Click();
         return;

@@ -136,7 +136,7 @@ kas::Snapshot files::estimateSnapshot(TForm1 &f) {
     s.seikyu5 = f.seikyu5;
     s.verj = f.verj;
     s.curitu = f.Curitu;
-    s.copperManual = Form6 ? Form6->CheckBox1->checked() : f.Button161->tag == 1;
+    s.copperManual = Form6.exists() ? Form6->CheckBox1->checked() : f.Button161->tag == 1;
     s.conditions = &f.StringGrid8->rows();
     s.items = &f.StringGrid7->rows();
     s.itemRows = std::max(0, f.StringGrid7->rowCount() - 1);
@@ -223,7 +223,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
             case Field::Curitu: f.Curitu = a.number; break;
             case Field::CopperManual: {
                 f.Button161->tag = int(a.number);
-                if (Form6) Form6->CheckBox1->setChecked(a.number != 0);
+                if (Form6.exists()) Form6->CheckBox1->setChecked(a.number != 0);
                 break;
             }
             case Field::Gengou: break;

@@ -34,8 +34,8 @@ PrintInput printInput(const TForm1 &f) {
     PrintInput in;
     in.mode = f.patan;
     snapshot(f, QString(), in.c);
-    if (Form5) snapshot(*Form5, QStringLiteral("TForm5."), in.c);
-    if (Form7) snapshot(*Form7, QStringLiteral("TForm7."), in.c);
+    if (Form5.exists()) snapshot(*Form5, QStringLiteral("TForm5."), in.c);
+    if (Form7.exists()) snapshot(*Form7, QStringLiteral("TForm7."), in.c);
     in.sheet = f.StringGrid6->rows();
     in.irow1 = f.irow1;
     in.irow2 = f.irow2;

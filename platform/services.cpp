@@ -23,11 +23,6 @@
 
 #include <canberra.h>
 
-#include "platform/lazylib.h"
-#define ca_context_create LAZYLIB_FN(lazylib::kCanberra, ca_context_create)
-#define ca_context_play LAZYLIB_FN(lazylib::kCanberra, ca_context_play)
-#define ca_context_destroy LAZYLIB_FN(lazylib::kCanberra, ca_context_destroy)
-
 namespace ui {
 
 namespace {
@@ -188,9 +183,6 @@ public:
 
     void playSound(const QString &path) override {
         if (!QFileInfo::exists(path)) return;
-        // The sound library is opened on the first sound; without it the
-        // program stays as silent as without an audio device.
-        if (!ca_ && !lazylib::open(lazylib::kCanberra)) return;
         if (!ca_ && ca_context_create(&ca_) != 0) {
             ca_ = nullptr;
             return;

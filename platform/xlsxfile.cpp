@@ -1,6 +1,5 @@
 #include "platform/xlsxfile.h"
 
-#include "platform/lazy_zip.h"
 #include "platform/safefile.h"
 #include "platform/textfile.h"
 
@@ -12,6 +11,7 @@
 
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,50 +19,6 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
-
-// libxlsxwriter, opened when a workbook is first written (see lazylib.h).
-#define format_set_align LAZYLIB_FN(lazylib::kXlsxWriter, format_set_align)
-#define format_set_bg_color LAZYLIB_FN(lazylib::kXlsxWriter, format_set_bg_color)
-#define format_set_bold LAZYLIB_FN(lazylib::kXlsxWriter, format_set_bold)
-#define format_set_bottom LAZYLIB_FN(lazylib::kXlsxWriter, format_set_bottom)
-#define format_set_diag_border LAZYLIB_FN(lazylib::kXlsxWriter, format_set_diag_border)
-#define format_set_diag_type LAZYLIB_FN(lazylib::kXlsxWriter, format_set_diag_type)
-#define format_set_font_color LAZYLIB_FN(lazylib::kXlsxWriter, format_set_font_color)
-#define format_set_font_name LAZYLIB_FN(lazylib::kXlsxWriter, format_set_font_name)
-#define format_set_font_size LAZYLIB_FN(lazylib::kXlsxWriter, format_set_font_size)
-#define format_set_italic LAZYLIB_FN(lazylib::kXlsxWriter, format_set_italic)
-#define format_set_left LAZYLIB_FN(lazylib::kXlsxWriter, format_set_left)
-#define format_set_num_format LAZYLIB_FN(lazylib::kXlsxWriter, format_set_num_format)
-#define format_set_pattern LAZYLIB_FN(lazylib::kXlsxWriter, format_set_pattern)
-#define format_set_right LAZYLIB_FN(lazylib::kXlsxWriter, format_set_right)
-#define format_set_rotation LAZYLIB_FN(lazylib::kXlsxWriter, format_set_rotation)
-#define format_set_shrink LAZYLIB_FN(lazylib::kXlsxWriter, format_set_shrink)
-#define format_set_text_wrap LAZYLIB_FN(lazylib::kXlsxWriter, format_set_text_wrap)
-#define format_set_top LAZYLIB_FN(lazylib::kXlsxWriter, format_set_top)
-#define format_set_underline LAZYLIB_FN(lazylib::kXlsxWriter, format_set_underline)
-#define lxw_strerror LAZYLIB_FN(lazylib::kXlsxWriter, lxw_strerror)
-#define workbook_add_format LAZYLIB_FN(lazylib::kXlsxWriter, workbook_add_format)
-#define workbook_add_worksheet LAZYLIB_FN(lazylib::kXlsxWriter, workbook_add_worksheet)
-#define workbook_close LAZYLIB_FN(lazylib::kXlsxWriter, workbook_close)
-#define workbook_new LAZYLIB_FN(lazylib::kXlsxWriter, workbook_new)
-#define worksheet_center_horizontally LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_center_horizontally)
-#define worksheet_center_vertically LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_center_vertically)
-#define worksheet_fit_to_pages LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_fit_to_pages)
-#define worksheet_merge_range LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_merge_range)
-#define worksheet_print_area LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_print_area)
-#define worksheet_set_column_opt LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_set_column_opt)
-#define worksheet_set_h_pagebreaks LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_set_h_pagebreaks)
-#define worksheet_set_landscape LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_set_landscape)
-#define worksheet_set_margins LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_set_margins)
-#define worksheet_set_paper LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_set_paper)
-#define worksheet_set_portrait LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_set_portrait)
-#define worksheet_set_row LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_set_row)
-#define worksheet_set_v_pagebreaks LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_set_v_pagebreaks)
-#define worksheet_write_blank LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_write_blank)
-#define worksheet_write_formula_num LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_write_formula_num)
-#define worksheet_write_formula_str LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_write_formula_str)
-#define worksheet_write_number LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_write_number)
-#define worksheet_write_string LAZYLIB_FN(lazylib::kXlsxWriter, worksheet_write_string)
 
 namespace xls {
 

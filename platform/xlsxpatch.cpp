@@ -1,6 +1,5 @@
 #include "platform/xlsxpatch.h"
 
-#include "platform/lazy_zip.h"
 #include "platform/safefile.h"
 #include "platform/textfile.h"
 #include "platform/workbook.h"
@@ -14,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <vector>
+#include <zip.h>
 
 namespace xl {
 

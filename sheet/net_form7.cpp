@@ -7,7 +7,7 @@
 void TForm7::FormCreate() { setClientSize(300, 112); }
 
 void TForm7::FormActivate() {
-    if (Form5) setBounds(Form5->left(), Form5->top(), width(), height());
+    if (Form5.exists()) setBounds(Form5->left(), Form5->top(), width(), height());
 }
 
 void TForm7::Button2Click() {

@@ -18,7 +18,7 @@ namespace {
 
 // The keypad's value field: the shared value slot of the number-entry windows.
 ui::Control &keypadValue() {
-    if (!Form3) throw std::runtime_error("keypad window missing");
+    if (!Form3.exists()) throw std::runtime_error("keypad window missing");
     return *Form3->Edit1;
 }
 

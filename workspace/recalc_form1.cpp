@@ -467,7 +467,7 @@ pricing::Settings TForm1::pricingSettings() {
     s.Curitu = Curitu;
     s.curituText = Label171->caption();
     s.fractionalQuantity = CheckBox7->checked();
-    s.manualCopper = Form6 && Form6->CheckBox1->checked();
+    s.manualCopper = Form6.exists() && Form6->CheckBox1->checked();
     return s;
 }
 

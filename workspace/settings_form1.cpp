@@ -40,7 +40,7 @@ void TForm1::Button73Click() {
     // 3. The data folder (a folder that does not exist here: the program's own).
     strFilePath2 = sys::useMaterialFolder(Edit50->text());
     // 4. The copper-base dialog's price box.
-    if (Form6) Form6->ComboBox1->setText(Edit62->text());
+    if (Form6.exists()) Form6->ComboBox1->setText(Edit62->text());
     // The recalculation never meets an unusable rounding step.
     ComboBox42Exit();
     // 5, 6. Reprice every line; rebuild the sheet when it is shown.
@@ -186,8 +186,8 @@ void TForm1::Edit57Click() {
     // keypad leaves no value.
     QString kept = Edit57->text();
     Edit57->setText(QString());
-    ui::Edit *value = Form3 ? Form3->Edit1 : nullptr;
-    if (Form3) Form3->showModal();
+    ui::Edit *value = Form3.exists() ? Form3->Edit1 : nullptr;
+    if (Form3.exists()) Form3->showModal();
     QString v = value ? value->text() : QString();
     Edit57->setText(v.isEmpty() ? kept : v);
     if (value) value->setText(QString());

@@ -37,7 +37,7 @@ TEST(Windows, HiddenWindowsAreMadeOnFirstUse) {
     EXPECT_FALSE(Form2.made());
     EXPECT_FALSE(Form7.made());
     EXPECT_FALSE(dentakukun.made());
-    EXPECT_TRUE(bool(Form2)) << "a window due counts as there";
+    EXPECT_TRUE(Form2.exists()) << "a window due counts as there";
     EXPECT_FALSE(Form2.made());
     Form2->Edit1->setText(QStringLiteral("12"));
     EXPECT_TRUE(Form2.made());
@@ -46,4 +46,14 @@ TEST(Windows, HiddenWindowsAreMadeOnFirstUse) {
     EXPECT_EQ(ui::allForms().size(), 8);
     EXPECT_TRUE(Form3.made());
     EXPECT_TRUE(dentakukun.made());
+}
+
+// Asking whether a window is shown makes none: "Stock" closes the calculator
+// only when it is up, and a calculator not made yet is not.
+TEST(Windows, AskingWhetherAWindowIsShownMakesNone) {
+    kit::App app;
+    ASSERT_FALSE(dentakukun.made());
+    Form1->Button89->click();
+    EXPECT_FALSE(dentakukun.made());
+    EXPECT_TRUE(dentakukun.exists());
 }

@@ -1,10 +1,9 @@
 #include "kit/parts.h"
 
-#include "platform/lazy_zip.h"
-
 #include <QFile>
 #include <QStringDecoder>
 #include <pugixml.hpp>
+#include <zip.h>
 
 namespace kit {
 
