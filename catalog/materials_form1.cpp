@@ -7,7 +7,7 @@
 #include "catalog/menu.h"
 #include "platform/services.h"
 #include "platform/text.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <algorithm>
 #include <stdexcept>

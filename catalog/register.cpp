@@ -3,7 +3,7 @@
 #include "catalog/register.h"
 
 #include "platform/text.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 namespace reg {
 

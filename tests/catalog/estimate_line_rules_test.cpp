@@ -1,4 +1,4 @@
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "kit/kit.h"
 #include "kit/estimate_gen.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "platform/text.h"

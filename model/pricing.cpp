@@ -1,8 +1,8 @@
-#include "workspace/pricing.h"
+#include "model/pricing.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/text.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <cmath>
 #include <algorithm>
