@@ -6,6 +6,8 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
 #define C CREATE_CONTROL
 #include "app/form1/controls.def"
 #undef C
+    StringGrid1->showStore(doc.lines);
+    StringGrid7->showStore(doc.items);
     bindEvents();
 }
 

@@ -4,6 +4,7 @@
 // subsystem and defined in the subsystem's folder.
 
 #include "app/design.h"
+#include "model/document.h"
 
 #include <QString>
 #include <QVariant>
@@ -33,9 +34,13 @@ public:
 #include "app/form1/controls.def"
 #undef C
 
+    // ---- the open estimate ------------------------------------------------
+    // StringGrid1 shows its lines and StringGrid7 its work items.
+    est::Document doc;
+
     // ---- state shared by the subsystems -----------------------------------
-    int32_t st1count = 0;                     // estimate lines in StringGrid1 rows 1..st1count
-    int32_t tree_count = 0;                   // work items in StringGrid7 rows 1..tree_count
+    int32_t &st1count = doc.lineCount;        // estimate lines in StringGrid1 rows 1..st1count
+    int32_t &tree_count = doc.itemCount;      // work items in StringGrid7 rows 1..tree_count
     int32_t nodrow = 0;                       // StringGrid7 row of the current work item
     QString koumokumei;                       // numbered name of the current work item
     int8_t kidou = 0;                         // 1 = lines changed since the last save or load

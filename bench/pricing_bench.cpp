@@ -4,7 +4,7 @@
 
 #include "app/forms.h"
 #include "bench/program.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "app/forms.h"
 #include "catalog/entry.h"
 #include "catalog/entry_form2.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/formats.h"
 #include "platform/numbers.h"
 

@@ -2,7 +2,7 @@
 // slot that its callers (and the calculator's "入力") read back.
 
 #include "app/forms.h"
-#include "workspace/change.h"
+#include "model/change.h"
 
 void TForm3::FormCreate() {
     Edit1->setText(QString());

@@ -8,7 +8,7 @@
 #include "platform/services.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 
 #include "platform/numbers.h"
 #include "platform/rounding.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 namespace reg {
 

@@ -4,8 +4,8 @@
 // form's handler reads its fields into an Entry, runs the checks and hands
 // the change over; the rules touch no control.
 
-#include "catalog/estimate_line.h"
-#include "workspace/change.h"
+#include "model/line.h"
+#include "model/change.h"
 
 #include <QString>
 #include <QStringList>

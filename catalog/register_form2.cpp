@@ -9,7 +9,7 @@
 #include "app/forms.h"
 #include "catalog/entry.h"
 #include "catalog/entry_form2.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "catalog/register.h"
 #include "platform/numbers.h"
 

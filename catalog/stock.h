@@ -11,7 +11,7 @@
 // The rules here work on rows (row-major, index = grid row, row 0 = titles)
 // so that the form's handlers and the tests share them; no control is touched.
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,9 @@
 
 #include "app/forms.h"
 #include "catalog/stock.h"
-#include "workspace/change.h"
+#include "model/change.h"
 #include "platform/textfile.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/forms.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "costsummary/costsheet.h"
 #include "platform/formula.h"
 #include "platform/services.h"

@@ -1,10 +1,10 @@
 #include "files/estimate_file.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/commatext.h"
 #include "platform/numbers.h"
-#include "workspace/pricing.h"
-#include "workspace/workitems.h"
+#include "model/pricing.h"
+#include "model/workitems.h"
 
 #include <QHash>
 #include <algorithm>

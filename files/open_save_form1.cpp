@@ -5,16 +5,16 @@
 // radio button given a new state runs its click, a text runs nothing).
 
 #include "app/forms.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "files/settings_file.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
-#include "sheet/conditions.h"
-#include "workspace/change.h"
-#include "workspace/workitems.h"
+#include "model/conditions.h"
+#include "model/change.h"
+#include "model/workitems.h"
 
 
 using files::Action;

@@ -3,7 +3,7 @@
 // to 45 on a second page of exclusions.
 
 #include "output/printjob.h"
-#include "sheet/conditions.h"
+#include "model/conditions.h"
 
 namespace out {
 

@@ -1,11 +1,11 @@
 #include "output/excel.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/formula.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
-#include "sheet/conditions.h"
-#include "workspace/workitems.h"
+#include "model/conditions.h"
+#include "model/workitems.h"
 
 #include <algorithm>
 #include <cmath>

@@ -546,8 +546,8 @@ void StringGrid::layoutChanged() {
 void StringGrid::setRowCount(int n) {
     n = std::max(0, n);
     if (n == rows_) return;
-    data_.resize(n);
-    for (auto &r : data_)
+    (*store_).resize(n);
+    for (auto &r : (*store_))
         if (r.size() < cols_) { // a short row grows to its size at once, with no room to spare
             if (r.capacity() < cols_) r.reserve(cols_);
             r.resize(cols_);
@@ -562,7 +562,7 @@ void StringGrid::setRowCount(int n) {
 void StringGrid::setColCount(int n) {
     n = std::max(0, n);
     if (n == cols_) return;
-    for (auto &r : data_)
+    for (auto &r : (*store_))
         if (r.size() != n) r.resize(n);
     cols_ = n;
     colWidths_.resize(n, 64);
@@ -572,12 +572,12 @@ void StringGrid::setColCount(int n) {
 
 QString StringGrid::cell(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return QString();
-    return data_[row][col];
+    return (*store_)[row][col];
 }
 
 void StringGrid::setCell(int col, int row, const QString &s) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-    data_[row][col] = s;
+    (*store_)[row][col] = s;
     model_->refresh();
 }
 
@@ -587,7 +587,7 @@ QStringList StringGrid::rowCells(int row) const {
         for (int i = 0; i < cols_; ++i) e << QString();
         return e;
     }
-    return data_[row];
+    return (*store_)[row];
 }
 
 void StringGrid::writeLeading(int row, const QStringList &cells) {
@@ -596,7 +596,7 @@ void StringGrid::writeLeading(int row, const QStringList &cells) {
 
 void StringGrid::setRowCells(int row, const QStringList &cells) {
     if (row < 0 || row >= rows_) return;
-    for (int c = 0; c < cols_; ++c) data_[row][c] = c < cells.size() ? cells[c] : QString();
+    for (int c = 0; c < cols_; ++c) (*store_)[row][c] = c < cells.size() ? cells[c] : QString();
     model_->refresh();
 }
 
@@ -608,32 +608,58 @@ QStringList StringGrid::colCells(int col) const {
 
 void StringGrid::clearRow(int row) {
     if (row < 0 || row >= rows_) return;
-    for (auto &c : data_[row]) c.clear();
+    for (auto &c : (*store_)[row]) c.clear();
     model_->refresh();
 }
 
 void StringGrid::moveRow(int from, int to) {
     if (from < 0 || to < 0 || from >= rows_ || to >= rows_ || from == to) return;
-    QStringList r = data_[from];
-    data_.erase(data_.begin() + from);
-    data_.insert(data_.begin() + to, r);
+    QStringList r = (*store_)[from];
+    (*store_).erase((*store_).begin() + from);
+    (*store_).insert((*store_).begin() + to, r);
     model_->refresh();
 }
 
 void StringGrid::swapRows(int a, int b) {
     if (a < 0 || b < 0 || a >= rows_ || b >= rows_) return;
-    std::swap(data_[a], data_[b]);
+    std::swap((*store_)[a], (*store_)[b]);
     model_->refresh();
 }
 
-void StringGrid::cellsChanged() { model_->refresh(); }
+void StringGrid::cellsChanged() {
+    followStore();
+    model_->refresh();
+}
+
+void StringGrid::showStore(std::vector<QStringList> &store) {
+    if (&store == store_) return;
+    store = std::move(*store_);
+    store_ = &store;
+    own_.clear();
+    model_->refresh();
+}
+
+void StringGrid::followStore() {
+    const int n = int(store_->size());
+    if (n == rows_) return;
+    for (auto &r : *store_)
+        if (r.size() < cols_) {
+            if (r.capacity() < cols_) r.reserve(cols_);
+            r.resize(cols_);
+        }
+    rows_ = n;
+    rowHeights_.resize(size_t(n), 0);
+    if (row_ >= rows_) row_ = std::max(fixedRows_, rows_ - 1);
+    if (topRow_ > std::max(fixedRows_, rows_ - 1)) topRow_ = std::max(fixedRows_, rows_ - 1);
+    layoutChanged();
+}
 
 // Rows built elsewhere and moved in through rows() may keep room for more
 // cells than the grid has columns (a row shrunk to the column count keeps
 // its room); given back once the change is shown, when the builder's own
 // copies are gone and nothing needs copying.
 void StringGrid::squeezeRows() {
-    for (auto &r : data_)
+    for (auto &r : (*store_))
         if (r.capacity() > r.size() + 8) r.squeeze();
 }
 

@@ -55,10 +55,14 @@ public:
     void moveRow(int from, int to); // as the class library's grid does
     void swapRows(int a, int b);
     // Quick access for rules: the store by row (row-major).
-    std::vector<QStringList> &rows() { return data_; }
-    const std::vector<QStringList> &rows() const { return data_; }
-    // Call after changing rows() directly.
+    std::vector<QStringList> &rows() { return *store_; }
+    const std::vector<QStringList> &rows() const { return *store_; }
+    // Call after changing rows() directly; the row count follows the store's.
     void cellsChanged();
+    // The grid shows `store` from now on: its cells are the store's (the
+    // grid's own cells move into it, replacing what it held). The store
+    // outlives the grid.
+    void showStore(std::vector<QStringList> &store);
 
     // The colour of the fixed row (invalid: the default button face).
     QColor fixedColor;
@@ -166,7 +170,11 @@ private:
     // The owner's look of a cell and the font it is drawn in.
     CellLook ownerLook(int col, int row, CellState st, QFont &font) const;
 
-    std::vector<QStringList> data_;
+    // Rows whose size differs from rows_ (a store changed by its owner).
+    void followStore();
+
+    std::vector<QStringList> own_;
+    std::vector<QStringList> *store_ = &own_; // the cells shown: own_ or an owner's
     int rows_ = 0, cols_ = 0;
     int fixedRows_ = 1;
     int keptCols_ = 0;

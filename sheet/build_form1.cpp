@@ -15,7 +15,7 @@
 
 #include "app/forms.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "files/records.h"
 #include "platform/services.h"
 #include "platform/numbers.h"
@@ -24,7 +24,7 @@
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"
-#include "workspace/change.h"
+#include "model/change.h"
 #include "workspace/views.h"
 
 #include <cmath>

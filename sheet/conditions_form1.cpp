@@ -3,7 +3,7 @@
 // "jyouken.DATA" in the program folder.
 
 #include "app/forms.h"
-#include "sheet/conditions.h"
+#include "model/conditions.h"
 
 #include "platform/services.h"
 

@@ -38,9 +38,9 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
         }
         if (cellAt(rows, Serial, r) == kEndMarkHeading) {
             out.lastHeadingRow = r;
-            setCellAt(rows, Serial, r, QString());
+            writeCell(rows, Serial, r, QString());
         }
-        if (cellAt(rows, Serial, r) == kEndMarkTotal) setCellAt(rows, Serial, r, QString());
+        if (cellAt(rows, Serial, r) == kEndMarkTotal) writeCell(rows, Serial, r, QString());
         if (cellAt(rows, Name, r) == kPlaceholder) {
             removeRow(rows, r); // the row appended at the end is empty
             --r;                // the row that moved up is examined next
@@ -52,9 +52,9 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
             const QString code = cellAt(rows, C, r);
             if (code == kCodeLabour || code == kCodeExpense || isEmptyCell(code)) continue;
             if (!isEmptyCell(cellAt(rows, Remark, r))) continue;
-            setCellAt(rows, SubmUnitPrice, r, QString());
-            setCellAt(rows, SubmAmount, r, QString());
-            setCellAt(rows, Remark, r, kClientSupplied);
+            writeCell(rows, SubmUnitPrice, r, QString());
+            writeCell(rows, SubmAmount, r, QString());
+            writeCell(rows, Remark, r, kClientSupplied);
         }
     }
     // 3, 4. The NET menu captions.

@@ -3,7 +3,7 @@
 // and the cost review refuse a sheet whose last build failed (`sheetFailed`).
 
 #include "app/forms.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/numbers.h"
 
 bool TForm1::sheetInputReady() {

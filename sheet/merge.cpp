@@ -121,7 +121,7 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
                     if (!classShown && holdsClass(cellAt(rows, ConstClass, w))) {
                         // A merged row keeps its line numbers behind the mark.
                         const QString held = cellAt(rows, Work, w);
-                        setCellAt(rows, Work, w, held.isEmpty() ? kWorkMark : kWorkMark + QLatin1Char(' ') + held);
+                        writeCell(rows, Work, w, held.isEmpty() ? kWorkMark : kWorkMark + QLatin1Char(' ') + held);
                     }
                 }
                 if (i >= n) break;
@@ -142,9 +142,9 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
         // The mark alone or followed by a blank.
         if (!work.startsWith(kWorkMark) || (work.size() > kWorkMark.size() && work[kWorkMark.size()] != u' ')) continue;
         if (cellAt(rows, C, r) != kCodeExpense)
-            setCellAt(rows, Spec, r,
+            writeCell(rows, Spec, r,
                       cellAt(rows, Spec, r) + QLatin1Char('<') + cellAt(rows, ConstClass, r) + QLatin1Char('>'));
-        setCellAt(rows, Work, r, work.mid(kWorkMark.size()).trimmed());
+        writeCell(rows, Work, r, work.mid(kWorkMark.size()).trimmed());
     }
 }
 

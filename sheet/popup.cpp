@@ -2,7 +2,7 @@
 
 #include "sheet/popup.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 
 #include <algorithm>
 

@@ -8,12 +8,12 @@
 #include "sheet/popup.h"
 #include "sheet/rows.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/services.h"
 #include "platform/numbers.h"
-#include "workspace/change.h"
+#include "model/change.h"
 #include "workspace/views.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <algorithm>
 #include <optional>

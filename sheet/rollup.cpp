@@ -31,16 +31,16 @@ void rollUpHierarchy(Rows &rows, int treeCount) {
             below[k] = 0;
         }
         const double total = own + subs;
-        if (subs != 0) setCellAt(rows, SubmAmount, t, amountText(total));
+        if (subs != 0) writeCell(rows, SubmAmount, t, amountText(total));
         below[level] += total;
-        setCellAt(rows, RowKey, t, summaryTag(t));
+        writeCell(rows, RowKey, t, summaryTag(t));
     }
     for (int r = treeCount + 3; r <= last; ++r) {
         prefetchCellsAhead(rows, r, last, {Name});
         if (cellAt(rows, Name, r) == kItemTotal && cellAt(rows, SubmAmount, r) == QLatin1String("0")) {
-            setCellAt(rows, SubmAmount, r, QStringLiteral("0"));
-            setCellAt(rows, Qty, r, QStringLiteral("1"));
-            setCellAt(rows, Unit, r, kLumpUnit);
+            writeCell(rows, SubmAmount, r, QStringLiteral("0"));
+            writeCell(rows, Qty, r, QStringLiteral("1"));
+            writeCell(rows, Unit, r, kLumpUnit);
         }
     }
 }
@@ -92,8 +92,8 @@ void writeSubtotals(Rows &rows) {
         if (name == kGrandTotal || name == kItemTotal) {
             s17 = s20 = 0;
         } else if (name == kSubtotal) {
-            setCellAt(rows, CompAmount, r, amountText(s17));
-            setCellAt(rows, SubmAmount, r, amountText(s20));
+            writeCell(rows, CompAmount, r, amountText(s17));
+            writeCell(rows, SubmAmount, r, amountText(s20));
             s17 = s20 = 0;
         } else {
             s17 += amountCell(cellAt(rows, CompAmount, r));

@@ -7,8 +7,6 @@
 
 namespace sheet {
 
-bool isEmptyCell(const QString &s) { return txt::isBlank(s); }
-
 namespace {
 // One text a number, kept: the rows of one item hold the very same text from
 // one build to the next, by which they are taken back.
@@ -195,7 +193,7 @@ QStringList &rowAt(Rows &rows, int row) {
     return r;
 }
 
-void setCellAt(Rows &rows, int col, int row, const QString &s) {
+void writeCell(Rows &rows, int col, int row, const QString &s) {
     if (row < 0 || col < 0) return;
     QStringList &r = rowAt(rows, row);
     if (r.size() <= col) r.resize(col + 1);

@@ -11,6 +11,8 @@
 #include "platform/formats.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
+#include "model/cells.h"
+#include "model/sheetrow.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,67 +21,17 @@
 
 namespace sheet {
 
-// ---- columns ------------------------------------------------------------------
-enum Col : int {
-    RowKey = 0,         // "Row": "A"+item row on a heading; input number on a line row
-    Link = 1,           // "No.": line's row in StringGrid1; item row on per-item rows
-    C = 2,              // "C": category code; the level on a summary item row
-    O = 3,              // "O"
-    D = 4,              // "D"
-    E = 5,              // "E"
-    Serial = 6,         // "-": serial; end markers "*1*", "*2*"
-    Name = 7,           // "品  名": name or label; "xxx" on a placeholder
-    Spec = 8,           // "規  格"
-    MergeMark = 9,      // "*" on merged rows
-    ConstClass = 10,    // "施工区分"
-    Qty = 11,           // "数量": corrected quantity / item quantity / "1"
-    EnteredQty = 12,    // "数量" (hidden): quantity as entered
-    Unit = 13,          // "単位"
-    Price = 14,         // "単価"
-    CompRate = 15,      // "圧縮率"
-    CompUnitPrice = 16, // "圧縮単価"
-    CompAmount = 17,    // "圧縮金額"
-    SubmRate = 18,      // "提出率"; on total rows the rate or factor used
-    SubmUnitPrice = 19, // "提出単価"
-    SubmAmount = 20,    // "提出金額"
-    Remark = 21,        // "備　考"
-    Work = 22,          // "作業用スペース": merge work marker
-    ItemLink = 23,      // numbered item name of the row's work item
-};
-constexpr int ColumnCount = 24;
+// The sheet is a cell store like the others (model/cells.h).
+using model::cellAt;
+using model::isEmptyCell;
+using model::kNoCell;
+using model::prefetchAhead;
+using model::prefetchCells;
+using model::prefetchCellsAhead;
+using model::prefetchTexts;
+using model::RowCells;
+using model::Rows;
 
-// ---- labels and marks ------------------------------------------------------------
-inline const QString kDirectCost = QStringLiteral("直接工事費");
-inline const QString kSiteExpenses = QStringLiteral("現場雑費");
-inline const QString kOverhead = QStringLiteral("諸経費");
-inline const QString kTax = QStringLiteral("消費税");
-inline const QString kGrandTotal = QStringLiteral("総　合　計");
-inline const QString kItemTotal = QStringLiteral("合　　計");
-inline const QString kSubtotal = QStringLiteral("小　　計");
-inline const QString kPlaceholder = QStringLiteral("xxx");
-inline const QString kEndMarkHeading = QStringLiteral("*1*");      // column 6, last item's heading
-inline const QString kEndMarkTotal = QStringLiteral("*2*");        // column 6, last item's total
-inline const QString kMergeMark = QStringLiteral("*");             // column 9
-inline const QString kWorkMark = QStringLiteral("kiv*");           // column 22
-inline const QString kManualValue = QStringLiteral("※手動入力値"); // column 21
-inline const QString kClientSupplied = QStringLiteral("御支給品"); // column 21
-inline const QString kSectionPrefix = QStringLiteral("A");         // column 0
-
-// Automatic cost rows.
-inline const QString kPainting = QStringLiteral("塗 装 費");
-inline const QString kCeiling = QStringLiteral("天井開口費");
-inline const QString kConsumables = QStringLiteral("雑材消耗品費");
-inline const QString kDefaultLabourName = QStringLiteral("労 務 費"); // Edit52's default
-inline const QString kGroupAccessory = QStringLiteral("同上付属品");
-inline const QString kMountBoard = QStringLiteral("盤取付材料");
-inline const QString kMountDevice = QStringLiteral("機器取付材料");
-inline const QString kMountSupport = QStringLiteral("同上支持材");
-inline const QString kLumpUnit = QStringLiteral("式");
-inline const QString kCodeLabour = QStringLiteral("301"); // labour and expenses
-inline const QString kCodeExpense = QStringLiteral("302");
-
-// "" and " " (blanks only) are empty.
-bool isEmptyCell(const QString &s);
 // Section tag "A" + item row, of a heading and of a summary row. Each kind
 // keeps one text a number (the same characters either way), by which a
 // sheet built again takes back the rows of the last one.
@@ -89,39 +41,11 @@ QString summaryTag(int itemRow);
 inline bool isSectionTag(const QString &cell) { return !cell.isEmpty() && cell.front() == kSectionPrefix.front(); }
 using txt::equalText;
 
-// The rows of the sheet as a cell store (row-major, row 0 = headers).
-using Rows = std::vector<QStringList>;
-// What a store reads outside its cells.
-inline const QString kNoCell;
-// A cell ("" outside the store); the reference stands until the store changes.
-// Inline: the passes read it many times a row.
-inline const QString &cellAt(const Rows &rows, int col, int row) {
-    if (row < 0 || size_t(row) >= rows.size() || col < 0) return kNoCell;
-    const QStringList &r = rows[size_t(row)];
-    return col < r.size() ? r.at(col) : kNoCell;
-}
-// The cells of one row of a store, read as cellAt reads them, for a pass that
-// reads many cells of a row; it stands until the store changes.
-class RowCells {
-public:
-    RowCells(const Rows &rows, int row) {
-        if (row < 0 || size_t(row) >= rows.size()) return;
-        d_ = rows[size_t(row)].constData();
-        n_ = rows[size_t(row)].size();
-    }
-    const QString &operator[](int col) const { return size_t(col) < size_t(n_) ? d_[col] : kNoCell; }
-
-private:
-    // Kept apart from the row: a write into some cell store cannot be taken
-    // for a change of them, which would read them again at every cell.
-    const QString *d_ = nullptr;
-    qsizetype n_ = 0;
-};
 // Row `row` of the store, grown (and the store grown) to 24 cells at least.
 // A row grown here gets room for exactly its cells.
 QStringList &rowAt(Rows &rows, int row);
-// Grows the store (24 cells a row) as needed.
-void setCellAt(Rows &rows, int col, int row, const QString &s);
+// Writes a cell, growing the store (24 cells a row) as needed.
+void writeCell(Rows &rows, int col, int row, const QString &s);
 // Whether two cells hold the very same text (one allocation, the same part
 // of it), so that either stands for the other without a copy.
 inline bool sameText(const QString &a, const QString &b) {
@@ -214,39 +138,6 @@ private:
     bool takenBack_ = false;
 };
 static_assert(ColumnCount <= 32);
-// Hints for a pass over a cell store (the sheet's or the lines'), which waits
-// mostly on memory: ask for a row's cell array some rows ahead, and for the
-// texts of a nearer row (whose array is already on its way). They change nothing.
-inline void prefetchCells(const QStringList &row) {
-    const char *p = reinterpret_cast<const char *>(row.constData());
-    const size_t bytes = size_t(row.size()) * sizeof(QString);
-    for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o);
-}
-inline void prefetchTexts(const QStringList &row) {
-    for (const QString &c : row) __builtin_prefetch(c.constData());
-}
-// Both, for row r of a pass going down through `rows` (up to row `last`).
-inline void prefetchAhead(const Rows &rows, int r, int last) {
-    if (r + 4 <= last) prefetchCells(rows[size_t(r + 4)]);
-    if (r + 2 <= last) prefetchTexts(rows[size_t(r + 2)]);
-}
-// For a pass that reads only a few cells of each row: those cells of row
-// r + 4 (up to row `last`) asked for, and the texts of cells `textCols` of
-// row r + 2 (whose cells are on their way already). Whole rows would mostly
-// bring cells and texts the pass never reads.
-inline void prefetchCellsAhead(const Rows &rows, int r, int last, std::initializer_list<int> cols,
-                               std::initializer_list<int> textCols = {}) {
-    if (r + 4 <= last) {
-        const QStringList &row = rows[size_t(r + 4)];
-        for (int c : cols)
-            if (c < row.size()) __builtin_prefetch(row.constData() + c);
-    }
-    if (r + 2 <= last) {
-        const QStringList &row = rows[size_t(r + 2)];
-        for (int c : textCols)
-            if (c < row.size()) __builtin_prefetch(row.at(c).constData());
-    }
-}
 // Row of the first cell in column `col` equal to `text` (from row 1), -1 if none.
 int findRow(const Rows &rows, int col, const QString &text);
 // Whether a row shows nothing on the printed or exported pages: its name,

@@ -2,7 +2,7 @@
 
 #include "sheet/sheetedit.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/numbers.h"
 #include "sheet/sheetmouse.h"
 #include "sheet/totals.h"

@@ -7,7 +7,7 @@
 // is rebuilt from it). The handler in sheetedit_form1.cpp opens the entries.
 
 #include "sheet/rows.h"
-#include "workspace/change.h"
+#include "model/change.h"
 
 #include <QString>
 #include <optional>

@@ -7,9 +7,9 @@
 // nothing; a value that cannot be used is refused with a message.
 
 #include "app/forms.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "sheet/sheetedit.h"
-#include "workspace/change.h"
+#include "model/change.h"
 
 #include "platform/services.h"
 #include "platform/numbers.h"

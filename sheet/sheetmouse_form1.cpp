@@ -7,7 +7,7 @@
 #include "app/forms.h"
 #include "sheet/sheetedit.h"
 #include "sheet/sheetmouse.h"
-#include "workspace/change.h"
+#include "model/change.h"
 #include "workspace/views.h"
 
 #include "platform/services.h"

@@ -80,23 +80,23 @@ SocialOutcome writeSocialLine(Rows &rows, const SocialLineIn &in) {
     if (from < 1 || total < 1 || reserved < 1 || reserved == from || !isEmptyCell(cellAt(rows, Name, reserved)))
         return SocialOutcome::Nothing;
 
-    if (cellAt(rows, SubmAmount, from) == QLatin1String(" ")) setCellAt(rows, SubmAmount, from, QString());
+    if (cellAt(rows, SubmAmount, from) == QLatin1String(" ")) writeCell(rows, SubmAmount, from, QString());
     const double v = txt::cellReal(cellAt(rows, SubmAmount, from));
     if (v - in.amount < 1000) return tooSmall;
-    setCellAt(rows, SubmAmount, from, amountText(v - in.amount));
+    writeCell(rows, SubmAmount, from, amountText(v - in.amount));
 
-    setCellAt(rows, Name, reserved, kSocialLine);
-    setCellAt(rows, Qty, reserved, QStringLiteral("1"));
-    setCellAt(rows, Unit, reserved, kLumpUnit);
-    setCellAt(rows, SubmRate, reserved, in.rateText);
-    setCellAt(rows, SubmAmount, reserved, amountText(in.amount));
+    writeCell(rows, Name, reserved, kSocialLine);
+    writeCell(rows, Qty, reserved, QStringLiteral("1"));
+    writeCell(rows, Unit, reserved, kLumpUnit);
+    writeCell(rows, SubmRate, reserved, in.rateText);
+    writeCell(rows, SubmAmount, reserved, amountText(in.amount));
     return SocialOutcome::Line;
 }
 
 bool writeSocialNote(Rows &rows, double amount) {
     const int total = lastRowNamed(rows, kGrandTotal);
     if (!(amount > 0) || total - 2 < 1) return false;
-    setCellAt(rows, Spec, total - 2,
+    writeCell(rows, Spec, total - 2,
               QStringLiteral("※社会保険料相当額( \\") + groupThousands(amount) + QStringLiteral(" )含む"));
     return true;
 }

@@ -1,9 +1,9 @@
 #include "sheet/summary.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <QHash>
 #include <QSet>
@@ -55,7 +55,7 @@ void writeSummaryRows(Rows &sheet, Rows &items, int treeCount) {
         w.set(ItemLink, name);
         if (r > 1) {
             const QString above = cellAt(sheet, C, r - 1);
-            if (!isEmptyCell(above) && txt::toInt(above.trimmed()) < lv) setCellAt(sheet, ItemLink, r - 1, QString());
+            if (!isEmptyCell(above) && txt::toInt(above.trimmed()) < lv) writeCell(sheet, ItemLink, r - 1, QString());
         }
         if (isEmptyCell(itemCell(items, WorkItem::SheetQuantity, r)))
             workitems::setCellAt(items, WorkItem::SheetQuantity, r, kOne);
@@ -307,7 +307,7 @@ private:
 
     const QString &L(int col, int row) const { return cellAt(lines_, col, row); }
     const QString &S(int col, int row) const { return cellAt(s_, col, row); }
-    void put(int col, int row, const QString &v) { setCellAt(s_, col, row, v); }
+    void put(int col, int row, const QString &v) { writeCell(s_, col, row, v); }
     double itemRate(int col) const { return txt::toReal(itemCell(items_, col, it_.q).trimmed()); }
 
     void item(int q, int treeCount) {
@@ -648,7 +648,7 @@ private:
                 const QString marker = S(Serial, r);
                 s_[size_t(r)] = QStringList();
                 if (marker == kEndMarkHeading) put(Serial, r, marker);
-                else setCellAt(s_, ItemLink, r, QString());
+                else writeCell(s_, ItemLink, r, QString());
             }
             p_ = it_.heading - 3;
         }

@@ -2,7 +2,7 @@
 
 #include "platform/numbers.h"
 #include "platform/rounding.h"
-#include "workspace/pricing.h"
+#include "model/pricing.h"
 
 #include <cmath>
 
@@ -16,9 +16,9 @@ QString num(double v) { return amountText(v); }
 double number(const QString &s) { return txt::toReal(s.trimmed()); }
 
 void lumpRow(Rows &s, int row, const QString &label) {
-    setCellAt(s, Name, row, label);
-    setCellAt(s, Qty, row, QStringLiteral("1"));
-    setCellAt(s, Unit, row, kLumpUnit);
+    writeCell(s, Name, row, label);
+    writeCell(s, Qty, row, QStringLiteral("1"));
+    writeCell(s, Unit, row, kLumpUnit);
 }
 
 } // namespace
@@ -51,8 +51,8 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     const double Dc = in.directComp, Ds = in.directSubm;
     int p = in.treeCount + 1;
     lumpRow(s, p, kDirectCost);
-    setCellAt(s, CompAmount, p, num(Dc));
-    setCellAt(s, SubmAmount, p, num(Ds));
+    writeCell(s, CompAmount, p, num(Dc));
+    writeCell(s, SubmAmount, p, num(Ds));
     p += 2;
 
     double Ec = 0, Es = 0;
@@ -65,17 +65,17 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
         if (hasP && !hasA) {
             const double es = rhe(pct(Ds, number(percent)));
             const double ec = rhe(pct(es, factor));
-            setCellAt(s, SubmAmount, p, num(es));
-            setCellAt(s, CompAmount, p, num(ec));
-            setCellAt(s, SubmRate, p, percent);
+            writeCell(s, SubmAmount, p, num(es));
+            writeCell(s, CompAmount, p, num(ec));
+            writeCell(s, SubmRate, p, percent);
             Es += es;
             Ec += ec;
         } else if (!hasP && hasA) {
-            setCellAt(s, SubmAmount, p, amount);
+            writeCell(s, SubmAmount, p, amount);
             const double es = number(amount);
             const double ec = rhe(pct(es, factor));
-            setCellAt(s, CompAmount, p, num(ec));
-            setCellAt(s, SubmRate, p, num(factor));
+            writeCell(s, CompAmount, p, num(ec));
+            writeCell(s, SubmRate, p, num(factor));
             Es += es;
             Ec += ec;
         }
@@ -88,16 +88,16 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     double Gc = 0, Gs = 0;
     if (!in.siteHidden) {
         lumpRow(s, p, kSiteExpenses);
-        setCellAt(s, SubmRate, p, num(in.siteRate));
+        writeCell(s, SubmRate, p, num(in.siteRate));
         Gc = rhe(pct(Dc, in.siteRate));
-        setCellAt(s, CompAmount, p, num(Gc));
+        writeCell(s, CompAmount, p, num(Gc));
         if (!isEmptyCell(in.siteTyped)) {
             Gs = number(in.siteTyped);
-            setCellAt(s, Remark, p, kManualValue);
+            writeCell(s, Remark, p, kManualValue);
         } else {
             Gs = rhe(pct(Ds, in.siteRate));
         }
-        setCellAt(s, SubmAmount, p, num(Gs));
+        writeCell(s, SubmAmount, p, num(Gs));
         out.siteRow = p;
         out.siteSubm = Gs;
         ++p;
@@ -106,7 +106,7 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     double Oc = 0, Os = 0;
     if (!in.overheadHidden) {
         lumpRow(s, p, kOverhead);
-        setCellAt(s, SubmRate, p, num(in.overheadRate));
+        writeCell(s, SubmRate, p, num(in.overheadRate));
         if (in.verj == 0) {
             Oc = rhe(pct(Dc, in.overheadRate));
             Os = rhe(pct(Ds, in.overheadRate));
@@ -114,13 +114,13 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
             Oc = rhe(pct(Gc + Dc, in.overheadRate));
             Os = rhe(pct(Gs + Ds, in.overheadRate));
         }
-        setCellAt(s, CompAmount, p, num(Oc));
+        writeCell(s, CompAmount, p, num(Oc));
         if (in.overheadAutoRound && in.rounding != kRoundManual) Os = roundOverhead(Os);
         if (!isEmptyCell(in.overheadTyped)) {
             Os = number(in.overheadTyped);
-            setCellAt(s, Remark, p, kManualValue);
+            writeCell(s, Remark, p, kManualValue);
         }
-        setCellAt(s, SubmAmount, p, num(Os));
+        writeCell(s, SubmAmount, p, num(Os));
         out.overheadRow = p;
         out.overheadSubm = Os;
         ++p;
@@ -135,9 +135,9 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     ++p;
     lumpRow(s, p, kGrandTotal);
     out.totalRow = p;
-    setCellAt(s, CompAmount, p, num(Dc + Gc + Oc + Ec));
+    writeCell(s, CompAmount, p, num(Dc + Gc + Oc + Ec));
     double T = Ds + Gs + Os + Es;
-    setCellAt(s, SubmAmount, p, num(T));
+    writeCell(s, SubmAmount, p, num(T));
     out.grandTotal = T;
     out.grandTotalSet = true;
 
@@ -164,23 +164,23 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     const double r = stepRemainder(T, step);
     const double d = r < step / 2 ? -r : step - r;
     if (!in.siteHidden) {
-        setCellAt(s, SubmAmount, out.siteRow, num(Gs + d));
+        writeCell(s, SubmAmount, out.siteRow, num(Gs + d));
         out.siteSubm = Gs + d;
         T += d;
     } else if (!in.overheadHidden) {
-        setCellAt(s, SubmAmount, out.overheadRow, num(Os + d));
+        writeCell(s, SubmAmount, out.overheadRow, num(Os + d));
         out.overheadSubm = Os + d;
         T += d;
     }
-    setCellAt(s, SubmAmount, p, num(T));
+    writeCell(s, SubmAmount, p, num(T));
     out.grandTotal = T;
 
     const double rate = number(in.taxRate);
     out.tax = txt::truncate((out.grandTotal * rate) * 0.01);
     out.taxSet = true;
     if (in.taxShown) {
-        setCellAt(s, SubmAmount, p - 2, num(out.tax));
-        setCellAt(s, SubmAmount, p, num(txt::truncate(out.grandTotal + out.tax)));
+        writeCell(s, SubmAmount, p - 2, num(out.tax));
+        writeCell(s, SubmAmount, p, num(txt::truncate(out.grandTotal + out.tax)));
         out.grandTotal = T + txt::truncate((T * rate) * 0.01);
     }
 }

@@ -1,69 +1,39 @@
 // TForm1::applyChange: the one place that writes a change to the open
-// estimate (see workspace/change.h for the order of its steps).
+// estimate (see model/change.h for the order of its steps).
 
 #include "app/forms.h"
-#include "workspace/change.h"
+#include "model/change.h"
+#include "model/document.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/services.h"
 #include "platform/numbers.h"
-#include "workspace/pricing.h"
+#include "model/pricing.h"
 #include "workspace/views.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-namespace {
-
-void writeCells(ui::StringGrid &g, const std::vector<est::CellWrite> &cells) {
-    for (const est::CellWrite &w : cells) {
-        if (w.row < 1 || w.col < 0 || w.col >= g.colCount()) continue;
-        if (w.row >= g.rowCount()) g.setRowCount(w.row + 1);
-        g.setCell(w.col, w.row, w.text);
-    }
-}
-
-// The cells a change writes into rows (a copy of a grid's), as writeCells does.
-void writeCopy(std::vector<QStringList> &rows, const std::vector<est::CellWrite> &cells, int cols) {
-    for (const est::CellWrite &w : cells) {
-        if (w.row < 1 || w.col < 0 || w.col >= cols) continue;
-        if (w.row >= int(rows.size())) rows.resize(size_t(w.row + 1));
-        QStringList &r = rows[size_t(w.row)];
-        while (r.size() <= w.col) r.append(QString());
-        r[w.col] = w.text;
-    }
-}
-
-} // namespace
-
 bool TForm1::refusesFigures(const est::Change &c) {
     // Only what a change writes can take a figure beyond bounds: a change
     // that deletes lines and writes nothing leaves no figure larger.
     if (c.lineRows.empty() && c.lines.empty() && c.items.empty() && c.settings.empty()) return false;
-    // The lines and work items as the change leaves them, on copies.
-    std::vector<QStringList> lines = StringGrid1->rows();
-    int count = st1count;
-    for (int row : c.removedLines) count = views::deleteLine(lines, row, count);
+    // The lines and work items as the change leaves them, on a copy.
+    est::Document after = doc;
+    est::apply(after, c);
+    std::vector<QStringList> &lines = after.lines;
+    std::vector<QStringList> &items = after.items;
+    const int count = std::min<int>(after.lineCount, int(lines.size()) - 1);
     std::vector<char> written;
     auto mark = [&](int row) {
         if (row < 1) return;
         if (row >= int(written.size())) written.resize(size_t(row + 1));
         written[size_t(row)] = 1;
     };
-    for (const est::RowWrite &w : c.lineRows) {
-        if (w.row < 1) continue;
-        if (w.row >= int(lines.size())) lines.resize(size_t(w.row + 1));
-        lines[size_t(w.row)] = w.cells;
-        mark(w.row);
-    }
-    writeCopy(lines, c.lines, StringGrid1->colCount());
+    for (const est::RowWrite &w : c.lineRows) mark(w.row);
     for (const est::CellWrite &w : c.lines) mark(w.row);
-    if (c.lineCount) count = *c.lineCount;
-    count = std::min(count, int(lines.size()) - 1);
-    std::vector<QStringList> items = StringGrid7->rows();
-    writeCopy(items, c.items, StringGrid7->colCount());
     // A work item's painting rate reaches the pricing of its lines.
     const bool everyLine = std::any_of(c.items.begin(), c.items.end(),
                                        [](const est::CellWrite &w) { return w.col == WorkItem::PaintSubmit; });
@@ -105,35 +75,23 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     if (!figuresChecked && refusesFigures(c)) return false;
 
     ui::StringGrid &g1 = *StringGrid1;
-    const bool linesChanged = c.changesLines();
-    if (!c.removedLines.empty()) {
-        for (int row : c.removedLines) st1count = views::deleteLine(g1.rows(), row, st1count);
-        g1.cellsChanged();
-    }
-    for (const est::RowWrite &w : c.lineRows) {
-        if (w.row < 1) continue;
-        if (w.row >= g1.rowCount()) g1.setRowCount(w.row + 1);
-        g1.setRowCells(w.row, w.cells);
-    }
-    if (c.recalc == est::Recalc::EachCell) {
+    const int top = g1.topRow();
+    const bool eachCell = c.recalc == est::Recalc::EachCell;
+    const est::Applied done =
+        est::apply(doc, c, eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write);
+    g1.cellsChanged();
+    if (c.lineGridRows) g1.setTopRow(std::max(1, top));
+    if (eachCell) {
         for (const est::CellWrite &w : c.lines) {
             Form3->Edit1->setText(w.text);
             rafu1 = w.row;
             rafu2 = w.col;
             runStep(Step::CellRecalc);
         }
-    } else {
-        writeCells(g1, c.lines);
     }
-    if (c.lineCount) st1count = *c.lineCount;
+    const bool linesChanged = done.lines;
     // The line count, once shown, follows every change of it.
-    if ((c.lineCount || !c.removedLines.empty()) && !Label164->caption().isEmpty()) showLineCount();
-    if (c.lineGridRows) {
-        const int top = g1.topRow();
-        g1.setRowCount(*c.lineGridRows);
-        g1.setTopRow(std::max(1, top));
-    }
-    writeCells(*StringGrid7, c.items);
+    if (done.lineCount && !Label164->caption().isEmpty()) showLineCount();
     ui::Edit *percents[4] = {Edit36, Edit37, Edit38, Edit39};
     ui::Edit *amounts[4] = {Edit40, Edit41, Edit42, Edit43};
     for (const est::SettingWrite &s : c.settings) {
@@ -168,7 +126,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     case est::SaveButton::Enable: Button2->setEnabled(true); break;
     case est::SaveButton::Disable: Button2->setEnabled(false); break;
     }
-    if (!c.items.empty()) StringGrid7->cellsChanged();
+    if (done.items) StringGrid7->cellsChanged();
 
     const bool recalc = c.recalc == est::Recalc::Always || (c.recalc == est::Recalc::IfLinesChanged && linesChanged);
     if (recalc && !c.recalcLast) recalculate();

@@ -6,9 +6,9 @@
 // passes its price or rates on to the like lines.
 
 #include "app/forms.h"
-#include "workspace/change.h"
+#include "model/change.h"
 #include "workspace/views.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include "platform/services.h"
 #include "platform/numbers.h"

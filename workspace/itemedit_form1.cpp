@@ -5,8 +5,8 @@
 // view or recalculation ever reads a stale row.
 
 #include "app/forms.h"
-#include "workspace/change.h"
-#include "workspace/workitems.h"
+#include "model/change.h"
+#include "model/workitems.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // window: the bounds it keeps, the row heights it accepts and the widths of
 // the estimate sheet's amount columns.
 
-#include "sheet/rows.h"
+#include "model/sheetrow.h"
 
 #include <QSize>
 #include <QString>

@@ -2,11 +2,12 @@
 // with repricing (Button51) and the duplicate-price check (Button112).
 
 #include "app/forms.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/numbers.h"
 #include "sheet/rows.h"
-#include "workspace/pricing.h"
-#include "workspace/workitems.h"
+#include "model/pricing.h"
+#include "model/workitems.h"
+#include "model/sheetrow.h"
 
 #include <algorithm>
 #include <bit>
@@ -396,7 +397,7 @@ void pricingPass(TForm1 &f) {
     try {
         int hint = 0; // the entry after the last one met: lines mostly stand in the order they were taken
         for (int r = 1; r <= last; ++r) {
-            if (change == Everything) sheet::prefetchAhead(rows, r, last);
+            if (change == Everything) model::prefetchAhead(rows, r, last);
             else if (change & LabourPrice) prefetchLabour(rows, r, last);
             QStringList &row = rows[size_t(r)];
             if (row.isEmpty()) {

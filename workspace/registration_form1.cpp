@@ -4,8 +4,9 @@
 #include "app/forms.h"
 #include "platform/rounding.h"
 #include "sheet/rows.h"
+#include "model/sheetrow.h"
 #include "workspace/registration.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <cmath>
 
@@ -113,7 +114,7 @@ void TForm1::Button3Click() {
         }
         StringGrid6->setTopRow(E >= F ? F : E);
         const QString count = StringGrid7->cell(WorkItem::LineCount, nodrow);
-        if (StringGrid7->cell(WorkItem::Name, nodrow) == T && (isEmptyCell(count) || count == QLatin1String("0")))
+        if (StringGrid7->cell(WorkItem::Name, nodrow) == T && (isEmptyOrOneBlank(count) || count == QLatin1String("0")))
             showItemView();
     }
     setCaption(Edit22->text() + Edit60->text() + QStringLiteral(" / ") + FormName + sverj);

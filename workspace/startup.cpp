@@ -1,12 +1,13 @@
 #include "workspace/startup.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "catalog/materials.h"
 #include "catalog/menu.h"
 #include "platform/rounding.h"
 #include "sheet/rows.h"
+#include "model/sheetrow.h"
 #include "workspace/registration.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <QFile>
 #include <algorithm>

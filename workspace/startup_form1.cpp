@@ -3,13 +3,14 @@
 #include "workspace/startup.h"
 
 #include "app/forms.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "catalog/materials.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
-#include "sheet/conditions.h"
+#include "model/conditions.h"
 #include "sheet/rows.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
+#include "model/sheetrow.h"
 
 #include <functional>
 

@@ -4,6 +4,7 @@
 #include "platform/formats.h"
 #include "platform/numbers.h"
 #include "sheet/rows.h"
+#include "model/sheetrow.h"
 
 #include <QHash>
 #include <algorithm>
@@ -736,17 +737,6 @@ void sortInputOrder(Rows &rows, int count) {
     }
     rewriteRows(rows, change, {InputNo}, [](QStringList &l, int r) { l[InputNo] = numberText(r); });
 }
-int deleteLine(Rows &rows, int row, int count) {
-    const int last = int(rows.size()) - 1;
-    if (row < 1 || row > count || row > last) return count;
-    for (int r = row; r <= last; ++r) {
-        QStringList &dst = rows[r];
-        for (int c = 1; c < dst.size(); ++c) dst[c] = r < last ? at(rows[r + 1], c) : QString();
-    }
-    if (count <= last && rows[count].size() > No) rows[count][No].clear();
-    return count - 1;
-}
-
 bool holdsNumber(const QString &s) { return digitsValue(s) >= 0 || txt::parseInt(s.trimmed()).has_value(); }
 
 std::vector<int> linesWithoutItem(const Rows &rows, int count) {

@@ -5,7 +5,7 @@
 // look of a painted cell. Plain functions over the grid's row store; the
 // handlers in views_form1.cpp and gridedit_form1.cpp call them.
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,11 +36,8 @@ void sortCodeOrder(Rows &rows, int count);
 // txt::ConvertError before any row is rewritten.
 void sortInputOrder(Rows &rows, int count);
 
-// Deletes the line in `row` (1..count): columns 1..45 of every row from
-// `row` down move up one row, the last row's cells become empty, column 0
-// stays in place and is emptied in row `count`. Returns the new count; a row
-// outside 1..count deletes nothing.
-int deleteLine(Rows &rows, int row, int count);
+// The deletion of a line (model/line.h).
+using line::deleteLine;
 
 // True when column 0 holds a whole number.
 bool holdsNumber(const QString &s);

@@ -4,9 +4,9 @@
 // code columns and the copy to the clipboard.
 
 #include "app/forms.h"
-#include "workspace/change.h"
+#include "model/change.h"
 #include "workspace/views.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include "platform/services.h"
 #include "platform/numbers.h"

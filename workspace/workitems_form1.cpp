@@ -4,7 +4,7 @@
 // sequences by clicking their buttons.
 
 #include "app/forms.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 using namespace workitems;
 

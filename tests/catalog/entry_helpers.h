@@ -3,11 +3,11 @@
 // into the main window's grids, and a material pick filled as the material
 // list does it.
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "kit/kit.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <QTest>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/numbers.h"
 
 #include <gtest/gtest.h>

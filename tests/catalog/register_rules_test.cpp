@@ -4,8 +4,8 @@
 // the apply step that the line views build.
 
 #include "catalog/register.h"
-#include "workspace/change.h"
-#include "workspace/workitems.h"
+#include "model/change.h"
+#include "model/workitems.h"
 
 #include <gtest/gtest.h>
 

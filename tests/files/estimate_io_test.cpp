@@ -1,7 +1,7 @@
 // Saving, opening and loading estimates through the main window.
 #include "kit/kit.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "platform/commatext.h"

@@ -7,7 +7,7 @@
 #include "kit/estimate_gen.h"
 #include "kit/steps.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "platform/commatext.h"

@@ -9,7 +9,7 @@
 //   kit::current(f, "1.電灯", 1);
 
 #include "app/forms.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 
 #include <QStringList>
 #include <vector>

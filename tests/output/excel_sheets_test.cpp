@@ -16,7 +16,7 @@ namespace {
 QString q(const char *s) { return QString::fromUtf8(s); }
 
 void put(Rows &rows, int r, std::initializer_list<std::pair<int, const char *>> cells) {
-    for (auto [c, t] : cells) sheet::setCellAt(rows, c, r, q(t));
+    for (auto [c, t] : cells) sheet::writeCell(rows, c, r, q(t));
 }
 
 // The estimate sheet of two work items with the tax row shown: summary rows
@@ -313,8 +313,8 @@ TEST(ExcelSummary, PlacementAcrossPages) {
     for (int g : {30, 34, 35, 140}) {
         out::EstimateBookInput in;
         in.sheet = kit::blankSheet(g + 1);
-        for (int r = 1; r < g; ++r) sheet::setCellAt(in.sheet, sheet::Name, r, QString::number(r));
-        sheet::setCellAt(in.sheet, sheet::Name, g, sheet::kGrandTotal);
+        for (int r = 1; r < g; ++r) sheet::writeCell(in.sheet, sheet::Name, r, QString::number(r));
+        sheet::writeCell(in.sheet, sheet::Name, g, sheet::kGrandTotal);
         Workbook wb;
         Sheet &s = wb.addSheet(q("総括表"));
         out::buildSummary(s, in);
@@ -452,7 +452,7 @@ out::EstimateBookInput longItem(int first, int n, int items = 1) {
     in.sheet = kit::blankSheet(first + items * (n + 4) + 2);
     int r = first;
     for (int it = 1; it <= items; ++it) {
-        sheet::setCellAt(in.sheet, sheet::Name, r++, QStringLiteral("%1.項目").arg(it));
+        sheet::writeCell(in.sheet, sheet::Name, r++, QStringLiteral("%1.項目").arg(it));
         for (int i = 1; i <= n; ++i, ++r) {
             put(in.sheet, r,
                 {{sheet::Link, "1"},
@@ -461,13 +461,13 @@ out::EstimateBookInput longItem(int first, int n, int items = 1) {
                  {sheet::SubmRate, "100"},
                  {sheet::SubmUnitPrice, "10"},
                  {sheet::SubmAmount, "20"}});
-            sheet::setCellAt(in.sheet, sheet::Name, r, QStringLiteral("線%1-%2").arg(it).arg(i));
+            sheet::writeCell(in.sheet, sheet::Name, r, QStringLiteral("線%1-%2").arg(it).arg(i));
         }
         put(in.sheet, r, {{sheet::Name, "合　　計"}, {sheet::SubmAmount, "100"}});
         in.irow2 = r;
         r += 3;
     }
-    sheet::setCellAt(in.sheet, sheet::Name, first - 3, sheet::kGrandTotal);
+    sheet::writeCell(in.sheet, sheet::Name, first - 3, sheet::kGrandTotal);
     in.irow1 = first - 1;
     return in;
 }

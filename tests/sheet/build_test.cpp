@@ -576,8 +576,8 @@ TEST(SheetRows, RowsGrownFromASheetGivenUpReadEmpty) {
     Rows rows;
     {
         SpareRows spare(std::move(old));
-        for (int r = 0; r < 5; ++r) setCellAt(rows, Name, r, QString::number(r));
-        setCellAt(rows, Spec, 7, QStringLiteral("s"));
+        for (int r = 0; r < 5; ++r) writeCell(rows, Name, r, QString::number(r));
+        writeCell(rows, Spec, 7, QStringLiteral("s"));
     }
     ASSERT_EQ(rows.size(), 8u);
     for (int r = 0; r < 8; ++r) {
@@ -594,7 +594,7 @@ TEST(SheetRows, RowsGrownFromASheetGivenUpReadEmpty) {
     }
     EXPECT_EQ(shared.join(""), QString(ColumnCount, QLatin1Char('z')));
     // Once it is gone, rows are grown as before.
-    setCellAt(rows, Name, 9, QStringLiteral("n"));
+    writeCell(rows, Name, 9, QStringLiteral("n"));
     EXPECT_EQ(rows[9].size(), ColumnCount);
 }
 
@@ -656,7 +656,7 @@ TEST(SheetBreakdown, ABuildOverTheRowsOfTheLastSheetReadsAsABuildOnAnEmptySheet)
         last.build();
         // Marks of the later passes, on every row.
         for (int r = 1; r < int(last.sheet.size()); ++r)
-            for (int col : {int(MergeMark), int(Remark), int(Work)}) setCellAt(last.sheet, col, r, "印");
+            for (int col : {int(MergeMark), int(Remark), int(Work)}) writeCell(last.sheet, col, r, "印");
         const void *lineRowArray = last.sheet[12].constData();
 
         Estimate fresh = last; // the same line texts

@@ -2,7 +2,7 @@
 // "jyouken.DATA" (save, load, failures) and the shipped reference list.
 
 #include "kit/kit.h"
-#include "sheet/conditions.h"
+#include "model/conditions.h"
 
 #include "platform/cp932.h"
 #include "platform/numbers.h"

@@ -16,24 +16,24 @@ namespace {
 // from row 5 with placeholders.
 Rows builtSheet(const QString &grandTotal) {
     Rows s = kit::blankSheet(20);
-    setCellAt(s, Name, 1, "1.電灯");
-    setCellAt(s, Name, 3, kGrandTotal);
-    setCellAt(s, SubmAmount, 3, grandTotal);
-    setCellAt(s, Name, 5, "1.電灯");
-    setCellAt(s, RowKey, 5, "A1");
-    setCellAt(s, Name, 6, "VVF");
-    setCellAt(s, C, 6, "159");
-    setCellAt(s, Name, 7, kPlaceholder);
-    setCellAt(s, Name, 9, kPlaceholder);
-    setCellAt(s, Name, 10, kItemTotal);
-    setCellAt(s, Name, 13, "2.動力");
-    setCellAt(s, RowKey, 13, "A2");
-    setCellAt(s, Serial, 13, kEndMarkHeading);
-    setCellAt(s, Name, 14, "CV");
-    setCellAt(s, C, 14, "159");
-    setCellAt(s, Name, 15, kPlaceholder);
-    setCellAt(s, Name, 16, kItemTotal);
-    setCellAt(s, Serial, 16, kEndMarkTotal);
+    writeCell(s, Name, 1, "1.電灯");
+    writeCell(s, Name, 3, kGrandTotal);
+    writeCell(s, SubmAmount, 3, grandTotal);
+    writeCell(s, Name, 5, "1.電灯");
+    writeCell(s, RowKey, 5, "A1");
+    writeCell(s, Name, 6, "VVF");
+    writeCell(s, C, 6, "159");
+    writeCell(s, Name, 7, kPlaceholder);
+    writeCell(s, Name, 9, kPlaceholder);
+    writeCell(s, Name, 10, kItemTotal);
+    writeCell(s, Name, 13, "2.動力");
+    writeCell(s, RowKey, 13, "A2");
+    writeCell(s, Serial, 13, kEndMarkHeading);
+    writeCell(s, Name, 14, "CV");
+    writeCell(s, C, 14, "159");
+    writeCell(s, Name, 15, kPlaceholder);
+    writeCell(s, Name, 16, kItemTotal);
+    writeCell(s, Serial, 16, kEndMarkTotal);
     return s;
 }
 
@@ -99,10 +99,10 @@ TEST(FinalPass, ABlankOrFractionalGrandTotal) {
 TEST(FinalPass, ClientSuppliedDisplay) {
     Rows s = builtSheet("1000");
     auto line = [&](int r, const QString &code, const QString &remark) {
-        setCellAt(s, C, r, code);
-        setCellAt(s, SubmUnitPrice, r, "50");
-        setCellAt(s, SubmAmount, r, "100");
-        setCellAt(s, Remark, r, remark);
+        writeCell(s, C, r, code);
+        writeCell(s, SubmUnitPrice, r, "50");
+        writeCell(s, SubmAmount, r, "100");
+        writeCell(s, Remark, r, remark);
     };
     line(6, "159", "");
     line(8, "301", ""); // the empty row between the placeholders: labour

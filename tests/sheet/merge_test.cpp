@@ -17,18 +17,18 @@ struct Line {
 };
 
 void putLine(Rows &s, int r, const Line &l) {
-    setCellAt(s, C, r, l.code);
-    setCellAt(s, Name, r, l.name);
-    setCellAt(s, Spec, r, l.spec);
-    setCellAt(s, ConstClass, r, l.cls);
-    setCellAt(s, Qty, r, l.qty);
-    setCellAt(s, EnteredQty, r, l.entered);
-    setCellAt(s, Price, r, l.price);
-    setCellAt(s, CompRate, r, l.rate15);
-    setCellAt(s, CompAmount, r, l.amount17);
-    setCellAt(s, SubmRate, r, l.rate18);
-    setCellAt(s, SubmAmount, r, l.amount20);
-    setCellAt(s, Remark, r, l.remark);
+    writeCell(s, C, r, l.code);
+    writeCell(s, Name, r, l.name);
+    writeCell(s, Spec, r, l.spec);
+    writeCell(s, ConstClass, r, l.cls);
+    writeCell(s, Qty, r, l.qty);
+    writeCell(s, EnteredQty, r, l.entered);
+    writeCell(s, Price, r, l.price);
+    writeCell(s, CompRate, r, l.rate15);
+    writeCell(s, CompAmount, r, l.amount17);
+    writeCell(s, SubmRate, r, l.rate18);
+    writeCell(s, SubmAmount, r, l.amount20);
+    writeCell(s, Remark, r, l.remark);
 }
 
 Line vvf(const QString &qty, const QString &rate15, const QString &a17, const QString &rate18, const QString &a20,
@@ -40,14 +40,14 @@ Line vvf(const QString &qty, const QString &rate15, const QString &a17, const QS
 
 TEST(LikeRowMerge, ThreeLikeRowsBecomeOneAndRowsBelowMoveUp) {
     Rows s = kit::blankSheet(9);
-    setCellAt(s, Name, 1, "1.電灯"); // heading: no price, no part
+    writeCell(s, Name, 1, "1.電灯"); // heading: no price, no part
     putLine(s, 2, vvf("10", "80", "800", "90", "900"));
     putLine(s, 3, vvf("20", "70", "1400", "60", "1800"));
     Line third = vvf("5", "100", "400", "100", "500");
     third.entered = "4";
     putLine(s, 4, third);
     putLine(s, 5, Line{"CD管", "16", "B", "3", "3", "50", "100", "150", "100", "150", ""});
-    setCellAt(s, Name, 6, "合　　計");
+    writeCell(s, Name, 6, "合　　計");
 
     mergeLikeRows(s, 2, false);
 
@@ -128,7 +128,7 @@ TEST(LikeRowMerge, AFailingMergeKeepsEarlierMergesAndLosesNoRow) {
     putLine(s, 4, Line{"CD管", "16", "", "1", "1", "50", "100", "50", "100", "50", ""});
     putLine(s, 5, Line{"ボックス", "", "", "2", "2", "80", "100", "160", "100", "160", ""});
     putLine(s, 6, Line{"ボックス", "", "", "-2", "-2", "80", "100", "-160", "100", "-160", ""}); // quantity sums to 0
-    setCellAt(s, Name, 7, "合　　計");
+    writeCell(s, Name, 7, "合　　計");
     EXPECT_ANY_THROW(mergeLikeRows(s, 2, false));
     EXPECT_EQ(cellAt(s, Qty, 2), "3");
     EXPECT_EQ(cellAt(s, MergeMark, 2), "*");
@@ -156,8 +156,8 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     Rows &s = f.StringGrid6->rows();
     putLine(s, 2, vvf("1", "100", "100", "100", "100")); // summary region: not merged
     putLine(s, 3, vvf("1", "100", "100", "100", "100"));
-    setCellAt(s, Name, 3, "1.電灯");
-    setCellAt(s, Price, 3, "");
+    writeCell(s, Name, 3, "1.電灯");
+    writeCell(s, Price, 3, "");
     putLine(s, 4, vvf("1", "100", "100", "100", "100"));
     putLine(s, 5, vvf("4", "100", "400", "100", "400"));
     putLine(s, 6, Line{"ボックス", "", "", "0", "0", "80", "100", "0", "100", "0", ""});
@@ -182,12 +182,12 @@ TEST(LikeRowMerge, AMergedRowNamesAllItsLines) {
     int no = 3;
     for (int r = 2; r <= 4; ++r) {
         putLine(s, r, vvf("1", "100", "100", "100", "100"));
-        setCellAt(s, Link, r, QString::number(no++));
+        writeCell(s, Link, r, QString::number(no++));
     }
     // A like row with another price below: the merged row is marked for its
     // class and keeps its line numbers.
     putLine(s, 5, vvf("1", "100", "120", "100", "120", "120"));
-    setCellAt(s, Link, 5, "9");
+    writeCell(s, Link, 5, "9");
     mergeLikeRows(s, 2, false);
     EXPECT_EQ(cellAt(s, Link, 2), "3");
     EXPECT_EQ(cellAt(s, Work, 2), "3 4 5");

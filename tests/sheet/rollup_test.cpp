@@ -15,23 +15,23 @@ Rows summary(const std::vector<std::array<QString, 3>> &items, int extra = 3) {
     Rows s = kit::blankSheet(int(items.size()) + 1 + extra);
     for (size_t i = 0; i < items.size(); ++i) {
         const int r = int(i) + 1;
-        setCellAt(s, Link, r, items[i][0]);
-        setCellAt(s, C, r, items[i][1]);
-        setCellAt(s, SubmAmount, r, items[i][2]);
+        writeCell(s, Link, r, items[i][0]);
+        writeCell(s, C, r, items[i][1]);
+        writeCell(s, SubmAmount, r, items[i][2]);
     }
     return s;
 }
 
 // A breakdown section of `rows` counted rows, heading and total included.
 void section(Rows &s, int &r, int item, int rows) {
-    setCellAt(s, RowKey, r, sectionTag(item));
-    setCellAt(s, Name, r, "item");
+    writeCell(s, RowKey, r, sectionTag(item));
+    writeCell(s, Name, r, "item");
     for (int k = 1; k < rows - 1; ++k) {
-        setCellAt(s, Name, r + k, "line");
-        setCellAt(s, SubmAmount, r + k, "100");
+        writeCell(s, Name, r + k, "line");
+        writeCell(s, SubmAmount, r + k, "100");
     }
-    setCellAt(s, Name, r + rows - 1, kItemTotal);
-    setCellAt(s, SubmAmount, r + rows - 1, "1000");
+    writeCell(s, Name, r + rows - 1, kItemTotal);
+    writeCell(s, SubmAmount, r + rows - 1, "1000");
     r += rows + 2;
 }
 
@@ -74,10 +74,10 @@ TEST(RollUp, ParentsShowTheTotalsOfTheirSubItems) {
 
 TEST(RollUp, ZeroItemTotalsReadAsOneLumpSum) {
     Rows s = summary({{"1", "1", "0"}}, 8);
-    setCellAt(s, Name, 4, kItemTotal);
-    setCellAt(s, SubmAmount, 4, "0");
-    setCellAt(s, Name, 6, kItemTotal);
-    setCellAt(s, SubmAmount, 6, "500");
+    writeCell(s, Name, 4, kItemTotal);
+    writeCell(s, SubmAmount, 4, "0");
+    writeCell(s, Name, 6, kItemTotal);
+    writeCell(s, SubmAmount, 6, "500");
     rollUpHierarchy(s, 1);
     EXPECT_EQ(cellAt(s, Qty, 4), "1");
     EXPECT_EQ(cellAt(s, Unit, 4), "式");
@@ -94,12 +94,12 @@ TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     Rows &s = f.StringGrid6->rows();
     const std::array<std::array<QString, 3>, 3> items{{{"1", "1", "0"}, {"1", "2", "x"}, {"1", "2", "300"}}};
     for (int t = 1; t <= 3; ++t) {
-        setCellAt(s, Link, t, items[size_t(t - 1)][0]);
-        setCellAt(s, C, t, items[size_t(t - 1)][1]);
-        setCellAt(s, SubmAmount, t, items[size_t(t - 1)][2]);
+        writeCell(s, Link, t, items[size_t(t - 1)][0]);
+        writeCell(s, C, t, items[size_t(t - 1)][1]);
+        writeCell(s, SubmAmount, t, items[size_t(t - 1)][2]);
     }
-    setCellAt(s, Name, 8, kItemTotal);
-    setCellAt(s, SubmAmount, 8, "0");
+    writeCell(s, Name, 8, kItemTotal);
+    writeCell(s, SubmAmount, 8, "0");
     f.Button93->click();
     EXPECT_EQ(f.StringGrid6->cell(RowKey, 3), "A3");
     EXPECT_EQ(f.StringGrid6->cell(RowKey, 2), "");
@@ -112,7 +112,7 @@ TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     // An amount with a fraction (an item quantity of 1.5) rolls up and the
     // pages are counted.
     f.StringGrid6->setCell(SubmAmount, 2, "1048.5");
-    setCellAt(f.StringGrid6->rows(), RowKey, 5, "A1");
+    writeCell(f.StringGrid6->rows(), RowKey, 5, "A1");
     f.Button93->click();
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 1), "1348.5");
     EXPECT_EQ(f.StringGrid6->cell(Qty, 8), "1");
@@ -123,7 +123,7 @@ TEST(PageCount, SectionsTakeAPagePerThirtyFiveCountedRows) {
     const std::pair<int, int> cases[] = {{35, 1}, {36, 2}, {70, 2}, {71, 3}, {2, 1}};
     for (auto [rows, pages] : cases) {
         Rows s = kit::blankSheet(rows + 10);
-        setCellAt(s, Name, 1, kGrandTotal);
+        writeCell(s, Name, 1, kGrandTotal);
         int r = 3;
         section(s, r, 1, rows);
         EXPECT_EQ(breakdownPages(s, 0), pages) << rows << " rows";
@@ -143,13 +143,13 @@ TEST(PageCount, RowsWithoutAmountOrRemarkAreNotCounted) {
         section(s, r, 1, 35);
         // Inserted among the line rows (the total row is row 37).
         Rows extra = kit::blankSheet(3);
-        setCellAt(extra, Name, 0, "zero amount");
-        setCellAt(extra, SubmAmount, 0, "0");
-        setCellAt(extra, Name, 1, "zero rate");
-        setCellAt(extra, SubmRate, 1, "0");
-        setCellAt(extra, Name, 2, "removed");
-        setCellAt(extra, SubmAmount, 2, "0");
-        setCellAt(extra, Remark, 2, removedCounts ? "撤去" : "");
+        writeCell(extra, Name, 0, "zero amount");
+        writeCell(extra, SubmAmount, 0, "0");
+        writeCell(extra, Name, 1, "zero rate");
+        writeCell(extra, SubmRate, 1, "0");
+        writeCell(extra, Name, 2, "removed");
+        writeCell(extra, SubmAmount, 2, "0");
+        writeCell(extra, Remark, 2, removedCounts ? "撤去" : "");
         s.insert(s.begin() + 36, extra.begin(), extra.end());
         EXPECT_EQ(breakdownPages(s, 0), removedCounts ? 2 : 1);
     }
@@ -161,9 +161,9 @@ TEST(Subtotals, SumsBackToThePreviousTotal) {
     f.StringGrid6->setRowCount(16);
     Rows &s = f.StringGrid6->rows();
     auto put = [&](int r, const QString &name, const QString &a17, const QString &a20) {
-        setCellAt(s, Name, r, name);
-        setCellAt(s, CompAmount, r, a17);
-        setCellAt(s, SubmAmount, r, a20);
+        writeCell(s, Name, r, name);
+        writeCell(s, CompAmount, r, a17);
+        writeCell(s, SubmAmount, r, a20);
     };
     put(1, "1.電灯", "999", "999");
     put(2, kGrandTotal, "999", "999");

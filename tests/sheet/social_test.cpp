@@ -23,30 +23,30 @@ struct Layout {
 int build(Rows &s, const Layout &l) {
     s = kit::blankSheet(24);
     int p = 1;
-    setCellAt(s, Name, p++, "1.電灯");
-    setCellAt(s, Name, p, kDirectCost);
+    writeCell(s, Name, p++, "1.電灯");
+    writeCell(s, Name, p, kDirectCost);
     p += 2;
     if (l.site) {
-        setCellAt(s, Name, p, kSiteExpenses);
-        setCellAt(s, SubmAmount, p++, l.siteAmount);
+        writeCell(s, Name, p, kSiteExpenses);
+        writeCell(s, SubmAmount, p++, l.siteAmount);
     }
     if (l.overhead) {
-        setCellAt(s, Name, p, kOverhead);
-        setCellAt(s, SubmAmount, p++, l.overheadAmount);
+        writeCell(s, Name, p, kOverhead);
+        writeCell(s, SubmAmount, p++, l.overheadAmount);
     }
     ++p; // reserved
     if (l.tax) {
-        setCellAt(s, Name, p, kTax);
-        setCellAt(s, SubmAmount, p++, "99999");
+        writeCell(s, Name, p, kTax);
+        writeCell(s, SubmAmount, p++, "99999");
     }
     ++p;
-    setCellAt(s, Name, p, kGrandTotal);
-    setCellAt(s, SubmAmount, p, "1230000");
+    writeCell(s, Name, p, kGrandTotal);
+    writeCell(s, SubmAmount, p, "1230000");
     const int total = p;
-    setCellAt(s, Name, p + 2, "1.電灯");
-    setCellAt(s, Name, p + 3, "労 務 費");
-    setCellAt(s, C, p + 3, "301");
-    setCellAt(s, CompAmount, p + 3, l.labourBase);
+    writeCell(s, Name, p + 2, "1.電灯");
+    writeCell(s, Name, p + 3, "労 務 費");
+    writeCell(s, C, p + 3, "301");
+    writeCell(s, CompAmount, p + 3, l.labourBase);
     return total;
 }
 
@@ -55,9 +55,9 @@ int build(Rows &s, const Layout &l) {
 TEST(SocialInsurance, BaseRowsAndAmount) {
     Rows s = kit::blankSheet(12);
     auto put = [&](int r, const QString &code, const QString &name, const QString &a17) {
-        setCellAt(s, C, r, code);
-        setCellAt(s, Name, r, name);
-        setCellAt(s, CompAmount, r, a17);
+        writeCell(s, C, r, code);
+        writeCell(s, Name, r, name);
+        writeCell(s, CompAmount, r, a17);
     };
     put(1, "301", "労 務 費", "1000");
     put(2, "301", "仮設リース費", "50000"); // never counts
@@ -148,13 +148,13 @@ TEST(SocialInsurance, NothingIsCarvedWithoutItsRow) {
     // No reserved row free (or no grand total): the overhead keeps its amount.
     Rows s;
     const int total = build(s, Layout{});
-    setCellAt(s, Name, total - 2, "something");
+    writeCell(s, Name, total - 2, "something");
     SocialLineIn in;
     in.amount = 31000;
     in.rateText = "15.52";
     EXPECT_EQ(writeSocialLine(s, in), SocialOutcome::Nothing);
     EXPECT_EQ(cellAt(s, SubmAmount, findRow(s, Name, kOverhead)), "180000");
-    setCellAt(s, Name, total, "");
+    writeCell(s, Name, total, "");
     EXPECT_EQ(writeSocialLine(s, in), SocialOutcome::Nothing);
     EXPECT_EQ(cellAt(s, SubmAmount, findRow(s, Name, kOverhead)), "180000");
 }

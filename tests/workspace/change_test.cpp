@@ -5,7 +5,7 @@
 
 #include "kit/kit.h"
 #include "platform/numbers.h"
-#include "workspace/change.h"
+#include "model/change.h"
 #include "kit/estimate.h"
 #include "workspace/click_order.h"
 

@@ -1,9 +1,9 @@
 // Work-item editing through the controls of the registration screen.
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "kit/kit.h"
 #include "sheet/rows.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <gtest/gtest.h>
 

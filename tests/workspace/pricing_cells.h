@@ -2,7 +2,7 @@
 // Estimate lines for the pricing tests: cells by column, a plain device line
 // and a cable line that cases override.
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 
 #include <QStringList>
 #include <map>

@@ -1,9 +1,9 @@
 // Pricing of one line and the duplicate-price check: cells in, cells out,
 // every expected yen worked out by hand from the rule.
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/numbers.h"
-#include "workspace/pricing.h"
+#include "model/pricing.h"
 #include "pricing_cells.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Pricing through the main window: Button75 (every line), Button51 (one
 // cell), Button112 (duplicate prices).
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/numbers.h"
-#include "workspace/pricing.h"
+#include "model/pricing.h"
 #include "pricing_cells.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "kit/kit.h"
 #include "workspace/registration.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The rules of the main window's start-up, called directly: the era date and
 // the designed columns of the grids.
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "catalog/materials.h"
 #include "catalog/menu.h"
 #include "sheet/rows.h"
 #include "workspace/startup.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rules of the work-item hierarchy, called directly.
 
 #include "platform/numbers.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <gtest/gtest.h>
 

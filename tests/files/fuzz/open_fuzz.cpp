@@ -19,7 +19,7 @@
 // it on the cases it found, kept in found/ (replay.cpp).
 #include "app/forms.h"
 #include "app/program.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "files/settings_file.h"

@@ -1,4 +1,4 @@
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include "platform/numbers.h"
 
@@ -48,24 +48,6 @@ QStringList newItem(const QString &plainName, int row) {
 namespace workitems {
 
 using namespace WorkItem;
-
-QString cellAt(const Rows &rows, int col, int row) {
-    if (row < 0 || row >= int(rows.size())) return QString();
-    const QStringList &r = rows[size_t(row)];
-    if (col < 0 || col >= r.size()) return QString();
-    return r[col];
-}
-
-void setCellAt(Rows &rows, int col, int row, const QString &s) {
-    if (row < 0 || row >= int(rows.size()) || col < 0) return;
-    QStringList &r = rows[size_t(row)];
-    if (col >= r.size()) return;
-    // An equal text is left in place: the row is not copied from the rows
-    // that share it, and it still holds the strings it was priced with.
-    if (r.at(col) != s) r[col] = s;
-}
-
-bool isEmptyCell(const QString &s) { return s.isEmpty() || s == QLatin1String(" "); }
 
 int levelOf(const Rows &rows, int row, int emptyAs) {
     const QString s = cellAt(rows, Level, row);
@@ -156,7 +138,7 @@ void namesByCode(Rows &lines, int lineCount, const Rows &items, int treeCount) {
     const QHash<QString, int> byCode = lastRowByText(items, 1, lastItem, {Code});
     for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
         const QString code = cellAt(lines, ItemLink::ItemCode, i);
-        if (isEmptyCell(code)) continue;
+        if (isEmptyOrOneBlank(code)) continue;
         const auto r = byCode.constFind(code);
         if (r != byCode.cend()) setCellAt(lines, ItemLink::ItemName, i, cellAt(items, Name, *r));
     }
@@ -171,7 +153,7 @@ void codesByName(Rows &lines, int lineRows, const Rows &items, int treeCount) {
     const QHash<QString, int> byName = lastRowByText(items, 1, lastItem, {Name});
     for (int i = 1; i < lineRows && i < int(lines.size()); ++i) {
         const QString name = cellAt(lines, ItemLink::ItemName, i);
-        if (isEmptyCell(name)) continue; // a line without item takes no code
+        if (isEmptyOrOneBlank(name)) continue; // a line without item takes no code
         const auto r = byName.constFind(name);
         if (r != byName.cend()) setCellAt(lines, ItemLink::ItemCode, i, cellAt(items, Code, *r));
     }
@@ -190,7 +172,7 @@ void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount) {
     for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
         const QStringList &l = lines[size_t(i)];
         const QString &name = ItemLink::ItemName < l.size() ? l.at(ItemLink::ItemName) : none;
-        if (isEmptyCell(name)) continue; // an empty name would match every empty row
+        if (isEmptyOrOneBlank(name)) continue; // an empty name would match every empty row
         if (previous.isNull() || name != previous) {
             const auto r = byName.constFind(name);
             previous = name;

@@ -1,9 +1,9 @@
-#include "workspace/pricing.h"
+#include "model/pricing.h"
 
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
-#include "workspace/workitems.h"
+#include "model/workitems.h"
 
 #include <cmath>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Rules that build changes (see change.h).
 
-#include "workspace/change.h"
+#include "model/change.h"
 
 #include <algorithm>
 

@@ -12,6 +12,7 @@
 // (TForm1::Button75Click, workspace/pricing.h) only.
 
 #include "platform/numbers.h"
+#include "model/cells.h"
 
 #include <QString>
 #include <QStringList>
@@ -100,7 +101,7 @@ inline const QString kUnregisteredName = QStringLiteral("未登録品"); // colu
 inline const QString kLumpSum = QStringLiteral("式");                // column 11
 
 // "" or " " (only blanks): empty.
-bool isEmptyCell(const QString &s);
+using model::isEmptyCell;
 // An empty cell as "", any other text unchanged.
 inline QString normalizedCell(const QString &s) { return isEmptyCell(s) ? QString() : s; }
 
@@ -124,6 +125,13 @@ inline bool isEarthwork(const QString &c) { return txt::equalText(c, kEarthworkC
 // counts as nothing), left-padded with "0" to four characters; longer stays
 // whole (12 and "105" give "12105").
 QString serialFor(int itemRow, const QString &counter);
+
+// ---- the line store -------------------------------------------------------------
+// Deletes the line in `row` (1..count): columns 1..45 of every row from
+// `row` down move up one row, the last row's cells become empty, column 0
+// stays in place and is emptied in row `count`. Returns the new count; a row
+// outside 1..count deletes nothing.
+int deleteLine(model::Rows &rows, int row, int count);
 
 // ---- like lines ------------------------------------------------------------------
 // Columns of LineKey, in order: C, O, D, E, serial, name, spec 1, spec 2,

@@ -1,4 +1,4 @@
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 
 #include "platform/numbers.h"
 
@@ -51,8 +51,6 @@ QStringList kinds() {
     return {kNormal,       kRelocation,     kRemoval,  kConnectionOnly, kRemoveReinstall,
             kBuildingWork, kClientSupplied, kSeparate, kAnnotation};
 }
-
-bool isEmptyCell(const QString &s) { return txt::isBlank(s); }
 
 int codeNumber(const QString &c) {
     if (isEmptyCell(c)) return 0;
@@ -141,6 +139,18 @@ bool sameMaterialKey(const QStringList &a, const QStringList &b) {
     // Keys are joined without a separator: texts split otherwise over the
     // columns can still make one key.
     return columnsEqual || materialKey(a) == materialKey(b);
+}
+
+int deleteLine(model::Rows &rows, int row, int count) {
+    const int last = int(rows.size()) - 1;
+    if (row < 1 || row > count || row > last) return count;
+    for (int r = row; r <= last; ++r) {
+        QStringList &dst = rows[size_t(r)];
+        const QStringList *src = r < last ? &rows[size_t(r + 1)] : nullptr;
+        for (int c = 1; c < dst.size(); ++c) dst[c] = src && c < src->size() ? src->at(c) : QString();
+    }
+    if (count <= last && rows[size_t(count)].size() > No) rows[size_t(count)][No].clear();
+    return count - 1;
 }
 
 } // namespace line

@@ -10,7 +10,8 @@
 // The rules below are plain functions over grid rows (row-major cell store,
 // row 0 = headers) so that the handlers and the tests share them.
 
-#include "catalog/estimate_line.h"
+#include "model/cells.h"
+#include "model/line.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,15 +64,14 @@ inline constexpr int ItemRow = line::ItemRow;   // row of the item in StringGrid
 
 namespace workitems {
 
-using Rows = std::vector<QStringList>;
+using model::Rows;
 using Slots = std::array<QString, WorkItem::Capacity>; // koumoku: slot r - 1 for row r
 
-// Cell access that tolerates short rows and rows outside the store.
-QString cellAt(const Rows &rows, int col, int row);
-void setCellAt(Rows &rows, int col, int row, const QString &s);
-
-// "" and " " are empty.
-bool isEmptyCell(const QString &s);
+// Cell access that tolerates short rows and rows outside the store; empty
+// cells of a work item are "" or " " (model::isEmptyOrOneBlank).
+using model::cellAt;
+using model::isEmptyOrOneBlank;
+using model::setCellAt;
 
 // Level of a row: column 0 as a whole number, strictly (a damaged level cell
 // throws txt::ConvertError). `emptyAs` is returned for an empty cell.

@@ -1,6 +1,6 @@
 // The conditions list and its reference file.
 
-#include "sheet/conditions.h"
+#include "model/conditions.h"
 
 #include "platform/commatext.h"
 #include "platform/textfile.h"

@@ -1,0 +1,49 @@
+#pragma once
+// The open estimate as a document: its lines and work items with their
+// counts. The main window owns one (TForm1::doc); StringGrid1 shows its
+// lines and StringGrid7 its work items, so a grid's cells are the
+// document's. A change reaches the document through apply(), the one writer
+// of a change's lines and work items.
+//
+// Qt Core only.
+
+#include "model/cells.h"
+#include "model/change.h"
+
+#include <cstdint>
+
+namespace est {
+
+struct Document {
+    // Lines, a row of line::ColumnCount cells each: row 0 holds the headers,
+    // rows 1..lineCount the lines; rows after them are empty.
+    model::Rows lines;
+    // Work items, a row of WorkItem::Columns cells each: row 0 holds the
+    // headers, rows 1..itemCount the items in hierarchy order.
+    model::Rows items;
+    int32_t lineCount = 0; // st1count
+    int32_t itemCount = 0; // tree_count
+};
+
+// What apply() wrote.
+struct Applied {
+    bool lines = false;     // lines deleted, rows or cells written, or the count set
+    bool lineCount = false; // the line count set or lines deleted
+    bool items = false;     // work-item cells written
+};
+
+// Whether apply() writes the change's line cells. The keypad's cell-by-cell
+// path (est::Recalc::EachCell) writes them itself, one cell and one
+// repricing after the other, once the rest is written.
+enum class LineCells { Write, LeaveToCaller };
+
+// Writes the change into the document, in this order: the deleted lines go
+// (the rows below move up, line::deleteLine), the whole rows are written,
+// then the line cells, the line count, the row count of the line store, and
+// the work-item cells. A row or cell beyond the store grows it with empty
+// rows of the store's width; a cell in row 0, before column 0 or past the
+// width is left alone. Settings are not the document's to write here: the
+// caller sets them on the settings panel.
+Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCells::Write);
+
+} // namespace est
