@@ -1549,19 +1549,7 @@ int compareText(QStringView a, QStringView b) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-// ---- step rounding and thousands grouping ---------------------------------
-
-double stepRemainder(double x, double s) {
-    if (!(s > 0)) throw ConvertError("step must be positive");
-    if (!(x > s)) return x;
-    const double r = std::fmod(x, s);
-    return r == 0 ? s : r;
-}
-
-double stepRound(double x, double s) {
-    const double r = stepRemainder(x, s);
-    return r < s / 2 ? x - r : x + s - r;
-}
+// ---- thousands grouping --------------------------------------------------------
 
 // Plain decimal text: the general form with any exponent written out.
 QString plainText(double v) {

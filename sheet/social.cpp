@@ -1,5 +1,6 @@
 #include "sheet/social.h"
 
+#include "model/money.h"
 #include "platform/text.h"
 
 namespace sheet {
@@ -53,9 +54,7 @@ double socialBase(const Rows &rows) {
 }
 
 double socialAmount(double base, double ratePercent) {
-    double a = base * ratePercent * 0.01;
-    if (a > 0 && a >= 100) a = txt::roundHalfEven(stepRound(a, a == 100 ? 1 : 100));
-    return a;
+    return money::toStep(base * ratePercent * 0.01, money::kSocialInsurance);
 }
 
 SocialOutcome writeSocialLine(Rows &rows, const SocialLineIn &in) {
