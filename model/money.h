@@ -38,9 +38,9 @@ struct StepBand {
 };
 struct StepTable {
     const char *name;
-    double least;  // amounts below it (and NaN) are left as they are
-    bool above;    // a band starts above its `from`, not at it
-    int count;     // bands in use, the first from -infinity
+    double least; // amounts below it (and NaN) are left as they are
+    bool above;   // a band starts above its `from`, not at it
+    int count;    // bands in use, the first from -infinity
     std::array<StepBand, 6> bands;
     double stepOf(double x) const;
 };
@@ -50,7 +50,8 @@ inline constexpr double kFromAny = -1e308;
 // Painting, ceiling-opening and labour rows of a work item (an amount of 100
 // or more): 100, from 500 500, from 1,000 1,000. The consumables adjustment
 // takes its step from the consumables amount by the same table.
-inline constexpr StepTable kItemCostRows{"item cost rows", 100, false, 3, {{{kFromAny, 100}, {500, 500}, {1000, 1000}}}};
+inline constexpr StepTable kItemCostRows{
+    "item cost rows", 100, false, 3, {{{kFromAny, 100}, {500, 500}, {1000, 1000}}}};
 // Overhead auto-rounding ("・諸経費を自動丸めとする"), from 100: 10, from
 // 1,000 100, from 10,000 1,000, from 100,000 10,000.
 inline constexpr StepTable kOverhead{

@@ -159,17 +159,17 @@ void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const std::ve
     using files::Field;
     sheet::TotalsIn &t = b.totals;
     const std::pair<const char *, QString *> texts[] = {
-        {"Edit23", &t.siteTyped},        {"Edit24", &t.overheadTyped},   {"Edit32", &t.extraName[0]},
-        {"Edit33", &t.extraName[1]},     {"Edit34", &t.extraName[2]},    {"Edit35", &t.extraName[3]},
-        {"Edit36", &t.extraPercent[0]},  {"Edit37", &t.extraPercent[1]}, {"Edit38", &t.extraPercent[2]},
-        {"Edit39", &t.extraPercent[3]},  {"Edit40", &t.extraAmount[0]},  {"Edit41", &t.extraAmount[1]},
-        {"Edit42", &t.extraAmount[2]},   {"Edit43", &t.extraAmount[3]},  {"ComboBox37", &b.rowHeight},
-        {"Edit56", &b.netRate},          {"Edit57", &b.socialRate},      {"Edit52", &o.labourName},
+        {"Edit23", &t.siteTyped},       {"Edit24", &t.overheadTyped},   {"Edit32", &t.extraName[0]},
+        {"Edit33", &t.extraName[1]},    {"Edit34", &t.extraName[2]},    {"Edit35", &t.extraName[3]},
+        {"Edit36", &t.extraPercent[0]}, {"Edit37", &t.extraPercent[1]}, {"Edit38", &t.extraPercent[2]},
+        {"Edit39", &t.extraPercent[3]}, {"Edit40", &t.extraAmount[0]},  {"Edit41", &t.extraAmount[1]},
+        {"Edit42", &t.extraAmount[2]},  {"Edit43", &t.extraAmount[3]},  {"ComboBox37", &b.rowHeight},
+        {"Edit56", &b.netRate},         {"Edit57", &b.socialRate},      {"Edit52", &o.labourName},
     };
     const std::pair<const char *, bool *> checks[] = {
-        {"CheckBox3", &t.siteHidden},       {"CheckBox4", &t.overheadHidden}, {"CheckBox13", &t.overheadAutoRound},
-        {"CheckBox14", &t.taxShown},        {"CheckBox8", &t.composite},      {"CheckBox20", &b.socialShown},
-        {"CheckBox1", &o.classShown},       {"CheckBox5", &o.showParents},    {"CheckBox10", &o.noRoundLabour},
+        {"CheckBox3", &t.siteHidden},       {"CheckBox4", &t.overheadHidden},  {"CheckBox13", &t.overheadAutoRound},
+        {"CheckBox14", &t.taxShown},        {"CheckBox8", &t.composite},       {"CheckBox20", &b.socialShown},
+        {"CheckBox1", &o.classShown},       {"CheckBox5", &o.showParents},     {"CheckBox10", &o.noRoundLabour},
         {"CheckBox11", &o.noRoundPainting}, {"CheckBox12", &o.noRoundCeiling}, {"CheckBox17", &o.split},
         {"CheckBox18", &o.clientSupplied},  {"CheckBox22", &o.subtotals},
     };

@@ -14,8 +14,8 @@ using money::Rounding;
 
 // The modes by name; the platform's rounding functions are tested with the text rules.
 TEST(Money, RoundingModes) {
-    for (const auto &[v, even, away, trunc] : {std::array<double, 4>{1234.5, 1234, 1235, 1234},
-                                               std::array<double, 4>{-1000.5, -1000, -1001, -1000}}) {
+    for (const auto &[v, even, away, trunc] :
+         {std::array<double, 4>{1234.5, 1234, 1235, 1234}, std::array<double, 4>{-1000.5, -1000, -1001, -1000}}) {
         EXPECT_EQ(money::round(v, Rounding::HalfEven), even) << v;
         EXPECT_EQ(money::round(v, Rounding::HalfAway), away) << v;
         EXPECT_EQ(money::round(v, Rounding::Truncate), trunc) << v;
@@ -134,9 +134,8 @@ TEST(Money, ChosenStep) {
         double x, step, rounded;
     };
     const Case cases[] = {
-        {5, 10, 5},   {10, 10, 10}, {25, 10, 30},  {24, 10, 20}, {1e14 + 7, 10, 1e14 + 10},
-        {25, 0, 25},  {25, -10, 25}, {1234.5, 1, 1235}, {1234.4, 1, 1234},
-        {1250, 500, 1500},
+        {5, 10, 5},  {10, 10, 10},  {25, 10, 30},      {24, 10, 20},      {1e14 + 7, 10, 1e14 + 10},
+        {25, 0, 25}, {25, -10, 25}, {1234.5, 1, 1235}, {1234.4, 1, 1234}, {1250, 500, 1500},
     };
     for (const Case &c : cases) EXPECT_EQ(money::toChosenStep(c.x, c.step), c.rounded) << c.x << " step " << c.step;
 }
@@ -186,18 +185,16 @@ TEST(Money, TaxRateReadOnce) {
         bool blank;
         double percent, whole; // NaN: txt::ConvertError
     };
-    const Case cases[] = {
-        {"8", false, 8, 8},
-        {"10", false, 10, 10},
-        {" 10 ", false, 10, 10},     // blanks around the number aside
-        {"10.5", false, 10.5, none}, // the invoice panel takes whole percents only
-        {"10.0", false, 10, none},
-        {"0", false, 0, 0},
-        {"", true, none, none},
-        {"  ", true, none, none},
-        {"abc", false, none, none},
-        {"１０", false, none, none},
-    };
+    const Case
+        cases[] =
+            {
+                {"8", false, 8, 8},          {"10", false, 10, 10},
+                {" 10 ", false, 10, 10},     // blanks around the number aside
+                {"10.5", false, 10.5, none}, // the invoice panel takes whole percents only
+                {"10.0", false, 10, none},   {"0", false, 0, 0},
+                {"", true, none, none},      {"  ", true, none, none},
+                {"abc", false, none, none},  {"１０", false, none, none},
+            };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const money::TaxRate rate(c.text);
@@ -230,5 +227,6 @@ TEST(Money, Tax) {
         {999, 8, Rounding::Truncate, 79},          {999, 8, Rounding::HalfEven, 80},
         {-1000.7, 10, Rounding::Truncate, -100},   {1234.5, 10, Rounding::HalfEven, 123},
     };
-    for (const Case &c : cases) EXPECT_EQ(money::tax(c.amount, c.percent, c.how), c.tax) << c.amount << " " << c.percent;
+    for (const Case &c : cases)
+        EXPECT_EQ(money::tax(c.amount, c.percent, c.how), c.tax) << c.amount << " " << c.percent;
 }

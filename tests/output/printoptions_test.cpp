@@ -111,7 +111,8 @@ TEST(PrintOptions, InvoicePanel) {
 
 // The invoice panel and the sheet read the one tax rate of the settings: blanks
 // around it aside on both; a rate that is no whole number the sheet takes
-// and the panel refuses.
+// and the panel refuses. The field takes typed digits only: such rates come
+// with an estimate file.
 TEST(PrintOptions, InvoiceReadsTheTaxRateOfTheSheet) {
     kit::App app;
     TForm1 &f = *Form1;
@@ -120,19 +121,16 @@ TEST(PrintOptions, InvoiceReadsTheTaxRateOfTheSheet) {
     kit::lines(f, {{.item = "1.電灯設備", .name = "照明器具", .price = "250000", .qty = "4"}});
     kit::current(f, "1.電灯設備", 1);
     struct Case {
-        const char *typed; // into the settings' "消費税率"
-        double percent;    // of the sheet's tax
+        const char *rate; // the settings' "消費税率"
+        double percent;   // of the sheet's tax
         const char *invoiceTax;
     };
     const Case cases[] = {
-        {"10", 10, "    10,000"},
-        {" 8 ", 8, "     8,000"},
-        {"10.5", 10.5, nullptr}, // the panel's conversion error
+        {"10", 10, "    10,000"}, {" 8 ", 8, "     8,000"}, {"10.5", 10.5, nullptr}, // the panel's conversion error
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
-        f.Edit51->setText("");
-        f.Edit51->typeText(c.typed);
+        SCOPED_TRACE(c.rate);
+        f.Edit51->setText(c.rate);
         f.Button16->click();
         EXPECT_EQ(f.syouhizeigaku, std::trunc(f.sougoukei * c.percent * 0.01));
         f.Edit55->setText("100000");
@@ -140,10 +138,10 @@ TEST(PrintOptions, InvoiceReadsTheTaxRateOfTheSheet) {
         app.script.onModal("TForm5", [&](ui::Form &) {
             if (c.invoiceTax) {
                 p.Button2->click();
-                EXPECT_EQ(p.Label9->caption(), QStringLiteral("※消費税率 ") + c.typed + QStringLiteral(" ％"));
+                EXPECT_EQ(p.Label9->caption(), QStringLiteral("※消費税率 ") + c.rate + QStringLiteral(" ％"));
                 EXPECT_EQ(p.Edit6->text(), c.invoiceTax);
             } else {
-                app.script.expectError(c.typed);
+                app.script.expectError(c.rate);
                 ui::dispatch([&] { p.Button2->click(); });
             }
             p.Button4->click();
