@@ -168,14 +168,14 @@ void Calculator::labour(double unitPrice) {
     display = format(value2);
 }
 
-void Calculator::taxIncluded(const QString &rate) {
-    const double v = txt::toReal(value1), r = txt::toReal(rate);
+void Calculator::taxIncluded(const money::TaxRate &rate) {
+    const double v = txt::toReal(value1), r = rate.percent();
     value1 = txt::realToStr(v + v * r * 0.01);
     display = value1;
 }
 
-void Calculator::taxExcluded(const QString &rate) {
-    const double v = txt::toReal(value1), r = txt::toReal(rate);
+void Calculator::taxExcluded(const money::TaxRate &rate) {
+    const double v = txt::toReal(value1), r = rate.percent();
     if (r / 100 + 1 == 0) throw std::runtime_error(divisionByZeroText().toStdString());
     value1 = txt::realToStr(v / (r / 100 + 1));
     display = value1;

@@ -7,6 +7,8 @@
 // Operands are texts; numbers are computed in double precision and stored
 // back in the shortest general form.
 
+#include "model/money.h"
+
 #include <QString>
 
 namespace calc {
@@ -31,11 +33,11 @@ public:
     void equals() { press(u'='); }
     void clearEntry(); // then the display is blank and the label "Ｃ"
     void allClear() { press(u'A'); }
-    void plusMinus();              // states 1 and 4 only
-    void percent();                // value2 := value1 x value2 x 0.01
-    void labour(double unitPrice); // value2 := value1 x labour unit price
-    void taxIncluded(const QString &rate);
-    void taxExcluded(const QString &rate);
+    void plusMinus();                             // states 1 and 4 only
+    void percent();                               // value2 := value1 x value2 x 0.01
+    void labour(double unitPrice);                // value2 := value1 x labour unit price
+    void taxIncluded(const money::TaxRate &rate); // value1 := v + v x rate x 0.01
+    void taxExcluded(const money::TaxRate &rate); // value1 := v / (rate / 100 + 1)
     // Paste: the digit "0", then display and value1 take the text (value1
     // without group separators).
     void paste(const QString &text);

@@ -188,12 +188,12 @@ void Tdentakukun::Button73Click() {
 }
 
 void Tdentakukun::Button111Click() {
-    const QString rate = Edit22->text();
+    const money::TaxRate rate(Edit22->text());
     run([rate](calc::Calculator &c) { c.taxIncluded(rate); });
 }
 
 void Tdentakukun::Button112Click() {
-    const QString rate = Edit22->text();
+    const money::TaxRate rate(Edit22->text());
     run([rate](calc::Calculator &c) { c.taxExcluded(rate); });
 }
 

@@ -1,6 +1,7 @@
 #include "catalog/maintenance.h"
 
 #include "platform/rounding.h"
+#include "model/money.h"
 
 #include <cmath>
 
@@ -83,7 +84,7 @@ void renumber(Rows &rows, const RowRange &range, int dStart, int eStart) {
 std::optional<qint64> factorValue(double v, double f, double step) {
     double c = txt::roundHalfEven(v * f);
     if (!(c > 0) || !(step > 0)) return std::nullopt;
-    return txt::roundHalfEvenInt(txt::stepRound(c, step));
+    return txt::roundHalfEvenInt(money::nearestStep(c, step));
 }
 
 } // namespace catalog

@@ -4,6 +4,9 @@
 #include "platform/numbers.h"
 #include "platform/rounding.h"
 #include "model/workitems.h"
+#include "catalog/estimate_line.h"
+#include "model/money.h"
+#include "workspace/workitems.h"
 
 #include <cmath>
 #include <algorithm>
@@ -446,11 +449,6 @@ QString lineBeyondBoundsMessage(const QStringList &cells, int row, int col) {
     return beyondBoundsText(where, titles.value(col));
 }
 
-double stepRound(double su, double d) {
-    if (!(d > 0) || su < d) return su;
-    return txt::roundHalfEven(txt::stepRound(su, d));
-}
-
 bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles,
                Priced *priced) {
     while (cells.size() < ColumnCount) cells.append(QString());
@@ -570,7 +568,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (step.rewritten() != stepRewritten) w.changed = true;
     // Column 2 is read again as for the consumables (it has not changed since).
     if (isAMaterial(code) && SU >= D) {
-        SU = stepRound(SU, D);
+        SU = money::toChosenStep(SU, D);
         w.num(SubmUnitPrice, SU);
         w.num(Submitted, toNumber(w.at(CorrQty)) * SU);
         // The submission rate read above is replaced: a further pricing reads

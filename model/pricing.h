@@ -131,11 +131,6 @@ QString beyondBoundsText(const QString &where, const QString &what);
 // The same for cell `col` of line `row` (its number) of these cells: the line by its row and 品名.
 QString lineBeyondBoundsMessage(const QStringList &cells, int row, int col);
 
-// Pure helpers of the rule, exposed for tests.
-// Submitted unit price rounded to the nearest multiple of the step, halves
-// upward; below the step unchanged.
-double stepRound(double su, double step);
-
 // ---- the duplicate-price check --------------------------------------------
 // Two lines i < j (1-based line numbers) of the same material (line::materialKey)
 // whose unit prices differ, in the order of a scan over all pairs. Lump-sum

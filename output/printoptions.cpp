@@ -5,13 +5,18 @@
 
 namespace out {
 
-double invoiceRound(double v, int rounding) { return rounding == 1 ? txt::roundHalfEven(v) : txt::truncate(v); }
+money::Rounding invoiceRounding(int rounding) {
+    return rounding == 1 ? money::Rounding::HalfEven : money::Rounding::Truncate;
+}
+
+double invoiceRound(double v, int rounding) { return money::round(v, invoiceRounding(rounding)); }
 
 InvoiceFigures invoiceFigures(double typed, double taxRate, int rounding) {
+    const money::Rounding how = invoiceRounding(rounding);
     InvoiceFigures f;
-    f.amount = invoiceRound(typed, rounding);
-    f.tax = invoiceRound(typed * taxRate * 0.01, rounding);
-    f.total = invoiceRound(f.amount + f.tax, rounding);
+    f.amount = money::round(typed, how);
+    f.tax = money::tax(typed, taxRate, how);
+    f.total = money::round(f.amount + f.tax, how);
     return f;
 }
 

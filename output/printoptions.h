@@ -2,14 +2,17 @@
 // Rules of the print options form "印刷フォーム": the invoice figures of its
 // invoice panel and the count of marked conditions that ticks "条件書".
 
+#include "model/money.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace out {
 
-// The invoice rounding: 0 truncates toward zero ("切り捨て"), 1 rounds half to
-// even ("四捨五入", so 2.5 gives 2).
+// The invoice rounding chosen on the panel (seikyu5): 0 truncates toward
+// zero ("切り捨て"), 1 rounds half to even ("四捨五入", so 2.5 gives 2).
+money::Rounding invoiceRounding(int rounding);
 double invoiceRound(double v, int rounding);
 
 struct InvoiceFigures {
@@ -17,6 +20,7 @@ struct InvoiceFigures {
     double tax = 0;    // typed amount x rate x 0.01, rounded
     double total = 0;  // amount + tax, rounded again
 };
+// taxRate in percent: the panel reads it as a whole number (TaxRate::wholePercent).
 InvoiceFigures invoiceFigures(double typed, double taxRate, int rounding);
 
 // The tax the sheet's grand total holds: the amount of its tax row among the

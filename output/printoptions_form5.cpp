@@ -86,8 +86,9 @@ void TForm5::Button5Click() {
     const double typed = txt::cellReal(Edit7->text());
     Form1->seikyu5 = int8_t(rounding);
     Edit1->setText(txt::invoiceAmountText(out::invoiceRound(typed, rounding)));
-    Label9->setCaption(QStringLiteral("※消費税率 ") + Form1->Edit51->text() + QStringLiteral(" ％"));
-    const out::InvoiceFigures f = out::invoiceFigures(typed, double(txt::toInt(Form1->Edit51->text())), rounding);
+    const money::TaxRate rate(Form1->Edit51->text());
+    Label9->setCaption(QStringLiteral("※消費税率 ") + rate.text() + QStringLiteral(" ％"));
+    const out::InvoiceFigures f = out::invoiceFigures(typed, rate.wholePercent(), rounding);
     Edit8->setText(txt::realToStr(f.tax));
     Edit6->setText(txt::invoiceTaxText(f.tax));
     Edit9->setText(txt::invoiceAmountText(f.total));

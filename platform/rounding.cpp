@@ -18,16 +18,4 @@ qint64 roundHalfEvenInt(double v) {
     return qint64(r);
 }
 
-double stepRemainder(double x, double s) {
-    if (!(s > 0)) throw ConvertError("step must be positive");
-    if (!(x > s)) return x;
-    const double r = std::fmod(x, s);
-    return r == 0 ? s : r;
-}
-
-double stepRound(double x, double s) {
-    const double r = stepRemainder(x, s);
-    return r < s / 2 ? x - r : x + s - r;
-}
-
 } // namespace txt

@@ -97,7 +97,7 @@ sheet::TotalsIn totalsInput(const TForm1 &f) {
         in.extraAmount[i] = amounts[i]->text();
         in.extraFactor[i] = f.sonota[i];
     }
-    in.taxRate = f.Edit51->text();
+    in.taxRate = money::TaxRate(f.Edit51->text());
     const QString social = f.Edit57->text();
     in.socialRow = !txt::isBlank(social) && social != QStringLiteral("0") && f.CheckBox20->checked();
     in.siteHidden = f.CheckBox3->checked();
@@ -105,7 +105,7 @@ sheet::TotalsIn totalsInput(const TForm1 &f) {
     in.overheadAutoRound = f.CheckBox13->checked();
     in.taxShown = f.CheckBox14->checked();
     in.composite = f.CheckBox8->checked();
-    in.rounding = f.ComboBox35->text();
+    in.rounding = money::TotalRounding(f.ComboBox35->text());
     return in;
 }
 
@@ -132,7 +132,7 @@ void takeSettings(sheet::TotalsIn &in, const std::vector<est::SettingWrite> &set
         switch (w.setting) {
         case Setting::Edit23: in.siteTyped = w.text; break;
         case Setting::Edit24: in.overheadTyped = w.text; break;
-        case Setting::ComboBox35: in.rounding = w.text; break;
+        case Setting::ComboBox35: in.rounding = money::TotalRounding(w.text); break;
         case Setting::Edit36:
         case Setting::Edit37:
         case Setting::Edit38:
@@ -158,18 +158,17 @@ void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const std::ve
     using files::Field;
     sheet::TotalsIn &t = b.totals;
     const std::pair<const char *, QString *> texts[] = {
-        {"Edit23", &t.siteTyped},        {"Edit24", &t.overheadTyped},   {"Edit32", &t.extraName[0]},
-        {"Edit33", &t.extraName[1]},     {"Edit34", &t.extraName[2]},    {"Edit35", &t.extraName[3]},
-        {"Edit36", &t.extraPercent[0]},  {"Edit37", &t.extraPercent[1]}, {"Edit38", &t.extraPercent[2]},
-        {"Edit39", &t.extraPercent[3]},  {"Edit40", &t.extraAmount[0]},  {"Edit41", &t.extraAmount[1]},
-        {"Edit42", &t.extraAmount[2]},   {"Edit43", &t.extraAmount[3]},  {"Edit51", &t.taxRate},
-        {"ComboBox35", &t.rounding},     {"ComboBox37", &b.rowHeight},   {"Edit56", &b.netRate},
-        {"Edit57", &b.socialRate},       {"Edit52", &o.labourName},
+        {"Edit23", &t.siteTyped},       {"Edit24", &t.overheadTyped},   {"Edit32", &t.extraName[0]},
+        {"Edit33", &t.extraName[1]},    {"Edit34", &t.extraName[2]},    {"Edit35", &t.extraName[3]},
+        {"Edit36", &t.extraPercent[0]}, {"Edit37", &t.extraPercent[1]}, {"Edit38", &t.extraPercent[2]},
+        {"Edit39", &t.extraPercent[3]}, {"Edit40", &t.extraAmount[0]},  {"Edit41", &t.extraAmount[1]},
+        {"Edit42", &t.extraAmount[2]},  {"Edit43", &t.extraAmount[3]},  {"ComboBox37", &b.rowHeight},
+        {"Edit56", &b.netRate},         {"Edit57", &b.socialRate},      {"Edit52", &o.labourName},
     };
     const std::pair<const char *, bool *> checks[] = {
-        {"CheckBox3", &t.siteHidden},       {"CheckBox4", &t.overheadHidden}, {"CheckBox13", &t.overheadAutoRound},
-        {"CheckBox14", &t.taxShown},        {"CheckBox8", &t.composite},      {"CheckBox20", &b.socialShown},
-        {"CheckBox1", &o.classShown},       {"CheckBox5", &o.showParents},    {"CheckBox10", &o.noRoundLabour},
+        {"CheckBox3", &t.siteHidden},       {"CheckBox4", &t.overheadHidden},  {"CheckBox13", &t.overheadAutoRound},
+        {"CheckBox14", &t.taxShown},        {"CheckBox8", &t.composite},       {"CheckBox20", &b.socialShown},
+        {"CheckBox1", &o.classShown},       {"CheckBox5", &o.showParents},     {"CheckBox10", &o.noRoundLabour},
         {"CheckBox11", &o.noRoundPainting}, {"CheckBox12", &o.noRoundCeiling}, {"CheckBox17", &o.split},
         {"CheckBox18", &o.clientSupplied},  {"CheckBox22", &o.subtotals},
     };
@@ -188,6 +187,8 @@ void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const std::ve
         } else if (a.kind == Action::Text) {
             for (const auto &[name, field] : texts)
                 if (a.control == QLatin1String(name)) *field = a.text;
+            if (a.control == QLatin1String("Edit51")) t.taxRate = money::TaxRate(a.text);
+            else if (a.control == QLatin1String("ComboBox35")) t.rounding = money::TotalRounding(a.text);
         } else if (a.kind == Action::Check) {
             for (const auto &[name, field] : checks)
                 if (a.control == QLatin1String(name)) *field = a.flag;
@@ -209,7 +210,7 @@ sheet::BuildSettings buildSettings(const TForm1 &f) {
 
 // An empty tax rate counts as 0 %: the edit is put to "0", with a notice.
 void zeroEmptyTaxRate(TForm1 &f, const sheet::TotalsIn &in) {
-    if (!sheet::taxRateRead(in) || !txt::isBlank(in.taxRate)) return;
+    if (!sheet::taxRateRead(in) || !in.taxRate.blank()) return;
     f.Edit51->setText(QStringLiteral("0"));
     ui::svc().showMessage(sheet::kEmptyTaxRateNotice);
 }
@@ -223,11 +224,7 @@ void showSheetButtons(TForm1 &f) {
 }
 
 // Whether the totals put the grand-total step back to "丸め自動".
-bool roundingResets(const sheet::TotalsIn &in) {
-    if (in.composite || in.rounding == sheet::kRoundManual || in.rounding == sheet::kRoundAuto) return false;
-    if (sheet::isEmptyCell(in.rounding) || in.rounding == QStringLiteral("0")) return true;
-    return !(txt::toReal(in.rounding.trimmed()) > 0);
-}
+bool roundingResets(const sheet::TotalsIn &in) { return !in.composite && in.rounding.resets(); }
 
 const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
 const QString kWholeInput = QStringLiteral("全体表示中(入力順)");

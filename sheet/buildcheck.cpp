@@ -12,7 +12,7 @@ const char *const kCircled[4] = {"①", "②", "③", "④"};
 
 } // namespace
 
-bool taxRateRead(const TotalsIn &in) { return !in.composite && in.rounding != kRoundManual; }
+bool taxRateRead(const TotalsIn &in) { return !in.composite && !in.rounding.manual(); }
 
 QString unreadableSetting(const BuildSettings &s) {
     const TotalsIn &in = s.totals;
@@ -28,10 +28,8 @@ QString unreadableSetting(const BuildSettings &s) {
     if (!in.overheadHidden && !isEmptyCell(in.overheadTyped) && !reads(in.overheadTyped))
         return QStringLiteral("諸経費(円)");
     if (taxRateRead(in)) {
-        const QString &mode = in.rounding;
-        if (mode != kRoundAuto && !isEmptyCell(mode) && mode != QStringLiteral("0") && !reads(mode))
-            return QStringLiteral("総額の丸め");
-        if (!isEmptyCell(in.taxRate) && !reads(in.taxRate)) return QStringLiteral("消費税率");
+        if (!in.rounding.reads()) return QStringLiteral("総額の丸め");
+        if (!in.taxRate.blank() && !in.taxRate.reads()) return QStringLiteral("消費税率");
     }
     if (!reads(s.rowHeight) || !(txt::toReal(s.rowHeight.trimmed()) > 0)) return QStringLiteral("見積画面のセル高さ");
     if (!reads(s.netRate)) return QStringLiteral("NET提示率");

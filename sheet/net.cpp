@@ -2,27 +2,15 @@
 
 #include "platform/numbers.h"
 #include "platform/rounding.h"
+#include "model/money.h"
 #include "sheet/rows.h"
 
 #include <QRegularExpression>
 
 namespace sheet {
 
-double netStep(double a) {
-    if (a == 100) return 1;
-    if (a <= 500) return 10;
-    if (a <= 1000) return 50;
-    if (a <= 10000) return 100;
-    if (a <= 100000) return 1000;
-    return 10000;
-}
-
 double netAmount(double grandTotal, double ratePercent) {
-    double a = grandTotal * ratePercent * 0.01;
-    if (!(a > 0) || a < 100) return a;
-    // The nearest multiple of the step; the final rounding only removes the
-    // floating-point error of the multiple.
-    return txt::roundHalfEven(stepRound(a, netStep(a)));
+    return money::toStep(grandTotal * ratePercent * 0.01, money::kNet);
 }
 
 double netAmount(double grandTotal, const QString &rateText) { return netAmount(grandTotal, txt::toReal(rateText)); }

@@ -6,13 +6,8 @@
 
 namespace sheet {
 
-// The step of the graded rounding for an amount a >= 100: 1 for exactly 100,
-// then 10 up to 500, 50 up to 1,000, 100 up to 10,000, 1,000 up to 100,000,
-// 10,000 above.
-double netStep(double a);
-
 // grandTotal x rate x 0.01; below 100 (and not positive) left as it is,
-// otherwise the nearest multiple of the step, halves going up.
+// otherwise the nearest multiple of its step (money::kNet), halves going up.
 double netAmount(double grandTotal, double ratePercent);
 // The same with the rate as typed (Edit56); throws txt::ConvertError when the
 // text is not a number.

@@ -151,9 +151,7 @@ inline double cellValue(const QString &s) { return s.size() == 1 && s.front() ==
 // Amount text of the sheet: shortest general form, 15 significant digits,
 // no separators (txt::realToStr).
 QString amountText(double v);
-// Step rounding and thousands grouping of the sheet: platform's own.
+// Thousands grouping of the sheet: platform's own.
 using txt::groupThousands;
-using txt::stepRemainder;
-using txt::stepRound;
 
 } // namespace sheet

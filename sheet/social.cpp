@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 #include "platform/rounding.h"
+#include "model/money.h"
 
 namespace sheet {
 
@@ -54,9 +55,7 @@ double socialBase(const Rows &rows) {
 }
 
 double socialAmount(double base, double ratePercent) {
-    double a = base * ratePercent * 0.01;
-    if (a > 0 && a >= 100) a = txt::roundHalfEven(stepRound(a, a == 100 ? 1 : 100));
-    return a;
+    return money::toStep(base * ratePercent * 0.01, money::kSocialInsurance);
 }
 
 SocialOutcome writeSocialLine(Rows &rows, const SocialLineIn &in) {

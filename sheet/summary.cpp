@@ -4,6 +4,9 @@
 #include "platform/numbers.h"
 #include "platform/rounding.h"
 #include "model/workitems.h"
+#include "catalog/estimate_line.h"
+#include "model/money.h"
+#include "workspace/workitems.h"
 
 #include <QHash>
 #include <QSet>
@@ -70,15 +73,7 @@ int summaryEndRow(int treeCount, int extraLinesInUse, bool socialRow, bool siteH
     return treeCount + extraLinesInUse + (socialRow ? 1 : 0) + 8 - (siteHidden ? 1 : 0) - (overheadHidden ? 1 : 0);
 }
 
-double roundCostRow(double x) {
-    if (!(x > 0)) return x;
-    if (x < 100) return rhe(x);
-    const double step = x >= 1000 ? 1000 : x >= 500 ? 500 : 100;
-    const double r = stepRemainder(x, step);
-    return r < step / 2 ? rhe(x - r) : rhe(x + step - r);
-}
-
-double consumablesStep(double c) { return c >= 1000 ? 1000 : c >= 500 ? 500 : 100; }
+double roundCostRow(double x) { return x > 0 ? rhe(money::toStep(x, money::kItemCostRows)) : x; }
 
 namespace {
 
@@ -627,9 +622,7 @@ private:
         double d = 0;
         const double c = it_.consumablesRow ? txt::toReal(S(SubmAmount, it_.consumablesRow)) : 0;
         if (c >= 100) {
-            const double step = consumablesStep(c);
-            const double r = stepRemainder(it_.submTotal, step);
-            d = r < step / 2 ? -r : step - r;
+            d = money::stepDifference(it_.submTotal, money::kItemCostRows.stepOf(c));
             put(SubmAmount, it_.consumablesRow, num(c + d));
         }
         const double total = rhe(it_.submTotal + d);

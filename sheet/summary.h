@@ -66,11 +66,9 @@ struct BreakdownForecast {
 BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows &lines, int lineCount,
                                     const QString &labourName);
 
-// Step rounding of a painting, ceiling-opening or labour submitted amount:
-// unrounded when not positive, half-even below 100, else to 100 / 500 / 1000
-// (from 500 and 1000), halves going up.
+// A painting, ceiling-opening or labour submitted amount: unrounded when not
+// positive, whole yen (half to even) below 100, else to its step
+// (money::kItemCostRows).
 double roundCostRow(double x);
-// Step of the consumables adjustment for a consumables amount c >= 100.
-double consumablesStep(double c);
 
 } // namespace sheet

@@ -34,19 +34,6 @@ int extraLinesInUse(const TotalsIn &in) {
     return n;
 }
 
-double roundOverhead(double o) {
-    if (!(o >= 100)) return o;
-    const double step = o >= 100000 ? 10000 : o >= 10000 ? 1000 : o >= 1000 ? 100 : 10;
-    return stepRound(o, step);
-}
-
-double autoRoundingStep(double b) {
-    if (b >= 10000) return 10000;
-    if (b >= 1000) return 1000;
-    if (b >= 500) return 500;
-    return 100;
-}
-
 void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     const double Dc = in.directComp, Ds = in.directSubm;
     int p = in.treeCount + 1;
@@ -115,7 +102,7 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
             Os = rhe(pct(Gs + Ds, in.overheadRate));
         }
         writeCell(s, CompAmount, p, num(Oc));
-        if (in.overheadAutoRound && in.rounding != kRoundManual) Os = roundOverhead(Os);
+        if (in.overheadAutoRound && !in.rounding.manual()) Os = money::toStep(Os, money::kOverhead);
         if (!isEmptyCell(in.overheadTyped)) {
             Os = number(in.overheadTyped);
             writeCell(s, Remark, p, kManualValue);
@@ -141,28 +128,13 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     out.grandTotal = T;
     out.grandTotalSet = true;
 
-    if (in.composite || in.rounding == kRoundManual) return;
+    if (in.composite || in.rounding.manual()) return;
 
-    double step = 0;
-    QString mode = in.rounding;
-    if (mode != kRoundAuto) {
-        if (isEmptyCell(mode) || mode == QStringLiteral("0")) {
-            out.roundingReset = true;
-            mode = kRoundAuto;
-        } else {
-            step = number(mode);
-            // A step must be positive: a negative one rounds automatically.
-            if (!(step > 0)) {
-                out.roundingReset = true;
-                mode = kRoundAuto;
-            }
-        }
-    }
-    if (mode == kRoundAuto) step = autoRoundingStep(in.siteHidden ? Os : Gs);
+    if (in.rounding.resets()) out.roundingReset = true;
+    const double step = in.rounding.step(in.siteHidden ? Os : Gs);
 
     T = Ds + Gs + Os + Es;
-    const double r = stepRemainder(T, step);
-    const double d = r < step / 2 ? -r : step - r;
+    const double d = money::stepDifference(T, step);
     if (!in.siteHidden) {
         writeCell(s, SubmAmount, out.siteRow, num(Gs + d));
         out.siteSubm = Gs + d;
@@ -175,13 +147,14 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     writeCell(s, SubmAmount, p, num(T));
     out.grandTotal = T;
 
-    const double rate = number(in.taxRate);
-    out.tax = txt::truncate((out.grandTotal * rate) * 0.01);
+    using money::Rounding;
+    const double rate = in.taxRate.percent();
+    out.tax = money::tax(out.grandTotal, rate, Rounding::Truncate);
     out.taxSet = true;
     if (in.taxShown) {
         writeCell(s, SubmAmount, p - 2, num(out.tax));
-        writeCell(s, SubmAmount, p, num(txt::truncate(out.grandTotal + out.tax)));
-        out.grandTotal = T + txt::truncate((T * rate) * 0.01);
+        writeCell(s, SubmAmount, p, num(money::round(out.grandTotal + out.tax, Rounding::Truncate)));
+        out.grandTotal = T + money::tax(T, rate, Rounding::Truncate);
     }
 }
 

@@ -3,6 +3,7 @@
 // expense lines, site expenses, overhead, the reserved social-insurance row,
 // consumption tax and the grand total with its rounding to a round step.
 
+#include "model/money.h"
 #include "sheet/rows.h"
 
 #include <array>
@@ -10,8 +11,8 @@
 
 namespace sheet {
 
-inline const QString kRoundAuto = QStringLiteral("丸め自動");
-inline const QString kRoundManual = QStringLiteral("手動計算");
+using money::kRoundAuto;
+using money::kRoundManual;
 
 struct TotalsIn {
     int treeCount = 0;
@@ -23,14 +24,14 @@ struct TotalsIn {
     QString overheadTyped;                                       // Edit24
     std::array<QString, 4> extraName, extraPercent, extraAmount; // Edit32..35, 36..39, 40..43
     std::array<double, 4> extraFactor{100, 100, 100, 100};       // sonota
-    QString taxRate;                                             // Edit51
+    money::TaxRate taxRate;                                      // Edit51
     bool socialRow = false;                                      // Edit57 holds a rate and CheckBox20
     bool siteHidden = false;                                     // CheckBox3
     bool overheadHidden = false;                                 // CheckBox4
     bool overheadAutoRound = false;                              // CheckBox13
     bool taxShown = false;                                       // CheckBox14
     bool composite = false;                                      // CheckBox8
-    QString rounding = kRoundAuto;                               // ComboBox35
+    money::TotalRounding rounding;                               // ComboBox35
 };
 
 // Filled as the totals go, so that a failure keeps what was set.
@@ -47,12 +48,6 @@ struct TotalsOut {
 // An extra expense line is in use when it has a name and a percentage or an amount.
 bool extraLineInUse(const TotalsIn &in, int i);
 int extraLinesInUse(const TotalsIn &in);
-
-// Overhead auto-rounding: from 100 to a step of 10, 100 (from 1,000),
-// 1,000 (from 10,000) or 10,000 (from 100,000), halves going up.
-double roundOverhead(double o);
-// Step of the automatic grand-total rounding for the base amount b.
-double autoRoundingStep(double b);
 
 // Writes the total rows from row treeCount + 1 and rounds the grand total.
 // Throws txt::ConvertError on a rate, amount or step that is no number.

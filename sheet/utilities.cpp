@@ -7,20 +7,13 @@
 #include "platform/formats.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
+#include "model/money.h"
+
 
 #include <algorithm>
 #include <cmath>
 
 namespace sheetutil {
-
-double roundLabourTotal(double x) {
-    if (!(x > 0) || x < 100) return x;
-    double step = 1;
-    if (x > 1000) step = 1000;
-    else if (x > 500) step = 500;
-    else if (x > 100) step = 100;
-    return txt::roundHalfEven(sheet::stepRound(x, step));
-}
 
 bool isLabourRow(const QString &name, const QString &labourName) {
     static const QStringList names = {
@@ -42,8 +35,9 @@ LabourTotals labourTotals(const Rows &rows, const QString &labourName) {
 }
 
 QString labourMessage(const QString &labourName, const LabourTotals &t) {
-    return labourName + QStringLiteral("：NET \\") + sheet::groupThousands(roundLabourTotal(t.net)) +
-           QStringLiteral("  提出 \\") + sheet::groupThousands(roundLabourTotal(t.submitted)) +
+    using money::kLabourTotals;
+    return labourName + QStringLiteral("：NET \\") + sheet::groupThousands(money::toStep(t.net, kLabourTotals)) +
+           QStringLiteral("  提出 \\") + sheet::groupThousands(money::toStep(t.submitted, kLabourTotals)) +
            QStringLiteral(" です。");
 }
 

@@ -15,12 +15,6 @@ using Rows = std::vector<QStringList>;
 // Sheet columns read here.
 constexpr int kNameCol = 7, kQtyCol = 11, kPriceCol = 14, kCompAmountCol = 17, kSubmAmountCol = 20;
 
-// A labour total rounded for the message: below 100 (and not above 0) it
-// stays; exactly 100 has the step 1, above 100 the step 100, above 500 the
-// step 500, above 1,000 the step 1,000: the nearest multiple, halves going
-// up, made a whole number.
-double roundLabourTotal(double x);
-
 // True when a sheet row's name (column 7) is a labour row: one of the usual
 // labour names or the labour name of the settings.
 bool isLabourRow(const QString &name, const QString &labourName);

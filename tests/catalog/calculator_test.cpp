@@ -236,6 +236,27 @@ TEST(CalculatorWindow, TaxRateFile) {
     dentakukun->close();
 }
 
+TEST(CalculatorWindow, TaxKeysReadTheRateAsTyped) {
+    kit::App app;
+    dentakukun->show();
+    // Blanks around the rate aside, as everywhere the tax rate is read.
+    dentakukun->Edit22->setText("");
+    dentakukun->Edit22->typeText(" 8 ");
+    for (ui::Button *b : {dentakukun->Button79, dentakukun->Button107, dentakukun->Button107, dentakukun->Button107})
+        b->click();
+    dentakukun->Button111->click(); // 税込
+    EXPECT_EQ(dentakukun->Label197->caption(), "1080");
+    dentakukun->Button112->click(); // 税抜
+    EXPECT_EQ(dentakukun->Label197->caption(), "1000");
+    // A rate that is no number stops the key with the standard message.
+    dentakukun->Edit22->setText("");
+    dentakukun->Edit22->typeText("8%");
+    app.script.expectError("8%");
+    ui::dispatch([] { dentakukun->Button111->click(); });
+    EXPECT_EQ(dentakukun->Label197->caption(), "1000");
+    dentakukun->close();
+}
+
 TEST(CalculatorWindow, MissingTaxRateFileIsToldOnceAndTheDisplayStillClears) {
     kit::App app;
     QFile::remove(app.path("zeiritu.ini"));

@@ -109,6 +109,48 @@ TEST(PrintOptions, InvoicePanel) {
     EXPECT_EQ(p.tag, 1); // kept from the earlier print
 }
 
+// The invoice panel and the sheet read the one tax rate of the settings: blanks
+// around it aside on both; a rate that is no whole number the sheet takes
+// and the panel refuses. The field takes typed digits only: such rates come
+// with an estimate file.
+TEST(PrintOptions, InvoiceReadsTheTaxRateOfTheSheet) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    TForm5 &p = *Form5;
+    kit::items(f, {"1.電灯設備"});
+    kit::lines(f, {{.item = "1.電灯設備", .name = "照明器具", .price = "250000", .qty = "4"}});
+    kit::current(f, "1.電灯設備", 1);
+    struct Case {
+        const char *rate; // the settings' "消費税率"
+        double percent;   // of the sheet's tax
+        const char *invoiceTax;
+    };
+    const Case cases[] = {
+        {"10", 10, "    10,000"}, {" 8 ", 8, "     8,000"}, {"10.5", 10.5, nullptr}, // the panel's conversion error
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rate);
+        f.Edit51->setText(c.rate);
+        f.Button16->click();
+        EXPECT_EQ(f.syouhizeigaku, std::trunc(f.sougoukei * c.percent * 0.01));
+        f.Edit55->setText("100000");
+        f.invoiceTyped = true;
+        app.script.onModal("TForm5", [&](ui::Form &) {
+            if (c.invoiceTax) {
+                p.Button2->click();
+                EXPECT_EQ(p.Label9->caption(), QStringLiteral("※消費税率 ") + c.rate + QStringLiteral(" ％"));
+                EXPECT_EQ(p.Edit6->text(), c.invoiceTax);
+            } else {
+                app.script.expectError(c.rate);
+                ui::dispatch([&] { p.Button2->click(); });
+            }
+            p.Button4->click();
+            return 0;
+        });
+        p.showModal();
+    }
+}
+
 TEST(PrintOptions, InvoiceOfASheetThatShowsItsTax) {
     kit::App app;
     TForm1 &f = *Form1;

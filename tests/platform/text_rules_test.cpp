@@ -727,25 +727,6 @@ TEST(TextCollation, JapaneseOrderCaseInsensitive) {
 
 } // namespace
 
-// Step rounding, shared by the pricing, the sheet and the catalogue tools.
-TEST(Numbers, StepRoundingTakesTheRemainderDirectly) {
-    struct Case {
-        double x, step, remainder, rounded;
-    };
-    const Case cases[] = {
-        {1250, 1000, 250, 1000},       {1500, 1000, 500, 2000}, {450, 100, 50, 500},
-        {1000, 1000, 1000, 1000},      {60, 100, 60, 100},      {1234567, 10000, 4567, 1230000},
-        {1234500, 1000, 500, 1235000}, {0, 100, 0, 0},          {1e12 + 49, 100, 49, 1e12},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.x);
-        EXPECT_EQ(txt::stepRemainder(c.x, c.step), c.remainder);
-        EXPECT_EQ(txt::stepRound(c.x, c.step), c.rounded);
-    }
-    EXPECT_THROW(txt::stepRemainder(100, 0), txt::ConvertError);
-    EXPECT_THROW(txt::stepRemainder(100, -5), txt::ConvertError);
-}
-
 TEST(Numbers, GroupThousands) {
     EXPECT_EQ(txt::groupThousands(1234567), "1,234,567");
     EXPECT_EQ(txt::groupThousands(1234.5), "1,234.5");

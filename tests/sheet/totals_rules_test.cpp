@@ -1,6 +1,7 @@
 // The number rules of the sheet and the totals below the summary items.
 
 #include "platform/numbers.h"
+#include "model/money.h"
 #include "sheet/rows.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"
@@ -20,8 +21,9 @@ TEST(SheetNumbers, CostRowAndOverheadRounding) {
         EXPECT_EQ(roundCostRow(in), out) << in;
     // Overhead auto-rounding.
     for (auto [in, out] : Cases{{123456, 120000}, {1234, 1200}, {155, 160}, {55, 55}})
-        EXPECT_EQ(roundOverhead(in), out) << in;
-    for (auto [in, out] : Cases{{45000, 10000}, {999, 500}, {80, 100}}) EXPECT_EQ(autoRoundingStep(in), out) << in;
+        EXPECT_EQ(money::toStep(in, money::kOverhead), out) << in;
+    for (auto [in, out] : Cases{{45000, 10000}, {999, 500}, {80, 100}})
+        EXPECT_EQ(money::kGrandTotalAuto.stepOf(in), out) << in;
 }
 
 namespace {

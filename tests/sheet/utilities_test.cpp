@@ -2,6 +2,7 @@
 // switch of the compressed-amount columns.
 
 #include "kit/kit.h"
+#include "model/money.h"
 #include "sheet/utilities.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(SheetUtilities, LabourTotalRounding) {
         {-250, -250},   {250, 300},   {450, 500},   {149.9, 100},       {749, 500},
         {750, 1000},    {1499, 1000}, {1500, 2000}, {1234567, 1235000}, {1e12 + 499, 1e12},
     };
-    for (const Case &c : cases) EXPECT_DOUBLE_EQ(sheetutil::roundLabourTotal(c.in), c.out) << c.in;
+    for (const Case &c : cases) EXPECT_DOUBLE_EQ(money::toStep(c.in, money::kLabourTotals), c.out) << c.in;
 }
 
 TEST(SheetUtilities, LabourTotalsMessageFromTheMenu) {

@@ -4,6 +4,9 @@
 #include "model/line.h"
 #include "platform/numbers.h"
 #include "model/pricing.h"
+#include "catalog/estimate_line.h"
+#include "model/money.h"
+#include "workspace/pricing.h"
 #include "pricing_cells.h"
 
 #include <gtest/gtest.h>
@@ -428,11 +431,11 @@ TEST(Pricing, StepSetting) {
         EXPECT_EQ(s.rewritten(), k.rewritten) << k.text;
     }
     // The remainder is computed directly: a huge price with step 1 is instant.
-    EXPECT_EQ(pricing::stepRound(1e14 + 7, 10), 1e14 + 10);
-    EXPECT_EQ(pricing::stepRound(5, 10), 5);
-    EXPECT_EQ(pricing::stepRound(10, 10), 10);
-    EXPECT_EQ(pricing::stepRound(25, 10), 30);
-    EXPECT_EQ(pricing::stepRound(24, 10), 20);
+    EXPECT_EQ(money::toChosenStep(1e14 + 7, 10), 1e14 + 10);
+    EXPECT_EQ(money::toChosenStep(5, 10), 5);
+    EXPECT_EQ(money::toChosenStep(10, 10), 10);
+    EXPECT_EQ(money::toChosenStep(25, 10), 30);
+    EXPECT_EQ(money::toChosenStep(24, 10), 20);
 }
 
 TEST(Pricing, BadNumberStopsTheLineWhereItIs) {
