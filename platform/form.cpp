@@ -204,7 +204,14 @@ void Form::sizeClient() {
     client_->resize(scrollExtent());
 }
 
+// The window's shown controls are made when it is first shown, by show()
+// or by its widget's showing.
 void Form::clientShown() {
+    if (!built_) {
+        for (Control *c : std::vector<Control *>(tops_))
+            if (c->visible()) build(c);
+        built_ = true;
+    }
     if (clientOwed_) sizeClient();
 }
 
@@ -245,11 +252,7 @@ void Form::centerOn(const Form &o) {
 }
 
 void Form::show() {
-    if (!built_) {
-        for (Control *c : std::vector<Control *>(tops_))
-            if (c->visible()) build(c);
-        built_ = true;
-    }
+    clientShown();
     if (position == Position::ScreenCenter && !visible_) centerOnScreen();
     bool first = !shownOnce_;
     shownOnce_ = true;
