@@ -98,21 +98,6 @@ class EventBridge : public QObject {
 public:
     EventBridge(Control *c, QWidget *w) : QObject(w), c_(c) {}
     bool eventFilter(QObject *o, QEvent *e) override {
-        if (c_->owes() || c_->standsIn()) {
-            switch (e->type()) {
-            case QEvent::Show:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::ShortcutOverride:
-            case QEvent::InputMethod:
-            case QEvent::FocusIn:
-            case QEvent::ContextMenu:
-            case QEvent::DragEnter:
-            case QEvent::Drop: c_->widget(); break;
-            default: break;
-            }
-        }
         if (replaying_) return QObject::eventFilter(o, e);
         auto *w = qobject_cast<QWidget *>(o);
         switch (e->type()) {
@@ -275,20 +260,58 @@ void installBridge(Control *c, QWidget *w) {
 // ---------------------------------------------------------------------------
 // Control
 
-Control::Control(const QString &name, QWidget *widget) : name_(name), widget_(widget) {
-    if (widget_) {
-        widget_->setObjectName(name);
-        installBridge(this, widget_);
-    }
-}
+Control::Control(const QString &name) : name_(name) {}
 
 Control::~Control() = default;
 
+QWidget *Control::widget() const {
+    if (!widget_ && windowed()) {
+        auto *self = const_cast<Control *>(this);
+        if (form) form->build(self);
+        else self->build(nullptr);
+    }
+    return widget_;
+}
+
+// The widget takes every value the control holds: parent, bounds, enabled
+// state, font, input method, the values of its kind, colour, visibility.
+void Control::build(QWidget *parent) {
+    QWidget *w = makeWidget();
+    if (!w) return;
+    widget_ = w;
+    w->setObjectName(name_);
+    installBridge(this, w);
+    if (parent) w->setParent(parent);
+    w->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
+    w->setEnabled(enabled_);
+    if (fontGiven_) applyFont();
+    applyDirectInput();
+    fillWidget();
+    applyColor();
+    // A widget placed on a parent that is not on screen shows with it.
+    if (parent) w->setVisible(visible_);
+}
+
+QFont Control::shownFont() const {
+    if (widget_) return widget_->font();
+    QFont f = parent_ ? parent_->shownFont() : form ? form->client()->font() : QApplication::font();
+    if (fontGiven_) {
+        if (!fontName_.isEmpty()) f.setFamily(fontName_);
+        if (fontSize_ > 0) f.setPointSize(fontSize_);
+        f.setBold(bold_);
+    }
+    return f;
+}
+
 void Control::setParent(Control *p) {
+    if (form) form->reparent(this, p);
     parent_ = p;
-    if (!widget_) return;
+    if (!widget_) {
+        if (form) form->placed(this);
+        return;
+    }
     settle();
-    QWidget *pw = p && p->widget_ ? p->widget_ : (form ? form->client() : nullptr);
+    QWidget *pw = p ? p->widget() : (form ? form->client() : nullptr);
     if (pw && widget_->parentWidget() != pw) {
         widget_->setParent(pw);
         widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
@@ -297,7 +320,7 @@ void Control::setParent(Control *p) {
 }
 
 void Control::setParentWidget(QWidget *w) {
-    if (widget_ && w) {
+    if (w && widget()) {
         settle();
         widget_->setParent(w);
         widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_));
@@ -317,6 +340,7 @@ void Control::setBounds(int l, int t, int w, int h) {
 void Control::setVisible(bool v) {
     visible_ = v;
     if (widget_ && widget_->parentWidget()) widget_->setVisible(v);
+    else if (v && form) form->placed(this); // a screen is made when it is first shown
     if (!parent_ && form) form->contentsChanged();
     if (v) focusAbove();
 }
@@ -332,62 +356,6 @@ bool Control::showing() const {
     return true;
 }
 
-bool Control::holdsBack() const { return standIn_ || (widget_ && !widget_->isVisible()); }
-
-bool Control::holdFont() {
-    if (!holdsBack()) return false;
-    fontOwed_ = owed_ = true;
-    return true;
-}
-
-void Control::deliverFont() {
-    if (!fontOwed_) return;
-    fontOwed_ = false;
-    Control::applyFont();
-}
-
-// The stand-in takes focus as a field does, so that it holds the field's
-// place in the order of the focus chain; it paints nothing.
-QWidget *Control::newStandIn() {
-    auto *w = new QWidget;
-    w->setFocusPolicy(Qt::StrongFocus);
-    return w;
-}
-
-// The control's own widget takes the stand-in's place: parent, bounds,
-// stacking, focus order, enabled state, colour and visibility. The stand-in
-// may be inside its own show event: it is left transparent below the new
-// widget and deleted from the event loop.
-void Control::swapIn() {
-    QWidget *stand = widget_;
-    QWidget *w = makeWidget();
-    widget_ = w;
-    standIn_ = false;
-    w->setObjectName(name_);
-    installBridge(this, w);
-    for (QObject *o : stand->children())
-        if (auto *b = dynamic_cast<EventBridge *>(o)) stand->removeEventFilter(b);
-    QWidget *p = stand->parentWidget();
-    if (p) {
-        w->setParent(p);
-        w->setGeometry(stand->geometry());
-        w->stackUnder(stand);
-        stand->stackUnder(w);
-        QWidget::setTabOrder(stand, w);
-    }
-    stand->setFocusPolicy(Qt::NoFocus);
-    stand->setAttribute(Qt::WA_TransparentForMouseEvents);
-    w->setEnabled(enabled_);
-    applyDirectInput();
-    applyColor();
-    // A font a field keeps is given with its text (see deliver()).
-    if (fontGiven_ && !fontOwed_) Control::applyFont();
-    // A field hidden by code stays hidden, also when its widget is made
-    // while the screen it sits on is hidden (and would show it with itself).
-    if (p) w->setVisible(!stand->isHidden());
-    stand->deleteLater();
-}
-
 void Control::setDirectInput(bool b) {
     directInput_ = b;
     applyDirectInput();
@@ -395,7 +363,7 @@ void Control::setDirectInput(bool b) {
 
 // The widget and the field a combo box types into.
 void Control::applyDirectInput() {
-    if (!widget_ || standIn_) return;
+    if (!widget_) return;
     QList<QWidget *> ws{widget_};
     if (auto *cb = qobject_cast<QComboBox *>(widget_); cb && cb->lineEdit()) ws << cb->lineEdit();
     const Qt::InputMethodHints direct = Qt::ImhPreferNumbers | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
@@ -446,7 +414,7 @@ void Control::setFontFlags(int pt, bool bold, const QString &name) {
 }
 
 void Control::applyFont() {
-    if (!widget_ || standIn_) return;
+    if (!widget_) return;
     QFont f = widget_->font();
     if (!fontName_.isEmpty()) f.setFamily(fontName_);
     if (fontSize_ > 0) f.setPointSize(fontSize_);
@@ -462,7 +430,7 @@ void Control::applyFont() {
 // of a check or radio box keeps the system's look (a light box, a dark mark)
 // whatever colour the control has around it.
 void Control::applyColor() {
-    if (!widget_ || standIn_) return;
+    if (!widget_) return;
     QPalette p = widget_->palette();
     const bool box = captionOnBackground();
     if (color_.isValid()) {
@@ -516,17 +484,18 @@ QColor readableOn(const QColor &background, const QColor &wanted) {
 }
 
 void Control::bringToFront() {
+    if (form) form->restack(this, false);
     if (widget_) widget_->raise();
-    if (form) form->raiseControl(this);
     focusAbove();
 }
 void Control::sendToBack() {
+    if (form) form->restack(this, true);
     if (widget_) widget_->lower();
 }
 
 void Control::setFocus() {
     if (form) form->setActiveControlFromWindow(this);
-    if (widget_) widget()->setFocus(Qt::OtherFocusReason);
+    if (QWidget *w = widget()) w->setFocus(Qt::OtherFocusReason);
 }
 
 bool Control::focused() const { return form && form->activeControl() == this; }
@@ -546,18 +515,25 @@ void Control::dblClick() {
 // ---------------------------------------------------------------------------
 // Button
 
-Button::Button(const QString &name) : Control(name, new QPushButton) {
-    auto *b = static_cast<QPushButton *>(widget_);
+Button::Button(const QString &name) : Control(name) {}
+
+QWidget *Button::makeWidget() {
+    auto *b = new QPushButton;
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(b, &QPushButton::clicked, b, [this] { dispatch([this] { click(); }); });
+    return b;
+}
+
+void Button::fillWidget() {
+    QString shown = caption_;
+    shown.replace("&", "&&");
+    static_cast<QPushButton *>(widget_)->setText(shown);
 }
 
 void Button::setCaption(const QString &s) {
     caption_ = s;
-    QString shown = s;
-    shown.replace("&", "&&");
-    static_cast<QPushButton *>(widget_)->setText(shown);
+    if (widget_) fillWidget();
 }
 
 // ---------------------------------------------------------------------------
@@ -577,11 +553,18 @@ private:
     Label *owner_;
 };
 
-Label::Label(const QString &name) : Control(name, new ClickLabel(this)) {}
+Label::Label(const QString &name) : Control(name) {}
+
+QWidget *Label::makeWidget() { return new ClickLabel(this); }
+
+void Label::fillWidget() {
+    static_cast<QLabel *>(widget_)->setText(caption_);
+    fitToText();
+}
 
 void Label::setCaption(const QString &s) {
     caption_ = s;
-    static_cast<QLabel *>(widget_)->setText(s);
+    if (widget_) static_cast<QLabel *>(widget_)->setText(s);
     fitToText();
 }
 
@@ -608,18 +591,17 @@ void Label::applyFont() {
 // The text's extent in the label's font: the width grows, never shrinks below
 // the designed one, so that the whole caption shows.
 void Label::fitToText() {
-    if (!autoSize || !widget_) return;
-    fitFont_ = widget_->font();
+    if (!autoSize) return;
+    if (widget_) fitFont_ = widget_->font();
     sizePending_ = true;
-    if (widget_->isVisible()) settleSize();
+    if (widget_ && widget_->isVisible()) settleSize();
     // The form's scrolled extent follows the label's size (from the event loop).
     else if (!parent_ && form) form->contentsChanged();
 }
 
 void Label::settleSize() {
     sizePending_ = false;
-    if (!widget_) return;
-    QFontMetrics fm(fitFont_);
+    QFontMetrics fm(widget_ ? fitFont_ : shownFont());
     int w = designedWidth_, h = designedHeight_;
     if (!caption_.isEmpty()) {
         w = std::max(w, fm.horizontalAdvance(caption_) + 2);
@@ -655,7 +637,7 @@ static void dropControls(QLineEdit *e) {
     e->setCursorPosition(cursor);
 }
 
-Edit::Edit(const QString &name) : Control(name, newStandIn()) { standIn_ = true; }
+Edit::Edit(const QString &name) : Control(name) {}
 
 QWidget *Edit::makeWidget() {
     auto *e = new QLineEdit;
@@ -669,41 +651,30 @@ QWidget *Edit::makeWidget() {
     return e;
 }
 
-QString Edit::text() const { return textOwed_ || standIn_ ? owedText_ : static_cast<QLineEdit *>(widget_)->text(); }
+// The font is given first (see build()): the text is laid out once.
+void Edit::fillWidget() {
+    auto *e = static_cast<QLineEdit *>(widget_);
+    QSignalBlocker b(e);
+    e->setText(std::exchange(text_, QString()));
+}
+
+QString Edit::text() const { return widget_ ? static_cast<QLineEdit *>(widget_)->text() : text_; }
 
 void Edit::setText(const QString &s) {
-    if (holdsBack()) {
+    if (!widget_) {
         // The field keeps what its length limit lets in, as the widget does.
-        owedText_ = s.isEmpty() ? s : s.left(maxLength_);
-        textOwed_ = owed_ = true;
+        text_ = s.isEmpty() ? s : s.left(maxLength_);
         return;
     }
-    deliver();
     auto *e = static_cast<QLineEdit *>(widget_);
     QSignalBlocker b(e);
     e->setText(s);
 }
 
-void Edit::applyFont() {
-    if (!holdFont()) Control::applyFont();
-}
-
-// The font first: the text is then laid out once, in the font it shows in.
-void Edit::deliverOwed() {
-    Control::deliverOwed();
-    deliverFont();
-    if (textOwed_) {
-        textOwed_ = false;
-        auto *e = static_cast<QLineEdit *>(widget_);
-        QSignalBlocker b(e);
-        e->setText(std::exchange(owedText_, QString()));
-    }
-}
-
 void Edit::setRightAligned(bool b) {
     rightAligned_ = b;
     aligned_ = true;
-    if (!standIn_) align(static_cast<QLineEdit *>(widget_));
+    if (widget_) align(static_cast<QLineEdit *>(widget_));
 }
 
 void Edit::align(QLineEdit *e) const {
@@ -713,17 +684,16 @@ void Edit::align(QLineEdit *e) const {
 bool Edit::readOnly() const { return readOnly_; }
 void Edit::setReadOnly(bool b) {
     readOnly_ = b;
-    if (!standIn_) static_cast<QLineEdit *>(widget_)->setReadOnly(b);
+    if (widget_) static_cast<QLineEdit *>(widget_)->setReadOnly(b);
 }
 int Edit::maxLength() const { return maxLength_ >= 32767 ? 0 : maxLength_; }
 // A shorter limit cuts the text, as the widget does.
 void Edit::setMaxLength(int n) {
     maxLength_ = n > 0 ? n : 32767;
-    if (standIn_) {
-        if (owedText_.size() > maxLength_) owedText_.truncate(maxLength_);
+    if (!widget_) {
+        if (text_.size() > maxLength_) text_.truncate(maxLength_);
         return;
     }
-    deliver();
     static_cast<QLineEdit *>(widget_)->setMaxLength(maxLength_);
 }
 void Edit::selectAll() { static_cast<QLineEdit *>(widget())->selectAll(); }
@@ -774,18 +744,31 @@ protected:
     bool hitButton(const QPoint &p) const override { return rect().contains(p); }
 };
 
-CheckBox::CheckBox(const QString &name) : Control(name, new WholeCheckBox) {
-    auto *b = static_cast<QCheckBox *>(widget_);
+CheckBox::CheckBox(const QString &name) : Control(name) {}
+
+QWidget *CheckBox::makeWidget() {
+    auto *b = new WholeCheckBox;
     QObject::connect(b, &QCheckBox::clicked, b, [this](bool on) {
         checked_ = on;
         if (onClick) dispatch(onClick);
     });
+    return b;
 }
+
+// The caption and the state of a check box or radio button, running nothing.
+static void fillMark(QWidget *w, const QString &caption, bool checked) {
+    auto *b = static_cast<QAbstractButton *>(w);
+    b->setText(caption);
+    QSignalBlocker bl(b);
+    b->setChecked(checked);
+}
+
+void CheckBox::fillWidget() { fillMark(widget_, caption_, checked_); }
 
 void CheckBox::setChecked(bool on) {
     if (on == checked_) return;
     checked_ = on;
-    {
+    if (widget_) {
         QSignalBlocker b(widget_);
         static_cast<QCheckBox *>(widget_)->setChecked(on);
     }
@@ -796,14 +779,16 @@ void CheckBox::click() { setChecked(!checked_); }
 
 void CheckBox::setCaption(const QString &s) {
     caption_ = s;
-    static_cast<QCheckBox *>(widget_)->setText(s);
+    if (widget_) static_cast<QCheckBox *>(widget_)->setText(s);
 }
 
 // ---------------------------------------------------------------------------
 // RadioButton
 
-RadioButton::RadioButton(const QString &name) : Control(name, new WholeRadioButton) {
-    auto *b = static_cast<QRadioButton *>(widget_);
+RadioButton::RadioButton(const QString &name) : Control(name) {}
+
+QWidget *RadioButton::makeWidget() {
+    auto *b = new WholeRadioButton;
     b->setAutoExclusive(false);
     QObject::connect(b, &QRadioButton::clicked, b, [this](bool) {
         {
@@ -812,10 +797,14 @@ RadioButton::RadioButton(const QString &name) : Control(name, new WholeRadioButt
         }
         dispatch([this] { setChecked(true); });
     });
+    return b;
 }
+
+void RadioButton::fillWidget() { fillMark(widget_, caption_, checked_); }
 
 void RadioButton::setState(bool on) {
     checked_ = on;
+    if (!widget_) return;
     QSignalBlocker b(widget_);
     static_cast<QRadioButton *>(widget_)->setChecked(on);
 }
@@ -837,7 +826,7 @@ void RadioButton::click() { setChecked(true); }
 
 void RadioButton::setCaption(const QString &s) {
     caption_ = s;
-    static_cast<QRadioButton *>(widget_)->setText(s);
+    if (widget_) static_cast<QRadioButton *>(widget_)->setText(s);
 }
 
 // ---------------------------------------------------------------------------
@@ -853,7 +842,7 @@ static QCompleter *placeholderCompleter() {
     return c;
 }
 
-ComboBox::ComboBox(const QString &name) : Control(name, newStandIn()) { standIn_ = true; }
+ComboBox::ComboBox(const QString &name) : Control(name) {}
 
 QWidget *ComboBox::makeWidget() {
     auto *c = new QComboBox;
@@ -877,18 +866,21 @@ QWidget *ComboBox::makeWidget() {
     return c;
 }
 
-QString ComboBox::text() const {
-    return textOwed_ || standIn_ ? owedText_ : static_cast<QComboBox *>(widget_)->currentText();
+// The list, then the text, which is laid out once (the font is given first, see build()).
+void ComboBox::fillWidget() {
+    auto *c = static_cast<QComboBox *>(widget_);
+    {
+        QSignalBlocker b(c);
+        c->addItems(items_);
+    }
+    showText(std::exchange(text_, QString()));
 }
 
+QString ComboBox::text() const { return widget_ ? static_cast<QComboBox *>(widget_)->currentText() : text_; }
+
 void ComboBox::setText(const QString &s) {
-    if (holdsBack()) {
-        owedText_ = s;
-        textOwed_ = owed_ = true;
-        return;
-    }
-    deliver();
-    showText(s);
+    if (!widget_) text_ = s;
+    else showText(s);
 }
 
 void ComboBox::showText(const QString &s) {
@@ -903,12 +895,7 @@ void ComboBox::showText(const QString &s) {
 void ComboBox::setItems(const QStringList &items) {
     QString keep = text();
     items_ = items;
-    if (holdsBack()) {
-        itemsOwed_ = true;
-        setText(keep);
-        return;
-    }
-    deliver();
+    if (!widget_) return;
     auto *c = static_cast<QComboBox *>(widget_);
     QSignalBlocker b(c);
     c->clear();
@@ -919,38 +906,11 @@ void ComboBox::setItems(const QStringList &items) {
 void ComboBox::addItem(const QString &s) {
     QString keep = text();
     items_ << s;
-    if (holdsBack()) {
-        itemsOwed_ = true;
-        setText(keep);
-        return;
-    }
-    deliver();
+    if (!widget_) return;
     auto *c = static_cast<QComboBox *>(widget_);
     QSignalBlocker b(c);
     c->addItem(s);
     setText(keep);
-}
-
-void ComboBox::applyFont() {
-    if (!holdFont()) Control::applyFont();
-}
-
-// Font, then the list, then the text, which is laid out once.
-void ComboBox::deliverOwed() {
-    Control::deliverOwed();
-    deliverFont();
-    if (!itemsOwed_ && !textOwed_) return;
-    const QString shown = text();
-    textOwed_ = false;
-    owedText_.clear();
-    if (itemsOwed_) {
-        itemsOwed_ = false;
-        auto *c = static_cast<QComboBox *>(widget_);
-        QSignalBlocker b(c);
-        c->clear();
-        c->addItems(items_);
-    }
-    showText(shown);
 }
 
 void ComboBox::clearItems() { setItems({}); }
@@ -1029,15 +989,25 @@ protected:
     }
 };
 
-Panel::Panel(const QString &name, bool groupBox)
-    : Control(name, groupBox ? static_cast<QWidget *>(new ColorGroupBox) : static_cast<QWidget *>(new CaptionFrame)),
-      groupBox_(groupBox) {
-    if (!groupBox_) static_cast<QFrame *>(widget_)->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    applyColor();
+Panel::Panel(const QString &name, bool groupBox) : Control(name), groupBox_(groupBox) {}
+
+QWidget *Panel::makeWidget() {
+    if (groupBox_) return new ColorGroupBox;
+    auto *f = new CaptionFrame;
+    f->setFrameStyle(flat_ ? QFrame::NoFrame : QFrame::Panel | QFrame::Raised);
+    return f;
+}
+
+void Panel::fillWidget() { setCaption(caption_); }
+
+void Panel::setFlat(bool b) {
+    flat_ = b;
+    if (widget_ && !groupBox_) static_cast<QFrame *>(widget_)->setFrameStyle(b ? QFrame::NoFrame : QFrame::Panel | QFrame::Raised);
 }
 
 void Panel::setCaption(const QString &s) {
     caption_ = s;
+    if (!widget_) return;
     if (groupBox_) static_cast<QGroupBox *>(widget_)->setTitle(s);
     else {
         auto *f = static_cast<CaptionFrame *>(widget_);
@@ -1069,31 +1039,36 @@ void Panel::applyColor() {
 // ---------------------------------------------------------------------------
 // TabControl
 
-TabControl::TabControl(const QString &name) : Control(name, new QTabBar) {
-    auto *t = static_cast<QTabBar *>(widget_);
+TabControl::TabControl(const QString &name) : Control(name) {}
+
+QWidget *TabControl::makeWidget() {
+    auto *t = new QTabBar;
     QObject::connect(t, &QTabBar::tabBarClicked, t, [this](int i) {
         if (i >= 0 && i != tabIndex()) dispatch([this, i] { userSelect(i); });
     });
+    return t;
+}
+
+void TabControl::fillWidget() {
+    showTabs(std::exchange(tabs_, QStringList()));
+    setTabIndex(index_);
 }
 
 QStringList TabControl::tabs() const {
-    if (tabsOwed_) return owedTabs_;
+    if (!widget_) return tabs_;
     QStringList l;
     auto *t = static_cast<QTabBar *>(widget_);
     for (int i = 0; i < t->count(); ++i) l << t->tabText(i);
     return l;
 }
 
-// A tab bar not on screen keeps its tabs (each tab added measures the bar)
-// and the index they would have: the first tab, until another is chosen.
+// The index the tabs have: the first tab, until another is chosen.
 void TabControl::setTabs(const QStringList &tabs) {
-    if (holdsBack()) {
-        owedTabs_ = tabs;
-        owedIndex_ = tabs.isEmpty() ? -1 : 0;
-        tabsOwed_ = owed_ = true;
+    if (!widget_) {
+        tabs_ = tabs;
+        index_ = tabs.isEmpty() ? -1 : 0;
         return;
     }
-    deliver();
     showTabs(tabs);
 }
 
@@ -1104,20 +1079,12 @@ void TabControl::showTabs(const QStringList &tabs) {
     for (const QString &s : tabs) t->addTab(s);
 }
 
-void TabControl::deliverOwed() {
-    Control::deliverOwed();
-    if (!tabsOwed_) return;
-    tabsOwed_ = false;
-    showTabs(std::exchange(owedTabs_, QStringList()));
-    setTabIndex(owedIndex_);
-}
-
-int TabControl::tabIndex() const { return tabsOwed_ ? owedIndex_ : static_cast<QTabBar *>(widget_)->currentIndex(); }
+int TabControl::tabIndex() const { return widget_ ? static_cast<QTabBar *>(widget_)->currentIndex() : index_; }
 
 // An index outside the tabs changes nothing.
 void TabControl::setTabIndex(int i) {
-    if (tabsOwed_) {
-        if (i >= 0 && i < owedTabs_.size()) owedIndex_ = i;
+    if (!widget_) {
+        if (i >= 0 && i < tabs_.size()) index_ = i;
         return;
     }
     QSignalBlocker b(widget_);
@@ -1132,15 +1099,26 @@ void TabControl::userSelect(int i) {
 // ---------------------------------------------------------------------------
 // ListBox
 
-ListBox::ListBox(const QString &name) : Control(name, new QListWidget) {
-    auto *l = static_cast<QListWidget *>(widget_);
+ListBox::ListBox(const QString &name) : Control(name) {}
+
+QWidget *ListBox::makeWidget() {
+    auto *l = new QListWidget;
     installBridge(this, l->viewport());
     QObject::connect(l, &QListWidget::itemClicked, l, [this](QListWidgetItem *) {
         if (onClick) dispatch(onClick);
     });
+    return l;
+}
+
+void ListBox::fillWidget() {
+    auto *l = static_cast<QListWidget *>(widget_);
+    QSignalBlocker b(l);
+    l->addItems(std::exchange(items_, QStringList()));
+    l->setCurrentRow(index_);
 }
 
 QStringList ListBox::items() const {
+    if (!widget_) return items_;
     QStringList out;
     auto *l = static_cast<QListWidget *>(widget_);
     for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
@@ -1148,21 +1126,34 @@ QStringList ListBox::items() const {
 }
 
 void ListBox::setItems(const QStringList &items) {
+    if (!widget_) {
+        items_ = items;
+        index_ = -1;
+        return;
+    }
     auto *l = static_cast<QListWidget *>(widget_);
     QSignalBlocker b(l);
     l->clear();
     l->addItems(items);
 }
 
-void ListBox::addItem(const QString &s) { static_cast<QListWidget *>(widget_)->addItem(s); }
+void ListBox::addItem(const QString &s) {
+    if (!widget_) items_ << s;
+    else static_cast<QListWidget *>(widget_)->addItem(s);
+}
 void ListBox::clearItems() { setItems({}); }
-int ListBox::count() const { return static_cast<QListWidget *>(widget_)->count(); }
+int ListBox::count() const { return widget_ ? static_cast<QListWidget *>(widget_)->count() : int(items_.size()); }
 QString ListBox::item(int i) const {
+    if (!widget_) return items_.value(i);
     auto *l = static_cast<QListWidget *>(widget_);
     return i >= 0 && i < l->count() ? l->item(i)->text() : QString();
 }
-int ListBox::itemIndex() const { return static_cast<QListWidget *>(widget_)->currentRow(); }
+int ListBox::itemIndex() const { return widget_ ? static_cast<QListWidget *>(widget_)->currentRow() : index_; }
 void ListBox::setItemIndex(int i) {
+    if (!widget_) {
+        index_ = i >= 0 && i < items_.size() ? i : -1;
+        return;
+    }
     QSignalBlocker b(widget_);
     static_cast<QListWidget *>(widget_)->setCurrentRow(i);
 }
@@ -1174,14 +1165,18 @@ void ListBox::userSelect(int i) {
 // ---------------------------------------------------------------------------
 // Memo
 
-// A memo starts with a stand-in (see Control::standsIn()): both memos sit
-// hidden, and an edit box lays its empty document out when it is made.
-Memo::Memo(const QString &name) : Control(name, newStandIn()) { standIn_ = true; }
+Memo::Memo(const QString &name) : Control(name) {}
 
 QWidget *Memo::makeWidget() {
     auto *e = new QPlainTextEdit;
     e->setLineWrapMode(QPlainTextEdit::NoWrap);
     return e;
+}
+
+void Memo::fillWidget() {
+    auto *e = static_cast<QPlainTextEdit *>(widget_);
+    QSignalBlocker b(e);
+    e->setPlainText(std::exchange(text_, QString()));
 }
 
 QStringList Memo::lines() const {
@@ -1194,33 +1189,30 @@ void Memo::addLine(const QString &s) { static_cast<QPlainTextEdit *>(widget())->
 void Memo::clear() { setText(QString()); }
 QString Memo::text() const { return static_cast<QPlainTextEdit *>(widget())->toPlainText(); }
 void Memo::setText(const QString &s) {
-    if (holdsBack()) {
-        owedText_ = s;
-        textOwed_ = owed_ = true;
+    if (!widget_) {
+        text_ = s;
         return;
     }
-    deliver();
     QSignalBlocker b(widget_);
     static_cast<QPlainTextEdit *>(widget_)->setPlainText(s);
-}
-void Memo::deliverOwed() {
-    Control::deliverOwed();
-    if (!textOwed_) return;
-    textOwed_ = false;
-    QSignalBlocker b(widget_);
-    static_cast<QPlainTextEdit *>(widget_)->setPlainText(std::exchange(owedText_, QString()));
 }
 
 // ---------------------------------------------------------------------------
 // ProgressBar
 
-ProgressBar::ProgressBar(const QString &name) : Control(name, new QProgressBar) {}
+ProgressBar::ProgressBar(const QString &name) : Control(name) {}
+QWidget *ProgressBar::makeWidget() { return new QProgressBar; }
+void ProgressBar::fillWidget() {
+    static_cast<QProgressBar *>(widget_)->setMaximum(max_);
+    static_cast<QProgressBar *>(widget_)->setValue(pos_);
+}
 void ProgressBar::setMax(int m) {
     max_ = m;
-    static_cast<QProgressBar *>(widget_)->setMaximum(m);
+    if (widget_) static_cast<QProgressBar *>(widget_)->setMaximum(m);
 }
 void ProgressBar::setPosition(int p) {
     pos_ = p;
+    if (!widget_) return;
     static_cast<QProgressBar *>(widget_)->setValue(p);
     widget_->repaint();
 }
@@ -1228,7 +1220,8 @@ void ProgressBar::setPosition(int p) {
 // ---------------------------------------------------------------------------
 // Image
 
-Image::Image(const QString &name) : Control(name, new QLabel) {}
+Image::Image(const QString &name) : Control(name) {}
+QWidget *Image::makeWidget() { return new QLabel; }
 void Image::setPicture(const QImage &img) {
     image_ = img;
     update();
@@ -1240,6 +1233,7 @@ void Image::clearPicture(const QColor &c) {
     update();
 }
 void Image::update() {
+    if (!widget_) return;
     static_cast<QLabel *>(widget_)->setPixmap(QPixmap::fromImage(image_));
     static_cast<QLabel *>(widget_)->setScaledContents(stretch);
 }
@@ -1247,7 +1241,7 @@ void Image::update() {
 // ---------------------------------------------------------------------------
 // PopupMenu and MenuItem
 
-PopupMenu::PopupMenu(const QString &name) : Control(name, nullptr) { visible_ = false; }
+PopupMenu::PopupMenu(const QString &name) : Control(name) { visible_ = false; }
 PopupMenu::~PopupMenu() = default;
 
 void PopupMenu::addItem(MenuItem *item) {
@@ -1265,13 +1259,13 @@ void PopupMenu::popup(int x, int y) {
     QTimer::singleShot(0, context, [chosen] { dispatch([chosen] { chosen->click(); }); });
 }
 
-MenuItem::MenuItem(const QString &name) : Control(name, nullptr) {}
+MenuItem::MenuItem(const QString &name) : Control(name) {}
 void MenuItem::setCaption(const QString &s) { caption_ = s; }
 
 // ---------------------------------------------------------------------------
 // FileDialog
 
-FileDialog::FileDialog(const QString &name, bool save) : Control(name, nullptr), save_(save) { visible_ = false; }
+FileDialog::FileDialog(const QString &name, bool save) : Control(name), save_(save) { visible_ = false; }
 
 QString FileDialog::kind() const {
     // "kas|*.kas" -> "kas"
@@ -1329,7 +1323,7 @@ private:
 QString TreeNode::text() const { return item_->text(0); }
 void TreeNode::setText(const QString &s) {
     if (item_->text(0) == s) return;
-    static_cast<TreeWidget *>(tree_->widgetAsIs())->scheduleDelayedItemsLayout();
+    if (tree_->built()) static_cast<TreeWidget *>(tree_->widgetAsIs())->scheduleDelayedItemsLayout();
     item_->setText(0, s);
 }
 int TreeNode::level() const {
@@ -1349,20 +1343,19 @@ int TreeNode::index() const {
         if (sib[i] == this) return int(i);
     return -1;
 }
-bool TreeNode::expanded() const {
-    tree_->deliver();
-    return item_->isExpanded();
-}
+bool TreeNode::expanded() const { return tree_->built() ? item_->isExpanded() : expanded_; }
 void TreeNode::expand(bool recursive) {
-    tree_->deliver();
-    item_->setExpanded(true);
+    if (tree_->built()) item_->setExpanded(true);
+    else expanded_ = true;
     if (recursive)
         for (TreeNode *c : children_) c->expand(true);
 }
 void TreeNode::setSelected() { tree_->setSelected(this); }
 
-TreeView::TreeView(const QString &name) : Control(name, new TreeWidget(this)) {
-    auto *t = static_cast<QTreeWidget *>(widget_);
+TreeView::TreeView(const QString &name) : Control(name) {}
+
+QWidget *TreeView::makeWidget() {
+    auto *t = new TreeWidget(this);
     t->setHeaderHidden(true);
     t->setColumnCount(1);
     // Clicks (also on empty space) come from the viewport's mouse (see EventBridge).
@@ -1370,9 +1363,30 @@ TreeView::TreeView(const QString &name) : Control(name, new TreeWidget(this)) {
     QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this](QTreeWidgetItem *it, QTreeWidgetItem *) {
         if (it) nodeFromItem(it);
     });
+    return t;
 }
 
-TreeView::~TreeView() = default;
+// The nodes made before the widget, expanded as they were asked to be.
+void TreeView::fillWidget() {
+    auto *t = static_cast<QTreeWidget *>(widget_);
+    QSignalBlocker b(t);
+    for (TreeNode *n : tops_) t->addTopLevelItem(n->item_);
+    bool any = false;
+    for (auto &n : owned_) any = any || n->expanded_;
+    if (any) {
+        // Expanded all at once (each node expanded alone lays the rows out
+        // again), then the nodes added after the expansion collapsed.
+        t->expandAll();
+        for (auto &n : owned_)
+            if (!n->expanded_) n->item_->setExpanded(false);
+    }
+    if (selected_) t->setCurrentItem(selected_->item_);
+}
+
+TreeView::~TreeView() {
+    if (!widget_)
+        for (TreeNode *n : tops_) delete n->item_;
+}
 
 void TreeView::nodeFromItem(QTreeWidgetItem *it) {
     selected_ = nullptr;
@@ -1381,21 +1395,20 @@ void TreeView::nodeFromItem(QTreeWidgetItem *it) {
 }
 
 void TreeView::clear() {
-    // The nodes go, and with them what expanding them was owed.
-    expandOwed_ = false;
-    auto *t = static_cast<QTreeWidget *>(widget_);
-    t->clear();
+    if (widget_) static_cast<QTreeWidget *>(widget_)->clear();
+    else
+        for (TreeNode *n : tops_) delete n->item_;
     tops_.clear();
     owned_.clear();
     selected_ = nullptr;
 }
 
+// A node added after expanding the tree starts collapsed.
 TreeNode *TreeView::addTop(const QString &text) {
-    deliver(); // a node added after expanding the tree starts collapsed
     auto n = std::make_unique<TreeNode>();
     n->tree_ = this;
     n->item_ = new QTreeWidgetItem(QStringList{text});
-    static_cast<QTreeWidget *>(widget_)->addTopLevelItem(n->item_);
+    if (widget_) static_cast<QTreeWidget *>(widget_)->addTopLevelItem(n->item_);
     tops_.push_back(n.get());
     owned_.push_back(std::move(n));
     return tops_.back();
@@ -1403,7 +1416,6 @@ TreeNode *TreeView::addTop(const QString &text) {
 
 TreeNode *TreeView::addChild(TreeNode *parent, const QString &text) {
     if (!parent) return addTop(text);
-    deliver();
     auto n = std::make_unique<TreeNode>();
     n->tree_ = this;
     n->parent_ = parent;
@@ -1415,19 +1427,9 @@ TreeNode *TreeView::addChild(TreeNode *parent, const QString &text) {
 }
 
 void TreeView::fullExpand() {
-    if (holdsBack()) {
-        expandOwed_ = owed_ = true;
-        return;
-    }
-    deliver();
-    static_cast<QTreeWidget *>(widget_)->expandAll();
-}
-
-void TreeView::deliverOwed() {
-    Control::deliverOwed();
-    if (!expandOwed_) return;
-    expandOwed_ = false;
-    static_cast<QTreeWidget *>(widget_)->expandAll();
+    if (widget_) static_cast<QTreeWidget *>(widget_)->expandAll();
+    else
+        for (auto &n : owned_) n->expanded_ = true;
 }
 
 void TreeView::collect(TreeNode *n, std::vector<TreeNode *> &out) const {
@@ -1450,14 +1452,14 @@ TreeNode *TreeView::node(int i) const {
 
 void TreeView::setSelected(TreeNode *n) {
     selected_ = n;
+    if (!widget_) return;
     auto *t = static_cast<QTreeWidget *>(widget_);
     QSignalBlocker b(t);
     t->setCurrentItem(n ? n->item_ : nullptr);
 }
 
 TreeNode *TreeView::nodeAt(int x, int y) const {
-    deliver();
-    auto *t = static_cast<QTreeWidget *>(widget_);
+    auto *t = static_cast<QTreeWidget *>(widget());
     QTreeWidgetItem *it = t->itemAt(x, y);
     for (auto &n : owned_)
         if (n->item_ == it) return n.get();
@@ -1465,7 +1467,7 @@ TreeNode *TreeView::nodeAt(int x, int y) const {
 }
 
 void TreeView::userClick(TreeNode *n, MouseButton b) {
-    deliver();
+    widget();
     if (b == MouseButton::Left) setSelected(n);
     QPoint p;
     if (n) p = static_cast<QTreeWidget *>(widget_)->visualItemRect(n->item_).center();

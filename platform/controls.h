@@ -69,39 +69,26 @@ using MouseMoveHandler = std::function<void(int shift, int x, int y)>;
 
 class Control {
 public:
-    Control(const QString &name, QWidget *widget);
+    explicit Control(const QString &name);
     virtual ~Control();
     Control(const Control &) = delete;
     Control &operator=(const Control &) = delete;
 
     const QString &name() const { return name_; }
-    // The widget, made if it stands in (see standsIn()) and given first what
-    // the control still owes it (see deliver()).
-    QWidget *widget() const {
-        realize();
-        deliver();
-        return widget_;
-    }
-    // The widget as it stands, for placing it and for null checks.
+    // A control keeps its values itself; its widget is made from them, with
+    // the rest of the screen it sits on, when that screen or its window is
+    // first shown or code first asks for the widget (see Form::build()).
+    QWidget *widget() const;
+    // The widget as it stands (nullptr before it is made), for placing it.
     QWidget *widgetAsIs() const { return widget_; }
-    // A field starts with a plain widget standing in for its own, which is
-    // made when the field is first shown or its widget is asked for: most
-    // fields sit on screens and windows that start hidden, and making a
-    // line edit or combo box costs far more than placing a plain widget. The
-    // stand-in holds the field's place, size, order and visibility.
-    bool standsIn() const { return standIn_; }
-    void realize() const {
-        if (standIn_) const_cast<Control *>(this)->swapIn();
-    }
-    // Fields that are not on screen keep what code gives them (text, items,
-    // font) and hand it to their widget when it is shown, takes input or is
-    // asked for: laying out a field's text costs more than making the field,
-    // and most fields sit on screens and windows that start hidden. The
-    // widget ends as if it had been given each value at once.
-    void deliver() const {
-        if (owed_) const_cast<Control *>(this)->deliverOwed();
-    }
-    bool owes() const { return owed_; }
+    bool built() const { return widget_ != nullptr; }
+    // False for the controls that never have a widget (menus, file dialogs).
+    virtual bool windowed() const { return true; }
+    // The controls placed on this one, in their stacking order.
+    const std::vector<Control *> &children() const { return children_; }
+    // The font the control's text is drawn in: its widget's, or the one its
+    // widget will have.
+    QFont shownFont() const;
 
     Control *parent() const { return parent_; }
     void setParent(Control *p); // nullptr: the form's client area
@@ -190,8 +177,11 @@ public:
     bool directInput() const { return directInput_; }
 
 private:
-    void swapIn();
+    friend class Form;
+    // Makes the widget under `parent` and gives it every value (Form::build()).
+    void build(QWidget *parent);
     void focusAbove();
+    std::vector<Control *> children_;
 
 protected:
     virtual void applyFont();
@@ -206,22 +196,13 @@ protected:
     }
     virtual void settleSize() { sizePending_ = false; }
     bool sizePending_ = false;
-    virtual void deliverOwed() { owed_ = false; }
-    // True when the widget is not on screen: a value is kept, not given.
-    bool holdsBack() const;
-    bool owed_ = false;
-    // The font of a field not on screen is kept until it is shown: true when
-    // it was kept. deliverFont() gives a kept font to the widget.
-    bool holdFont();
-    void deliverFont();
-    bool fontOwed_ = false, fontGiven_ = false;
-    // A stand-in for the widget (see standsIn()); makeWidget() makes the
-    // control's own widget when it is needed.
-    static QWidget *newStandIn();
+    // The control's own widget, new, and the values only its kind has given
+    // to it (text, items, state), for build().
     virtual QWidget *makeWidget() { return nullptr; }
-    bool standIn_ = false;
+    virtual void fillWidget() {}
+    bool fontGiven_ = false;
     QString name_;
-    QWidget *widget_;
+    QWidget *widget_ = nullptr;
     Control *parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true, enabled_ = true;
@@ -236,6 +217,10 @@ class Button : public Control {
 public:
     explicit Button(const QString &name);
     void setCaption(const QString &s) override;
+
+protected:
+    QWidget *makeWidget() override;
+    void fillWidget() override;
 };
 
 class Label : public Control {
@@ -255,15 +240,17 @@ protected:
     void applyColor() override;
     void applyFont() override;
     void settleSize() override;
+    QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
     friend class ClickLabel;
     // Asks for the size to follow the text: measured at once on a shown
     // label, else when the size is read or the label is shown (text layout
     // of the many labels on hidden screens costs more than all else at
-    // start-up). The measure uses the font the label has now.
+    // start-up). The measure uses the font the label shows in.
     void fitToText();
-    QFont fitFont_;
+    QFont fitFont_; // the widget's font when the text was given
     int designedWidth_ = 0, designedHeight_ = 0;
 };
 
@@ -300,16 +287,14 @@ public:
     void pressKey(int key, int shift = 0);
     void userChanged(); // raised by the widget when the user edits
 protected:
-    void applyFont() override;
-    void deliverOwed() override;
     QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
     void align(QLineEdit *e) const;
     bool rightAligned_ = false, aligned_ = false, numbersOnly_ = false, readOnly_ = false;
     int maxLength_ = 32767;
-    bool textOwed_ = false;
-    QString owedText_;
+    QString text_; // before the widget is made
 };
 
 class CheckBox : public Control {
@@ -320,6 +305,10 @@ public:
     void setChecked(bool b);
     void setCaption(const QString &s) override;
     void click() override; // as the user: toggles
+protected:
+    QWidget *makeWidget() override;
+    void fillWidget() override;
+
 private:
     bool checked_ = false;
 };
@@ -333,6 +322,10 @@ public:
     void setCaption(const QString &s) override;
     void click() override; // as the user: checks
     int group = 0;
+
+protected:
+    QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
     friend class Control;
@@ -362,15 +355,13 @@ public:
     void userPicked(int index);
 
 protected:
-    void applyFont() override;
-    void deliverOwed() override;
     QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
     void showText(const QString &s);
     QStringList items_;
-    bool textOwed_ = false, itemsOwed_ = false;
-    QString owedText_;
+    QString text_; // before the widget is made
 };
 
 class Panel : public Control {
@@ -378,12 +369,16 @@ public:
     explicit Panel(const QString &name, bool groupBox = false);
     void setCaption(const QString &s) override;
     bool showCaption = true;
+    // Drawn without its raised frame ("flat" in the design).
+    void setFlat(bool b);
 
 protected:
     void applyColor() override;
+    QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
-    bool groupBox_;
+    bool groupBox_, flat_ = false;
 };
 
 class TabControl : public Control {
@@ -397,13 +392,13 @@ public:
     void userSelect(int i); // as the user: index, change
 
 protected:
-    void deliverOwed() override;
+    QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
     void showTabs(const QStringList &tabs);
-    bool tabsOwed_ = false;
-    QStringList owedTabs_;
-    int owedIndex_ = -1;
+    QStringList tabs_; // before the widget is made
+    int index_ = -1;
 };
 
 class ListBox : public Control {
@@ -418,6 +413,14 @@ public:
     int itemIndex() const;
     void setItemIndex(int i);
     void userSelect(int i); // as the user: index, click
+
+protected:
+    QWidget *makeWidget() override;
+    void fillWidget() override;
+
+private:
+    QStringList items_; // before the widget is made
+    int index_ = -1;
 };
 
 class Memo : public Control {
@@ -431,16 +434,13 @@ public:
     void setText(const QString &s) override;
 
 protected:
-    // The text of a memo not on screen is kept until it is shown or read
-    // (see deliver()): laying out its lines costs more than the memo, and
-    // the memos sit hidden. Reading gives the text to the widget first, so
-    // that it reads back as the widget holds it.
-    void deliverOwed() override;
+    // A memo reads back through its widget, so that it reads as the widget
+    // holds the text: reading makes the widget.
     QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
-    bool textOwed_ = false;
-    QString owedText_;
+    QString text_; // before the widget is made
 };
 
 class ProgressBar : public Control {
@@ -450,6 +450,10 @@ public:
     void setMax(int m);
     int position() const { return pos_; }
     void setPosition(int p);
+
+protected:
+    QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
     int max_ = 100, pos_ = 0;
@@ -466,6 +470,10 @@ public:
     void update(); // shows the drawn picture
     bool stretch = false;
 
+protected:
+    QWidget *makeWidget() override;
+    void fillWidget() override { update(); }
+
 private:
     QImage image_;
 };
@@ -481,6 +489,7 @@ public:
     // command runs; the command runs afterwards from the event loop.
     void popup(int x, int y);
     Handler onPopup;
+    bool windowed() const override { return false; }
 
 private:
     std::vector<MenuItem *> items_;
@@ -493,6 +502,7 @@ public:
     bool isSeparator() const { return caption_ == "-"; }
     PopupMenu *menu = nullptr;
     bool checked = false;
+    bool windowed() const override { return false; }
 };
 
 // Open and save dialogs: filter, file name, tag; execute() asks the services.
@@ -502,6 +512,7 @@ public:
 class FileDialog : public Control {
 public:
     FileDialog(const QString &name, bool save);
+    bool windowed() const override { return false; }
     bool save() const { return save_; }
     QString filter, defaultExt, initialDir, title, fileName;
     int filterIndex = 1;
@@ -536,6 +547,7 @@ private:
     friend class TreeView;
     TreeView *tree_ = nullptr;
     TreeNode *parent_ = nullptr;
+    bool expanded_ = false; // before the tree's widget is made
     std::vector<TreeNode *> children_;
     QTreeWidgetItem *item_ = nullptr;
 };
@@ -559,13 +571,11 @@ public:
     void nodeFromItem(QTreeWidgetItem *it);
 
 protected:
-    // A tree not on screen is expanded when it is shown or asked where a
-    // node lies or whether it is expanded: expanding lays out every row.
-    void deliverOwed() override;
+    QWidget *makeWidget() override;
+    void fillWidget() override;
 
 private:
     friend class TreeNode;
-    bool expandOwed_ = false;
     void collect(TreeNode *n, std::vector<TreeNode *> &out) const;
     std::vector<TreeNode *> tops_;
     std::vector<std::unique_ptr<TreeNode>> owned_;

@@ -204,7 +204,14 @@ void Form::sizeClient() {
     client_->resize(scrollExtent());
 }
 
+// The window's shown controls are made when it is first shown, by show()
+// or by its widget's showing.
 void Form::clientShown() {
+    if (!built_) {
+        for (Control *c : std::vector<Control *>(tops_))
+            if (c->visible()) build(c);
+        built_ = true;
+    }
     if (clientOwed_) sizeClient();
 }
 
@@ -245,6 +252,7 @@ void Form::centerOn(const Form &o) {
 }
 
 void Form::show() {
+    clientShown();
     if (position == Position::ScreenCenter && !visible_) centerOnScreen();
     bool first = !shownOnce_;
     shownOnce_ = true;
@@ -354,18 +362,74 @@ void Form::adopt(Control *c, const QString &parent, int l, int t, int w, int h, 
         applyFlags(c, flags);
         return;
     }
-    if (QWidget *own = c->widgetAsIs()) own->setParent(p && p->widgetAsIs() ? p->widgetAsIs() : client_);
-    c->setParent(p);
+    reparent(c, p);
+    c->parent_ = p;
     c->setBounds(l, t, w, h);
     c->setCaption(caption);
-    // A widget placed on a parent that is not on screen shows with it; one
-    // placed on a shown parent is shown now. Showing it at once would polish
-    // it, which most of the controls, on screens and windows that start
-    // hidden, never need.
-    if (QWidget *own = c->widgetAsIs(); own && own->isHidden()) own->setVisible(true);
     applyFlags(c, flags);
-    // A caption drawn on its parent reads against the parent's colour.
-    if (!c->ownsBackground()) c->refreshColor();
+    placed(c);
+}
+
+std::vector<Control *> &Form::besides(const Control *c) { return c->parent_ ? c->parent_->children_ : tops_; }
+
+void Form::reparent(Control *c, Control *parent) {
+    if (c->form == this) {
+        std::vector<Control *> &from = besides(c);
+        from.erase(std::remove(from.begin(), from.end(), c), from.end());
+    }
+    (parent ? parent->children_ : tops_).push_back(c);
+}
+
+void Form::restack(Control *c, bool toBack) {
+    std::vector<Control *> &l = besides(c);
+    l.erase(std::remove(l.begin(), l.end(), c), l.end());
+    if (toBack) l.insert(l.begin(), c);
+    else l.push_back(c);
+}
+
+// On a parent whose widget is made, a control is made at once; on the client
+// area, once the window was shown and when the control shows.
+void Form::placed(Control *c) {
+    if (c->built() || !c->windowed()) return;
+    if (Control *p = c->parent(); p ? p->built() : built_ && c->visible()) build(c);
+}
+
+void Form::build(Control *c) {
+    if (c->built() || !c->windowed()) return;
+    // A control is made with the screen it sits on.
+    if (Control *p = c->parent(); p && !p->built()) return build(p);
+    buildTree(c, c->parent() ? c->parent()->widgetAsIs() : client_);
+    if (!c->built()) return;
+    // Among the widgets made before it, it takes the place the design and
+    // the code gave it: under those that stand above it.
+    const std::vector<Control *> &l = besides(c);
+    for (auto it = std::find(l.begin(), l.end(), c); it != l.end(); ++it)
+        if (*it != c && (*it)->built()) {
+            c->widget_->stackUnder((*it)->widget_);
+            break;
+        }
+    if (built_) orderFocus(c);
+}
+
+void Form::buildTree(Control *c, QWidget *parent) {
+    c->build(parent);
+    if (!c->built()) return;
+    for (Control *k : c->children_)
+        if (!k->built() && k->windowed()) buildTree(k, c->widget_);
+}
+
+// The widgets made after the window's take their place in its focus chain
+// by the order of the design, as if they had been made with it.
+void Form::orderFocus(const Control *made) {
+    QWidget *prev = nullptr;
+    for (Control *x : order_) {
+        QWidget *w = x->widgetAsIs();
+        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+        bool inside = false;
+        for (const Control *a = x; a && !inside; a = a->parent()) inside = a == made;
+        if (inside && prev) QWidget::setTabOrder(prev, w);
+        prev = w;
+    }
 }
 
 // The designed values, split at each comma that starts a new key: a comma
@@ -450,7 +514,7 @@ void Form::applyFlags(Control *c, const QString &flags) {
         } else if (k == u"list") {
             if (auto *cb = dynamic_cast<ComboBox *>(c)) cb->dropDownList = true;
         } else if (k == u"flat") {
-            if (auto *fr = qobject_cast<QFrame *>(c->widgetAsIs())) fr->setFrameStyle(QFrame::NoFrame);
+            if (auto *p = dynamic_cast<Panel *>(c)) p->setFlat(true);
         } else if (k == u"fixedsize") {
             if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false);
         } else if (k == u"readonly") {

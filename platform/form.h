@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 class QScrollArea;
@@ -131,7 +132,23 @@ public:
     QWidget *client() const;
     Control *activeControl() const { return active_; }
     void setActiveControlFromWindow(Control *c) { active_ = c; }
-    void raiseControl(Control *) {}
+
+    // Makes the widgets of a control and of every control placed on it, from
+    // the values the control tables and code gave them. A window's controls
+    // have none until it is first shown, and a screen hidden then (a control
+    // of the client area that is not shown) none until it is shown itself:
+    // most of them sit on screens and windows the user may never open. Code
+    // that asks for a widget (Control::widget()) makes its screen first.
+    void build(Control *c);
+    // True once the window was first shown and its shown controls made.
+    bool built() const { return built_; }
+
+    // Called by the controls: a control was placed on another (nullptr: the
+    // client area), was shown, or moved to the front or the back of those
+    // beside it.
+    void reparent(Control *c, Control *parent);
+    void placed(Control *c);
+    void restack(Control *c, bool toBack);
 
     // Called by the window.
     void windowResized(int cw, int ch);
@@ -173,6 +190,9 @@ public:
 
 private:
     void focusStop(Control *c);
+    void buildTree(Control *c, QWidget *parent);
+    void orderFocus(const Control *made);
+    std::vector<Control *> &besides(const Control *c);
     QString className_, caption_;
     int left_ = 0, top_ = 0, width_ = 300, height_ = 200;
     bool visible_ = false, inModal_ = false;
@@ -186,6 +206,8 @@ private:
     QWidget *client_ = nullptr;
     QHash<QString, Control *> controls_;
     QList<Control *> order_;
+    std::vector<Control *> tops_; // the controls of the client area, in their stacking order
+    bool built_ = false;
     Control *active_ = nullptr;
 };
 

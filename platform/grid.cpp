@@ -487,13 +487,11 @@ private:
 
 // ---------------------------------------------------------------------------
 
-// The view of a grid is made when the grid is first shown or its view is
-// asked for; until then the grid keeps what code gives it, and the view is
-// made as if it had been given each value at once.
-StringGrid::StringGrid(const QString &name) : Control(name, newStandIn()) {
-    standIn_ = true;
+// The grid keeps its cells and geometry without a view; the view is made
+// with the grid's screen (see Form::build()), as if it had been given each
+// value at once.
+StringGrid::StringGrid(const QString &name) : Control(name) {
     model_ = new GridModel(this);
-    model_->setParent(widget_);
     beginDesign();
     setColCount(5);
     setRowCount(5);
@@ -501,7 +499,10 @@ StringGrid::StringGrid(const QString &name) : Control(name, newStandIn()) {
     endDesign();
 }
 
-StringGrid::~StringGrid() = default;
+// A grid whose view was made leaves its model to the view.
+StringGrid::~StringGrid() {
+    if (!view_) delete model_;
+}
 
 QWidget *StringGrid::makeWidget() {
     view_ = new GridView(this);
@@ -815,7 +816,7 @@ void StringGrid::setBounds(int l, int t, int w, int h) { Control::setBounds(l, t
 // The fixed row: the owner's colours, else the grid's fixed colour; its
 // text always reads on its background.
 void StringGrid::fixedColors(CellLook &look) const {
-    realize();
+    widget();
     if (!look.background.isValid())
         look.background = fixedColor.isValid() ? fixedColor : view_->horizontalHeader()->palette().button().color();
     QColor fg = look.foreground.isValid() ? look.foreground : view_->horizontalHeader()->palette().buttonText().color();
@@ -823,7 +824,7 @@ void StringGrid::fixedColors(CellLook &look) const {
 }
 
 CellLook StringGrid::ownerLook(int col, int row, CellState st, QFont &font) const {
-    realize();
+    widget();
     CellLook look;
     look.text = cell(col, row);
     const bool fixed = row < fixedRows_;
@@ -861,7 +862,7 @@ int StringGrid::fitWidth(int col, int row) const {
 }
 
 int StringGrid::fitWidth(const QString &text) const {
-    realize();
+    widget();
     return text.isEmpty() ? 0 : QFontMetrics(view_->font()).horizontalAdvance(text) + 4;
 }
 

@@ -139,10 +139,10 @@ public:
     std::function<void(int col, int row, const QString &value)> onSetEditText;
 
     GridModel *model() const { return model_; }
-    // The view, made if the grid stands in (see Control::standsIn()): a grid
-    // not yet shown keeps its cells and geometry without one.
+    // The view, made with the grid's screen if it was not (see Form::build()):
+    // a grid not yet shown keeps its cells and geometry without one.
     GridView *view() const {
-        realize();
+        widget();
         return view_;
     }
 

@@ -36,7 +36,7 @@ int contentRight(const ui::Form &f, const ui::Control *screen, int margin,
     int right = 0;
     for (const ui::Control *c : f.controls()) {
         if (c->parent() != screen || std::find(besides.begin(), besides.end(), c) != besides.end() || !c->visible() ||
-            !c->widgetAsIs())
+            !c->windowed())
             continue;
         if (c->left() == 0 && c->top() == 0) continue;
         right = std::max(right, c->left() + c->width());

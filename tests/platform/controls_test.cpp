@@ -291,11 +291,11 @@ TEST_F(Bare, HiddenFieldsShowWhatCodeGaveThem) {
         EXPECT_EQ(kept->itemIndex(), 1);
         EXPECT_EQ(kept->items(), (QStringList{"a", "本", "c"}));
         const std::vector<ui::Control *> fields{e, limited, cb, kept};
-        for (ui::Control *c : fields) EXPECT_TRUE(c->owes()) << c->name().toStdString();
+        for (ui::Control *c : fields) EXPECT_FALSE(c->built()) << c->name().toStdString();
         if (how == Reveal::Window) form->show();
         if (how == Reveal::Panel) panel->show();
         if (how != Reveal::Widget)
-            for (ui::Control *c : fields) EXPECT_FALSE(c->owes()) << c->name().toStdString();
+            for (ui::Control *c : fields) EXPECT_TRUE(c->built()) << c->name().toStdString();
 
         auto *le = static_cast<QLineEdit *>(e->widget());
         EXPECT_EQ(le->text(), "LED 照明器具");
@@ -312,11 +312,11 @@ TEST_F(Bare, HiddenFieldsShowWhatCodeGaveThem) {
         EXPECT_EQ(keptBox->count(), 3);
         EXPECT_EQ(keptBox->currentIndex(), 1);
         EXPECT_EQ(keptBox->currentText(), "本");
-        for (ui::Control *c : fields) EXPECT_FALSE(c->owes()) << c->name().toStdString();
+        for (ui::Control *c : fields) EXPECT_TRUE(c->built()) << c->name().toStdString();
         // Shown, a field takes a new text at once.
         if (how != Reveal::Widget) {
             e->setText("x");
-            EXPECT_FALSE(e->owes());
+            EXPECT_TRUE(e->built());
             EXPECT_EQ(le->text(), "x");
         }
         form->hide();
@@ -343,15 +343,15 @@ TEST_F(Bare, HiddenMemosReadAndShowWhatAShownMemoHolds) {
             m->clear();
             m->setLines(lines);
         }
-        EXPECT_FALSE(shown->owes());
-        EXPECT_TRUE(kept->owes());
+        EXPECT_TRUE(shown->built());
+        EXPECT_FALSE(kept->built());
         EXPECT_EQ(read->lines(), shown->lines());
         EXPECT_EQ(read->text(), shown->text());
         for (ui::Memo *m : {shown, read}) m->addLine("末尾");
         EXPECT_EQ(read->lines(), shown->lines());
         kept->addLine("末尾");
         kept->show();
-        EXPECT_FALSE(kept->owes());
+        EXPECT_TRUE(kept->built());
         EXPECT_EQ(static_cast<QPlainTextEdit *>(kept->widget())->toPlainText(),
                   static_cast<QPlainTextEdit *>(shown->widget())->toPlainText());
         // Kept again while hidden, the last text wins.
@@ -382,9 +382,9 @@ TEST_F(Bare, FieldsMadeWhenFirstShownKeepTheirPlace) {
     e->setBounds(8, 6, 120, 26);
     cb->setItemIndex(1);
     cover->bringToFront();
-    EXPECT_TRUE(e->standsIn());
-    EXPECT_TRUE(cb->standsIn());
-    EXPECT_FALSE(first->standsIn());
+    EXPECT_FALSE(e->built());
+    EXPECT_FALSE(cb->built());
+    EXPECT_TRUE(first->built());
     EXPECT_EQ(e->text(), "1234");
     EXPECT_EQ(e->maxLength(), 4);
     EXPECT_TRUE(e->readOnly());
@@ -392,8 +392,8 @@ TEST_F(Bare, FieldsMadeWhenFirstShownKeepTheirPlace) {
     EXPECT_EQ(cb->itemIndex(), 1);
 
     page->show();
-    EXPECT_FALSE(e->standsIn());
-    EXPECT_FALSE(cb->standsIn());
+    EXPECT_TRUE(e->built());
+    EXPECT_TRUE(cb->built());
     auto *le = qobject_cast<QLineEdit *>(e->widgetAsIs());
     ASSERT_NE(le, nullptr);
     EXPECT_TRUE(le->isVisible());
@@ -438,13 +438,13 @@ TEST_F(Bare, HiddenFieldsMadeByCodeStayHidden) {
     auto *m = form->make<ui::Memo>("M", "P", 5, 65, 100, 60, "", "hidden");
     auto *shown = form->make<ui::Edit>("S", "P", 5, 130, 100, 24, "");
     m->setLines({"x", "", "y"});
-    EXPECT_TRUE(m->standsIn());
+    EXPECT_FALSE(m->built());
     EXPECT_EQ(m->lines(), (QStringList{"x", "", "y"}));
     e->setSelStart(0);
     cb->widget();
     shown->widget();
     for (ui::Control *c : std::initializer_list<ui::Control *>{e, cb, m, shown})
-        EXPECT_FALSE(c->standsIn()) << qPrintable(c->name());
+        EXPECT_TRUE(c->built()) << qPrintable(c->name());
     page->show();
     for (ui::Control *c : std::initializer_list<ui::Control *>{e, cb, m})
         EXPECT_FALSE(c->widgetAsIs()->isVisible()) << qPrintable(c->name());
@@ -808,7 +808,7 @@ TEST_F(Bare, RealClicksOnEditsListsTreesTabsAndCombos) {
 // read back their new texts and lie where a click finds them.
 // A tree not on screen is expanded when it is shown or asked: each node ends
 // expanded or not as on a tree on screen after the same calls (a node added
-// after the expansion starts collapsed; a cleared tree owes nothing).
+// after the expansion starts collapsed; a cleared tree keeps nothing).
 TEST_F(Bare, HiddenTreesExpandAsTreesOnScreen) {
     auto build = [](ui::TreeView *t, bool expandLast) {
         t->clear();
@@ -837,11 +837,11 @@ TEST_F(Bare, HiddenTreesExpandAsTreesOnScreen) {
         auto *later = form->make<ui::TreeView>("L", "Form", 0, 140, 200, 140, "", "hidden");
         form->show();
         for (ui::TreeView *t : {shown, asked, later}) build(t, expandLast);
-        EXPECT_FALSE(shown->owes());
-        EXPECT_EQ(later->owes(), expandLast);
+        EXPECT_TRUE(shown->built());
+        EXPECT_FALSE(later->built());
         EXPECT_EQ(states(asked), states(shown));
         later->show();
-        EXPECT_FALSE(later->owes());
+        EXPECT_TRUE(later->built());
         EXPECT_EQ(states(later), states(shown));
         const QStringList expected =
             expandLast ? QStringList{"3.動力+", "3-1.幹線+", "3-1-1.盤+", "x+", "4.空調+", "4-1.換気+"}

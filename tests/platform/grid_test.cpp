@@ -464,10 +464,11 @@ TEST_F(Grid, ANumberThatDoesNotFitShowsHashesAndItsValueInTheToolTip) {
 // there all along.
 TEST_F(Grid, AViewMadeWhenFirstShownShowsWhatCodeGaveTheGrid) {
     form->show();
-    auto *page = form->make<ui::Panel>("P", "Form", 0, 0, 700, 500, "", "hidden");
     for (bool current : {true, false}) {
         SCOPED_TRACE(current);
-        ui::StringGrid *h = form->make<ui::StringGrid>(current ? "H1" : "H2", "P", 5, 5, 400, 300, "",
+        // A screen not shown before: a grid on it has no view yet.
+        auto *page = form->make<ui::Panel>(current ? "P1" : "P2", "Form", 0, 0, 700, 500, "", "hidden");
+        ui::StringGrid *h = form->make<ui::StringGrid>(current ? "H1" : "H2", current ? "P1" : "P2", 5, 5, 400, 300, "",
                                                        "cols=5,rows=40,rowh=18,font=12");
         h->setColWidth(1, 0);
         h->setColWidth(2, -1);
@@ -479,10 +480,10 @@ TEST_F(Grid, AViewMadeWhenFirstShownShowsWhatCodeGaveTheGrid) {
         h->setTopRow(5);
         h->setRowCount(60); // laid out again: the view has no current cell
         if (current) h->setCurrent(3, 9);
-        EXPECT_TRUE(h->standsIn());
+        EXPECT_FALSE(h->built());
         EXPECT_EQ(h->topRow(), 5);
         page->show();
-        ASSERT_FALSE(h->standsIn());
+        ASSERT_TRUE(h->built());
         auto *v = qobject_cast<QTableView *>(h->widgetAsIs());
         ASSERT_NE(v, nullptr);
         EXPECT_TRUE(v->isVisible());
