@@ -4,10 +4,9 @@
 #include "app/forms.h"
 #include "model/line.h"
 #include "platform/numbers.h"
-#include "sheet/rows.h"
+#include "model/sheetrow.h"
 #include "model/pricing.h"
 #include "model/workitems.h"
-#include "model/sheetrow.h"
 
 #include <algorithm>
 #include <bit>

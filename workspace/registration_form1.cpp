@@ -3,7 +3,6 @@
 
 #include "app/forms.h"
 #include "platform/rounding.h"
-#include "sheet/rows.h"
 #include "model/sheetrow.h"
 #include "workspace/registration.h"
 #include "model/workitems.h"

@@ -4,7 +4,6 @@
 #include "catalog/materials.h"
 #include "catalog/menu.h"
 #include "platform/rounding.h"
-#include "sheet/rows.h"
 #include "model/sheetrow.h"
 #include "workspace/registration.h"
 #include "model/workitems.h"

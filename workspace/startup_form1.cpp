@@ -8,9 +8,8 @@
 #include "platform/system.h"
 #include "platform/numbers.h"
 #include "model/conditions.h"
-#include "sheet/rows.h"
-#include "model/workitems.h"
 #include "model/sheetrow.h"
+#include "model/workitems.h"
 
 #include <functional>
 

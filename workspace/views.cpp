@@ -3,7 +3,6 @@
 #include "platform/collation.h"
 #include "platform/formats.h"
 #include "platform/numbers.h"
-#include "sheet/rows.h"
 #include "model/sheetrow.h"
 
 #include <QHash>
