@@ -23,6 +23,9 @@ struct Settings;
 namespace files {
 struct Action;
 }
+namespace views {
+class CodeOrderMemory;
+}
 
 
 class TForm1 : public ui::Form {
@@ -89,6 +92,8 @@ public:
     // skips the lines it cannot change (workspace/recalc_form1.cpp).
     struct RecalcCache;
     std::shared_ptr<RecalcCache> recalcCache;
+    // What the last code-order sort of the lines left for the next one.
+    std::shared_ptr<views::CodeOrderMemory> codeOrderMemory;
 
     // ---- steps run by name ------------------------------------------------
     // The operations that handlers run one after another: each is the handler

@@ -47,15 +47,16 @@ views::Rows ownCopy(const views::Rows &rows) {
 void BM_CodeOrderSort10k(benchmark::State &state) {
     const views::Rows big = bigEstimate(10000);
     const views::Rows other = bigEstimate(9999);
+    views::CodeOrderMemory memory; // as the main window holds it
     for (auto _ : state) {
         state.PauseTiming();
         {
             views::Rows o = ownCopy(other);
-            views::sortCodeOrder(o, 9999);
+            views::sortCodeOrder(o, 9999, memory);
         }
         views::Rows rows = ownCopy(big);
         state.ResumeTiming();
-        views::sortCodeOrder(rows, 10000);
+        views::sortCodeOrder(rows, 10000, memory);
         benchmark::DoNotOptimize(rows);
         state.PauseTiming();
         rows = {};
@@ -66,9 +67,10 @@ BENCHMARK(BM_CodeOrderSort10k)->Unit(benchmark::kMillisecond);
 
 void BM_CodeOrderSortSorted10k(benchmark::State &state) {
     views::Rows rows = bigEstimate(10000);
-    views::sortCodeOrder(rows, 10000);
+    views::CodeOrderMemory memory;
+    views::sortCodeOrder(rows, 10000, memory);
     for (auto _ : state) {
-        views::sortCodeOrder(rows, 10000);
+        views::sortCodeOrder(rows, 10000, memory);
         benchmark::DoNotOptimize(rows);
     }
 }

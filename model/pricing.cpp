@@ -261,51 +261,11 @@ std::optional<double> readNumber(const QString &s) {
     return txt::parseReal(s);
 }
 
-// The numbers read from the cells, by the storage of their texts: the lines
-// of an estimate that was read share one string for equal texts, and the
-// pricing writes its numbers from shared texts, so most cells are the very
-// strings of others. A string held here keeps its storage and its text (a
-// write to a cell that shares it gives the cell a copy of its own), so a
-// cell of the same storage and size holds the same text.
-class ReadNumbers {
-public:
-    const double *find(const QString &s) const {
-        const Entry &e = entries_[slot(s)];
-        return e.text.constData() == s.constData() && e.text.size() == s.size() && !e.text.isNull() ? &e.value
-                                                                                                    : nullptr;
-    }
-    void keep(const QString &s, double v) {
-        if (s.isNull()) return;
-        Entry &e = entries_[slot(s)];
-        e.text = s;
-        e.value = v;
-    }
-
-private:
-    static constexpr int Bits = 11;
-    struct Entry {
-        QString text; // null: unused
-        double value = 0;
-    };
-    static size_t slot(const QString &s) {
-        return size_t((quint64(reinterpret_cast<quintptr>(s.constData())) >> 3) * 0x9E3779B97F4A7C15ull >> (64 - Bits));
-    }
-    std::array<Entry, size_t(1) << Bits> entries_;
-};
-thread_local ReadNumbers readNumbers;
-
 // A cell as a number, read as txt::toReal reads it: text that is no number
 // throws with the standard message.
-[[gnu::noinline]] double readNumberOnce(const QString &s) {
-    if (const std::optional<double> v = readNumber(s)) {
-        readNumbers.keep(s, *v);
-        return *v;
-    }
-    return txt::toReal(s);
-}
 inline double toNumber(const QString &s) {
-    if (const double *known = readNumbers.find(s)) return *known;
-    return readNumberOnce(s);
+    if (const std::optional<double> v = readNumber(s)) return *v;
+    return txt::toReal(s);
 }
 
 // A number cell: `def` when empty or a blank.

@@ -7,28 +7,9 @@
 
 namespace sheet {
 
-namespace {
-// One text a number, kept: the rows of one item hold the very same text from
-// one build to the next, by which they are taken back.
-QString keptTag(std::vector<QString> &tags, int itemRow) {
-    if (itemRow < 0 || itemRow > 100000) return kSectionPrefix + QString::number(itemRow);
-    if (size_t(itemRow) >= tags.size()) tags.resize(size_t(itemRow) + 1);
-    QString &t = tags[size_t(itemRow)];
-    if (t.isNull()) t = kSectionPrefix + QString::number(itemRow);
-    return t;
-}
-} // namespace
+QString sectionTag(int itemRow) { return kSectionPrefix + QString::number(itemRow); }
 
-QString sectionTag(int itemRow) {
-    thread_local std::vector<QString> tags;
-    return keptTag(tags, itemRow);
-}
-
-QString summaryTag(int itemRow) {
-    thread_local std::vector<QString> tags;
-    return keptTag(tags, itemRow);
-}
-
+QString summaryTag(int itemRow) { return kSectionPrefix + QString::number(itemRow); }
 
 namespace {
 thread_local SpareRows *spares = nullptr; // the one in use, if any

@@ -32,9 +32,8 @@ using model::prefetchTexts;
 using model::RowCells;
 using model::Rows;
 
-// Section tag "A" + item row, of a heading and of a summary row. Each kind
-// keeps one text a number (the same characters either way), by which a
-// sheet built again takes back the rows of the last one.
+// Section tag "A" + item row, of a heading and of a summary row (the same
+// characters either way).
 QString sectionTag(int itemRow);
 QString summaryTag(int itemRow);
 // Whether a cell starts with the one-character prefix of the section tags.

@@ -362,18 +362,13 @@ CodeOrderKeys codeOrderKeys(const Rows &rows, int count, std::vector<Shown> &sho
     return k;
 }
 
-// The keys of the last code-order sort, in their sorted order. The views
-// sort the same lines again and again, back and forth between input order
-// and code order, so the order of lines whose key and input number were met
-// last time is known: only lines equal in both need comparing again.
-thread_local CodeOrderKeys lastSorted;
 
 // Positions in the sorted order of the last sort for the lines in `keys`
 // (for equal key and input number, the first of them), or nothing when a
 // line is new to it.
 // When every line of the last sort had an input number of its own, none far
 // above the count: the place in its order of each number (-1 for none).
-std::optional<std::vector<int>> placesOfLastSort(int count) {
+std::optional<std::vector<int>> placesOfLastSort(const CodeOrderKeys &lastSorted, int count) {
     if (int(lastSorted.input.size()) != count || count < 1) return std::nullopt;
     const qint64 bound = 4 * qint64(count) + 64;
     for (qint64 v : lastSorted.input)
@@ -387,14 +382,15 @@ std::optional<std::vector<int>> placesOfLastSort(int count) {
     return placeOf;
 }
 
-std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &keys, int count) {
+std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &lastSorted, const CodeOrderKeys &keys,
+                                                  int count) {
     if (int(lastSorted.input.size()) != count) return std::nullopt;
     std::vector<int> rank(size_t(count), -1);
 
     // Mostly every line has an input number of its own, none far above the
     // count: the place of a number is then read from a table, and the line
     // found there is the only one that can match.
-    if (const std::optional<std::vector<int>> placeOf = placesOfLastSort(count)) {
+    if (const std::optional<std::vector<int>> placeOf = placesOfLastSort(lastSorted, count)) {
         for (int i = 0; i < count; ++i) {
             const qint64 v = keys.input[size_t(i)];
             const int p = v >= 0 && v < qint64(placeOf->size()) ? (*placeOf)[size_t(v)] : -1;
@@ -421,9 +417,9 @@ std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &keys, int
 // input number and checked against the key the last sort kept for it, read
 // straight from the rows without writing the keys out; with what each line
 // shows and its input number. Nothing when a line is not one of them.
-std::optional<std::vector<int>> placesFromRows(const Rows &rows, int count, std::vector<Shown> &shown,
-                                               std::vector<qint64> &input) {
-    const std::optional<std::vector<int>> placeOf = placesOfLastSort(count);
+std::optional<std::vector<int>> placesFromRows(const CodeOrderKeys &lastSorted, const Rows &rows, int count,
+                                               std::vector<Shown> &shown, std::vector<qint64> &input) {
+    const std::optional<std::vector<int>> placeOf = placesOfLastSort(lastSorted, count);
     if (!placeOf) return std::nullopt;
     std::vector<int> place(static_cast<size_t>(count));
     std::vector<bool> taken(static_cast<size_t>(count));
@@ -538,14 +534,32 @@ void mergeRuns(const SortItem *a, const SortItem *mid, const SortItem *end, Sort
 
 } // namespace
 
+// The keys of the last code-order sort, in their sorted order, and the
+// deciding ranks of the characters met so far.
+struct CodeOrderMemory::Held {
+    CodeOrderKeys lastSorted;
+    std::optional<DecidingRanks> deciding;
+};
+
+CodeOrderMemory::CodeOrderMemory() = default;
+CodeOrderMemory::~CodeOrderMemory() = default;
+void CodeOrderMemory::clear() { held_.reset(); }
+
 void sortCodeOrder(Rows &rows, int count) {
+    CodeOrderMemory once;
+    sortCodeOrder(rows, count, once);
+}
+
+void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory) {
+    if (!memory.held_) memory.held_ = std::make_unique<CodeOrderMemory::Held>();
+    CodeOrderKeys &lastSorted = memory.held_->lastSorted;
     count = std::min<int>(count, int(rows.size()) - 1);
     if (count < 1) return;
     std::vector<Shown> shown;
     std::vector<qint64> input; // of each line
     // idx[p]: the line that goes to place p.
     std::vector<int> idx(static_cast<size_t>(count));
-    if (const std::optional<std::vector<int>> places = placesFromRows(rows, count, shown, input)) {
+    if (const std::optional<std::vector<int>> places = placesFromRows(lastSorted, rows, count, shown, input)) {
         // The lines of the last sort, each met once: each goes back to its place.
         for (int i = 0; i < count; ++i) idx[size_t((*places)[size_t(i)])] = i;
     } else {
@@ -572,7 +586,7 @@ void sortCodeOrder(Rows &rows, int count) {
         if (inLastOrder()) {
             // The lines stand as the last sort left them.
         } else {
-            const std::optional<std::vector<int>> ranks = ranksFromLastSort(keys, count);
+            const std::optional<std::vector<int>> ranks = ranksFromLastSort(lastSorted, keys, count);
             if (ranks && distinct(*ranks)) {
                 // The lines of the last sort, each met once: each goes back to its
                 // place, and the keys in their order are those of the last sort.
@@ -596,7 +610,9 @@ void sortCodeOrder(Rows &rows, int count) {
                         const QStringView k = keys.key(i);
                         items[size_t(i)] = {alnumPrefix(k, rank), k.data(), int(k.size()), i};
                     }
-                    thread_local DecidingRanks deciding;
+                    std::optional<DecidingRanks> &made = memory.held_->deciding;
+                    if (!made) made.emplace();
+                    DecidingRanks &deciding = *made;
                     auto less = [&](const SortItem &a, const SortItem &b) {
                         if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
                         const QStringView ka(a.key, a.size), kb(b.key, b.size);

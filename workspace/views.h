@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace views {
@@ -30,6 +31,28 @@ qint64 inputNumber(const QStringList &line);
 // that the result never depends on the order before the sort. Column 0 is
 // renumbered 1..count; a unit (column 11) that begins with a blank loses it.
 void sortCodeOrder(Rows &rows, int count);
+// What one code-order sort leaves for the next: the keys of the lines in
+// their sorted order and the collation ranks of the characters met. The views
+// sort the same lines again and again, back and forth between input order and
+// code order, so the order of lines whose key and input number were met last
+// time is known: only lines equal in both need comparing again. Held by the
+// one who sorts the same lines again (the main window); cleared, the next
+// sort reads every line.
+class CodeOrderMemory {
+public:
+    CodeOrderMemory();
+    ~CodeOrderMemory();
+    CodeOrderMemory(const CodeOrderMemory &) = delete;
+    CodeOrderMemory &operator=(const CodeOrderMemory &) = delete;
+    void clear();
+
+private:
+    struct Held;
+    std::unique_ptr<Held> held_;
+    friend void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory);
+};
+// The same sort, with what the last sort through `memory` left.
+void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory);
 
 // Input-order sort of rows 1..count: ascending by input number (stable),
 // then column 45 renumbered 1..count. A column 45 that is no number throws

@@ -162,7 +162,8 @@ void TForm1::Button11Click() {
 // Sorts, clean-up, deletion, count
 
 void TForm1::Button47Click() {
-    views::sortCodeOrder(StringGrid1->rows(), st1count);
+    if (!codeOrderMemory) codeOrderMemory = std::make_shared<views::CodeOrderMemory>();
+    views::sortCodeOrder(StringGrid1->rows(), st1count, *codeOrderMemory);
     StringGrid1->cellsChanged();
 }
 

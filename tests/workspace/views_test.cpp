@@ -60,6 +60,7 @@ std::vector<QStringList> sortedLines(const views::Rows &rows) {
 // Rules
 
 TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
+    views::CodeOrderMemory memory; // as the main window holds it
     // Three lines equal in every key column (same material, same item),
     // differing in price only, and one line that sorts before them.
     const QStringList a = row({{Item, "1.A"}, {C, "101"}, {Name, "器具"}, {Price, "300"}, {InputNo, "3"}});
@@ -70,7 +71,7 @@ TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
     std::sort(in.begin(), in.end(), [](auto &x, auto &y) { return x[Price] < y[Price]; });
     do {
         views::Rows rows = rowsOf(in);
-        views::sortCodeOrder(rows, 4);
+        views::sortCodeOrder(rows, 4, memory);
         EXPECT_EQ((QStringList{rows[1][Price], rows[2][Price], rows[3][Price], rows[4][Price]}),
                   (QStringList{"5", "100", "200", "300"}));
         EXPECT_EQ((QStringList{rows[1][No], rows[2][No], rows[3][No], rows[4][No]}), (QStringList{"1", "2", "3", "4"}));
@@ -78,6 +79,7 @@ TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
 }
 
 TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
+    views::CodeOrderMemory memory; // as the main window holds it
     // Key: C, O, D, E, serial, name, spec 1, item, spec 2, quantity, class, kind.
     views::Rows rows = rowsOf({
         row({{Item, "2.B"}, {C, "101"}, {Name, "b"}, {Unit, " m"}, {InputNo, "1"}}),
@@ -85,7 +87,7 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
         row({{Item, "9.Z"}, {C, "101"}, {Name, "a"}, {Unit, "m"}, {InputNo, "3"}}),
         row({{Item, "1.A"}, {C, "100"}, {Name, "z"}, {Unit, " "}, {InputNo, "4"}}),
     });
-    views::sortCodeOrder(rows, 4);
+    views::sortCodeOrder(rows, 4, memory);
     EXPECT_EQ((QStringList{rows[1][InputNo], rows[2][InputNo], rows[3][InputNo], rows[4][InputNo]}),
               (QStringList{"4", "3", "2", "1"}));
     EXPECT_EQ(rows[4][Unit], "m");   // " m" loses its blank
@@ -93,7 +95,7 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
     EXPECT_EQ(rows[1][Unit], "");
     // Rows after the lines are not touched.
     views::Rows two = rowsOf({row({{C, "2"}, {InputNo, "1"}}), row({{C, "1"}, {InputNo, "2"}})});
-    views::sortCodeOrder(two, 1);
+    views::sortCodeOrder(two, 1, memory);
     EXPECT_EQ(two[2][C], "1");
 }
 
@@ -101,6 +103,7 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
 // order and after edits: every sort must come out as a plain stable sort by
 // the locale order of the key, the input number and the whole line would.
 TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
+    views::CodeOrderMemory memory; // as the main window holds it
     const QStringList names = {"ケーブル",  "けーぶる",  "ｹｰﾌﾞﾙ",      "VVF",   "vvf",   "ＶＶＦ",      "器具",
                                "盤",        "a-b",       "ab",         "",      " ",     "ケーブル2",   "ケーブル10",
                                "ケーブルa", "ケーブルB", "ケーブルｂ", "カー1", "カア1", "ｶｰa",         "e\u0301f",
@@ -126,7 +129,7 @@ TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         std::vector<QStringList> before = sortedLines(rows);
-        views::sortCodeOrder(rows, int(lines.size()));
+        views::sortCodeOrder(rows, int(lines.size()), memory);
         EXPECT_EQ(sortedLines(rows), plainSort(before));
         if (round == 2) rows[5][Name] = "新しい器具"; // a changed line
         if (round == 3) std::reverse(rows.begin() + 1, rows.end());
@@ -140,6 +143,7 @@ TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
 // the collator's order, marks that lean on the character before them,
 // full-width and half-width forms and ignorable characters included.
 TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
+    views::CodeOrderMemory memory; // as the main window holds it
     const QString chars = QStringLiteral(" !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~\t\u007f"
                                          "\u00e9\u0301あぁゔゝゞカヵヴヽヾーｶｰﾞ゛゜\u3099一丁通品龥\u3400豈"
                                          "０９Ａａ－．、。「」\u3000①ⅰ※‐―‥…′※→∞■□△○●★〃々〆〈】〔〕\u2028\u2060");
@@ -160,7 +164,7 @@ TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
             }
         std::shuffle(lines.begin(), lines.end(), rnd);
         views::Rows rows = rowsOf(lines);
-        views::sortCodeOrder(rows, int(lines.size()));
+        views::sortCodeOrder(rows, int(lines.size()), memory);
         EXPECT_EQ(sortedLines(rows), plainSort(lines));
     }
     // And every pair on its own, which the sort compares once.
@@ -171,7 +175,7 @@ TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
                     row({{C, head + a + tails[int(rnd() % tails.size())]}, {InputNo, "1"}}),
                     row({{C, head + b + tails[int(rnd() % tails.size())]}, {InputNo, "1"}})};
                 views::Rows rows = rowsOf(pair);
-                views::sortCodeOrder(rows, 2);
+                views::sortCodeOrder(rows, 2, memory);
                 ASSERT_EQ(sortedLines(rows), plainSort(pair)) << (pair[0][C] + " " + pair[1][C]).toStdString();
             }
 }
@@ -180,6 +184,7 @@ TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
 // with an input number of each line's own: the sorts must give what a plain
 // sort gives, whatever column 0 and column 45 showed before.
 TEST(CodeOrderSort, BackAndForthWithOwnInputNumbers) {
+    views::CodeOrderMemory memory; // as the main window holds it
     const QStringList names = {"ケーブル", "VVF", "vvf", "器具", "盤", "a-b", "ab", "", "ケーブル2", "ケーブル10"};
     const QStringList items = {"1.A", "1-1.A", "1-2.B", "2.B", "10.C"};
     // Column 0 as a file may hold it: mostly the number, at times another text of it.
@@ -215,7 +220,7 @@ TEST(CodeOrderSort, BackAndForthWithOwnInputNumbers) {
     for (Step step : {Nothing, Shuffle, EditKey, Nothing, EditInput, SameInput, Shuffle, Nothing}) {
         SCOPED_TRACE(int(step));
         std::vector<QStringList> before = sortedLines(rows);
-        views::sortCodeOrder(rows, n);
+        views::sortCodeOrder(rows, n, memory);
         EXPECT_EQ(sortedLines(rows), plainSort(before));
         before = sortedLines(rows);
         views::sortInputOrder(rows, n);
@@ -255,11 +260,12 @@ TEST(CodeOrderSort, LinesOfTheLastSortAfterAnEdit) {
     for (size_t e = 0; e < edits.size(); ++e) {
         SCOPED_TRACE(e);
         views::Rows rows = rowsOf(lines);
-        views::sortCodeOrder(rows, 60);
+        views::CodeOrderMemory memory;
+        views::sortCodeOrder(rows, 60, memory);
         views::sortInputOrder(rows, 60);
         edits[e](rows);
         const std::vector<QStringList> before = sortedLines(rows);
-        views::sortCodeOrder(rows, 60);
+        views::sortCodeOrder(rows, 60, memory);
         EXPECT_EQ(sortedLines(rows), plainSort(before));
     }
 }
