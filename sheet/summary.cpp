@@ -4,9 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/rounding.h"
 #include "model/workitems.h"
-#include "catalog/estimate_line.h"
 #include "model/money.h"
-#include "workspace/workitems.h"
 
 #include <QHash>
 #include <QSet>

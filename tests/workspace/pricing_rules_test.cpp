@@ -4,9 +4,8 @@
 #include "model/line.h"
 #include "platform/numbers.h"
 #include "model/pricing.h"
-#include "catalog/estimate_line.h"
+#include "model/line.h"
 #include "model/money.h"
-#include "workspace/pricing.h"
 #include "pricing_cells.h"
 
 #include <gtest/gtest.h>
