@@ -1,4 +1,4 @@
-#include "kit/model/builders.h"
+#include "kit/model/lines.h"
 #include "model/line.h"
 #include "platform/numbers.h"
 

@@ -17,8 +17,8 @@
 // grids), kit/sheet.h (blank sheets, sheet rows, a count of sheet builds),
 // and below kit::shippedCopy (a program folder to change before a start).
 // The kit's model half, kit/model/, needs no window and links the rules
-// only: kit/model/builders.h (lines, work items and documents by named
-// columns) and kit/model/estimate_gen.h (a generated estimate file of any
+// only: kit/model/lines.h and kit/model/builders.h (lines, work items and
+// documents by named columns) and kit/model/estimate_gen.h (a generated estimate file of any
 // size); the rules tests and the benchmarks build on it alone.
 
 #include "app/forms.h"

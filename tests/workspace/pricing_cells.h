@@ -2,7 +2,7 @@
 // Estimate lines for the pricing tests: cells by column, a plain device line
 // and a cable line that cases override.
 
-#include "kit/model/builders.h"
+#include "kit/model/lines.h"
 #include "model/line.h"
 
 #include <QStringList>

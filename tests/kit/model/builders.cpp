@@ -2,10 +2,6 @@
 
 namespace kit {
 
-LineBuilder::LineBuilder(const std::map<int, QString> &cells) : LineBuilder() {
-    for (const auto &[c, s] : cells) set(c, s);
-}
-
 DocumentBuilder &DocumentBuilder::item(const ItemBuilder &w) {
     doc_.items.push_back(w.cells());
     ++doc_.itemCount;
