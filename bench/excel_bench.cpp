@@ -3,6 +3,7 @@
 // (formulas computed, saved).
 
 #include "output/excel.h"
+#include "kit/model/lines.h"
 #include "platform/xlsxfile.h"
 
 #include <benchmark/benchmark.h>
@@ -85,22 +86,17 @@ out::BasisListInput bigLines() {
     for (int c = 0; c < 46; ++c) head[c] = QStringLiteral("列%1").arg(c);
     in.lines.push_back(head);
     for (int k = 1; k <= kLines; ++k) {
-        QStringList l(46);
-        l[1] = QStringLiteral("%1.項目").arg(k % kItems + 1);
-        l[2] = "104";
-        l[3] = "01";
-        l[4] = "01";
-        l[5] = "01";
-        l[6] = "0000";
-        l[7] = QStringLiteral("照明器具");
-        l[8] = "LED";
-        l[10] = "3";
-        l[11] = QStringLiteral("台");
-        l[12] = "12000";
-        for (int c = 13; c <= 33; ++c) l[c] = QString::number(c * 10 + k % 7);
-        l[14] = QStringLiteral("通常品");
-        l[44] = QString::number(k % kItems + 1);
-        in.lines.push_back(l);
+        kit::LineBuilder l;
+        l.item(QStringLiteral("%1.項目").arg(k % kItems + 1))
+            .code("104", "01", "01", "01")
+            .serial("0000")
+            .name(QStringLiteral("照明器具"))
+            .spec1("LED")
+            .qty("3")
+            .unit(QStringLiteral("台"))
+            .price("12000");
+        for (int c = line::ConstClass; c <= line::Consumables; ++c) l.set(c, QString::number(c * 10 + k % 7));
+        in.lines.push_back(l.kind(QStringLiteral("通常品")).itemRow(k % kItems + 1));
     }
     in.items.assign(kItems + 1, QStringList(21));
     for (int i = 1; i <= kItems; ++i)

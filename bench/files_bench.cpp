@@ -2,6 +2,7 @@
 // (composing and writing, reading and checking). The whole open through the
 // window, with the repricing, is timed by the files tests.
 #include "files/estimate_file.h"
+#include "kit/model/lines.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -36,30 +37,25 @@ struct Big {
                                "1",
                                "1",
                                "式"};
-        lines.resize(size_t(count) + 1, QStringList(QList<QString>(46)));
+        lines.assign(1, QStringList(line::ColumnCount));
         for (int i = 1; i <= count; ++i) {
-            QStringList &r = lines[size_t(i)];
-            r[0] = QString::number(i);
-            r[1] = "1.電灯設備工事";
-            r[2] = "140";
-            r[3] = "01";
-            r[4] = "01";
-            r[5] = "01";
-            r[6] = "0000";
-            r[7] = "ＶＶＦケーブル " + QString::number(i);
-            r[8] = "2.0-3C";
-            r[10] = "50";
-            r[11] = "m";
-            r[12] = "150";
-            r[14] = "通常品";
-            r[15] = "0.03";
-            r[16] = "110";
-            r[21] = "100";
-            r[22] = "100";
-            for (int c = 23; c <= 33; ++c) r[c] = "1234.5";
-            r[40] = "1";
-            r[44] = "1";
-            r[45] = QString::number(i);
+            kit::LineBuilder l;
+            l.no(i)
+                .item("1.電灯設備工事")
+                .code("140", "01", "01", "01")
+                .serial("0000")
+                .name("ＶＶＦケーブル " + QString::number(i))
+                .spec1("2.0-3C")
+                .qty("50")
+                .unit("m")
+                .price("150")
+                .kind("通常品")
+                .labourFactor("0.03")
+                .supplyRate("110")
+                .compRate("100")
+                .submRate("100");
+            for (int c = line::CorrQty; c <= line::Consumables; ++c) l.set(c, "1234.5");
+            lines.push_back(l.itemCode("1").itemRow(1).inputNo(i));
         }
     }
     files::kas::Snapshot snapshot() const {

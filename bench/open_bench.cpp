@@ -5,7 +5,7 @@
 // build alone ("見積書表示") on 10,000 lines.
 #include "app/forms.h"
 #include "bench/program.h"
-#include "kit/estimate_gen.h"
+#include "kit/model/estimate_gen.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

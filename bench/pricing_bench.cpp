@@ -4,6 +4,7 @@
 
 #include "app/forms.h"
 #include "bench/program.h"
+#include "kit/model/lines.h"
 #include "model/line.h"
 
 #include <benchmark/benchmark.h>
@@ -35,29 +36,33 @@ TForm1 &program10000() {
     std::mt19937 rng(7);
     f.StringGrid1->setRowCount(n + 2);
     for (int r = 1; r <= n; ++r) {
-        QStringList c(line::ColumnCount);
-        c[line::No] = QString::number(r);
         const int item = 1 + r % items;
-        c[line::Item] = QString::number(item) + ".item";
-        c[line::C] = codes[rng() % 7];
-        c[line::O] = "01";
-        c[line::Name] = QStringLiteral("材料%1").arg(r % 500);
-        c[line::Qty] = QString::number(1 + rng() % 50);
-        c[line::Unit] = "m";
-        c[line::Price] = QString::number(10 + rng() % 20000);
-        c[line::Kind] = kinds[rng() % 5];
-        c[line::LabourFactor] = "0.35";
-        c[line::SupplyRate] = (rng() % 4) ? "100" : "105";
-        c[line::AccessoryRate] = "5";
-        c[line::MountingRate] = "10";
-        c[line::PaintingUnit] = "0";
-        c[line::CeilingFactor] = "0";
-        c[line::CompRate] = "90";
-        c[line::SubmRate] = "85";
-        c[line::ItemCode] = QString::number(item);
-        c[line::ItemRow] = QString::number(item);
-        c[line::InputNo] = QString::number(r);
-        f.StringGrid1->setRowCells(r, c);
+        // The random cells in the order they are drawn.
+        const QString code = codes[rng() % 7];
+        const QString qty = QString::number(1 + rng() % 50);
+        const QString price = QString::number(10 + rng() % 20000);
+        const QString kind = kinds[rng() % 5];
+        const QString supply = (rng() % 4) ? "100" : "105";
+        f.StringGrid1->setRowCells(r, kit::LineBuilder()
+                                          .no(r)
+                                          .item(QString::number(item) + ".item")
+                                          .code(code, "01")
+                                          .name(QStringLiteral("材料%1").arg(r % 500))
+                                          .qty(qty)
+                                          .unit("m")
+                                          .price(price)
+                                          .kind(kind)
+                                          .labourFactor("0.35")
+                                          .supplyRate(supply)
+                                          .accessoryRate("5")
+                                          .mountingRate("10")
+                                          .paintingUnit("0")
+                                          .ceilingFactor("0")
+                                          .compRate("90")
+                                          .submRate("85")
+                                          .itemCode(QString::number(item))
+                                          .itemRow(item)
+                                          .inputNo(r));
     }
     f.st1count = n;
     f.recalculate();

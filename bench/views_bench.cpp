@@ -2,32 +2,30 @@
 // sorts and the deletion of one line (the rules alone). Switching views
 // through the window, with the repricing, is timed by the workspace tests.
 #include "workspace/views.h"
+#include "kit/model/lines.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 views::Rows bigEstimate(int count) {
-    views::Rows rows(size_t(count) + 2, QStringList(QList<QString>(46)));
+    views::Rows rows(size_t(count) + 2, QStringList(line::ColumnCount));
     for (int i = 1; i <= count; ++i) {
-        QStringList &r = rows[size_t(i)];
         const int k = (i * 7919) % count;
-        r[0] = QString::number(i);
-        r[1] = i % 2 ? "1.電灯設備工事" : "2.動力設備工事";
-        r[2] = QString::number(140 + k % 7);
-        r[3] = "01";
-        r[4] = "01";
-        r[5] = "01";
-        r[6] = "0000";
-        r[7] = "ＶＶＦケーブル " + QString::number(k);
-        r[8] = "2.0-3C";
-        r[10] = "50";
-        r[11] = " m";
-        r[12] = "150";
-        r[14] = "通常品";
-        r[15] = "0.03";
-        r[44] = "1";
-        r[45] = QString::number(count + 1 - i);
+        rows[size_t(i)] = kit::LineBuilder()
+                              .no(i)
+                              .item(i % 2 ? "1.電灯設備工事" : "2.動力設備工事")
+                              .code(QString::number(140 + k % 7), "01", "01", "01")
+                              .serial("0000")
+                              .name("ＶＶＦケーブル " + QString::number(k))
+                              .spec1("2.0-3C")
+                              .qty("50")
+                              .unit(" m")
+                              .price("150")
+                              .kind("通常品")
+                              .labourFactor("0.03")
+                              .itemRow(1)
+                              .inputNo(count + 1 - i);
     }
     return rows;
 }

@@ -1,5 +1,5 @@
 // Writes a generated estimate: make_estimate FILE LINES [ITEMS].
-#include "kit/estimate_gen.h"
+#include "kit/model/estimate_gen.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,3 +1,4 @@
+#include "kit/model/lines.h"
 #include "model/line.h"
 #include "platform/numbers.h"
 
@@ -5,19 +6,9 @@
 
 namespace {
 
-QStringList blankLine() { return QStringList(line::ColumnCount); }
-
 // A cable line coded 141-01-2-3, serial 0000, labour factor 0.03.
 QStringList vvfLine(const QString &name) {
-    QStringList a = blankLine();
-    a[line::C] = "141";
-    a[line::O] = "01";
-    a[line::D] = "2";
-    a[line::E] = "3";
-    a[line::Serial] = "0000";
-    a[line::Name] = name;
-    a[line::LabourFactor] = "0.03";
-    return a;
+    return kit::LineBuilder().code("141", "01", "2", "3").serial("0000").name(name).labourFactor("0.03");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the apply step that the line views build.
 
 #include "catalog/register.h"
+#include "kit/model/builders.h"
 #include "model/change.h"
 #include "model/workitems.h"
 
@@ -16,20 +17,18 @@ namespace {
 using Rows = std::vector<QStringList>;
 
 QStringList lineRow(int no, const QString &item, const QString &name, const QString &qty, const QString &price) {
-    QStringList l(ColumnCount);
-    l[No] = QString::number(no);
-    l[Item] = item;
-    l[C] = "101";
-    l[O] = "01";
-    l[Serial] = "0000";
-    l[Name] = name;
-    l[Qty] = qty;
-    l[Unit] = "面";
-    l[Price] = price;
-    l[Kind] = kNormal;
-    l[LabourFactor] = "2.5";
-    l[InputNo] = QString::number(no);
-    return l;
+    return kit::LineBuilder()
+        .no(no)
+        .item(item)
+        .code("101", "01")
+        .serial("0000")
+        .name(name)
+        .qty(qty)
+        .unit("面")
+        .price(price)
+        .kind(kNormal)
+        .labourFactor("2.5")
+        .inputNo(no);
 }
 
 struct Fixture {
@@ -39,12 +38,9 @@ struct Fixture {
     reg::Estimate est;
 
     Fixture() {
-        for (int i = 1; i <= 2; ++i) {
-            QStringList w(WorkItem::Columns);
-            w[WorkItem::Name] = QString::number(i) + ".工事" + QString::number(i);
-            w[WorkItem::Code] = QString::number(10 + i);
-            items.push_back(w);
-        }
+        for (int i = 1; i <= 2; ++i)
+            items.push_back(
+                kit::ItemBuilder().name(QString::number(i) + ".工事" + QString::number(i)).code(QString::number(10 + i)));
         lines.push_back(lineRow(1, "1.工事1", "分電盤", "2", "1000"));
         lines.push_back(lineRow(2, "2.工事2", "分電盤", "4", "1000"));
         lines.push_back(QStringList(ColumnCount));

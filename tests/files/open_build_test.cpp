@@ -4,7 +4,7 @@
 // control, the messages and beeps, the file saved afterwards) must be that of
 // the two whole builds, which the reference below runs as the open did them.
 #include "kit/kit.h"
-#include "kit/estimate_gen.h"
+#include "kit/model/estimate_gen.h"
 #include "kit/steps.h"
 
 #include "model/line.h"

@@ -12,7 +12,7 @@
 //
 // (the test then writes the file into the source tree and passes).
 #include "kit/kit.h"
-#include "kit/estimate_gen.h"
+#include "kit/model/estimate_gen.h"
 
 #include <QCryptographicHash>
 #include <QFile>

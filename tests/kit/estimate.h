@@ -9,6 +9,7 @@
 //   kit::current(f, "1.電灯", 1);
 
 #include "app/forms.h"
+#include "kit/model/lines.h"
 #include "model/line.h"
 
 #include <QStringList>
@@ -34,34 +35,29 @@ struct Line {
 
 // The cells of line number `no`: supply and rates 100, no extras, not priced yet.
 inline QStringList lineCells(const Line &l, int no) {
-    using namespace line;
-    QStringList c(ColumnCount);
-    c[No] = QString::number(no);
-    c[Item] = l.item;
-    c[line::C] = l.C;
-    c[line::O] = l.O;
-    c[line::D] = l.D;
-    c[line::E] = l.E;
-    c[Serial] = l.serial;
-    c[Name] = l.name;
-    c[Spec1] = l.spec1;
-    c[Spec2] = l.spec2;
-    c[Qty] = l.qty;
-    c[Unit] = l.unit;
-    c[Price] = l.price;
-    c[Kind] = l.kind;
-    c[LabourFactor] = l.factor;
-    c[SupplyRate] = "100";
-    c[AccessoryRate] = "0";
-    c[MountingRate] = "0";
-    c[PaintingUnit] = "0";
-    c[CeilingFactor] = "0";
-    c[CompRate] = "100";
-    c[SubmRate] = "100";
-    c[ItemCode] = QString::number(l.itemRow);
-    c[ItemRow] = QString::number(l.itemRow);
-    c[InputNo] = QString::number(l.input ? l.input : no);
-    return c;
+    return LineBuilder()
+        .no(no)
+        .item(l.item)
+        .code(l.C, l.O, l.D, l.E)
+        .serial(l.serial)
+        .name(l.name)
+        .spec1(l.spec1)
+        .spec2(l.spec2)
+        .qty(l.qty)
+        .unit(l.unit)
+        .price(l.price)
+        .kind(l.kind)
+        .labourFactor(l.factor)
+        .supplyRate("100")
+        .accessoryRate("0")
+        .mountingRate("0")
+        .paintingUnit("0")
+        .ceilingFactor("0")
+        .compRate("100")
+        .submRate("100")
+        .itemCode(QString::number(l.itemRow))
+        .itemRow(l.itemRow)
+        .inputNo(l.input ? l.input : no);
 }
 
 // Work items in rows 1..n at level 1, named as given ("1.電灯", "2.動力" ...),

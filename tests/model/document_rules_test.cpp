@@ -1,5 +1,6 @@
 // The document's one writer: a change lands in the order the views rely on.
 
+#include "kit/model/builders.h"
 #include "model/document.h"
 #include "model/line.h"
 #include "model/workitems.h"
@@ -11,16 +12,12 @@ namespace {
 // A document of `n` lines named "L1".."Ln" under one work item, with the
 // empty row the views keep after the last line.
 est::Document lines(int n) {
-    est::Document d;
-    d.lines.assign(size_t(n) + 2, QStringList(line::ColumnCount));
-    for (int r = 1; r <= n; ++r) {
-        d.lines[size_t(r)][line::No] = QString::number(r);
-        d.lines[size_t(r)][line::Name] = QStringLiteral("L%1").arg(r);
-    }
-    d.lineCount = n;
-    d.items.assign(3, QStringList(WorkItem::Columns));
-    d.itemCount = 1;
-    return d;
+    return kit::DocumentBuilder()
+        .lines(n, [](kit::LineBuilder &l, int r) { l.name(QStringLiteral("L%1").arg(r)); })
+        .spareLines(1)
+        .item(kit::ItemBuilder())
+        .spareItems(1)
+        .build();
 }
 
 QStringList names(const est::Document &d) {

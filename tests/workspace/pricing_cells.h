@@ -2,6 +2,7 @@
 // Estimate lines for the pricing tests: cells by column, a plain device line
 // and a cable line that cases override.
 
+#include "kit/model/lines.h"
 #include "model/line.h"
 
 #include <QStringList>
@@ -11,11 +12,7 @@ namespace pricingcells {
 
 using Cells = std::map<int, QString>;
 
-inline QStringList makeLine(const Cells &in) {
-    QStringList l(line::ColumnCount);
-    for (const auto &[c, s] : in) l[c] = s;
-    return l;
-}
+inline QStringList makeLine(const Cells &in) { return kit::LineBuilder(in); }
 
 // A "通常品" device line with rates 100 and no extras; cases override cells.
 inline Cells base(Cells over) {

@@ -1,4 +1,4 @@
-#include "kit/estimate_gen.h"
+#include "kit/model/estimate_gen.h"
 
 #include "files/estimate_file.h"
 #include "platform/commatext.h"
