@@ -2,6 +2,8 @@
 
 #include "platform/numbers.h"
 
+#include <algorithm>
+
 namespace line {
 
 QStringList headers() {
@@ -144,11 +146,15 @@ bool sameMaterialKey(const QStringList &a, const QStringList &b) {
 int deleteLine(model::Rows &rows, int row, int count) {
     const int last = int(rows.size()) - 1;
     if (row < 1 || row > count || row > last) return count;
-    for (int r = row; r <= last; ++r) {
+    for (int r = row; r < last; ++r) {
         QStringList &dst = rows[size_t(r)];
-        const QStringList *src = r < last ? &rows[size_t(r + 1)] : nullptr;
-        for (int c = 1; c < dst.size(); ++c) dst[c] = src && c < src->size() ? src->at(c) : QString();
+        const QStringList &src = rows[size_t(r + 1)];
+        const int n = int(std::min(dst.size(), src.size()));
+        for (int c = 1; c < n; ++c) dst[c] = src[c];
+        for (int c = std::max(1, n); c < dst.size(); ++c) dst[c] = QString();
     }
+    QStringList &end = rows[size_t(last)];
+    for (int c = 1; c < end.size(); ++c) end[c] = QString();
     if (count <= last && rows[size_t(count)].size() > No) rows[size_t(count)][No].clear();
     return count - 1;
 }
