@@ -9,17 +9,18 @@
 // work items (StringGrid7) to write, the new line count, the document
 // settings to set, and whether the change marks the estimate unsaved. One
 // function of the main window, TForm1::applyChange (change_form1.cpp),
-// writes it and then does what follows every change, in this order:
+// writes it (its lines and work items through est::apply, model/document.h)
+// and then does what follows every change, in this order:
 //   1. the deleted lines go (each as the views' line deletion does: the rows
 //      below move up), then the whole rows, the line cells, the line count,
 //      the line grid's row count, the work-item cells and the settings are
 //      written;
 //   2. `kidou` := 1 when `marksUnsaved`; the save button follows `save`
 //      (by default it is enabled with the mark);
-//   3. the recalculation of every line (Button75Click), as `recalc` says (by
+//   3. the recalculation of every line (recalculate()), as `recalc` says (by
 //      default when line cells or rows were written);
 //   4. the views, as `refresh` says: by default the estimate sheet is rebuilt
-//      (Button16Click) while it is shown, otherwise the per-item view is
+//      (rebuildSheet()) while it is shown, otherwise the per-item view is
 //      filled again while it is shown (the whole-lines view shows StringGrid1
 //      itself). With `recalcLast` the recalculation runs after the views.
 // A handler builds the change, hands it over and does nothing of the above

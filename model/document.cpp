@@ -22,8 +22,7 @@ void writeCells(model::Rows &store, const std::vector<est::CellWrite> &cells, in
     for (const est::CellWrite &w : cells) {
         if (w.row < 1 || w.col < 0 || w.col >= width) continue;
         growTo(store, size_t(w.row) + 1, width);
-        QString &cell = store[size_t(w.row)][w.col];
-        if (cell != w.text) cell = w.text;
+        model::setCellAt(store, w.col, w.row, w.text);
     }
 }
 

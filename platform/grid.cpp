@@ -547,23 +547,14 @@ void StringGrid::layoutChanged() {
 void StringGrid::setRowCount(int n) {
     n = std::max(0, n);
     if (n == rows_) return;
-    (*store_).resize(n);
-    for (auto &r : (*store_))
-        if (r.size() < cols_) { // a short row grows to its size at once, with no room to spare
-            if (r.capacity() < cols_) r.reserve(cols_);
-            r.resize(cols_);
-        }
-    rows_ = n;
-    rowHeights_.resize(n, 0);
-    if (row_ >= rows_) row_ = std::max(fixedRows_, rows_ - 1);
-    if (topRow_ > std::max(fixedRows_, rows_ - 1)) topRow_ = std::max(fixedRows_, rows_ - 1);
-    layoutChanged();
+    store_->resize(size_t(n));
+    followStore();
 }
 
 void StringGrid::setColCount(int n) {
     n = std::max(0, n);
     if (n == cols_) return;
-    for (auto &r : (*store_))
+    for (auto &r : *store_)
         if (r.size() != n) r.resize(n);
     cols_ = n;
     colWidths_.resize(n, 64);
@@ -616,8 +607,8 @@ void StringGrid::clearRow(int row) {
 void StringGrid::moveRow(int from, int to) {
     if (from < 0 || to < 0 || from >= rows_ || to >= rows_ || from == to) return;
     QStringList r = (*store_)[from];
-    (*store_).erase((*store_).begin() + from);
-    (*store_).insert((*store_).begin() + to, r);
+    store_->erase(store_->begin() + from);
+    store_->insert(store_->begin() + to, r);
     model_->refresh();
 }
 
@@ -644,7 +635,7 @@ void StringGrid::followStore() {
     const int n = int(store_->size());
     if (n == rows_) return;
     for (auto &r : *store_)
-        if (r.size() < cols_) {
+        if (r.size() < cols_) { // a short row grows to its size at once, with no room to spare
             if (r.capacity() < cols_) r.reserve(cols_);
             r.resize(cols_);
         }
@@ -660,7 +651,7 @@ void StringGrid::followStore() {
 // its room); given back once the change is shown, when the builder's own
 // copies are gone and nothing needs copying.
 void StringGrid::squeezeRows() {
-    for (auto &r : (*store_))
+    for (auto &r : *store_)
         if (r.capacity() > r.size() + 8) r.squeeze();
 }
 
