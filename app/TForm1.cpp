@@ -8,6 +8,7 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
 #undef C
     StringGrid1->showStore(doc.lines);
     StringGrid7->showStore(doc.items);
+    StringGrid8->showStore(doc.conditions);
     bindEvents();
 }
 

@@ -38,7 +38,8 @@ public:
 #undef C
 
     // ---- the open estimate ------------------------------------------------
-    // StringGrid1 shows its lines and StringGrid7 its work items.
+    // StringGrid1 shows its lines, StringGrid7 its work items and
+    // StringGrid8 its conditions.
     est::Document doc;
 
     // ---- state shared by the subsystems -----------------------------------
@@ -49,12 +50,13 @@ public:
     int8_t kidou = 0;                         // 1 = lines changed since the last save or load
     int8_t buttonsw = 0;                      // 0 per-item lines, 1 all lines, 2 estimate sheet
     int32_t ply6 = 0;                         // top row of the scroll buttons
-    double roumutanka = 0;                    // labour unit price (yen)
-    double zatuzaihi = 0;                     // consumables rate (%)
-    double genbazatupiritu = 0;               // site-expense rate (%)
-    double syokeihiritu = 0;                  // overhead rate (%)
-    double Curitu = 0;                        // copper-base factor
-    std::array<double, 4> sonota{0, 0, 0, 0}; // factors of the four extra expense rows (%)
+    // The document's settings under the names the handlers use.
+    double &roumutanka = doc.settings.roumutanka;
+    double &zatuzaihi = doc.settings.zatuzaihi;
+    double &genbazatupiritu = doc.settings.genbazatupiritu;
+    double &syokeihiritu = doc.settings.syokeihiritu;
+    double &Curitu = doc.settings.Curitu;
+    std::array<double, 4> &sonota = doc.settings.sonota;
     int32_t irow1 = 0, irow2 = 0;             // last summary row, last breakdown row of the sheet
     int32_t pagisu = 0;                       // breakdown pages
     double sougoukei = 0;                     // grand total
@@ -63,10 +65,10 @@ public:
                                               // printing and the workbooks refuse such a sheet
     QString net_st;                           // NET presentation text
     int32_t patan = 0;                        // print mode: 0 none, 1 estimate, 2 invoice
-    int8_t seikyu5 = 0;                       // invoice rounding: 0 truncate, 1 round
+    int8_t &seikyu5 = doc.settings.seikyu5;
     bool invoiceTyped = false;                // Edit55 holds the amount printed from the invoice panel,
                                               // not the sheet's grand total
-    double verj = 0;                          // format number of the loaded estimate file
+    double &verj = doc.settings.verj;
     QString sverj;                            // "- Ver" + version
     QString FormName;                         // the designed caption
     double ver = 0;                           // Windows version major.minor; 0 unreadable
@@ -76,7 +78,7 @@ public:
     QString Filename;                         // scratch path of the file operation at hand
     QString Filename2;                        // path of the current button set file
     int32_t FileNo = 0;                       // material button last clicked (1..20)
-    QString gengou;                           // era name
+    QString &gengou = doc.settings.gengou;
     std::array<QString, 300> koumoku;         // numbered names before the last renumbering
     QVariant rafu1, rafu2;                    // row and column of the cell entered through the keypad
     int32_t olduy5 = 0;                       // StringGrid5 row of a line waiting to be moved

@@ -1,14 +1,15 @@
 #pragma once
 // The open estimate as a document: its lines and work items with their
-// counts. The main window owns one (TForm1::doc); StringGrid1 shows its
-// lines and StringGrid7 its work items, so a grid's cells are the
-// document's. A change reaches the document through apply(), the one writer
+// counts, its conditions list and its typed settings. The main window owns
+// one (TForm1::doc); StringGrid1 shows its lines, StringGrid7 its work items
+// and StringGrid8 its conditions, so a grid's cells are the document's. A change reaches the document through apply(), the one writer
 // of a change's lines and work items.
 //
 // Qt Core only.
 
 #include "model/cells.h"
 #include "model/change.h"
+#include "model/settings.h"
 
 #include <cstdint>
 
@@ -23,6 +24,9 @@ struct Document {
     model::Rows items;
     int32_t lineCount = 0; // st1count
     int32_t itemCount = 0; // tree_count
+    // The conditions list: row 0 the headers, rows 1..45 a mark and a text.
+    model::Rows conditions;
+    Settings settings;
 };
 
 // What apply() wrote.
