@@ -23,7 +23,7 @@ void entries(draw::Drawing &d, const PrintInput &in, int from, int to) {
 void foot(draw::Drawing &d, const PrintInput &in, int size, const QString &label) {
     d.size(size);
     d.style(draw::Bold);
-    d.text(1900, 6626, in.c.text("Edit2"));
+    d.text(1900, 6626, in.cover.company.text);
     d.style(draw::Plain);
     d.text(4000, 6626, label);
 }

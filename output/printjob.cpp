@@ -4,17 +4,17 @@
 
 namespace out {
 
-int Controls::whole(const QString &name) const { return int(txt::toInt(text(name))); }
+int BoxNumber::value() const { return int(txt::toInt(text)); }
 
-QString documentTitle(const PrintInput &in) { return in.c.text("Edit22") + in.c.text("Edit60"); }
+QString documentTitle(const PrintInput &in) { return in.header.project + in.header.projectLine2; }
 
 PrintOutput buildDocument(const PrintInput &in) {
     PrintOutput out;
     draw::Drawing &d = out.drawing;
-    const bool cover = in.c.on("TForm5.CheckBox1");
-    const bool summary = in.c.on("TForm5.CheckBox2");
-    const bool breakdown = in.c.on("TForm5.CheckBox3");
-    const bool conditions = in.c.on("TForm5.CheckBox4") && markedConditions(in.conditions) > 0;
+    const bool cover = in.choices.cover;
+    const bool summary = in.choices.summary;
+    const bool breakdown = in.choices.breakdown;
+    const bool conditions = in.choices.conditions && markedConditions(in.conditions) > 0;
     d.face(draw::kMincho);
     d.brushClear();
     try {

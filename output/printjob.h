@@ -5,10 +5,9 @@
 // parts follow in a fixed order, each starting on a page of its own: cover,
 // summary pages, breakdown pages, conditions pages.
 
+#include "output/seal.h"
 #include "platform/canvas.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -18,24 +17,94 @@ namespace out {
 // The base font size in points; the pages give sizes as B plus or minus a step.
 constexpr int B = 11;
 
-// The texts of the controls the pages read, by name: the main window's
-// ("Edit29", "ComboBox48", "CheckBox9") and, prefixed by their window, those
-// of the print options form ("TForm5.Edit3") and the NET amount form
-// ("TForm7.Edit1"); the ticked check and radio boxes by the same names.
-struct Controls {
-    QHash<QString, QString> texts;
-    QSet<QString> ticked;
-    QString text(const QString &name) const { return texts.value(name); }
-    bool on(const QString &name) const { return ticked.contains(name); }
-    // The text as a whole number; throws txt::ConvertError when it is none.
-    int whole(const QString &name) const;
-    // Combo box number n read as a whole number (a size or an offset).
-    int combo(int n) const { return whole(QStringLiteral("ComboBox%1").arg(n)); }
+// The text of a size or an offset box of the print settings, read as a whole
+// number where the pages use it: value() throws txt::ConvertError when it is
+// none, so a box that holds no number stops the drawing where it is read.
+struct BoxNumber {
+    QString text;
+    int value() const;
+};
+
+// A text of the cover with the size and the offset boxes beside it.
+struct CoverLine {
+    QString text;
+    BoxNumber size, offset;
+};
+
+// The estimate's header on the registration screen.
+struct PrintHeader {
+    QString client;           // Edit29
+    QString honorific;        // ComboBox1: 御中, 様 or 殿 after the client
+    BoxNumber clientSize;     // ComboBox48: the client's font size
+    QString project;          // Edit22: the project name
+    QString projectLine2;     // Edit60: its second line
+    QString era;              // Label56: the era of the date
+    QString year, month, day; // Edit25, Edit26, Edit27: the estimate's date
+    QString number;           // Edit28: the estimate's number
+};
+
+// The cover's texts on the print settings page, with their size and offset
+// boxes (the size box to the left of the offset box), and the seal's page.
+struct CoverTexts {
+    BoxNumber titleOffset;    // ComboBox18: the title's offset
+    CoverLine company;        // Edit2, ComboBox2, ComboBox19; also the foot of the pages
+    CoverLine branch;         // Edit3, ComboBox3, ComboBox20
+    CoverLine position;       // Edit4, ComboBox4, ComboBox21: the representative's title
+    CoverLine representative; // Edit5, ComboBox5, ComboBox22; the NET line takes its boxes
+    CoverLine address;        // Edit6, ComboBox6, ComboBox23
+    CoverLine phone;          // Edit7, ComboBox7, ComboBox24
+    CoverLine fax;            // Edit8, ComboBox8, ComboBox25
+    QString bank;             // Edit9: the invoice's bank account
+    QString accountHolder;    // Edit10: the name of that account
+    CoverLine period;         // Edit11, ComboBox11, ComboBox28: the first line of the terms
+    CoverLine payment;        // Edit12, ComboBox12, ComboBox29
+    CoverLine validity;       // Edit13, ComboBox13, ComboBox30
+    CoverLine otherTerms;     // Edit14, ComboBox14, ComboBox31
+    QString otherTerms2;      // Edit15: the line below, in the boxes of Edit14
+    CoverLine salesStaff;     // Edit16, ComboBox15, ComboBox32: the first staff box's title
+    CoverLine estimatorStaff; // Edit17, ComboBox16, ComboBox33: the second's, on an estimate
+    CoverLine greeting;       // Edit30, ComboBox17, ComboBox34
+    QString amountTitle;      // Edit31: before the total
+    seal::Paper sealPaper;    // Edit61, ComboBox47, Label173, Label174, Label167
+};
+
+// The ticks of the settings pages the pages follow.
+struct PageOptions {
+    bool pagePerItem = false;     // CheckBox6: a breakdown page ends after each item's total
+    bool remarksAside = false;    // CheckBox8 (composite unit prices): the breakdown's remark in 備考
+    bool companyAtFoot = false;   // CheckBox9: the company name on the foot of the table pages
+    bool taxShown = false;        // CheckBox14: the cover shows the tax
+    bool suppliedShown = false;   // CheckBox18: the breakdown hides no row of rate or amount 0
+    bool noSpareStaffBox = false; // CheckBox19
+    bool socialInsurance = false; // CheckBox20: the social-insurance amount shown ...
+    bool socialNoteOnly = false;  // RadioButton4: ... as a note only
+    bool noCompany = false;       // CheckBox21: no company, address or telephone block
+    bool noWrap = false;          // CheckBox23: names and specifications shrink instead of wrapping
+    bool sealPrinted = false;     // CheckBox24
+};
+
+// The print options form's choices (TForm5).
+struct PrintChoices {
+    bool cover = false;      // CheckBox1 表紙
+    bool summary = false;    // CheckBox2 大項目
+    bool breakdown = false;  // CheckBox3 内訳
+    bool conditions = false; // CheckBox4 条件書
+    bool noAmounts = false;  // CheckBox5 金抜き印刷
+    bool net = false;        // CheckBox6 ＮＥＴ印刷
+    // The invoice panel's texts.
+    QString year, month, day; // Edit3, Edit4, Edit5: the invoice's date
+    QString amount;           // Edit1: the amount before the tax
+    QString tax;              // Edit6
+    QString total;            // Edit9: the amount with the tax
 };
 
 struct PrintInput {
     int mode = 1; // 1 estimate, 2 invoice
-    Controls c;
+    PrintHeader header;
+    CoverTexts cover;
+    PageOptions options;
+    PrintChoices choices;
+    QString netAmount;              // the NET amount form's Edit1 (TForm7)
     std::vector<QStringList> sheet; // the sheet's rows, row 0 the headers
     int irow1 = 0, irow2 = 0;
     double sougoukei = 0, syouhizeigaku = 0;

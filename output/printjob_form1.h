@@ -8,8 +8,8 @@ class TForm1;
 
 namespace out {
 
-// The sheet, the conditions list, the fields and every control text the
-// pages read, as they stand now.
+// The sheet, the conditions list, the fields and the settings the pages
+// read, as they stand now: the one place where the print reads controls.
 PrintInput printInput(const TForm1 &f);
 
 } // namespace out

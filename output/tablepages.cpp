@@ -50,9 +50,9 @@ void columnRules(draw::Drawing &d, int quantityX) {
 
 void footLine(draw::Drawing &d, const PrintInput &in, const QString &label) {
     d.size(B - 2);
-    if (in.c.on("CheckBox9")) {
+    if (in.options.companyAtFoot) {
         d.style(draw::Bold);
-        d.text(1900, 6626, in.c.text("Edit2"));
+        d.text(1900, 6626, in.cover.company.text);
     }
     d.style(draw::Plain);
     d.text(4080, 6626, label);
@@ -61,7 +61,7 @@ void footLine(draw::Drawing &d, const PrintInput &in, const QString &label) {
 // ---- summary ------------------------------------------------------------------
 
 void summaryRow(draw::Drawing &d, const PrintInput &in, int r, int y) {
-    const bool noAmounts = in.c.on("TForm5.CheckBox5");
+    const bool noAmounts = in.choices.noAmounts;
     const QString remark = cell(in, sheet::Remark, r);
     if (!blank(remark) && remark != sheet::kManualValue) {
         d.size(B - 1);
@@ -99,7 +99,7 @@ void summaryRow(draw::Drawing &d, const PrintInput &in, int r, int y) {
 // that row, or the one above it (the free row before the tax row when the
 // tax row stands there). Returns the row, 0 for none.
 int socialNoteRow(const PrintInput &in, QString &note) {
-    if (!in.c.on("CheckBox20") || !in.c.on("RadioButton4")) return 0;
+    if (!in.options.socialInsurance || !in.options.socialNoteOnly) return 0;
     int total = 0;
     for (int r = 1; r <= in.irow1 && !total; ++r)
         if (cell(in, sheet::Name, r) == sheet::kGrandTotal) total = r;
@@ -114,7 +114,7 @@ int socialNoteRow(const PrintInput &in, QString &note) {
 // ---- breakdown ----------------------------------------------------------------
 
 bool hiddenRow(const PrintInput &in, int r) {
-    if (in.c.on("CheckBox18")) return false;
+    if (in.options.suppliedShown) return false;
     return cell(in, sheet::SubmRate, r) == QStringLiteral("0") ||
            (cell(in, sheet::SubmAmount, r) == QStringLiteral("0") && blank(cell(in, sheet::Remark, r)));
 }
@@ -168,9 +168,8 @@ void money(draw::Drawing &d, const QString &v, int x, int y, int smallX, int sma
 }
 
 void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
-    const Controls &c = in.c;
-    const bool noAmounts = c.on("TForm5.CheckBox5");
-    const bool shrink = c.on("CheckBox23");
+    const bool noAmounts = in.choices.noAmounts;
+    const bool shrink = in.options.noWrap;
     const bool remarkOnly = remarkOnlyRow(in, r);
     const bool title = titleRow(in, r);
     const QString amount = cell(in, sheet::SubmAmount, r);
@@ -182,7 +181,7 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
     // 2. Remark: before the amount's right rule, or in 備考 with composite prices.
     if (!blank(remark)) {
         d.size(B - 2);
-        if (c.on("CheckBox8")) {
+        if (in.options.remarksAside) {
             d.text(4140, y, remark);
         } else {
             const int n = int(remark.size());
@@ -278,7 +277,7 @@ void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
 }
 
 std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
-    const bool perItem = in.c.on("CheckBox6");
+    const bool perItem = in.options.pagePerItem;
     auto name = [&](int r) { return cell(in, sheet::Name, r); };
     auto amount = [&](int r) { return cell(in, sheet::SubmAmount, r); };
     // A breakdown row with something to print.

@@ -67,21 +67,17 @@ inline sheet::Rows smallSheet() {
 inline out::PrintInput input() {
     out::PrintInput in = out::printInput(*Form1);
     in.mode = 1;
-    for (const char *n : {"TForm5.CheckBox1", "TForm5.CheckBox2", "TForm5.CheckBox3", "TForm5.CheckBox4",
-                          "TForm5.CheckBox5", "TForm5.CheckBox6", "CheckBox6", "CheckBox8", "CheckBox9", "CheckBox18",
-                          "CheckBox20", "CheckBox21", "CheckBox23", "CheckBox24"})
-        in.c.ticked.remove(QString::fromLatin1(n));
+    in.choices.cover = in.choices.summary = in.choices.breakdown = in.choices.conditions = false;
+    in.choices.noAmounts = in.choices.net = false;
+    out::PageOptions &o = in.options;
+    o.pagePerItem = o.remarksAside = o.companyAtFoot = o.suppliedShown = o.socialInsurance = o.noCompany = o.noWrap =
+        o.sealPrinted = false;
     in.sheet = smallSheet();
     in.irow1 = 9;
     in.irow2 = 13;
     in.sougoukei = 15400;
     in.syouhizeigaku = 1400;
     return in;
-}
-
-inline void tick(out::PrintInput &in, const QString &name, bool on = true) {
-    if (on) in.c.ticked.insert(name);
-    else in.c.ticked.remove(name);
 }
 
 // The document drawn at a resolution.

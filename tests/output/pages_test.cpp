@@ -1,7 +1,8 @@
 // The printed pages on a recording canvas: the cover, a summary and a
 // breakdown page of a small estimate element by element at 600 and 1200 dpi,
-// the page breaks between the parts, the summary and breakdown pagination and
-// the conditions on one page and on two.
+// the page breaks between the parts, the summary and breakdown pagination,
+// the conditions on one page and on two, and the settings as the print job
+// takes them from the windows.
 
 #include "pages_helpers.h"
 #include "platform/formats.h"
@@ -14,18 +15,19 @@ using draw::Underline;
 namespace {
 
 void estimateSettings(out::PrintInput &in) {
-    in.c.texts["Label56"] = "令和";
-    in.c.texts["Edit25"] = "7";
-    in.c.texts["Edit26"] = "1";
-    in.c.texts["Edit27"] = "5";
-    in.c.texts["Edit28"] = "";
-    in.c.texts["Edit29"] = "山田商事";
-    in.c.texts["ComboBox1"] = "御中";
-    in.c.texts["ComboBox48"] = "14";
-    in.c.texts["Edit22"] = "テスト工事";
-    in.c.texts["Edit60"] = "";
-    tick(in, "CheckBox14");
-    tick(in, "CheckBox9", false);
+    out::PrintHeader &h = in.header;
+    h.era = "令和";
+    h.year = "7";
+    h.month = "1";
+    h.day = "5";
+    h.number = "";
+    h.client = "山田商事";
+    h.honorific = "御中";
+    h.clientSize.text = "14";
+    h.project = "テスト工事";
+    h.projectLine2 = "";
+    in.options.taxShown = true;
+    in.options.companyAtFoot = false;
 }
 
 // Rows 1..n of the conditions list marked, with texts "条件<r>".
@@ -45,7 +47,7 @@ TEST(PrintPages, SmallEstimateElementByElement) {
     kit::App app;
     out::PrintInput in = input();
     estimateSettings(in);
-    for (const char *p : {"TForm5.CheckBox1", "TForm5.CheckBox2", "TForm5.CheckBox3"}) tick(in, p);
+    in.choices.cover = in.choices.summary = in.choices.breakdown = true;
     for (int dpi : {600, 1200}) {
         auto rc = print(in, dpi);
         EXPECT_EQ(rc->title, "テスト工事");
@@ -94,7 +96,7 @@ TEST(PrintPages, SmallEstimateElementByElement) {
         // No unit price for a quantity of 1; the company name only with its option.
         const int k = dpi / 600;
         for (const Drawn &d : rc->of(Drawn::Text, 3)) EXPECT_NE(d.a, QPoint(2980, 1007) * k) << d.text.toStdString();
-        EXPECT_FALSE(rc->findText(in.c.text("Edit2"), 2));
+        EXPECT_FALSE(rc->findText(in.cover.company.text, 2));
         // A name with no specification covers the divider on white; the others are transparent.
         EXPECT_TRUE(rc->findText("合　　計", 3)->state.brushSolid);
         EXPECT_FALSE(rc->findText("照明器具", 3)->state.brushSolid);
@@ -126,13 +128,13 @@ TEST(PrintPages, InvoiceCoverAndAmountsLeftOut) {
     out::PrintInput in = input();
     estimateSettings(in);
     in.mode = 2;
-    tick(in, "TForm5.CheckBox1");
-    in.c.texts["TForm5.Edit3"] = "7";
-    in.c.texts["TForm5.Edit4"] = "12";
-    in.c.texts["TForm5.Edit5"] = "25";
-    in.c.texts["TForm5.Edit1"] = txt::invoiceAmountText(123456);
-    in.c.texts["TForm5.Edit6"] = txt::invoiceTaxText(12345);
-    in.c.texts["TForm5.Edit9"] = txt::invoiceAmountText(135801);
+    in.choices.cover = true;
+    in.choices.year = "7";
+    in.choices.month = "12";
+    in.choices.day = "25";
+    in.choices.amount = txt::invoiceAmountText(123456);
+    in.choices.tax = txt::invoiceTaxText(12345);
+    in.choices.total = txt::invoiceAmountText(135801);
     auto rc = print(in);
     expectTexts(*rc, 1,
                 {
@@ -140,17 +142,17 @@ TEST(PrintPages, InvoiceCoverAndAmountsLeftOut) {
                     {"令和 7 年 12 月 25 日", 3645, 1050, 11}, // 21 bytes: 35 to the left
                     {"　金       135,801－ (税込) 　", 220, 1940, 12, Bold},
                     {"消費税額     12,345－　", 720, 2120, 10},
-                    {"請求担当", 4184, 2950, in.c.combo(16) + 2},
+                    {"請求担当", 4184, 2950, in.cover.estimatorStaff.size.value() + 2},
                     {"工事金額", 900, 4575, 10},
                     {"￥      123,456", 3290, 4575, 10},
-                    {"口座名義", 220 + in.c.combo(25), 2880, 12},
+                    {"口座名義", 220 + in.cover.fax.offset.value(), 2880, 12},
                 },
                 600);
-    EXPECT_FALSE(rc->findText(in.c.text("Edit30"))); // no greeting on an invoice
+    EXPECT_FALSE(rc->findText(in.cover.greeting.text)); // no greeting on an invoice
 
     // Amounts left out: the invoice keeps only the rule; the estimate keeps
     // the amount title and the tax line.
-    tick(in, "TForm5.CheckBox5");
+    in.choices.noAmounts = true;
     rc = print(in);
     EXPECT_FALSE(rc->findText("￥      123,456"));
     for (const QString &t : rc->texts(1)) EXPECT_FALSE(t.startsWith("消費税額")) << t.toStdString();
@@ -160,7 +162,7 @@ TEST(PrintPages, InvoiceCoverAndAmountsLeftOut) {
     EXPECT_TRUE(rc->findText("消費税額 1,400－　"));
     EXPECT_FALSE(rc->findText("￥       15,400"));
     // A total of 0: no amount line and no tax line, the table shows ￥ 0.
-    tick(in, "TForm5.CheckBox5", false);
+    in.choices.noAmounts = false;
     in.sougoukei = 0;
     rc = print(in);
     EXPECT_FALSE(rc->findText("　金 0 (税込)　 "));
@@ -187,10 +189,10 @@ TEST(PrintPages, EveryPartStartsOnAPageOfItsOwn) {
     };
     for (const Case &c : cases) {
         out::PrintInput in = input();
-        tick(in, "TForm5.CheckBox1", c.cover);
-        tick(in, "TForm5.CheckBox2", c.summary);
-        tick(in, "TForm5.CheckBox3", c.breakdown);
-        tick(in, "TForm5.CheckBox4", c.conditions);
+        in.choices.cover = c.cover;
+        in.choices.summary = c.summary;
+        in.choices.breakdown = c.breakdown;
+        in.choices.conditions = c.conditions;
         in.conditions = conditionsList(c.marked);
         auto rc = print(in);
         EXPECT_EQ(rc->pagesStarted + 1, c.pages) << c.cover << c.summary << c.breakdown << c.conditions;
@@ -215,7 +217,7 @@ TEST(PrintPages, SummaryPagesOf35Rows) {
     const Case cases[] = {{35, 1, 35}, {36, 2, 36}, {53, 2, 53}, {71, 3, 71}, {0, 1, 0}};
     for (const Case &c : cases) {
         out::PrintInput in = input();
-        tick(in, "TForm5.CheckBox2");
+        in.choices.summary = true;
         in.sheet = kit::blankSheet(1);
         for (int r = 1; r <= c.irow1; ++r) in.sheet.push_back(row({{sheet::Name, QStringLiteral("r%1").arg(r)}}));
         in.irow1 = c.irow1;
@@ -232,7 +234,7 @@ TEST(PrintPages, SummaryPagesOf35Rows) {
     }
     // The empty row a sheet leaves after its grand total opens no page of its own.
     out::PrintInput in = input();
-    tick(in, "TForm5.CheckBox2");
+    in.choices.summary = true;
     in.sheet = kit::blankSheet(1);
     for (int r = 1; r <= 35; ++r) in.sheet.push_back(row({{sheet::Name, QStringLiteral("r%1").arg(r)}}));
     in.sheet.push_back(row({}));
@@ -242,7 +244,7 @@ TEST(PrintPages, SummaryPagesOf35Rows) {
     EXPECT_TRUE(rc->findText("大項目 - 1 / 1"));
     // The grand total carries the note of the row above on the line below it.
     in = input();
-    tick(in, "TForm5.CheckBox2");
+    in.choices.summary = true;
     in.sheet[7][sheet::Spec] = "（内消費税）";
     rc = print(in);
     EXPECT_TRUE(rc->findText("  （内消費税）", 1));
@@ -266,7 +268,7 @@ QStringList itemTotal() { return row({{sheet::Name, sheet::kItemTotal}, {sheet::
 // A breakdown-only snapshot (irow1 0) of the rows given.
 out::PrintInput breakdown(const std::vector<QStringList> &rows) {
     out::PrintInput in = input();
-    tick(in, "TForm5.CheckBox3");
+    in.choices.breakdown = true;
     in.sheet = kit::blankSheet(1);
     for (const QStringList &r : rows) in.sheet.push_back(r);
     in.irow1 = 0;
@@ -343,8 +345,8 @@ TEST(PrintPages, BreakdownPrintsOnlyPagesThatHoldRows) {
         for (int i = 1; i <= c.lines; ++i) rows.push_back(line(i));
         if (c.lines >= 0) rows.push_back(itemTotal());
         out::PrintInput in = breakdown(rows);
-        tick(in, "CheckBox6", c.perItem);
-        tick(in, "TForm5.CheckBox1", c.cover);
+        in.options.pagePerItem = c.perItem;
+        in.choices.cover = c.cover;
         auto rc = print(in);
         EXPECT_EQ(rc->pagesStarted + 1, c.pages);
         const int first = c.cover ? 2 : 1, count = c.pages - first + 1;
@@ -361,7 +363,7 @@ TEST(PrintPages, BreakdownPagePerItemPrintsEveryRow) {
     kit::App app;
     out::PrintInput in =
         breakdown({heading("1.A"), line(1), itemTotal(), row({}), row({}), heading("2.B"), line(2), itemTotal()});
-    tick(in, "CheckBox6");
+    in.options.pagePerItem = true;
     const auto pages = out::breakdownLayout(in);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_TRUE(pages[0].ended);
@@ -377,7 +379,7 @@ TEST(PrintPages, BreakdownPagePerItemPrintsEveryRow) {
     EXPECT_TRUE(tail);
     // No rows: no breakdown page.
     in = breakdown({});
-    tick(in, "CheckBox6");
+    in.options.pagePerItem = true;
     EXPECT_TRUE(out::breakdownLayout(in).empty());
 }
 
@@ -397,7 +399,7 @@ TEST(PrintPages, BreakdownHiddenRowsAndFitting) {
     EXPECT_FALSE(rc->findText("l2"));
     // A remark-only row shows its remark where the amounts stand, no amount.
     EXPECT_TRUE(rc->findText(QString(7, QChar(0x3000)) + "御支給品"));
-    tick(in, "CheckBox18");
+    in.options.suppliedShown = true;
     rc = print(in);
     EXPECT_TRUE(rc->findText("l2"));
     EXPECT_FALSE(rc->findText("            0"));
@@ -435,9 +437,9 @@ TEST(PrintPages, ConditionsOnOnePageAndOnTwo) {
     QList<int> first35;
     for (int r = 1; r <= 35; ++r) first35 << r;
     out::PrintInput in = input();
-    tick(in, "TForm5.CheckBox4");
-    in.c.texts["Edit22"] = "本社";
-    in.c.texts["Edit60"] = "改修";
+    in.choices.conditions = true;
+    in.header.project = "本社";
+    in.header.projectLine2 = "改修";
     in.conditions = conditionsList(first35);
     auto rc = print(in);
     EXPECT_EQ(rc->pagesStarted, 0);
@@ -448,7 +450,7 @@ TEST(PrintPages, ConditionsOnOnePageAndOnTwo) {
                     {"■ 条件1", 270, 661, 10},
                     {"■ 条件35", 270, 6475, 10},
                     {"条件書 - 1 / 1", 4000, 6626, 9},
-                    {in.c.text("Edit2"), 1900, 6626, 9, Bold}, // the company name whatever CheckBox9 holds
+                    {in.cover.company.text, 1900, 6626, 9, Bold}, // the company name whatever CheckBox9 holds
                 },
                 600);
 
@@ -475,4 +477,154 @@ TEST(PrintPages, ConditionsOnOnePageAndOnTwo) {
                 },
                 1200);
     EXPECT_FALSE(rc->findText("■ 条件40", 1));
+}
+
+// The settings as the print job takes them from the windows: each text of the
+// cover lands with the size and the offset of its own boxes, the header and
+// the invoice panel's texts where they belong, every tick in its own option.
+TEST(PrintPages, CoverTakesEachTextWithItsOwnBoxes) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    struct Line {
+        ui::Edit *text;
+        ui::ComboBox *size, *offset;
+        QString prefix;
+        int x, y, plus, style = Plain;
+    };
+    const std::vector<Line> lines = {
+        {f.Edit2, f.ComboBox2, f.ComboBox19, "", 3100, 1400, 2, Bold},
+        {f.Edit3, f.ComboBox3, f.ComboBox20, "", 3830, 1600, 2},
+        {f.Edit4, f.ComboBox4, f.ComboBox21, "", 3080, 1810, 2},
+        {f.Edit5, f.ComboBox5, f.ComboBox22, "", 3720, 1800, 2},
+        {f.Edit6, f.ComboBox6, f.ComboBox23, "", 2980, 2150, 2},
+        {f.Edit7, f.ComboBox7, f.ComboBox24, "電  話 ", 3630, 2350, 1},
+        {f.Edit8, f.ComboBox8, f.ComboBox25, "ＦＡＸ ", 3630, 2500, 1},
+        {f.Edit30, f.ComboBox17, f.ComboBox34, "", 580, 1400, 1},
+        {f.Edit11, f.ComboBox11, f.ComboBox28, "", 220, 2700, 1},
+        {f.Edit12, f.ComboBox12, f.ComboBox29, "", 220, 2880, 1},
+        {f.Edit13, f.ComboBox13, f.ComboBox30, "", 220, 3060, 1},
+        {f.Edit14, f.ComboBox14, f.ComboBox31, "", 220, 3240, 1},
+        {f.Edit16, f.ComboBox15, f.ComboBox32, "", 3670, 2950, 2},
+        {f.Edit17, f.ComboBox16, f.ComboBox33, "", 4184, 2950, 2},
+    };
+    // Every text, size and offset differs from the others.
+    for (size_t k = 0; k < lines.size(); ++k) {
+        lines[k].text->setText(QStringLiteral("設定%1").arg(k));
+        lines[k].size->setText(QString::number(5 + int(k)));
+        lines[k].offset->setText(QString::number(3 * int(k) + 1));
+    }
+    f.Edit15->setText("設定の続き");
+    f.ComboBox18->setText("-7");
+    f.Edit29->setText("山田商事");
+    f.ComboBox1->setText("様");
+    f.ComboBox48->setText("20");
+    f.Label56->setCaption("令和");
+    f.Edit25->setText("7");
+    f.Edit26->setText("1");
+    f.Edit27->setText("5");
+    f.Edit28->setText("A-1");
+    f.Edit22->setText("本社");
+    f.Edit60->setText("改修");
+    f.Edit31->setText("合計金額");
+    f.CheckBox14->setChecked(false);
+    f.CheckBox21->setChecked(false);
+    for (ui::CheckBox *b : {Form5->CheckBox2, Form5->CheckBox3, Form5->CheckBox4, Form5->CheckBox5})
+        b->setChecked(false);
+    Form5->CheckBox1->setChecked(true);
+    app.script.onModal("TForm7", [](ui::Form &) { return 0; });
+    Form5->CheckBox6->setChecked(true);
+    Form7->Edit1->setText("98,765");
+
+    std::vector<Text> want;
+    for (const Line &l : lines)
+        want.push_back(
+            {l.prefix + l.text->text(), l.x + l.offset->text().toInt(), l.y, l.size->text().toInt() + l.plus, l.style});
+    want.push_back({"設定の続き", 220 + f.ComboBox31->text().toInt(), 3420, f.ComboBox14->text().toInt() + 1});
+    want.push_back({" 御 見 積 書 ", 1860 - 7, 470, 21, Underline});
+    want.push_back({" 山田商事 様 ", 220, 1200, 20, Underline});
+    want.push_back({"令和 7 年 1 月 5 日", 3715, 1050, 11});
+    want.push_back({" No.A-1 ", 3770, 820, 11, Underline});
+    want.push_back({" 工 事 名　本社", 220, 2350, 12, Underline});
+    want.push_back({" 改修 ", 670, 2500, 12, Underline});
+    want.push_back({"合計金額 15,400 －　 ", 220, 1940, 16, Bold});
+    // The NET line in the boxes of the representative's name.
+    want.push_back(
+        {"NET \\98,765-", 1820 + f.ComboBox22->text().toInt(), 1750, f.ComboBox5->text().toInt() + 2, Plain});
+    f.patan = 1;
+    out::PrintInput in = out::printInput(f);
+    in.sheet = smallSheet();
+    in.irow1 = 9;
+    in.irow2 = 13;
+    in.sougoukei = 15400;
+    auto rc = print(in);
+    EXPECT_EQ(rc->title, "本社改修");
+    expectTexts(*rc, 1, want, 600);
+
+    // The invoice: the panel's date and figures; without the company block
+    // the bank account takes the NET line's offset.
+    f.CheckBox21->setChecked(true);
+    f.Edit9->setText("銀行口座");
+    f.Edit10->setText("口座の名義");
+    Form5->Edit3->setText("8");
+    Form5->Edit4->setText("12");
+    Form5->Edit5->setText("25");
+    Form5->Edit1->setText("   100,000");
+    Form5->Edit6->setText("    10,000");
+    Form5->Edit9->setText("   110,000");
+    f.patan = 2;
+    rc = print(out::printInput(f));
+    const int x = 220 + f.ComboBox22->text().toInt();
+    expectTexts(*rc, 1,
+                {
+                    {"令和 8 年 12 月 25 日", 3645, 1050, 11},
+                    {"合計金額    110,000－ (税込) 　", 220, 1940, 12, Bold},
+                    {"消費税額     10,000－　", 720, 2120, 10},
+                    {"￥   100,000", 3290, 4575, 10},
+                    {"口座の名義   ", x, 3060, 12, Underline},
+                    {"銀行口座   ", x, 3420, 12, Underline},
+                },
+                600);
+}
+
+TEST(PrintPages, EachTickIsItsOwnOption) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    using O = out::PageOptions;
+    const std::vector<std::pair<ui::CheckBox *, bool O::*>> settings = {
+        {f.CheckBox6, &O::pagePerItem},      {f.CheckBox8, &O::remarksAside},   {f.CheckBox9, &O::companyAtFoot},
+        {f.CheckBox14, &O::taxShown},        {f.CheckBox18, &O::suppliedShown}, {f.CheckBox19, &O::noSpareStaffBox},
+        {f.CheckBox20, &O::socialInsurance}, {f.CheckBox21, &O::noCompany},     {f.CheckBox23, &O::noWrap},
+        {f.CheckBox24, &O::sealPrinted},
+    };
+    using C = out::PrintChoices;
+    const std::vector<std::pair<ui::CheckBox *, bool C::*>> choices = {
+        {Form5->CheckBox1, &C::cover},      {Form5->CheckBox2, &C::summary},   {Form5->CheckBox3, &C::breakdown},
+        {Form5->CheckBox4, &C::conditions}, {Form5->CheckBox5, &C::noAmounts}, {Form5->CheckBox6, &C::net},
+    };
+    auto clear = [&] {
+        for (const auto &s : settings) s.first->setChecked(false);
+        for (const auto &c : choices) c.first->setChecked(false);
+        f.RadioButton3->setChecked(true);
+    };
+    for (const auto &s : settings) {
+        clear();
+        s.first->setChecked(true);
+        const out::PrintInput in = out::printInput(f);
+        for (const auto &o : settings)
+            EXPECT_EQ(in.options.*o.second, o.first == s.first) << o.first->name().toStdString();
+        EXPECT_FALSE(in.options.socialNoteOnly);
+        for (const auto &c : choices) EXPECT_FALSE(in.choices.*c.second) << c.first->name().toStdString();
+    }
+    for (const auto &c : choices) {
+        clear();
+        if (c.second == &C::net) app.script.onModal("TForm7", [](ui::Form &) { return 0; });
+        c.first->setChecked(true);
+        const out::PrintInput in = out::printInput(f);
+        for (const auto &o : choices)
+            EXPECT_EQ(in.choices.*o.second, o.first == c.first) << o.first->name().toStdString();
+        for (const auto &s : settings) EXPECT_FALSE(in.options.*s.second) << s.first->name().toStdString();
+    }
+    clear();
+    f.RadioButton4->setChecked(true);
+    EXPECT_TRUE(out::printInput(f).options.socialNoteOnly);
 }
