@@ -23,6 +23,9 @@ struct Document {
     model::Rows items;
     int32_t lineCount = 0; // st1count
     int32_t itemCount = 0; // tree_count
+    // The copper base adjusted by hand: saved with the estimate, and the
+    // preset of the unit dialog's manual copper switch once loaded.
+    bool copperManual = false;
 };
 
 // What apply() wrote.
