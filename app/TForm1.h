@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace est {
 struct Change;
@@ -80,9 +81,25 @@ public:
     int32_t FileNo = 0;                       // material button last clicked (1..20)
     QString &gengou = doc.settings.gengou;
     std::array<QString, 300> koumoku;         // numbered names before the last renumbering
-    QVariant rafu1, rafu2;                    // row and column of the cell entered through the keypad
+    // The line cell that the cell recalculation (Button51) writes before it
+    // reprices every line: the value entered through the keypad or the
+    // calculator; none, it only reprices.
+    std::optional<est::CellWrite> keypadCell;
     int32_t olduy5 = 0;                       // StringGrid5 row of a line waiting to be moved
     int32_t md3 = 0;                          // edit state of the material list
+    int32_t lastUsableStep = 10;              // the last usable rounding step typed into ComboBox42
+    bool pickListPhrases = false;             // ListBox2 lists the project phrases, else the clients
+    // The registration screen: up (Button14 "閉じる", else "項目設定"); the
+    // pick list open from Button96 (clients) or Button103 (phrases), whose
+    // caption reads "閉じる" meanwhile, else "参照"; Button5 renames the
+    // current work item ("↓編集登録"), else adds one ("↓ 登録").
+    bool registrationOpen = false;
+    bool clientListOpen = false;
+    bool phraseListOpen = false;
+    bool itemRenameMode = false;
+    void setRegistrationOpen(bool open);
+    void setPickListOpen(bool phrases, bool open);
+    void offerItemRename(bool on);
     int16_t nx1 = 0, ny1 = 0, ux1 = 0, uy1 = 0, ux1b = 0, uy1b = 0;
     int16_t nx5 = 0, ny5 = 0, ux5 = 0, uy5 = 0, ux5b = 0, uy5b = 0;
     int16_t nx6 = 0, ny6 = 0, ux6 = 0, uy6 = 0, ux6b = 0, uy6b = 0, sx6 = 0, sy6 = 0;
@@ -96,6 +113,32 @@ public:
     std::shared_ptr<RecalcCache> recalcCache;
     // What the last code-order sort of the lines left for the next one.
     std::shared_ptr<views::CodeOrderMemory> codeOrderMemory;
+
+    // ---- modes of the views ------------------------------------------------
+    // Held here and shown by the controls named: a handler reads the mode,
+    // never the caption.
+    enum class LineOrder : int8_t { Code, Input };
+    // The order the next whole view shows, as Button12 offers it: "全体表示"
+    // (code order; the whole view was left for the per-item view or the
+    // sheet), "コード順" or "入力順".
+    enum class WholeNext : int8_t { Whole, Code, Input };
+    WholeNext wholeNext = WholeNext::Whole;
+    void offerWholeView(WholeNext next);
+    // The order Label18 names while it shows the whole view ("全体表示中(...)");
+    // none while it names the current work item, or nothing.
+    std::optional<LineOrder> wholeLabel;
+    void showWholeLabel(LineOrder order);
+    void showItemLabel(const QString &name);
+    int32_t labelItemRow = 0;        // StringGrid7 row of the work item Label18 names
+    bool scrollKeys = false;         // Button13 and Button15 scroll ("UP", "DN"), else open the lists
+    void showScrollKeys(bool on);
+    bool codeColumnsShown = false;   // the code columns are open (Button54 "CODE  CLOSE", else "CODE　OPEN")
+    bool basisListOutput = false;    // Button81 exports the basis list ("積算根拠出力"), else the sheet
+    void offerBasisList(bool on);
+    bool sheetKeptShown = false;     // the sheet build's whole view leaves StringGrid6 up
+    int32_t sheetBottomRow = 0;      // the sheet row that "▼DN  +MAX" scrolls to
+    int32_t priceConflictRow = 0;    // the line row the last duplicate-price warning named (Button112)
+    bool fileOpening = false;        // an open is under way; the release that follows its dialog edits nothing
 
     // ---- steps run by name ------------------------------------------------
     // The operations that handlers run one after another: each is the handler

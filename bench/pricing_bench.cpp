@@ -99,10 +99,9 @@ void BM_SingleCellWrites1000(benchmark::State &state) {
     const int cols[] = {line::Qty, line::Price, line::SubmRate, line::CompRate};
     for (auto _ : state) {
         for (int k = 0; k < 1000; ++k) {
-            f.rafu1 = 1 + int(rng() % 10000);
+            const int r = 1 + int(rng() % 10000);
             const int c = cols[rng() % 4];
-            f.rafu2 = c;
-            Form3->Edit1->setText(QString::number(c == line::Qty ? 1 + rng() % 50 : 50 + rng() % 900));
+            f.keypadCell = est::CellWrite{c, r, QString::number(c == line::Qty ? 1 + rng() % 50 : 50 + rng() % 900)};
             f.runStep(TForm1::Step::CellRecalc);
         }
     }

@@ -61,6 +61,21 @@ void Tdentakukun::run(F step) {
     step(c);
 }
 
+void Tdentakukun::showLabourKey(bool on) {
+    labourKey = on;
+    Button73->setCaption(on ? QStringLiteral("工数") : QStringLiteral("％"));
+}
+
+void Tdentakukun::showPasteKey(bool on) {
+    pasteKey = on;
+    Button116->setCaption(on ? QStringLiteral("貼付") : QStringLiteral("税率設定"));
+}
+
+void Tdentakukun::showTaxRateSetting(bool on) {
+    taxRateSetting = on;
+    Button110->setCaption(on ? QStringLiteral("税率保存") : QStringLiteral("コピー"));
+}
+
 void Tdentakukun::FormCreate() {
     Panel1->setLeft(-2);
     Panel1->setTop(25);
@@ -106,8 +121,8 @@ void Tdentakukun::FormActivate() {
 void Tdentakukun::FormClose() {
     Panel1->hide();
     Button73->setWidth(64);
-    Button73->setCaption(QStringLiteral("％"));
-    Button116->setCaption(QStringLiteral("税率設定"));
+    showLabourKey(false);
+    showPasteKey(false);
     Panel34->setColor(kDarkGreen);
     Panel34->setHeight(57);
     Panel35->setTop(59);
@@ -119,7 +134,7 @@ void Tdentakukun::FormClose() {
 }
 
 void Tdentakukun::setInputLayout(bool labour) {
-    Button116->setCaption(QStringLiteral("貼付"));
+    showPasteKey(true);
     // The paste field goes under the display, never over its digits, and the
     // keys close up below it.
     Panel1->setTop(Panel2->top() + Panel2->height() + 1);
@@ -134,7 +149,7 @@ void Tdentakukun::setInputLayout(bool labour) {
     Button114->setHeight(65);
     Button1->setCaption(QStringLiteral("入力"));
     if (labour) {
-        Button73->setCaption(QStringLiteral("工数"));
+        showLabourKey(true);
         Button73->setWidth(128);
     }
 }
@@ -144,7 +159,7 @@ int Tdentakukun::openModal() {
         // Up without blocking from the main window: closed as such first (its
         // close restores the normal layout, so the caller's layout is put back).
         const bool input = Panel1->visible();
-        const bool labour = Button73->caption() == QStringLiteral("工数");
+        const bool labour = labourKey;
         close();
         if (input) setInputLayout(labour);
     }
@@ -178,7 +193,7 @@ void Tdentakukun::Button106Click() {
 }
 
 void Tdentakukun::Button73Click() {
-    if (Button73->caption() == QStringLiteral("工数")) {
+    if (labourKey) {
         const QString price = (Form1 ? Form1->Edit21->text() : QString());
         const double p = txt::isBlank(price) ? 0.0 : txt::toReal(price);
         run([p](calc::Calculator &c) { c.labour(p); });
@@ -202,12 +217,12 @@ void Tdentakukun::Edit22DblClick() { Edit22->setText(QString()); }
 // ---- copy, tax rate, paste, input -------------------------------------------------
 
 void Tdentakukun::Button110Click() {
-    if (Button110->caption() == QStringLiteral("税率保存")) {
+    if (taxRateSetting) {
         zei = Edit22->text();
         txt::writeLines(taxRateFile(), {pas, zei}, QStringLiteral("zeiritu.ini"));
         taxFileWarned_ = false;
         ui::svc().beep();
-        Button110->setCaption(QStringLiteral("コピー"));
+        showTaxRateSetting(false);
         Button116->show();
         return;
     }
@@ -227,17 +242,18 @@ void Tdentakukun::Button110Click() {
 }
 
 void Tdentakukun::Button116Click() {
-    if (Button116->caption() == QStringLiteral("貼付")) {
+    if (pasteKey) {
         const QString text = Edit1->text();
         run([text](calc::Calculator &c) { c.paste(text); });
         return;
     }
-    Button110->setCaption(QStringLiteral("税率保存"));
+    showTaxRateSetting(true);
     Button116->hide();
 }
 
 void Tdentakukun::Button1Click() {
-    if (Form3.exists()) Form3->Edit1->setText(QString(Label197->caption()).remove(u','));
+    entered = QString(Label197->caption()).remove(u',');
+    if (Form3.exists()) Form3->Edit1->setText(entered);
     run([](calc::Calculator &c) { c.allClear(); });
     setModalResult(ui::mrOk);
     if (!inModal()) close();

@@ -255,8 +255,8 @@ void TForm2::FormClose() {
     Panel32->hide();
     Panel33->hide();
     // A mode belongs to one showing, however it ends.
-    if (Form1) Form1->StringGrid3->tag = 0;
-    Edit21->tag = 0;
+    insertsLine = false;
+    editsLine = false;
 }
 
 // ---- kinds and annotation -------------------------------------------------

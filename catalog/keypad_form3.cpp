@@ -1,5 +1,6 @@
-// The numeric keypad: one number entered with the mouse into Edit1, the value
-// slot that its callers (and the calculator's "入力") read back.
+// The numeric keypad: one number entered with the mouse into Edit1, which its
+// callers read back when it closes (the calculator's "入力" shows its number
+// there too, and hands it back in Tdentakukun::entered).
 
 #include "app/forms.h"
 #include "model/change.h"

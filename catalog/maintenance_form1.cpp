@@ -29,7 +29,7 @@ void putGridRows(ui::StringGrid *g, const catalog::Rows &rows) {
 
 void TForm1::Button42Click() {
     if (!materialSettingsMode()) {
-        Button42->setCaption(QStringLiteral("設定保存"));
+        setMaterialSettingsMode(true);
         Panel20->show();
         Panel20->bringToFront();
         Button98->show();
@@ -49,7 +49,7 @@ void TForm1::Button42Click() {
 }
 
 void TForm1::Button98Click() {
-    Button42->setCaption(QStringLiteral("材料設定"));
+    setMaterialSettingsMode(false);
     Panel20->hide();
     Button98->hide();
     GroupBox4->hide();
@@ -65,13 +65,13 @@ void TForm1::Button101Click() {
         Button20->setEnabled(false);
         Button42->setEnabled(false);
         Button43->setEnabled(false);
-        Button101->setCaption(QStringLiteral("キャンセル"));
+        setUnregisteredItemMode(true);
     } else {
         Panel82->hide();
         Button20->setEnabled(true);
         Button42->setEnabled(true);
         Button43->setEnabled(true);
-        Button101->setCaption(QStringLiteral("未登録品"));
+        setUnregisteredItemMode(false);
     }
 }
 

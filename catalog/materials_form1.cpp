@@ -294,10 +294,12 @@ void TForm1::pickMaterial(int R) {
             l->setCaption(QStringLiteral("提出単価：") + halfAwayText(price * submit / 100));
             l->setFontColor(QColor(177, 215, 248));
         }
-    StringGrid3->tag = 1;
-    if (Form2.exists()) Form2->showModal();
-    // The insert flag belongs to this showing only.
-    StringGrid3->tag = 0;
+    if (Form2.exists()) {
+        Form2->insertsLine = true;
+        Form2->showModal();
+        // The insert flag belongs to this showing only.
+        Form2->insertsLine = false;
+    }
     Panel9->hide();
     Panel14->hide();
 }
@@ -305,7 +307,7 @@ void TForm1::pickMaterial(int R) {
 void TForm1::pickUnregistered(int R) {
     using namespace catalog;
     Panel82->hide();
-    Button101->setCaption(QStringLiteral("未登録品"));
+    setUnregisteredItemMode(false);
     Button101->setEnabled(true);
     Button20->setEnabled(true);
     Button42->setEnabled(true);
@@ -332,9 +334,11 @@ void TForm1::pickUnregistered(int R) {
     setFormField("Edit22", koumokumei);
     setFormField("Edit24", QStringLiteral("10"));
     setFormField("Edit34", QString::number(nodrow));
-    StringGrid3->tag = 1;
-    if (Form2.exists()) Form2->showModal();
-    StringGrid3->tag = 0;
+    if (Form2.exists()) {
+        Form2->insertsLine = true;
+        Form2->showModal();
+        Form2->insertsLine = false;
+    }
     Panel9->hide();
     Panel14->hide();
 }

@@ -38,8 +38,20 @@ catalog::Rows takeRows(const ui::StringGrid *g) {
 
 QString TForm1::materialFolder() const { return sys::materialFolder(strFilePath2); }
 
-bool TForm1::materialSettingsMode() const { return Button42->caption() == QStringLiteral("設定保存"); }
-bool TForm1::unregisteredItemMode() const { return Button101->caption() == QStringLiteral("キャンセル"); }
+void TForm1::setMaterialSettingsMode(bool on) {
+    materialSettings_ = on;
+    Button42->setCaption(on ? QStringLiteral("設定保存") : QStringLiteral("材料設定"));
+}
+
+void TForm1::setUnregisteredItemMode(bool on) {
+    unregisteredItem_ = on;
+    Button101->setCaption(on ? QStringLiteral("キャンセル") : QStringLiteral("未登録品"));
+}
+
+void TForm1::setButtonSettingsMode(bool on) {
+    buttonSettings_ = on;
+    Button41->setCaption(on ? QStringLiteral("閉じる") : QStringLiteral("ボタン設定"));
+}
 
 void TForm1::relayoutMainWindow() {
     if (onResize) onResize();
@@ -66,7 +78,7 @@ void TForm1::CheckBox15Click() { Button19->setVisible(CheckBox15->checked()); }
 
 void TForm1::Button13Click() {
     closeCalculator();
-    if (Button13->caption() == QStringLiteral("UP")) {
+    if (scrollKeys) {
         Button52Click();
         return;
     }
@@ -88,7 +100,7 @@ void TForm1::Button13Click() {
 
 void TForm1::Button15Click() {
     closeCalculator();
-    if (Button15->caption() == QStringLiteral("DN")) {
+    if (scrollKeys) {
         Button58Click();
         return;
     }
@@ -218,10 +230,10 @@ void TForm1::showMaterialButtons() {
 }
 
 void TForm1::Button41Click() {
-    if (Button41->caption() == QStringLiteral("ボタン設定")) {
+    if (!buttonSettings_) {
         StringGrid4->show();
         StringGrid4->bringToFront();
-        Button41->setCaption(QStringLiteral("閉じる"));
+        setButtonSettingsMode(true);
         Button42->setEnabled(false);
         Button98->setEnabled(false);
         GroupBox4->show();
@@ -230,7 +242,7 @@ void TForm1::Button41Click() {
         return;
     }
     StringGrid4->hide();
-    Button41->setCaption(QStringLiteral("ボタン設定"));
+    setButtonSettingsMode(false);
     Button42->setEnabled(true);
     Button98->setEnabled(true);
     GroupBox4->hide();

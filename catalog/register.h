@@ -42,7 +42,7 @@ struct Entry {
     QString itemRow; // Edit34
     bool insert = false;
     int editRow = 0;   // the edited line (no insert)
-    bool edit = false; // Edit21.Tag: a line edited in place is never merged
+    bool edit = false; // a line edited in place is never merged
 };
 
 // What the register reads of the main window.

@@ -72,8 +72,8 @@ void TForm2::Button14Click() {
             reg::rates(row, comp, subm, rows, m.StringGrid5->visible(), m.StringGrid6->visible());
         if (m.refusesFigures(change)) return;
         resetFields(false);
-        Form1->StringGrid3->tag = 0;
-        Edit21->tag = 0;
+        insertsLine = false;
+        editsLine = false;
         m.applyChange(change, true);
         highlight(Panel6);
         t_no = 9;
@@ -108,7 +108,7 @@ void TForm2::Button14Click() {
     entry.item = Edit22->text();
     entry.inputNo = Edit30->text();
     entry.itemRow = Edit34->text();
-    entry.edit = Edit21->tag != 0;
+    entry.edit = editsLine;
 
     reg::Estimate est;
     est.lines = &g1.rows();
@@ -222,7 +222,7 @@ void TForm2::Button14Click() {
     }
 
     // Everything that can fail is read before anything is written.
-    entry.insert = m.StringGrid3->tag == 1;
+    entry.insert = insertsLine;
     entry.editRow = entry.insert ? 0 : int(txt::toInt(Edit21->text()));
     const reg::Registered done = reg::lines(entry, est);
     if (m.refusesFigures(done.change)) return;
@@ -232,8 +232,8 @@ void TForm2::Button14Click() {
     Label28->setCaption(QString());
     resetFields(false);
     if (entry.insert && done.target > 2) m.StringGrid5->setRowCount(m.StringGrid5->rowCount() + 1);
-    m.StringGrid3->tag = 0;
-    Edit21->tag = 0;
+    insertsLine = false;
+    editsLine = false;
     m.applyChange(done.change, true);
     highlight(Panel6);
     t_no = 9;

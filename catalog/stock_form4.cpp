@@ -56,7 +56,7 @@ void TForm4::FormResize() {
 // ---- sources -------------------------------------------------------------------
 
 void TForm4::Button1Click() {
-    Button7->setCaption(stock::kMarkAll);
+    offerMarkAll(true);
     CheckBox6->setChecked(true);
     if (!OpenDialog1->execute()) return;
     // The whole file is read and checked before either grid changes.
@@ -72,7 +72,7 @@ void TForm4::Button1Click() {
 
 void TForm4::Button4Click() {
     TForm1 &m = *Form1;
-    Button7->setCaption(stock::kMarkAll);
+    offerMarkAll(true);
     CheckBox6->setChecked(true);
     StringGrid2->setRowCount(m.st1count + 2);
     StringGrid1->setRowCount(m.st1count + 2);
@@ -101,18 +101,23 @@ void TForm4::Button6Click() {
 }
 
 void TForm4::ComboBox1Change() {
-    Button7->setCaption(stock::kMarkAll);
+    offerMarkAll(true);
     Button6Click();
 }
 
 // ---- marks and quantities ----------------------------------------------------------
 
+void TForm4::offerMarkAll(bool on) {
+    marksAll = on;
+    Button7->setCaption(on ? stock::kMarkAll : stock::kClearAll);
+}
+
 void TForm4::Button7Click() {
-    const bool markAll = Button7->caption() == stock::kMarkAll;
+    const bool markAll = marksAll;
     for (int r = 1; r < StringGrid1->rowCount(); ++r)
         if (!StringGrid1->cell(line::No, r).isEmpty())
             StringGrid1->setCell(stock::Mark, r, markAll ? stock::kMark : QString());
-    Button7->setCaption(markAll ? stock::kClearAll : stock::kMarkAll);
+    offerMarkAll(!markAll);
 }
 
 void TForm4::CheckBox6Click() {
@@ -193,7 +198,7 @@ void TForm4::Button2Click() {
         ui::svc().showMessage(QStringLiteral("数量を入力して下さい。"));
         return;
     }
-    Button7->setCaption(stock::kMarkAll);
+    offerMarkAll(true);
 
     stock::Target t;
     t.lines = g1.rows();

@@ -14,7 +14,7 @@ void TForm6::FormActivate() {
     // in the dialog since then is kept, so that opening the dialog (also as
     // the unit picker) never silently turns manual copper rates back to
     // automatic ones.
-    const int flag = Form1 ? Form1->Button161->tag : -1;
+    const int flag = Form1 ? int(Form1->doc.settings.copperManual) : -1;
     if ((flag == 0 || flag == 1) && flag != appliedFlag_) {
         CheckBox1->setChecked(flag == 1);
         appliedFlag_ = flag;

@@ -136,7 +136,7 @@ kas::Snapshot files::estimateSnapshot(TForm1 &f) {
     s.seikyu5 = f.seikyu5;
     s.verj = f.verj;
     s.curitu = f.Curitu;
-    s.copperManual = Form6.exists() ? Form6->CheckBox1->checked() : f.Button161->tag == 1;
+    s.copperManual = Form6.exists() ? Form6->CheckBox1->checked() : f.doc.settings.copperManual;
     s.conditions = &f.StringGrid8->rows();
     s.items = &f.StringGrid7->rows();
     s.itemRows = std::max(0, f.StringGrid7->rowCount() - 1);
@@ -179,8 +179,8 @@ void TForm1::Button1Click() {
     files::refuseFigures(*this, est, path);
 
     showWholeView();
-    OpenDialog1->tag = 1;
-    Finally endOpen{[this] { OpenDialog1->tag = 0; }};
+    fileOpening = true;
+    Finally endOpen{[this] { fileOpening = false; }};
     Filename = path;
     if (CheckBox17->checked()) CheckBox17->setChecked(false);
     files::loadEstimate(*this, std::move(est), files::BuiltAgain::Yes);
@@ -222,7 +222,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
             case Field::Verj: f.verj = a.number; break;
             case Field::Curitu: f.Curitu = a.number; break;
             case Field::CopperManual: {
-                f.Button161->tag = int(a.number);
+                f.doc.settings.copperManual = a.number != 0;
                 if (Form6.exists()) Form6->CheckBox1->setChecked(a.number != 0);
                 break;
             }
@@ -280,9 +280,9 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     // The current work item.
     const int current = kas::currentItemRow(est.items, f.tree_count);
     f.koumokumei = current > 0 ? g7.cell(WorkItem::Name, current) : QString();
-    f.Label18->setCaption(f.koumokumei);
+    f.showItemLabel(f.koumokumei);
     f.nodrow = current;
-    f.Label18->tag = current;
+    f.labelItemRow = current;
     f.kidou = 0;
 
     g1.setRowCells(0, kas::loadedLineTitles());

@@ -87,7 +87,7 @@ enum class Recalc {
     Always,
     Never,
     // Every line cell is written on its own through Button51Click (the
-    // keypad value and rafu1/rafu2 carry it), which reprices after each
+    // cell is handed over in TForm1::keypadCell), which reprices after each
     // write: a value that is not a number stops at that cell, the cells
     // before it keep their values.
     EachCell,

@@ -23,6 +23,9 @@ struct Settings {
     int8_t seikyu5 = 0;                       // invoice rounding: 0 truncate, 1 round
     double verj = 0;                          // format number of the loaded estimate file
     QString gengou;                           // era name of the estimate's date
+    // The copper base adjusted by hand: saved with the estimate, and the
+    // preset of the unit dialog's manual copper switch once loaded.
+    bool copperManual = false;
 };
 
 } // namespace est

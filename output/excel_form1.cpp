@@ -87,7 +87,7 @@ void saveAndOpen(const xls::Workbook &wb, const QString &path) {
 void TForm1::Button81Click() {
     if (!sheetInputReady()) return;
     // The basis list reads the lines, not the sheet.
-    const bool basisList = Button81->caption() == QStringLiteral("積算根拠出力");
+    const bool basisList = basisListOutput;
     if (!basisList && !sheetUsable(SheetUse::Export)) return;
 
     int counter = 1;

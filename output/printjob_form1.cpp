@@ -110,7 +110,7 @@ void TForm1::Button79Click() {
     if (!sheetUsable(SheetUse::Print)) return;
     patan = 0;
     Form5->showModal();
-    if (Form5->tag == 0 || patan == 0) {
+    if (!Form5->chosen || patan == 0) {
         ui::svc().beep();
         return;
     }

@@ -1,7 +1,7 @@
 // The print options form "印刷フォーム": the bar of the two print buttons and
 // the option ticks, and the invoice panel with its amount, tax and rounding.
 // The print job reads the ticks and the invoice texts after it closes; the
-// form reports the document in Form1->patan and its own tag.
+// form reports the document in Form1->patan and in `chosen`.
 
 #include "app/forms.h"
 #include "output/printoptions.h"
@@ -35,7 +35,7 @@ void TForm5::FormActivate() {
 
 void TForm5::Button1Click() {
     Form1->patan = 1;
-    tag = 1;
+    chosen = true;
     close();
 }
 
@@ -68,7 +68,7 @@ void TForm5::Button3Click() {
     Form1->Edit55->setText(Edit7->text());
     Form1->invoiceTyped = true;
     Form1->patan = 2;
-    tag = 1;
+    chosen = true;
     close();
 }
 

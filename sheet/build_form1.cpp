@@ -219,15 +219,12 @@ void zeroEmptyTaxRate(TForm1 &f, const sheet::TotalsIn &in) {
 void showSheetButtons(TForm1 &f) {
     f.Button11->setEnabled(true);
     f.Button16->setEnabled(false);
-    f.Button12->setCaption(QStringLiteral("全体表示"));
+    f.offerWholeView(TForm1::WholeNext::Whole);
     f.Button12->setEnabled(true);
 }
 
 // Whether the totals put the grand-total step back to "丸め自動".
 bool roundingResets(const sheet::TotalsIn &in) { return !in.composite && in.rounding.resets(); }
-
-const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
-const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
 
 } // namespace
 
@@ -298,19 +295,19 @@ void TForm1::Button16Click() {
     sheetFailed = true;
     try {
         Panel21->setColor(QColor(255, 255, 255));
-        Button57->tag = 1;
-        if (Button12->caption() == QStringLiteral("全体表示")) {
-            StringGrid6->tag = 1;
+        sheetBottomRow = 1;
+        if (wholeNext == WholeNext::Whole) {
+            sheetKeptShown = true;
             try {
                 showWholeView();
             } catch (...) {
-                StringGrid6->tag = 0;
+                sheetKeptShown = false;
                 throw;
             }
-            StringGrid6->tag = 0;
+            sheetKeptShown = false;
         }
         buttonsw = 2;
-        Button81->setCaption(QStringLiteral("見積書出力"));
+        offerBasisList(false);
 
         // Summary, breakdown and totals are written into a copy of the cell
         // store, which goes back into the grid however far they got.
@@ -336,8 +333,7 @@ void TForm1::Button16Click() {
             irow1 = sheet::summaryEndRow(tree_count, sheet::extraLinesInUse(totalsIn0), totalsIn0.socialRow,
                                          totalsIn0.siteHidden, totalsIn0.overheadHidden);
 
-            const QString label = Label18->caption();
-            if (label == kWholeCode || label == kWholeInput) Label18->setCaption(koumokumei);
+            if (wholeLabel) showItemLabel(koumokumei);
 
             const sheet::BreakdownOptions opt = breakdownOptions(*this);
             made.summaryEnd = irow1;
@@ -396,10 +392,10 @@ void TForm1::Button16Click() {
 
         runPass(*this, Step::RollUp);
 
-        Button112->tag = 0;
+        priceConflictRow = 0;
         Button112Click();
-        if (Button112->tag >= 1) {
-            StringGrid1->setTopRow(Button112->tag);
+        if (priceConflictRow >= 1) {
+            StringGrid1->setTopRow(priceConflictRow);
             showWholeView();
             return;
         }
@@ -415,8 +411,7 @@ void TForm1::Button16Click() {
             }
         StringGrid6->setRowCount(last + 5);
 
-        Button13->setCaption(QStringLiteral("材料選択"));
-        Button15->setCaption(QStringLiteral("前回材料"));
+        showScrollKeys(false);
         Button89->setEnabled(true);
         Button89->setFontSize(12);
         Button89->setCaption(QStringLiteral("Stock"));
@@ -450,7 +445,7 @@ void TForm1::untickClassDisplay() {
 // more right after loading, with the lines repriced and in code order, and
 // that build writes the whole sheet again and sets again every figure, mark
 // and control this one sets. What it reads of this one is only what is left
-// below: the caption of Button12 (which makes it reprice and sort), the
+// below: the order Button12 offers (which makes it reprice and sort), the
 // current work item's name in Label18, the quantities and units of the work
 // items, the class display switched off by an annotation line, a tax rate or
 // social-insurance rate put to "0". Everything else this build would write
@@ -464,10 +459,10 @@ void TForm1::untickClassDisplay() {
 void TForm1::sheetBuildBeforeRebuild() {
     const sheet::BuildSettings settings = buildSettings(*this);
     const QString label = Label18->caption();
-    const QString named = label == kWholeCode || label == kWholeInput ? koumokumei : label;
+    const QString named = wholeLabel ? koumokumei : label;
     // The social-insurance line from the amounts: only when the rate gives an amount and it is carved out.
     const bool carved = CheckBox20->checked() && !RadioButton4->checked() && RadioButton3->checked();
-    bool whole = Button12->caption() == QStringLiteral("全体表示") || label.isEmpty() ||
+    bool whole = wholeNext == WholeNext::Whole || label.isEmpty() ||
                  txt::isBlank(StringGrid1->cell(line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
                  roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
                  StringGrid6->topRow() > tree_count + 1 || (carved && CheckBox3->checked() && CheckBox4->checked());
@@ -490,16 +485,16 @@ void TForm1::sheetBuildBeforeRebuild() {
     zeroEmptyTaxRate(*this, settings.totals);
     sheetFailed = true;
     Panel21->setColor(QColor(255, 255, 255));
-    Button57->tag = 1;
+    sheetBottomRow = 1;
     buttonsw = 2;
-    Button81->setCaption(QStringLiteral("見積書出力"));
+    offerBasisList(false);
     sheet::Rows scratch;
     sheet::writeSummaryRows(scratch, StringGrid7->rows(), tree_count);
     StringGrid7->cellsChanged();
-    if (label == kWholeCode || label == kWholeInput) Label18->setCaption(koumokumei);
+    if (wholeLabel) showItemLabel(koumokumei);
     if (forecast.annotationMet) untickClassDisplay();
     showSheetButtons(*this);
-    Button112->tag = 0;
+    priceConflictRow = 0;
     if (CheckBox20->checked() && (RadioButton4->checked() || RadioButton3->checked()) &&
         (Edit57->text().isEmpty() || Edit57->text() == QLatin1String(" ")))
         Edit57->setText(QStringLiteral("0"));

@@ -12,7 +12,7 @@ void TForm1::Button84Click() {
     sheet::FinalPassOut out;
     out.grandTotal = sougoukei;
     out.invoiceAmount = Edit55->text();
-    out.lastHeadingRow = Button57->tag;
+    out.lastHeadingRow = sheetBottomRow;
     out.net1Caption = NET1->caption();
     out.net2Caption = NET2->caption();
     // An error ends the pass silently; what it set so far is handed on.
@@ -23,7 +23,7 @@ void TForm1::Button84Click() {
     sougoukei = out.grandTotal;
     Edit55->setText(out.invoiceAmount);
     invoiceTyped = false;
-    Button57->tag = out.lastHeadingRow;
+    sheetBottomRow = out.lastHeadingRow;
     NET1->setCaption(out.net1Caption);
     NET2->setCaption(out.net2Caption);
 }

@@ -42,19 +42,14 @@ void TForm1::N35Click() {
     rebuildSheet();
 }
 
-void TForm1::N33Click() {
-    ui::svc().clipboardClear();
-    const QString text = sheetpopup::copyText(StringGrid6->rows(), nx6, ny6, ux6b, uy6b, PopupMenu3->tag == 1);
-    ui::svc().clipboardSetText(text);
-}
+void TForm1::N33Click() { copySheetRange(false); }
 
-void TForm1::N38Click() {
-    struct Title {
-        ui::PopupMenu *m;
-        explicit Title(ui::PopupMenu *p) : m(p) { m->tag = 1; }
-        ~Title() { m->tag = 0; }
-    } title(PopupMenu3);
-    N33Click();
+void TForm1::N38Click() { copySheetRange(true); }
+
+void TForm1::copySheetRange(bool withTitles) {
+    ui::svc().clipboardClear();
+    const QString text = sheetpopup::copyText(StringGrid6->rows(), nx6, ny6, ux6b, uy6b, withTitles);
+    ui::svc().clipboardSetText(text);
 }
 
 void TForm1::N28Click() {

@@ -39,16 +39,20 @@ bool settle(TForm1 &f, const std::variant<T...> &outcome) {
     return false;
 }
 
-// The value slot of the keypad and the calculator, emptied before an entry.
+// A number entered through the keypad or the calculator; empty when the
+// entry was cancelled. The keypad's field is empty before and after.
 QString keypadEntry(bool calculator, bool labour = false) {
     Form3->Edit1->setText(QString());
+    QString v;
     if (calculator) {
+        dentakukun->entered.clear();
         dentakukun->setInputLayout(labour);
         dentakukun->openModal();
+        v = dentakukun->entered;
     } else {
         Form3->showModal();
+        v = Form3->Edit1->text();
     }
-    const QString v = Form3->Edit1->text();
     Form3->Edit1->setText(QString());
     return v;
 }
@@ -88,7 +92,7 @@ void TForm1::StringGrid6DblClick() {
         const int heading = sheetedit::sectionHeading(g.rows(), tree_count, cell(0, row));
         if (heading > 0) {
             koumokumei = cell(7, heading);
-            Label18->setCaption(koumokumei);
+            showItemLabel(koumokumei);
         }
         if (ux6 == 7) {
             const int visible = int(txt::roundHalfEven(double(g.height()) / g.defaultRowHeight()));
@@ -121,8 +125,8 @@ void TForm1::StringGrid6DblClick() {
     }
 
     // 7. The double-click that arrives while an estimate is being opened.
-    if (OpenDialog1->tag == 1) {
-        OpenDialog1->tag = 0;
+    if (fileOpening) {
+        fileOpening = false;
         return;
     }
 
@@ -269,7 +273,7 @@ void TForm1::sheetLineEntryForm(int lineCol) {
     StringGrid1->setRow(L);
 
     const QStringList l = StringGrid1->rowCells(L);
-    Form2->Edit21->tag = 1;
+    Form2->editsLine = true;
     Form2->Edit21->setText(l.value(line::No));
     Form2->Edit22->setText(l.value(line::Item));
     Form2->Edit1->setText(l.value(line::C));

@@ -16,12 +16,6 @@
 
 namespace {
 
-// The keypad's value field: the shared value slot of the number-entry windows.
-ui::Control &keypadValue() {
-    if (!Form3.exists()) throw std::runtime_error("keypad window missing");
-    return *Form3->Edit1;
-}
-
 // Places a window at the pointer, kept above the screen's bottom.
 void placeAt(ui::Form *f, int x, int y) {
     if (!f) return;
@@ -44,7 +38,7 @@ void TForm1::StringGrid6MouseDown(ui::MouseButton b, int, int x, int y) {
     const QString item = StringGrid6->cell(23, ny6);
     if (item.isEmpty()) return;
     koumokumei = item;
-    Label18->setCaption(item);
+    showItemLabel(item);
     int match = 0;
     for (int k = 1; k < StringGrid7->rowCount(); ++k)
         if (StringGrid7->cell(5, k) == item) match = k;
@@ -93,13 +87,15 @@ void TForm1::StringGrid6MouseUp(ui::MouseButton b, int, int x, int y) {
     ux6 = int16_t(target);
     StringGrid1->setCol(target);
 
-    ui::Control &value = keypadValue();
-    value.setText(QString());
+    // The keypad's field, which shows the number entered, starts empty.
+    if (!Form3.exists()) throw std::runtime_error("keypad window missing");
+    Form3->Edit1->setText(QString());
+    dentakukun->entered.clear();
     dentakukun->setInputLayout(StringGrid6->cell(7, uy6) == Edit52->text());
     dentakukun->openModal();
 
     if (uy6 < ny6) std::swap(ny6, uy6);
-    const QString v = value.text();
+    const QString v = dentakukun->entered;
     if (v.isEmpty()) return;
     sheetRangeRate(ny6, uy6, ux6, v);
 }

@@ -83,9 +83,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     if (c.lineGridRows) g1.setTopRow(std::max(1, top));
     if (eachCell) {
         for (const est::CellWrite &w : c.lines) {
-            Form3->Edit1->setText(w.text);
-            rafu1 = w.row;
-            rafu2 = w.col;
+            keypadCell = w;
             runStep(Step::CellRecalc);
         }
     }

@@ -18,9 +18,6 @@
 
 namespace {
 
-const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
-const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
-
 // A control of a secondary window, by name (the entry form's field table);
 // a missing one is an error.
 ui::Control &required(ui::Form *f, const char *name) {
@@ -41,10 +38,10 @@ void placeAt(ui::Form *f, int x, int y) {
     f->setBounds(x, top, f->width(), f->height());
 }
 
-// The calculator's input layout: "入力" hands the value back in TForm3.Edit1.
+// The calculator's input layout: "入力" hands the value back.
 void calculatorInputLayout() {
     Tdentakukun &d = *dentakukun;
-    d.Button116->setCaption(QStringLiteral("貼付"));
+    d.showPasteKey(true);
     d.Panel1->show();
     d.Panel34->setColor(QColor(0, 255, 255));
     d.Panel34->setHeight(129);
@@ -160,7 +157,7 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
 
     if (b == ui::MouseButton::Right) {
         N3->setEnabled(!txt::isBlank(g->cell(line::No, r)));
-        const bool inputOrder = whole && Label18->caption() == kWholeInput;
+        const bool inputOrder = whole && wholeLabel == LineOrder::Input;
         const bool moves = !whole || inputOrder;
         N31->setEnabled(!moves);
         N37->setEnabled(moves);
@@ -188,23 +185,22 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
 // Drag edit over a rate column
 
 void TForm1::viewsDragEdit(bool whole) {
-    if (OpenDialog1->tag == 1) {
-        OpenDialog1->tag = 0; // the release that follows the open dialog
+    if (fileOpening) {
+        fileOpening = false; // the release that follows the open dialog
         return;
     }
     const int pressCol = whole ? nx1 : nx5, pressRow = whole ? ny1 : ny5;
     const int col = whole ? ux1 : ux5, relRow = whole ? uy1 : uy5;
     if (pressCol != col || col < line::LabourFactor || col > line::SubmRate || pressRow == relRow) return;
 
-    // The keypad's value field is the shared value slot of the number-entry
-    // windows: the calculator hands its value back there.
-    ui::Edit &value = *Form3->Edit1;
-    value.setText(QString());
+    // The keypad's field, which shows the number entered, starts empty.
+    Form3->Edit1->setText(QString());
+    dentakukun->entered.clear();
     calculatorInputLayout();
     dentakukun->showModal();
 
     const int lo = std::max(1, std::min(pressRow, relRow)), hi = std::max(pressRow, relRow);
-    const QString v = value.text();
+    const QString v = dentakukun->entered;
     if (v.isEmpty()) return;
 
     // The drag keys of the dragged lines, as they stand before any write.
@@ -255,7 +251,7 @@ void TForm1::viewsDblClick(bool whole) {
     if (lineRow < 1 || lineRow > st1count) return;
     const QStringList before = StringGrid1->rowCells(lineRow);
 
-    Form2->Edit21->tag = 1;
+    Form2->editsLine = true;
     for (const auto &f : kEntryFields) required(Form2, f.name).setText(before.value(f.col));
     Form2->Edit21->setText(QString::number(lineRow));
     Form2->Edit34->setText(before.value(line::ItemRow));
@@ -321,7 +317,7 @@ void TForm1::viewsDblClick(bool whole) {
 // Painting
 
 void TForm1::StringGrid1DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {
-    const bool inputOrder = buttonsw == 1 && Label18->caption() == kWholeInput;
+    const bool inputOrder = buttonsw == 1 && wholeLabel == LineOrder::Input;
     const views::Look k = views::cellLook(col, row, look.text, inputOrder);
     look.text = k.text;
     look.align = k.align;

@@ -14,11 +14,6 @@ using namespace workitems;
 
 namespace {
 
-const QString kAddMode = QStringLiteral("↓ 登録");
-const QString kRenameMode = QStringLiteral("↓編集登録");
-const QString kClosed = QStringLiteral("閉じる");
-const QString kRefer = QStringLiteral("参照");
-
 // The moves and level changes run one another ("▼" runs "→" and "←", "←"
 // runs "▲", "▲" runs "→" and "←"). On a damaged hierarchy they could keep
 // handing the item back and forth; past this depth a nested move does nothing.
@@ -45,10 +40,10 @@ std::optional<Levels> levelsWithAbove(const TForm1 &f, int r) {
 } // namespace
 
 void TForm1::closePickLists() {
-    for (ui::Button *b : {Button96, Button103}) {
-        if (b->caption() == kClosed) {
+    for (bool phrases : {false, true}) {
+        if (phrases ? phraseListOpen : clientListOpen) {
             ListBox2->hide();
-            b->setCaption(kRefer);
+            setPickListOpen(phrases, false);
         }
     }
 }
@@ -71,12 +66,12 @@ void TForm1::TreeView1Click() {
     const auto nodes = TreeView1->allNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
         if (nodes[i]->text() == text) R = int(i) + 1;
-    Label18->setCaption(text);
-    Label18->tag = R;
+    showItemLabel(text);
+    labelItemRow = R;
     nodrow = R;
     Edit1->setText(StringGrid7->cell(WorkItem::PlainName, R));
-    if (Button5->caption() == kAddMode && !Edit1->text().isEmpty()) {
-        Button5->setCaption(kRenameMode);
+    if (!itemRenameMode && !Edit1->text().isEmpty()) {
+        offerItemRename(true);
         Panel83->show();
     }
 }
@@ -116,7 +111,7 @@ void TForm1::Button49Click() {
 
 void TForm1::Button5Click() {
     const QString text = Edit1->text();
-    if (Button5->caption() != kRenameMode) {
+    if (!itemRenameMode) {
         if (text.isEmpty()) {
             ui::svc().beep();
             return;
@@ -155,7 +150,7 @@ void TForm1::Button5Click() {
     Button133Click();
     Button50Click();
     Button76Click();
-    Button5->setCaption(kAddMode);
+    offerItemRename(false);
     Panel83->hide();
     Button128Click();
     Button130Click();
@@ -163,14 +158,14 @@ void TForm1::Button5Click() {
 }
 
 void TForm1::Button4Click() {
-    Button5->setCaption(kAddMode);
+    offerItemRename(false);
     Button5Click();
     closePickLists();
 }
 
 void TForm1::Button116Click() {
     Panel83->hide();
-    Button5->setCaption(kAddMode);
+    offerItemRename(false);
     Edit1->setText(QString());
     Edit1->setFocus();
 }
@@ -216,17 +211,17 @@ void TForm1::Button6Click() {
     if (tree_count > 0) {
         nodrow = first ? 1 : nodrow - 1;
         if (first) {
-            Button5->setCaption(kAddMode);
+            offerItemRename(false);
             Panel83->hide();
         }
-        Label18->setCaption(StringGrid7->cell(WorkItem::Name, nodrow));
-        Label18->tag = nodrow;
+        showItemLabel(StringGrid7->cell(WorkItem::Name, nodrow));
+        labelItemRow = nodrow;
         selectCurrentItemNode();
     } else {
         nodrow = 1;
-        Label18->tag = 1;
-        Label18->setCaption(QString());
-        Button5->setCaption(kAddMode);
+        labelItemRow = 1;
+        showItemLabel(QString());
+        offerItemRename(false);
         Panel83->hide();
     }
     Button111Click();
@@ -250,7 +245,7 @@ void TForm1::Button7Click() {
     const bool B = !hasLines(items, r + 1);
     StringGrid7->swapRows(r, r + 1);
     nodrow = r + 1;
-    Label18->tag = r + 1;
+    labelItemRow = r + 1;
     if (StringGrid7->cell(WorkItem::LineCount, r + 2) == QLatin1String(" "))
         StringGrid7->setCell(WorkItem::LineCount, r + 2, QString());
     if (B && hasLines(StringGrid7->rows(), r + 2)) {
@@ -287,7 +282,7 @@ void TForm1::Button8Click() {
     }
     StringGrid7->swapRows(r - 1, r);
     nodrow = r - 1;
-    Label18->tag = r - 1;
+    labelItemRow = r - 1;
     Button115Click();
     selectCurrentItemNode();
     Button111Click();

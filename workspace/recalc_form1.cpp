@@ -472,11 +472,8 @@ pricing::Settings TForm1::pricingSettings() {
 }
 
 void TForm1::Button51Click() {
-    bool rowOk = false, colOk = false;
-    const int r = rafu1.toInt(&rowOk);
-    const int c = rafu2.toInt(&colOk);
     // Only a line row takes the value; the header row never does.
-    if (rowOk && colOk && r >= 1) StringGrid1->setCell(c, r, Form3->Edit1->text());
+    if (keypadCell && keypadCell->row >= 1) StringGrid1->setCell(keypadCell->col, keypadCell->row, keypadCell->text);
     pricingPass(*this);
 }
 
@@ -592,9 +589,9 @@ void TForm1::Button112Click() {
     }
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.
-    Button12->setCaption(QStringLiteral("コード順"));
+    offerWholeView(WholeNext::Code);
     showWholeView();
-    Button12->setCaption(QStringLiteral("コード順"));
+    offerWholeView(WholeNext::Code);
 
     // The view mostly leaves the lines in the order they stood: then the
     // conflicts are the ones found.
@@ -607,6 +604,6 @@ void TForm1::Button112Click() {
                              QString::number(c.i) + QStringLiteral("行目と") + QString::number(c.j) +
                              QStringLiteral("行目の  ") + lj.at(line::Name) + u' ' + lj.at(line::Spec1);
         ui::svc().messageDlg(text, ui::DlgType::Warning, {ui::mbYes});
-        Button112->tag = c.i;
+        priceConflictRow = c.i;
     }
 }

@@ -19,6 +19,21 @@ const QString kOpen = QStringLiteral("項目設定");
 
 } // namespace
 
+void TForm1::setRegistrationOpen(bool open) {
+    registrationOpen = open;
+    Button14->setCaption(open ? kClosed : kOpen);
+}
+
+void TForm1::setPickListOpen(bool phrases, bool open) {
+    (phrases ? phraseListOpen : clientListOpen) = open;
+    (phrases ? Button103 : Button96)->setCaption(open ? kClosed : kRefer);
+}
+
+void TForm1::offerItemRename(bool on) {
+    itemRenameMode = on;
+    Button5->setCaption(on ? QStringLiteral("↓編集登録") : QStringLiteral("↓ 登録"));
+}
+
 void TForm1::updateDateLabel() {
     Label72->setCaption(
         registration::dateLabel(Label56->caption(), Edit25->text(), Edit26->text(), Edit27->text(), Edit28->text()));
@@ -32,19 +47,19 @@ void TForm1::Button14Click() {
     Panel83->hide();
     if (Panel9->visible()) return;
     updateDateLabel();
-    const bool open = Button14->caption() == kClosed;
+    const bool open = registrationOpen;
     ui::Control *viewButtons[] = {Button1, Button11, Button12, Button16, Button46};
     if (!open) {
-        Label18->setCaption(koumokumei);
+        showItemLabel(koumokumei);
         GroupBox1->show();
         for (auto *b : viewButtons) b->setEnabled(false);
-        Button14->setCaption(kClosed);
+        setRegistrationOpen(true);
         if (nodrow != 0 && holdsItem(nodrow, tree_count)) selectCurrentItemNode();
         return;
     }
     if (nodrow == 0) {
         nodrow = 1;
-        Label18->tag = 1;
+        labelItemRow = 1;
     }
     const bool filled = !(Edit22->text() + Edit60->text()).isEmpty() || !Edit29->text().isEmpty();
     if (filled && !holdsItem(nodrow, tree_count)) {
@@ -53,7 +68,7 @@ void TForm1::Button14Click() {
     }
     GroupBox1->hide();
     for (auto *b : viewButtons) b->setEnabled(true);
-    Button14->setCaption(kOpen);
+    setRegistrationOpen(false);
     koumokumei = Label18->caption();
     // The editing may have moved items: the lines' item rows follow before
     // the view reads them.
@@ -91,7 +106,7 @@ void TForm1::Button3Click() {
             }
         }
     }
-    Button5->setCaption(QStringLiteral("↓ 登録"));
+    offerItemRename(false);
     const bool toLines = !StringGrid6->visible() || CheckBox16->checked();
     Button111Click();
     Button14Click();
@@ -107,7 +122,7 @@ void TForm1::Button3Click() {
         for (int r = tree_count + 2; r < StringGrid6->rowCount(); ++r) {
             if (StringGrid6->cell(sheet::Name, r) == T) {
                 koumokumei = StringGrid6->cell(sheet::Name, r);
-                Label18->setCaption(koumokumei);
+                showItemLabel(koumokumei);
                 E = r;
             }
         }
@@ -142,39 +157,39 @@ void TForm1::Button140Click() {
 // ---- pick lists ------------------------------------------------------------------------------
 
 void TForm1::Button96Click() {
-    if (Button103->caption() == kClosed) {
+    if (phraseListOpen) {
         ListBox2->hide();
-        Button103->setCaption(kRefer);
+        setPickListOpen(true, false);
     }
-    if (Button96->caption() == kRefer) {
+    if (!clientListOpen) {
         const QStringList clients{Edit45->text(), Edit46->text(), Edit47->text(), Edit48->text(), Edit49->text()};
         ListBox2->setTop(30);
         ListBox2->setHeight(91);
-        ListBox2->tag = 0;
+        pickListPhrases = false;
         ListBox2->setItems(clients);
         ListBox2->show();
-        Button96->setCaption(kClosed);
+        setPickListOpen(false, true);
     } else {
         ListBox2->hide();
-        Button96->setCaption(kRefer);
+        setPickListOpen(false, false);
     }
 }
 
 void TForm1::Button103Click() {
-    if (Button96->caption() == kClosed) {
+    if (clientListOpen) {
         ListBox2->hide();
-        Button96->setCaption(kRefer);
+        setPickListOpen(false, false);
     }
-    if (Button103->caption() == kRefer) {
+    if (!phraseListOpen) {
         ListBox2->setTop(83);
         ListBox2->setHeight(180);
-        ListBox2->tag = 1;
+        pickListPhrases = true;
         ListBox2->setItems(registration::projectPhrases());
         ListBox2->show();
-        Button103->setCaption(kClosed);
+        setPickListOpen(true, true);
     } else {
         ListBox2->hide();
-        Button103->setCaption(kRefer);
+        setPickListOpen(true, false);
     }
 }
 
@@ -182,14 +197,14 @@ void TForm1::ListBox2Click() {
     const int i = ListBox2->itemIndex();
     if (i < 0 || i >= ListBox2->count()) return;
     const QString entry = ListBox2->item(i);
-    if (ListBox2->tag == 0) {
+    if (!pickListPhrases) {
         Edit29->setText(entry);
         ListBox2->hide();
-        Button96->setCaption(kRefer);
+        setPickListOpen(false, false);
     } else {
         Edit22->setText(Edit22->text() + entry);
         ListBox2->hide();
-        Button103->setCaption(kRefer);
+        setPickListOpen(true, false);
     }
 }
 
@@ -198,7 +213,7 @@ void TForm1::ListBox2Exit() { ListBox2->hide(); }
 // ---- standard work items -----------------------------------------------------------------------
 
 void TForm1::ListBox1Click() {
-    Button5->setCaption(QStringLiteral("↓ 登録"));
+    offerItemRename(false);
     const int i = ListBox1->itemIndex();
     if (i >= 0 && i < ListBox1->count()) Edit1->setText(ListBox1->item(i));
     closePickLists();

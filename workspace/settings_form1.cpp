@@ -77,13 +77,12 @@ void TForm1::Button97Click() {
 }
 
 void TForm1::ComboBox42Exit() {
-    // The last usable step is kept in the box's Tag.
     QString s = ComboBox42->text();
     if (settings::usableStep(s)) {
-        if (auto v = txt::parseInt(s); v && *v > 0 && *v <= 1000000000) ComboBox42->tag = int(*v);
+        if (auto v = txt::parseInt(s); v && *v > 0 && *v <= 1000000000) lastUsableStep = int(*v);
         return;
     }
-    ComboBox42->setText(QString::number(ComboBox42->tag > 0 ? ComboBox42->tag : 10));
+    ComboBox42->setText(QString::number(lastUsableStep > 0 ? lastUsableStep : 10));
 }
 
 // ---- field handlers -----------------------------------------------------------

@@ -15,11 +15,6 @@
 
 namespace {
 
-const QString kWholeCode = QStringLiteral("全体表示中(コード順)");
-const QString kWholeInput = QStringLiteral("全体表示中(入力順)");
-const QString kCapWhole = QStringLiteral("全体表示");
-const QString kCapCode = QStringLiteral("コード順");
-const QString kCapInput = QStringLiteral("入力順");
 const QString kCodeOpen = QStringLiteral("CODE　OPEN");
 const QString kCodeClose = QStringLiteral("CODE  CLOSE");
 
@@ -39,13 +34,12 @@ void swapCells(ui::StringGrid &g, int a, int b, int from, int to) {
 // Whole view
 
 void TForm1::Button12Click() {
-    if (StringGrid6->tag == 0) StringGrid6->hide();
+    if (!sheetKeptShown) StringGrid6->hide();
     StringGrid5->hide();
     StringGrid1->show();
 
     Panel8->setColor(kBlue);
-    Button13->setCaption(QStringLiteral("UP"));
-    Button15->setCaption(QStringLiteral("DN"));
+    showScrollKeys(true);
     Button89->setEnabled(false);
     Button89->setFontSize(12);
     Button89->setCaption(QStringLiteral("Stock"));
@@ -62,22 +56,21 @@ void TForm1::Button12Click() {
     Button11->setEnabled(true);
     Button16->setEnabled(true);
     Panel80->show();
-    Button81->setCaption(QStringLiteral("積算根拠出力"));
+    offerBasisList(true);
 
     recalculate();
 
-    const QString cap = Button12->caption();
-    if (cap == kCapInput) {
-        Button12->setCaption(kCapCode);
-        Label18->setCaption(kWholeInput);
+    if (wholeNext == WholeNext::Input) {
+        offerWholeView(WholeNext::Code);
+        showWholeLabel(LineOrder::Input);
         Button141Click();
         Button48Click();
         Button127Click();
         Panel21->setColor(kPaleGreen);
     } else {
         // "全体表示" or "コード順"
-        Button12->setCaption(kCapInput);
-        Label18->setCaption(kWholeCode);
+        offerWholeView(WholeNext::Input);
+        showWholeLabel(LineOrder::Code);
         // The lines were put in code order above and the recalculation
         // touches no key column: only a clean-up that removed lines needs
         // the sort again (the sort gives the same order for the same lines).
@@ -96,8 +89,7 @@ void TForm1::Button12Click() {
 void TForm1::Button11Click() {
     Panel21->setColor(kWhite);
     Panel8->setColor(kRed);
-    Button13->setCaption(QStringLiteral("材料選択"));
-    Button15->setCaption(QStringLiteral("前回材料"));
+    showScrollKeys(false);
     Button89->setEnabled(true);
     Button89->setFontSize(12);
     Button89->setCaption(QStringLiteral("Stock"));
@@ -112,8 +104,8 @@ void TForm1::Button11Click() {
     buttonsw = 0;
 
     Button48Click();
-    Button81->setCaption(QStringLiteral("積算根拠出力"));
-    Label18->setCaption(koumokumei);
+    offerBasisList(true);
+    showItemLabel(koumokumei);
 
     auto &dst = StringGrid5->rows();
     for (int r = 1; r < int(dst.size()); ++r)
@@ -132,7 +124,7 @@ void TForm1::Button11Click() {
     // The item's line count; nothing is written when no work item is current.
     if (!item.isEmpty()) {
         int itemRow = 0;
-        const int tagRow = Label18->tag;
+        const int tagRow = labelItemRow;
         if (tagRow >= 1 && StringGrid7->cell(WorkItem::Name, tagRow) == item) itemRow = tagRow;
         for (int r = 1; itemRow == 0 && r < StringGrid7->rowCount(); ++r)
             if (StringGrid7->cell(WorkItem::Name, r) == item) itemRow = r;
@@ -141,7 +133,7 @@ void TForm1::Button11Click() {
     }
 
     StringGrid5->setRow(1);
-    Button12->setCaption(kCapWhole);
+    offerWholeView(WholeNext::Whole);
     Button11->setEnabled(false);
     Button16->setEnabled(true);
 
@@ -248,7 +240,7 @@ void TForm1::Button151Click() {
             ui::svc().beep();
             return;
         }
-        Button12->setCaption(kCapInput);
+        offerWholeView(WholeNext::Input);
         Button12Click();
         const int top = StringGrid1->topRow();
         if (uy1 > 1 && uy1 <= st1count) swapCells(*StringGrid1, uy1 - 1, uy1, line::Item, line::ItemRow);
@@ -261,7 +253,7 @@ void TForm1::Button151Click() {
         ui::svc().beep();
         return;
     }
-    Button12->setCaption(kCapInput);
+    offerWholeView(WholeNext::Input);
     Button12Click();
     const int top5 = StringGrid5->topRow();
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
@@ -280,7 +272,7 @@ void TForm1::N23Click() { Button151Click(); }
 
 void TForm1::Button152Click() {
     if (buttonsw != 0) {
-        Button12->setCaption(kCapInput);
+        offerWholeView(WholeNext::Input);
         Button12Click();
         const int top = StringGrid1->topRow();
         if (uy1 >= 1 && uy1 < st1count) swapCells(*StringGrid1, uy1, uy1 + 1, line::Item, line::ItemRow);
@@ -331,7 +323,7 @@ void TForm1::Button121Click() {
 }
 
 void TForm1::N31Click() {
-    Button12->setCaption(kCapInput);
+    offerWholeView(WholeNext::Input);
     Button12Click();
 }
 
@@ -378,7 +370,7 @@ void TForm1::Button57Click() {
             StringGrid5->setTopRow(StringGrid5->rowCount() - page + 3);
         }
     } else {
-        StringGrid6->setTopRow(Button57->tag);
+        StringGrid6->setTopRow(sheetBottomRow);
     }
 }
 void TForm1::Button114Click() { Button57Click(); }
@@ -388,8 +380,7 @@ void TForm1::N5Click() { Button57Click(); }
 // Code columns, compressed amounts, calculator
 
 void TForm1::Button54Click() {
-    const QString cap = Button54->caption();
-    if (cap == kCodeOpen) {
+    if (!codeColumnsShown) {
         const int w1[] = {200, 30, 24, 24, 24, 40};
         const int w5[] = {0, 30, 24, 24, 24, 40};
         const int w6[] = {0, 0, 30, 24, 24, 24, 40};
@@ -398,23 +389,25 @@ void TForm1::Button54Click() {
             StringGrid5->setColWidth(i + 1, w5[i]);
         }
         for (int i = 0; i < 7; ++i) StringGrid6->setColWidth(i, w6[i]);
+        codeColumnsShown = true;
         Button54->setCaption(kCodeClose);
-    } else if (cap == kCodeClose) {
+    } else {
         for (int c = 1; c <= 6; ++c) {
             StringGrid1->setColWidth(c, 0);
             StringGrid5->setColWidth(c, 0);
         }
         for (int c = 0; c <= 6; ++c) StringGrid6->setColWidth(c, 0);
+        codeColumnsShown = false;
         Button54->setCaption(kCodeOpen);
     }
 }
 
 void TForm1::N1Click() {
-    if (Button54->caption() == kCodeOpen) Button54Click();
+    if (!codeColumnsShown) Button54Click();
 }
 
 void TForm1::N2Click() {
-    if (Button54->caption() == kCodeClose) Button54Click();
+    if (codeColumnsShown) Button54Click();
 }
 
 void TForm1::Button53Click() {

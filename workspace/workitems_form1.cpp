@@ -26,7 +26,8 @@ void TForm1::Button76Click() {
     StringGrid1->cellsChanged();
     // The first item whose old name the label shows gives the new name; the
     // search stops there, so a label never hops on to a second item.
-    Label18->setCaption(relabel(Label18->caption(), StringGrid7->rows(), tree_count, koumoku));
+    const QString label = relabel(Label18->caption(), StringGrid7->rows(), tree_count, koumoku);
+    if (label != Label18->caption()) showItemLabel(label);
 }
 
 // Codes 1 .. tree_count in row order, then every line's code from its item name.

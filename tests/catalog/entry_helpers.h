@@ -30,8 +30,8 @@ inline void workItems(const QStringList &names) {
 inline void currentItem(int row) {
     Form1->nodrow = row;
     Form1->koumokumei = Form1->StringGrid7->cell(WorkItem::Name, row);
-    Form1->Label18->setCaption(Form1->koumokumei);
-    Form1->Label18->tag = row;
+    Form1->showItemLabel(Form1->koumokumei);
+    Form1->labelItemRow = row;
 }
 
 // The running program with three work items, item 1 current, labour at 20000 a day.
@@ -81,7 +81,7 @@ inline void fillFromMaterial(const QStringList &m) {
     f.Edit34->setText(QString::number(Form1->nodrow));
     if (auto s = txt::roundHalfAway(txt::toReal(f.Edit11->text()) * txt::toReal(m[17]) / 100); true)
         f.Label28->setCaption(QStringLiteral("提出単価：") + txt::realToStr(s));
-    Form1->StringGrid3->tag = 1;
+    f.insertsLine = true;
 }
 
 // The form's keypad key with that caption.

@@ -14,7 +14,7 @@ const QColor kNavy(0, 0, 128);
 // Fills the form as the edit of a line does: quantity 7, unit 式, price 1200.
 void editLine(const QString &focusCode) {
     TForm2 &f = *Form2;
-    f.Edit21->tag = 1;
+    f.editsLine = true;
     f.Edit21->setText("1");
     f.Edit1->setText("101");
     f.Edit5->setText("0000");
@@ -368,7 +368,7 @@ TEST(EntryForm, LabourUnitPriceAndCancel) {
     EXPECT_EQ(f.Edit11->fontColor(), kRed); // the warning colour stays
     EXPECT_FALSE(f.Panel36->visible());
     EXPECT_EQ(f.Panel6->color(), kRed);
-    EXPECT_EQ(f.Edit21->tag, 0);
+    EXPECT_FALSE(f.editsLine);
     EXPECT_EQ(Form1->st1count, 0);
 }
 

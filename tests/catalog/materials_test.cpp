@@ -186,7 +186,7 @@ TEST(MaterialList, PickFillsTheEntryFormAndCompletesTheRow) {
     bool shown = false;
     c.app.script.onModal("TForm2", [&](ui::Form &f) {
         shown = true;
-        EXPECT_EQ(Form1->StringGrid3->tag, 1);
+        EXPECT_TRUE(Form2->insertsLine);
         EXPECT_EQ(f.find("Edit21")->text(), "8");
         EXPECT_EQ(f.find("Edit1")->text(), "146");
         EXPECT_EQ(f.find("Edit5")->text(), "0000");
@@ -209,7 +209,7 @@ TEST(MaterialList, PickFillsTheEntryFormAndCompletesTheRow) {
     EXPECT_EQ(g->cell(17, 1), "100");
     EXPECT_EQ(g->cell(5, 1), "");
     EXPECT_EQ(g->cell(8, 1), "99.5");
-    EXPECT_EQ(g->tag, 0);
+    EXPECT_FALSE(Form2->insertsLine);
     EXPECT_FALSE(Form1->Panel14->visible());
     EXPECT_FALSE(Form1->Panel9->visible());
     EXPECT_EQ(Form1->Edit53->text(), "VVFケーブル");
@@ -244,7 +244,7 @@ TEST(MaterialList, NoEntryFormInTheSettingsModeAndUnregisteredItemsFromARow) {
         EXPECT_EQ(f.find("Edit11")->text(), "0");
         EXPECT_EQ(f.find("Edit18")->text(), "100");
         EXPECT_EQ(f.find("Edit7")->text(), "");
-        EXPECT_EQ(Form1->StringGrid3->tag, 1);
+        EXPECT_TRUE(Form2->insertsLine);
         return ui::mrCancel;
     });
     Form1->StringGrid3->userDoubleClick(4, 3);

@@ -227,16 +227,14 @@ TEST(MaterialMenu, SelectionButtonsToggleTheMenuOrScrollOrAskForAnItem) {
     EXPECT_FALSE(Form1->Panel14->visible());
 
     // The whole view: the two buttons scroll and never open the catalogue.
-    Form1->Button13->setCaption("UP");
-    Form1->Button15->setCaption("DN");
+    Form1->showScrollKeys(true);
     Form1->Button13->click();
     Form1->Button15->click();
     EXPECT_FALSE(Form1->Panel9->visible());
     EXPECT_FALSE(Form1->Panel14->visible());
 
     // Without a current work item neither opens the catalogue.
-    Form1->Button13->setCaption("材料選択");
-    Form1->Button15->setCaption("前回材料");
+    Form1->showScrollKeys(false);
     Form1->Label18->setCaption("");
     Form1->koumokumei.clear();
     Form1->Button15->click();

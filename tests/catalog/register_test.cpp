@@ -52,8 +52,8 @@ TEST(Register, MaterialPickRegistersAPricedLine) {
     EXPECT_EQ(Form1->kidou, 1);
     EXPECT_TRUE(Form1->Button2->enabled());
     // The showing is over: mode flags cleared, fields reset.
-    EXPECT_EQ(Form1->StringGrid3->tag, 0);
-    EXPECT_EQ(Form2->Edit21->tag, 0);
+    EXPECT_FALSE(Form2->insertsLine);
+    EXPECT_FALSE(Form2->editsLine);
     EXPECT_EQ(Form2->ComboBox5->text(), "");
     EXPECT_EQ(Form2->Edit20->text(), "100");
     EXPECT_EQ(Form2->Edit30->text(), "0");
@@ -91,7 +91,7 @@ TEST(Register, DecimalQuantityOnMergeIsRefused) {
     EXPECT_EQ(e.app.script.dialogCaptions.last(), QStringLiteral("情報"));
     EXPECT_EQ(Form1->st1count, 1);
     EXPECT_EQ(line1(line::Qty, 1), "2");
-    EXPECT_EQ(Form1->StringGrid3->tag, 0); // the showing ended
+    EXPECT_FALSE(Form2->insertsLine); // the showing ended
 }
 
 TEST(Register, NewPriceIsPassedOnToLikeLinesOfOtherItems) {
@@ -205,7 +205,7 @@ TEST(Register, EditWritesItsOwnRowWithoutMerging) {
     pickAndRegister(e.app, other, "1");
     // Edit line 2 into a copy of line 1: it stays a line of its own.
     TForm2 &f = *Form2;
-    f.Edit21->tag = 1;
+    f.editsLine = true;
     f.Edit21->setText("2");
     f.Edit1->setText("101");
     f.Edit2->setText("01");
@@ -240,14 +240,14 @@ TEST(Register, EditWritesItsOwnRowWithoutMerging) {
 TEST(Register, CancelledEditDoesNotStopTheNextPickFromMerging) {
     Estimate e;
     pickAndRegister(e.app, kPanel, "2");
-    Form2->Edit21->tag = 1; // an edit, cancelled
+    Form2->editsLine = true; // an edit, cancelled
     Form2->Edit24->setText("10");
     e.app.script.onModal("TForm2", [](ui::Form &) {
         Form2->Button23->click();
         return ui::mrCancel;
     });
     Form2->showModal();
-    EXPECT_EQ(Form2->Edit21->tag, 0);
+    EXPECT_FALSE(Form2->editsLine);
     pickAndRegister(e.app, kPanel, "1");
     EXPECT_EQ(Form1->st1count, 1);
     EXPECT_EQ(line1(line::Qty, 1), "3");

@@ -531,13 +531,13 @@ TEST(StockForm, SheetShownIsRebuiltAfterTheRegister) {
     Form1->Button16->click();
     ASSERT_FALSE(Form1->Button16->enabled());
     ASSERT_TRUE(Form1->StringGrid6->visible());
-    Form1->Button57->tag = 0; // the sheet build raises it
+    Form1->sheetBottomRow = 0; // the sheet build raises it
     e.stock([&](TForm4 &f) {
         e.loadFile(f, "two_items.kas");
         press(stock::Mark, 2);
         f.Button2->click();
     });
-    EXPECT_GT(Form1->Button57->tag, 0); // the sheet was built again
+    EXPECT_GT(Form1->sheetBottomRow, 0); // the sheet was built again
     EXPECT_TRUE(Form1->StringGrid6->visible());
     ASSERT_EQ(Form1->st1count, 2);
     EXPECT_EQ(line1(line::Submitted, rowOf(QStringLiteral("特注制御盤"))), "250000");

@@ -106,7 +106,7 @@ TEST(UnitDialog, PickingAUnitCloses) {
 TEST(UnitDialog, ManualCopperSwitchFollowsTheLoadedFlagButKeepsTheUsersChoice) {
     kit::App app;
     EXPECT_FALSE(Form6->CheckBox1->checked());
-    Form1->Button161->tag = 1; // an estimate with manual copper rates was loaded
+    Form1->doc.settings.copperManual = true; // an estimate with manual copper rates was loaded
     app.script.onModal("TForm6", [](ui::Form &) {
         EXPECT_TRUE(Form6->CheckBox1->checked());
         Form6->CheckBox1->click(); // the user turns it off
@@ -123,7 +123,7 @@ TEST(UnitDialog, ManualCopperSwitchFollowsTheLoadedFlagButKeepsTheUsersChoice) {
     });
     Form6->showModal();
     // A newer flag (another estimate loaded) presets it again.
-    Form1->Button161->tag = 0;
+    Form1->doc.settings.copperManual = false;
     app.script.onModal("TForm6", [](ui::Form &) {
         EXPECT_FALSE(Form6->CheckBox1->checked());
         Form6->CheckBox1->click();
@@ -131,7 +131,7 @@ TEST(UnitDialog, ManualCopperSwitchFollowsTheLoadedFlagButKeepsTheUsersChoice) {
         return ui::mrOk;
     });
     Form6->showModal();
-    Form1->Button161->tag = 1;
+    Form1->doc.settings.copperManual = true;
     app.script.onModal("TForm6", [](ui::Form &) {
         EXPECT_TRUE(Form6->CheckBox1->checked());
         Form6->ComboBox6->pick(0);

@@ -102,7 +102,7 @@ void makeEstimate() {
     f.Label18->setCaption("1.電灯設備工事");
     f.koumokumei = "1.電灯設備工事";
     f.nodrow = 1;
-    f.Label18->tag = 1;
+    f.labelItemRow = 1;
     f.Button75->click(); // priced as a user's estimate is
     f.kidou = 1;
 }
@@ -138,7 +138,7 @@ struct State {
         s.roumutanka = f.roumutanka;
         s.zatuzaihi = f.zatuzaihi;
         s.buttonsw = f.buttonsw;
-        s.openTag = f.OpenDialog1->tag;
+        s.openTag = f.fileOpening;
         return s;
     }
     bool operator==(const State &) const = default;
@@ -221,10 +221,10 @@ TEST(EstimateSaveOpen, RoundTripKeepsTheEstimateAndTheFile) {
     EXPECT_EQ(Form1->caption(), "新築電気工事 / MARO-LINの箱"); // format number 0: no version
     EXPECT_EQ(Form1->Label18->caption(), "1.電灯設備工事");
     EXPECT_EQ(Form1->nodrow, 1);
-    EXPECT_EQ(Form1->Label18->tag, 1);
+    EXPECT_EQ(Form1->labelItemRow, 1);
     EXPECT_EQ(Form1->StringGrid1->cell(41, 0), "基圧縮率");
     EXPECT_EQ(Form1->StringGrid1->cell(43, 0), "");
-    EXPECT_EQ(Form1->OpenDialog1->tag, 0);
+    EXPECT_FALSE(Form1->fileOpening);
     for (int r = Form1->st1count + 1; r < Form1->StringGrid1->rowCount(); ++r) // no header text left behind
         EXPECT_EQ(Form1->StringGrid1->rowCells(r).join(""), "") << "row " << r;
     EXPECT_EQ(Form1->ux6, 1);
@@ -718,7 +718,7 @@ TEST(EstimateSaveOpen, CommandLineEstimateAtStartUp) {
 TEST(EstimateSaveOpen, FormatNumberAndCopperFlagPassThrough) {
     kit::App app;
     open(app, kit::fixtures() + "files/windows.kas");
-    EXPECT_EQ(Form1->Button161->tag, 1);
+    EXPECT_TRUE(Form1->doc.settings.copperManual);
     auto *manual = Form6->findAs<ui::CheckBox>("CheckBox1");
     ASSERT_TRUE(manual);
     EXPECT_TRUE(manual->checked());

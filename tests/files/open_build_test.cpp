@@ -61,6 +61,11 @@ State take(kit::App &app) {
       << QString::number(f.syouhizeigaku, 'g', 17) << QString::number(f.buttonsw) << QString::number(f.nodrow)
       << f.koumokumei << QString::number(f.kidou) << QString::number(f.sheetFailed) << QString::number(f.ux6)
       << QString::number(f.uy6) << f.Filename << f.caption();
+    // The marks kept beside the controls.
+    v << QString::number(f.sheetBottomRow) << QString::number(f.priceConflictRow) << QString::number(f.labelItemRow)
+      << QString::number(f.fileOpening) << QString::number(f.doc.settings.copperManual) << QString::number(f.sheetKeptShown)
+      << QString::number(f.lastUsableStep) << QString::number(f.pickListPhrases);
+    if (Form2.made()) v << QString::number(Form2->insertsLine) << QString::number(Form2->editsLine);
     s["fields"] = v.join(u'|');
     s["shown"] = app.script.shown.join(u'\n');
     s["beeps"] = QString::number(app.script.beeps);
@@ -76,14 +81,14 @@ State take(kit::App &app) {
 void openWithTwoWholeBuilds(TForm1 &f, const QString &path) {
     kas::Estimate est = files::readEstimateFile(path);
     f.Button12->click();
-    f.OpenDialog1->tag = 1;
+    f.fileOpening = true;
     f.Filename = path;
     if (f.CheckBox17->checked()) f.CheckBox17->setChecked(false);
     files::loadEstimate(f, std::move(est));
     f.Button16->click();
     f.ux6 = 1;
     f.uy6 = 1;
-    f.OpenDialog1->tag = 0;
+    f.fileOpening = false;
 }
 
 // A generated estimate with header cells and lines changed.

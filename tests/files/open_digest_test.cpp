@@ -46,7 +46,7 @@ QByteArray fieldBytes() {
       << QString::number(f.irow2) << QString::number(f.pagisu) << QString::number(f.sougoukei, 'g', 17)
       << QString::number(f.syouhizeigaku, 'g', 17) << QString::number(f.buttonsw) << QString::number(f.nodrow)
       << f.koumokumei << f.Label18->caption() << QString::number(f.kidou) << QString::number(f.sheetFailed)
-      << QString::number(f.CheckBox1->checked()) << f.Edit55->text() << QString::number(f.Button112->tag)
+      << QString::number(f.CheckBox1->checked()) << f.Edit55->text() << QString::number(f.priceConflictRow)
       << QString::number(f.StringGrid6->visible()) << f.caption();
     return v.join(u'\x1f').toUtf8();
 }

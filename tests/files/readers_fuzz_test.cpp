@@ -91,7 +91,7 @@ TEST(ReaderFuzz, RejectedEstimateFilesChangeNothing) {
         app.script.expectError("");
         ui::dispatch([] { Form1->Button1->click(); });
         ASSERT_EQ(state(), before) << "mutation " << i;
-        ASSERT_EQ(Form1->OpenDialog1->tag, 0);
+        ASSERT_FALSE(Form1->fileOpening);
     }
     EXPECT_GT(tried, 10);
 }

@@ -86,8 +86,8 @@ inline void lines(TForm1 &f, const std::vector<Line> &ls) {
 // Makes the work item `name` in row `row` the current one ("" and 0: none).
 inline void current(TForm1 &f, const QString &name, int row) {
     f.koumokumei = name;
-    f.Label18->setCaption(name);
-    f.Label18->tag = row;
+    f.showItemLabel(name);
+    f.labelItemRow = row;
     f.nodrow = row;
 }
 

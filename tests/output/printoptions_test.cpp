@@ -84,7 +84,7 @@ TEST(PrintOptions, InvoicePanel) {
     });
     p.showModal();
     EXPECT_EQ(f.patan, 2);
-    EXPECT_EQ(p.tag, 1);
+    EXPECT_TRUE(p.chosen);
     EXPECT_EQ(f.Edit55->text(), "1234.5"); // the typed text, not the rounded amount
     EXPECT_FALSE(p.GroupBox1->visible());
 
@@ -106,7 +106,7 @@ TEST(PrintOptions, InvoicePanel) {
     });
     p.showModal();
     EXPECT_EQ(f.patan, 0);
-    EXPECT_EQ(p.tag, 1); // kept from the earlier print
+    EXPECT_TRUE(p.chosen); // kept from the earlier print
 }
 
 // The invoice panel and the sheet read the one tax rate of the settings: blanks
@@ -222,7 +222,7 @@ TEST(PrintOptions, ActivationTicksConditionsAndRounding) {
     });
     p.showModal();
     EXPECT_EQ(f.patan, 1);
-    EXPECT_EQ(p.tag, 1);
+    EXPECT_TRUE(p.chosen);
 
     f.StringGrid8->setCell(1, 12, " ■");
     f.seikyu5 = 0;

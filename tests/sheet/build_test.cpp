@@ -501,8 +501,8 @@ TEST(SheetBuildRows, WithThePassesTheTransientMarksAreGone) {
     EXPECT_EQ(f.sougoukei, 94600);
     EXPECT_EQ(f.syouhizeigaku, 8600);
     EXPECT_EQ(f.Edit55->text().remove(','), "94600");
-    EXPECT_GT(f.Button57->tag, f.irow1);
-    EXPECT_EQ(g->cell(Name, f.Button57->tag), "1-1.幹線");
+    EXPECT_GT(f.sheetBottomRow, f.irow1);
+    EXPECT_EQ(g->cell(Name, f.sheetBottomRow), "1-1.幹線");
     for (int r = 1; r < g->rowCount(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_NE(g->cell(Name, r), kPlaceholder);

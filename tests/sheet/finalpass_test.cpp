@@ -154,7 +154,7 @@ TEST(FinalPass, Button84HandsOnTheTotalsAndCaptions) {
     f.Button84->click();
     EXPECT_EQ(f.sougoukei, 1234567);
     EXPECT_EQ(f.Edit55->text(), "1234567");
-    EXPECT_EQ(f.Button57->tag, 11);
+    EXPECT_EQ(f.sheetBottomRow, 11);
     EXPECT_EQ(f.StringGrid6->cell(Name, 7), "");
     if (net1 && net2) {
         EXPECT_EQ(net1->caption(), "NET提示金額 \\1,050,000- をクリップボードへコピー");
@@ -197,7 +197,7 @@ TEST(FinalPass, TheSheetBuildRunsTheLaterPasses) {
     int heading = -1; // the last (only) item's heading in the breakdown
     for (int r = f.irow1 + 1; r < int(s.size()) && heading < 0; ++r)
         if (cellAt(s, RowKey, r) == "A1") heading = r;
-    EXPECT_EQ(f.Button57->tag, heading);
+    EXPECT_EQ(f.sheetBottomRow, heading);
     for (int r = 0; r < int(s.size()); ++r) {
         EXPECT_NE(cellAt(s, Name, r), kPlaceholder);
         EXPECT_NE(cellAt(s, Serial, r), kEndMarkHeading);

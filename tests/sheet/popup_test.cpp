@@ -117,7 +117,7 @@ TEST(SheetPopup, MovesAndCodeColumns) {
     f.StringGrid6->setTopRow(100);
     f.N25->click();
     EXPECT_EQ(f.StringGrid6->topRow(), 1);
-    f.Button57->tag = 77;
+    f.sheetBottomRow = 77;
     f.N26->click();
     EXPECT_EQ(f.StringGrid6->topRow(), 77);
 

@@ -19,7 +19,7 @@ struct RecalcWatch {
     explicit RecalcWatch(TForm1 &f) {
         kit::onStep(f, TForm1::Step::Recalc, [this, &f](const kit::Run &run) {
             ++runs;
-            if (f.StringGrid6->tag != 1) sheetKeptVisible = false;
+            if (!f.sheetKeptShown) sheetKeptVisible = false;
             run();
         });
     }
@@ -66,7 +66,7 @@ TEST(SheetBuild, FromTheItemViewRepricesAndShowsTheSheet) {
     f.Button16->click();
     EXPECT_EQ(watch.runs, 1);
     EXPECT_TRUE(watch.sheetKeptVisible);
-    EXPECT_EQ(f.StringGrid6->tag, 0);
+    EXPECT_FALSE(f.sheetKeptShown);
     EXPECT_EQ(kit::column(f.StringGrid1, Name, 2), (QStringList{"a", "b"})); // code order
     EXPECT_EQ(f.buttonsw, 2);
     EXPECT_TRUE(f.StringGrid6->visible());
@@ -80,7 +80,7 @@ TEST(SheetBuild, FromTheItemViewRepricesAndShowsTheSheet) {
     EXPECT_EQ(f.Button15->caption(), "前回材料");
     EXPECT_TRUE(f.Button89->enabled());
     EXPECT_EQ(f.Label18->caption(), "1.A");
-    EXPECT_EQ(f.Button112->tag, 0);
+    EXPECT_EQ(f.priceConflictRow, 0);
     EXPECT_EQ(f.Button81->caption(), "見積書出力");
     // Quantity and unit of the summary rows where they were empty.
     EXPECT_EQ(f.StringGrid7->cell(19, 1), "1");
@@ -114,10 +114,10 @@ TEST(SheetBuild, EndsInTheWholeViewOnADuplicatePrice) {
 
     app.script.answer("単価違い", ui::mbYes);
     f.Button16->click();
-    EXPECT_GE(f.Button112->tag, 1);
+    EXPECT_GE(f.priceConflictRow, 1);
     EXPECT_EQ(f.buttonsw, 1);
     EXPECT_FALSE(f.StringGrid6->visible());
     EXPECT_TRUE(f.StringGrid1->visible());
-    EXPECT_EQ(f.StringGrid1->cell(Name, f.Button112->tag), "x");
+    EXPECT_EQ(f.StringGrid1->cell(Name, f.priceConflictRow), "x");
     EXPECT_TRUE(f.Button16->enabled());
 }

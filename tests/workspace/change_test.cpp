@@ -185,5 +185,6 @@ TEST(ApplyChange, ChosenViewsBeforeTheRecalculationAndCellByCell) {
     EXPECT_EQ(clicks.order, (std::vector<std::string>{"cell", "cell"}));
     EXPECT_EQ(f.StringGrid1->cell(CompRate, 1), "80");
     EXPECT_EQ(f.StringGrid1->cell(CompRate, 2), "x");
-    EXPECT_EQ(Form3->Edit1->text(), "x");
+    ASSERT_TRUE(f.keypadCell);
+    EXPECT_EQ(*f.keypadCell, (est::CellWrite{CompRate, 2, "x"}));
 }

@@ -13,8 +13,6 @@ using kit::column;
 
 namespace {
 
-ui::Edit *keypadValue() { return Form3->findAs<ui::Edit>("Edit1"); }
-
 // Row of StringGrid1 holding the line named `name` in item `item`.
 int rowOf(const QString &name, const QString &item) {
     for (int r = 1; r <= Form1->st1count; ++r)
@@ -27,12 +25,16 @@ QString cellOf(const QString &name, const QString &item, int col) {
     return r ? Form1->StringGrid1->cell(col, r) : QString("<none>");
 }
 
-// The calculator hands back `value` through the keypad's field.
+// The user enters `value` in the calculator (pasted, then "入力"); with an
+// empty value the calculator is closed without input.
 void calculatorAnswers(kit::App &app, const QString &value) {
     app.script.onModal("Tdentakukun", [value](ui::Form &calc) {
         EXPECT_EQ(calc.find("Button1")->caption(), "入力");
         EXPECT_EQ(calc.find("Button116")->caption(), "貼付");
-        keypadValue()->setText(value);
+        if (value.isEmpty()) return ui::mrCancel;
+        dentakukun->Edit1->setText(value);
+        dentakukun->Button116->click();
+        dentakukun->Button1->click();
         return ui::mrOk;
     });
 }
@@ -141,9 +143,9 @@ TEST(LineGridDrag, WritesTheValueIntoDraggedAndLikeLinesButNotLumpSums) {
     EXPECT_EQ(app.script.modalsShown.size(), 2);
 
     // The release after the estimate open dialog is swallowed.
-    f.OpenDialog1->tag = 1;
+    f.fileOpening = true;
     drag(f.StringGrid1, SubmRate, 1, SubmRate, 2);
-    EXPECT_EQ(f.OpenDialog1->tag, 0);
+    EXPECT_FALSE(f.fileOpening);
     EXPECT_EQ(app.script.modalsShown.size(), 2);
 }
 
@@ -186,7 +188,7 @@ TEST(LineGridDoubleClick, FillsTheEntryFormWithTheClickedLine) {
 
     app.script.onModal("TForm2", [](ui::Form &form) {
         EXPECT_EQ(form.find("Edit21")->text(), "1");
-        EXPECT_EQ(form.find("Edit21")->tag, 1);
+        EXPECT_TRUE(Form2->editsLine);
         EXPECT_EQ(form.find("ComboBox5")->text(), "b");
         EXPECT_EQ(form.find("Edit7")->text(), "40W");
         EXPECT_EQ(form.find("Edit1")->text(), "102");

@@ -104,7 +104,7 @@ void expectLinksAgree() {
 void expectCurrent(int row) {
     TForm1 &f = *Form1;
     EXPECT_EQ(f.nodrow, row);
-    EXPECT_EQ(f.Label18->tag, row);
+    EXPECT_EQ(f.labelItemRow, row);
     EXPECT_EQ(f.Label18->caption(), cell(WorkItem::Name, row));
     ASSERT_NE(f.TreeView1->selected(), nullptr);
     EXPECT_EQ(f.TreeView1->selected(), f.TreeView1->node(row - 1));
@@ -343,7 +343,7 @@ TEST(ItemEdit, MoveDownAndUp) {
     expectTreeMirrors();
 
     // The moved item stays selected: a rename acts on it.
-    Form1->Button5->setCaption("↓編集登録");
+    Form1->offerItemRename(true);
     Form1->Edit1->setText("A");
     Form1->Button5->click();
     EXPECT_EQ(names(), (QStringList{"1.b", "2.A", "3.c"}));

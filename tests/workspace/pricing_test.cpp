@@ -219,22 +219,17 @@ TEST(Recalculation, SingleCellWriteThroughTheKeypadValue) {
     f.Button75->click();
     expectRow(f, 1, {{SubmUnitPrice, "990"}}, "before");
 
-    f.rafu1 = 1;
-    f.rafu2 = SubmRate;
-    Form3->Edit1->setText("50");
+    f.keypadCell = est::CellWrite{SubmRate, 1, "50"};
     f.Button51->click();
     // 1234 x 50% = 617 -> 620 at step 10, 3 x 620
     expectRow(f, 1, {{SubmUnitPrice, "620"}, {Submitted, "1860"}, {SubmRate, "50.2431118314425"}}, "rate 50");
     EXPECT_EQ(f.kidou, 0);
 
     // The text goes in unchecked; the header row never takes it.
-    f.rafu1 = 2;
-    f.rafu2 = Qty;
-    Form3->Edit1->setText("abc");
+    f.keypadCell = est::CellWrite{Qty, 2, "abc"};
     EXPECT_THROW(f.Button51->click(), txt::ConvertError);
     EXPECT_EQ(f.StringGrid1->cell(Qty, 2), "abc");
-    f.rafu1 = QVariant();
-    Form3->Edit1->setText("9");
+    f.keypadCell = est::CellWrite{Qty, 0, "9"};
     f.StringGrid1->setCell(Qty, 2, "2");
     f.Button51->click();
     EXPECT_EQ(f.StringGrid1->cell(0, 0), "No.");
@@ -342,9 +337,7 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
             f.StringGrid1->rows()[size_t(r)][c] = v;
             f.Button75->click();
         } else {
-            f.rafu1 = r;
-            f.rafu2 = c;
-            Form3->Edit1->setText(v);
+            f.keypadCell = est::CellWrite{c, r, v};
             f.Button51->click();
         }
         ASSERT_EQ(f.ComboBox42->text(), refStep) << "write " << k;
@@ -372,9 +365,9 @@ TEST(DuplicatePrices, EveryConflictingPairIsReported) {
     putLines(f, {cable("100", {{Qty, "1"}}), cable("200", {{Qty, "2"}}), cable("100", {{Qty, "3"}})});
     app.script.answer(kWarning + "1行目と2行目の  VVF 2.0-3C", ui::mbYes);
     app.script.answer(kWarning + "2行目と3行目の  VVF 2.0-3C", ui::mbYes);
-    f.Button112->tag = 0;
+    f.priceConflictRow = 0;
     f.Button112->click();
-    EXPECT_EQ(f.Button112->tag, 2);
+    EXPECT_EQ(f.priceConflictRow, 2);
     EXPECT_EQ(app.script.shown.size(), 2);
     // The whole view is shown in code order, the rows named as it shows them.
     EXPECT_EQ(f.buttonsw, 1);
@@ -422,11 +415,11 @@ TEST(DuplicatePrices, MixedRunsGiveTheWarningsOfAScanOverEveryPair) {
     const int count = int(pairs().size()); // the pairs, whatever the order of the lines
     ASSERT_GT(count, 10);
     for (int k = 0; k < count; ++k) app.script.answer(kWarning, ui::mbYes);
-    f.Button112->tag = 0;
+    f.priceConflictRow = 0;
     f.Button112->click();
     const QStringList expected = pairs();
     EXPECT_EQ(app.script.shown, expected);
-    EXPECT_EQ(f.Button112->tag, expected.last().section(kWarning, 1).section("行目と", 0, 0).toInt());
+    EXPECT_EQ(f.priceConflictRow, expected.last().section(kWarning, 1).section("行目と", 0, 0).toInt());
 }
 
 TEST(DuplicatePrices, NoLinesOrOneLine) {
@@ -434,11 +427,11 @@ TEST(DuplicatePrices, NoLinesOrOneLine) {
     TForm1 &f = *Form1;
     workItems(f, {"100"});
     f.st1count = 0;
-    f.Button112->tag = 0;
+    f.priceConflictRow = 0;
     f.Button112->click();
     putLines(f, {cable("100")});
     f.Button112->click();
-    EXPECT_EQ(f.Button112->tag, 0);
+    EXPECT_EQ(f.priceConflictRow, 0);
     EXPECT_TRUE(app.script.shown.isEmpty());
     EXPECT_EQ(f.buttonsw, 0); // no conflict, no view switch
 }
@@ -626,9 +619,7 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
         const std::vector<QStringList> earlier = rows;
         auto write = [&](int writes) {
             for (int k = 0; k < writes; ++k) {
-                f.rafu1 = 1 + k % 8;
-                f.rafu2 = k % 3 ? Qty : Price;
-                Form3->Edit1->setText(QString::number(k % 3 ? 2 + k % 5 : 1000 + k));
+                f.keypadCell = est::CellWrite{k % 3 ? Qty : Price, 1 + k % 8, QString::number(k % 3 ? 2 + k % 5 : 1000 + k)};
                 f.Button51->click();
             }
         };
@@ -693,7 +684,7 @@ TEST(DuplicatePrices, TheNextCheckSeesEveryChange) {
     auto expectWarnings = [&](int n, const char *what) {
         for (int k = 0; k < n; ++k) app.script.answer(kWarning, ui::mbYes);
         app.script.shown.clear();
-        f.Button112->tag = 0;
+        f.priceConflictRow = 0;
         f.Button112->click();
         EXPECT_EQ(app.script.shown.size(), n) << what;
     };
@@ -729,9 +720,7 @@ TEST(DuplicatePrices, TheNextCheckSeesEveryChange) {
     expectWarnings(7, "price written twice");
 
     fresh();
-    f.rafu1 = 5;
-    f.rafu2 = Price;
-    Form3->Edit1->setText("99");
+    f.keypadCell = est::CellWrite{Price, 5, "99"};
     f.Button51->click();
     expectWarnings(7, "price through the keypad");
 

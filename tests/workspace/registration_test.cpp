@@ -197,7 +197,7 @@ TEST(Registration, PickLists) {
 
     f.Button103->click();
     EXPECT_TRUE(f.ListBox2->visible());
-    EXPECT_EQ(f.ListBox2->tag, 1);
+    EXPECT_TRUE(f.pickListPhrases);
     EXPECT_EQ(f.ListBox2->count(), 8);
     EXPECT_EQ(f.Button103->caption(), "閉じる");
     f.ListBox2->userSelect(0);
@@ -213,7 +213,7 @@ TEST(Registration, PickLists) {
     f.Button96->click();
     EXPECT_EQ(f.Button103->caption(), "参照");
     EXPECT_EQ(f.Button96->caption(), "閉じる");
-    EXPECT_EQ(f.ListBox2->tag, 0);
+    EXPECT_FALSE(f.pickListPhrases);
     EXPECT_EQ(f.ListBox2->items(), (QStringList{"A建設", "", "C電気", "", ""}));
     EXPECT_EQ(f.ListBox2->top(), 30);
     EXPECT_EQ(f.ListBox2->height(), 91);

@@ -483,7 +483,7 @@ TEST(WholeView, DeletingTheClickedLineInInputOrder) {
     app.processEvents();
     EXPECT_EQ(f.st1count, 2);
     EXPECT_EQ(f.kidou, 1);
-    f.Button12->setCaption("入力順");
+    f.offerWholeView(TForm1::WholeNext::Input);
     f.Button12->click();
     EXPECT_EQ(column(f.StringGrid1, Name, 2), (QStringList{"a", "c"}));
     EXPECT_EQ(column(f.StringGrid1, InputNo, 2), (QStringList{"1", "2"}));
@@ -539,7 +539,7 @@ TEST(WholeView, MovingLinesInInputOrder) {
                    {.item = "1.A", .name = "b", .C = "102"},
                    {.item = "1.A", .name = "c", .C = "101"}});
     kit::current(f, "1.A", 1);
-    f.Button12->setCaption("入力順");
+    f.offerWholeView(TForm1::WholeNext::Input);
     f.Button12->click();
 
     // Press and right-click on "c" (row 3), "入力順を並び替え(上〉".
@@ -576,7 +576,7 @@ TEST(WholeView, CopyOfARangeAsShown) {
                    {.item = "1.A", .name = "n2", .spec1 = "s2", .spec2 = "t2", .C = "102"},
                    {.item = "1.A", .name = "n3", .spec1 = "", .spec2 = "t3", .C = "101"}});
     kit::current(f, "1.A", 1);
-    f.Button12->setCaption("入力順");
+    f.offerWholeView(TForm1::WholeNext::Input);
     f.Button12->click(); // input order n1, n2, n3; code order would be n3, n2, n1
 
     // From cell (7, 3) to cell (9, 2).
@@ -628,7 +628,7 @@ TEST(ScrollButtons, TopRowFollowsPly6WithinTheGrid) {
     f.StringGrid1->hide();
     f.StringGrid6->setRowCount(200);
     f.StringGrid6->show();
-    f.Button57->tag = 120;
+    f.sheetBottomRow = 120;
     f.Button114->click();
     EXPECT_EQ(f.StringGrid6->topRow(), 120);
 }
@@ -729,7 +729,7 @@ TEST(ItemView, MovingTheThirdLineUpPassesOverOtherItemsLines) {
     EXPECT_EQ(f.buttonsw, 0);
     EXPECT_EQ(column(f.StringGrid5, Name, 3), (QStringList{"a1", "a3", "a2"}));
     EXPECT_EQ(f.StringGrid5->row(), 2);
-    f.Button12->setCaption("入力順");
+    f.offerWholeView(TForm1::WholeNext::Input);
     f.Button12->click();
     EXPECT_EQ(column(f.StringGrid1, Name, 5), (QStringList{"a1", "b1", "a3", "b2", "a2"}));
 
@@ -848,11 +848,11 @@ TEST(LineViewsTiming, TenThousandLinesStayInteractive) {
         return best;
     };
     const qint64 whole = ms([&] {
-        f.Button12->setCaption("全体表示");
+        f.offerWholeView(TForm1::WholeNext::Whole);
         f.Button12->click();
     });
     const qint64 input = ms([&] {
-        f.Button12->setCaption("入力順");
+        f.offerWholeView(TForm1::WholeNext::Input);
         f.Button12->click();
     });
     const qint64 item = ms([&] { f.Button11->click(); });
