@@ -251,11 +251,12 @@ private:
     Slot &touch(Col c, int row) {
         Q_ASSERT(row >= 0 && row < kRows);
         Slot &s = slots_[c][size_t(row)];
-        if (!s.touched) {
-            s.touched = true;
-            order_.emplace_back(c, row);
-        }
+        if (!s.touched) firstWrite(s, c, row);
         return s;
+    }
+    Q_NEVER_INLINE void firstWrite(Slot &s, Col c, int row) {
+        s.touched = true;
+        order_.emplace_back(c, row);
     }
 };
 
