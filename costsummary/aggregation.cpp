@@ -163,7 +163,7 @@ const std::vector<std::vector<const CostRowRule *>> &rulesByCode() {
         for (const CostRowRule &rule : costRowRules()) {
             const int n = codeNumber(rule.code);
             Q_ASSERT(n >= 0);
-            t[size_t(n)].push_back(&rule);
+            if (n >= 0) t[size_t(n)].push_back(&rule);
         }
         return t;
     }();
