@@ -3,6 +3,8 @@
 #include "platform/numbers.h"
 #include "platform/rounding.h"
 
+#include <array>
+
 namespace cost {
 
 namespace {
@@ -141,16 +143,31 @@ std::vector<CostRowRule> makeRules() {
 
 bool holds(const QStringList &allowed, const QString &part) { return allowed.isEmpty() || allowed.contains(part); }
 
-// Reads a cell back, adds a grid figure, rounds to whole yen (halves to even).
-qint64 added(const Figures &fig, const QString &cell, const QString &gridText) {
-    return txt::roundHalfEvenInt(fig.number(cell) + txt::cellReal(gridText));
+// The number of a category code of three ASCII digits, -1 for any other text:
+// every code of the table has three digits, so no other text meets a rule.
+int codeNumber(const QString &c) {
+    if (c.size() != 3) return -1;
+    int n = 0;
+    for (QChar ch : c) {
+        if (ch < u'0' || ch > u'9') return -1;
+        n = n * 10 + (ch.unicode() - u'0');
+    }
+    return n;
 }
 
-// Adds into a cell; writes when `always` or when the sum is not 0.
-qint64 accumulate(Figures &fig, const QString &cell, const QString &gridText, bool always) {
-    const qint64 sum = added(fig, cell, gridText);
-    if (always || sum != 0) fig.setInt(cell, sum);
-    return sum;
+// The rules of each code number in table order: a line meets only the rules
+// of its own code, so testing these alone gives the route of the whole table.
+const std::vector<std::vector<const CostRowRule *>> &rulesByCode() {
+    static const std::vector<std::vector<const CostRowRule *>> byCode = [] {
+        std::vector<std::vector<const CostRowRule *>> t(1000);
+        for (const CostRowRule &rule : costRowRules()) {
+            const int n = codeNumber(rule.code);
+            Q_ASSERT(n >= 0);
+            if (n >= 0) t[size_t(n)].push_back(&rule);
+        }
+        return t;
+    }();
+    return byCode;
 }
 
 bool hasAmount(const CostLine &l) {
@@ -159,6 +176,89 @@ bool hasAmount(const CostLine &l) {
         if (txt::cellReal(*s) != 0) return true;
     return false;
 }
+
+// The cells that the sums write: the target columns of the three blocks and
+// the item labels of column V, rows 0..59.
+enum Col { C, E, G, N, P, R, V, W, AA, AD, kCols };
+constexpr int kRows = 60;
+const char *const kColNames[kCols] = {"C", "E", "G", "N", "P", "R", "V", "W", "AA", "AD"};
+
+// The running sums by cell, kept in fixed arrays while the lines are added
+// and written into the figures once at the end, in the order in which each
+// cell was first written. A cell that the figures held before is read from
+// them when the sums first need it.
+class Sums {
+public:
+    explicit Sums(Figures &fig) : fig_(fig) {}
+
+    // Reads the cell back, adds a grid figure, rounds to whole yen (halves to even).
+    qint64 added(Col c, int row, const QString &gridText) {
+        return txt::roundHalfEvenInt(number(c, row) + txt::cellReal(gridText));
+    }
+    void setInt(Col c, int row, qint64 v) {
+        Slot &s = touch(c, row);
+        s.i = v;
+        s.num = double(v);
+        s.loaded = s.valued = true;
+    }
+    // Adds into a cell; writes when `always` or when the sum is not 0.
+    void accumulate(Col c, int row, const QString &gridText, bool always) {
+        const qint64 sum = added(c, row, gridText);
+        if (always || sum != 0) setInt(c, row, sum);
+    }
+    void shrink(Col c, int row) { touch(c, row).shrink = true; }
+    void setLabel(int row, const QString &t) {
+        touch(V, row);
+        labels_[size_t(row)] = t;
+    }
+    // Appends "+" and a name to a label written before.
+    void appendLabel(int row, const QString &name) {
+        touch(V, row);
+        labels_[size_t(row)] += QLatin1Char('+');
+        labels_[size_t(row)] += name;
+    }
+
+    void writeOut() {
+        for (const auto &cell : order_) {
+            const Slot &s = slots_[cell.first][size_t(cell.second)];
+            const QString a = addr(kColNames[cell.first], cell.second);
+            Fig &f = fig_.at(a);
+            if (s.shrink) f.shrink = true;
+            if (cell.first == V) fig_.setText(a, labels_[size_t(cell.second)]);
+            else if (s.valued) fig_.setInt(a, s.i);
+        }
+    }
+
+private:
+    struct Slot {
+        double num = 0; // the value read back
+        qint64 i = 0;   // the sum written
+        bool loaded = false, touched = false, valued = false, shrink = false;
+    };
+    Figures &fig_;
+    Slot slots_[kCols][kRows];
+    QString labels_[kRows];
+    std::vector<std::pair<Col, int>> order_;
+
+    double number(Col c, int row) {
+        Slot &s = slots_[c][size_t(row)];
+        if (!s.loaded) {
+            s.num = fig_.number(addr(kColNames[c], row));
+            s.loaded = true;
+        }
+        return s.num;
+    }
+    Slot &touch(Col c, int row) {
+        Q_ASSERT(row >= 0 && row < kRows);
+        Slot &s = slots_[c][size_t(row)];
+        if (!s.touched) firstWrite(s, c, row);
+        return s;
+    }
+    Q_NEVER_INLINE void firstWrite(Slot &s, Col c, int row) {
+        s.touched = true;
+        order_.emplace_back(c, row);
+    }
+};
 
 } // namespace
 
@@ -169,14 +269,16 @@ const std::vector<CostRowRule> &costRowRules() {
 
 Route route(const QString &c, const QString &o, const QString &d, const QString &e) {
     Route r;
-    for (const CostRowRule &rule : costRowRules()) {
-        if (rule.code != c || !holds(rule.second, o) || !holds(rule.third, d) || !holds(rule.fourth, e)) continue;
+    const int code = codeNumber(c);
+    if (code < 0) return r;
+    for (const CostRowRule *rule : rulesByCode()[size_t(code)]) {
+        if (!holds(rule->second, o) || !holds(rule->third, d) || !holds(rule->fourth, e)) continue;
         r.matched = true;
-        r.block = rule.block;
-        r.row = rule.row;
-        r.nameInV = rule.nameInV;
-        if (rule.mountingRow) r.mountingRow = rule.mountingRow;
-        if (rule.accessoryRow) r.accessoryRow = rule.accessoryRow;
+        r.block = rule->block;
+        r.row = rule->row;
+        r.nameInV = rule->nameInV;
+        if (rule->mountingRow) r.mountingRow = rule->mountingRow;
+        if (rule->accessoryRow) r.accessoryRow = rule->accessoryRow;
     }
     return r;
 }
@@ -190,8 +292,20 @@ QStringList targetCells(Block b, int row) {
     return {addr("W", row), addr("AA", row), addr("AD", row)};
 }
 
-AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig, const std::function<void()> &step) {
-    AggregateResult res;
+namespace {
+
+// The three target columns of a block.
+std::array<Col, 3> targetCols(Block b) {
+    switch (b) {
+    case Block::Left: return {C, E, G};
+    case Block::Right: return {N, P, R};
+    case Block::Expense: break;
+    }
+    return {W, AA, AD};
+}
+
+void addLines(const std::vector<CostLine> &lines, Sums &sums, AggregateResult &res,
+              const std::function<void()> &step) {
     auto advance = [&] {
         if (step) step();
     };
@@ -203,41 +317,53 @@ AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig, cons
             // with the names joined by "+".
             if (res.nextOtherRow >= 27) {
                 r.row = 26;
-                Fig &v = fig.at(QStringLiteral("V26"));
-                v.shrink = true;
-                fig.setText(QStringLiteral("V26"), fig.text(QStringLiteral("V26")) + QLatin1Char('+') + l.name);
+                sums.shrink(V, 26);
+                sums.appendLabel(26, l.name);
             } else {
                 r.row = res.nextOtherRow;
-                const QString v = addr("V", r.row);
-                fig.at(v).shrink = true;
-                fig.setText(v, l.name);
+                sums.shrink(V, r.row);
+                sums.setLabel(r.row, l.name);
             }
             ++res.nextOtherRow;
         } else if (r.nameInV) {
-            fig.setText(addr("V", r.row), l.name);
+            sums.setLabel(r.row, l.name);
         }
         if (!r.matched && hasAmount(l) && !res.unmatchedCodes.contains(l.c)) res.unmatchedCodes << l.c;
         advance();
 
-        const QStringList t = targetCells(r.block, r.row);
-        accumulate(fig, t[0], l.estimated, true);
-        accumulate(fig, t[1], l.submitted, true);
-        accumulate(fig, t[2], l.compressed, true);
+        const std::array<Col, 3> t = targetCols(r.block);
+        sums.accumulate(t[0], r.row, l.estimated, true);
+        sums.accumulate(t[1], r.row, l.submitted, true);
+        sums.accumulate(t[2], r.row, l.compressed, true);
 
         // The accessory and mounting rows keep one total in N, P and R alike.
-        const qint64 acc = added(fig, addr("N", r.accessoryRow), l.accessory);
+        const qint64 acc = sums.added(N, r.accessoryRow, l.accessory);
         if (acc != 0)
-            for (const char *col : {"N", "P", "R"}) fig.setInt(addr(col, r.accessoryRow), acc);
-        accumulate(fig, QStringLiteral("N58"), l.consumables, false);
-        accumulate(fig, QStringLiteral("W11"), l.painting, false);
-        accumulate(fig, QStringLiteral("W14"), l.ceiling, false);
+            for (Col c : {N, P, R}) sums.setInt(c, r.accessoryRow, acc);
+        sums.accumulate(N, 58, l.consumables, false);
+        sums.accumulate(W, 11, l.painting, false);
+        sums.accumulate(W, 14, l.ceiling, false);
         advance();
-        const qint64 mnt = added(fig, addr("N", r.mountingRow), l.mounting);
+        const qint64 mnt = sums.added(N, r.mountingRow, l.mounting);
         if (mnt != 0)
-            for (const char *col : {"N", "P", "R"}) fig.setInt(addr(col, r.mountingRow), mnt);
-        fig.at(QStringLiteral("W6")).shrink = true;
-        accumulate(fig, QStringLiteral("W6"), l.labour, true);
+            for (Col c : {N, P, R}) sums.setInt(c, r.mountingRow, mnt);
+        sums.shrink(W, 6);
+        sums.accumulate(W, 6, l.labour, true);
     }
+}
+
+} // namespace
+
+AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig, const std::function<void()> &step) {
+    AggregateResult res;
+    Sums sums(fig);
+    try {
+        addLines(lines, sums, res, step);
+    } catch (...) {
+        sums.writeOut(); // what was added before the failing line stays
+        throw;
+    }
+    sums.writeOut();
     return res;
 }
 

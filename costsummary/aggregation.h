@@ -71,10 +71,13 @@ struct AggregateResult {
     int nextOtherRow = 22;
 };
 
-// Adds every line, in grid order, into the figures. Each addition reads the
-// cell back, adds the line's figure and rounds the sum to whole yen (halves
-// to even). A cost cell that is not a number throws txt::ConvertError.
-// `step` is called three times a line (the progress of the run).
+// Adds every line, in grid order, into the figures. Each addition takes the
+// cell's running sum, adds the line's figure and rounds the sum to whole yen
+// (halves to even). The sums run in arrays by cell and are written into the
+// figures once, in the order in which each cell was first written; a cell
+// the figures held before starts from its value there. A cost cell that is
+// not a number throws txt::ConvertError, after the sums of the lines before
+// it are written. `step` is called three times a line (the progress of the run).
 AggregateResult aggregate(const std::vector<CostLine> &lines, Figures &fig, const std::function<void()> &step = {});
 
 } // namespace cost

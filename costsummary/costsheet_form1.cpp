@@ -7,6 +7,7 @@
 
 #include "app/forms.h"
 
+#include "model/cells.h"
 #include "model/line.h"
 #include "costsummary/costsheet.h"
 #include "platform/formula.h"
@@ -17,6 +18,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,24 +40,27 @@ cost::Header header(const TForm1 &f) {
 cost::CostSheetIn snapshot(const TForm1 &f) {
     cost::CostSheetIn in;
     in.header = header(f);
-    const auto &g = *f.StringGrid1;
+    // The cells are read from the store as they stand, without copying a row.
+    const model::Rows &rows = std::as_const(*f.StringGrid1).rows();
+    in.lines.reserve(size_t(std::max(f.st1count, 0)));
     for (int r = 1; r <= f.st1count; ++r) {
+        const model::RowCells g(rows, r);
         cost::CostLine l;
-        l.c = g.cell(line::C, r);
-        l.o = g.cell(line::O, r);
-        l.d = g.cell(line::D, r);
-        l.e = g.cell(line::E, r);
-        l.name = g.cell(line::Name, r);
-        l.labour = g.cell(line::Labour, r);
-        l.accessory = g.cell(line::Accessory, r);
-        l.mounting = g.cell(line::Mounting, r);
-        l.painting = g.cell(line::Painting, r);
-        l.ceiling = g.cell(line::Ceiling, r);
-        l.estimated = g.cell(line::Estimated, r);
-        l.compressed = g.cell(line::Compressed, r);
-        l.submitted = g.cell(line::Submitted, r);
-        l.consumables = g.cell(line::Consumables, r);
-        in.lines.push_back(l);
+        l.c = g[line::C];
+        l.o = g[line::O];
+        l.d = g[line::D];
+        l.e = g[line::E];
+        l.name = g[line::Name];
+        l.labour = g[line::Labour];
+        l.accessory = g[line::Accessory];
+        l.mounting = g[line::Mounting];
+        l.painting = g[line::Painting];
+        l.ceiling = g[line::Ceiling];
+        l.estimated = g[line::Estimated];
+        l.compressed = g[line::Compressed];
+        l.submitted = g[line::Submitted];
+        l.consumables = g[line::Consumables];
+        in.lines.push_back(std::move(l));
     }
     in.sheet.sheet = f.StringGrid6->rows();
     in.sheet.irow1 = f.irow1;

@@ -1,10 +1,10 @@
 #pragma once
 // The figures of the cost summary sheet "原価集計表": the cells that the sums
 // of the estimate lines and the figures of the estimate sheet fill, by A1
-// address. The cells are the accumulators of the sums: every addition reads
-// a cell back, adds and writes it again, exactly as it will stand in the
-// workbook. The workbook builder copies them into the sheet after its frame
-// and formulas.
+// address, exactly as they will stand in the workbook: the sums of the lines
+// are written in once they are done, and the figures of the estimate sheet
+// read some of them back and add to them. The workbook builder copies them
+// into the sheet after its frame and formulas.
 
 #include <QString>
 #include <QStringList>

@@ -38,8 +38,8 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     // 1. The automatic cost rows of the breakdown.
     Pair consumables, labour, painting, ceiling;
     for (int r = in.irow1 + 1; r <= in.irow2; ++r) {
-        const QString c = cellAt(rows, sheet::C, r), o = cellAt(rows, sheet::O, r), d = cellAt(rows, sheet::D, r),
-                      e = cellAt(rows, sheet::E, r), serial = cellAt(rows, sheet::Serial, r);
+        const QString &c = cellAt(rows, sheet::C, r), &o = cellAt(rows, sheet::O, r), &d = cellAt(rows, sheet::D, r),
+                      &e = cellAt(rows, sheet::E, r), &serial = cellAt(rows, sheet::Serial, r);
         advance();
         if (c == QLatin1String("159") && o == QLatin1String("03")) consumables.add(rows, r);
         if (c == QLatin1String("301") && d == QLatin1String("01") && serial.isEmpty()) {

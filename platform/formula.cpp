@@ -83,9 +83,9 @@ private:
         NodeP a = concat();
         for (;;) {
             QString op;
-            for (const char *t : {"<>", "<=", ">=", "=", "<", ">"})
-                if (eat(QString::fromLatin1(t))) {
-                    op = QString::fromLatin1(t);
+            for (QStringView t : {u"<>", u"<=", u">=", u"=", u"<", u">"})
+                if (eat(t)) {
+                    op = t.toString();
                     break;
                 }
             if (op.isEmpty()) return a;

@@ -60,12 +60,25 @@ const QString kNumError = QStringLiteral("#NUM!");
 using ResultTypes = QHash<QString, char>;
 
 // Gives the cells of each sheet their result type ("t" of the cell) in the
-// written file; false when the file cannot be changed.
+// written file; false when the file cannot be changed. The archive is changed
+// in memory and written back into the same file, the changed sheets
+// compressed as the writer compresses the rest.
 bool storeResultTypes(const QString &file, const std::vector<ResultTypes> &sheets) {
     if (std::all_of(sheets.begin(), sheets.end(), [](const ResultTypes &t) { return t.isEmpty(); })) return true;
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(file).constData(), 0, &err);
-    if (!z) return false;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t *archive = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zerr);
+    zip_t *z = archive ? zip_open_from_source(archive, 0, &zerr) : nullptr;
+    zip_error_fini(&zerr);
+    if (!z) {
+        if (archive) zip_source_free(archive);
+        return false;
+    }
+    zip_source_keep(archive); // read back once the archive is closed
     std::vector<std::string> parts; // each kept until the archive is closed
     parts.reserve(sheets.size());
     bool ok = true;
@@ -101,16 +114,35 @@ bool storeResultTypes(const QString &file, const std::vector<ResultTypes> &sheet
         d.save(out, "", pugi::format_raw, pugi::encoding_utf8);
         parts.push_back(out.str());
         zip_source_t *src = zip_source_buffer(z, parts.back().data(), parts.back().size(), 0);
-        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t added = src ? zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+        if (added < 0) {
             if (src) zip_source_free(src);
             ok = false;
+        } else {
+            // Deflated at the writer's own level (zlib's default) instead of the
+            // archive's default, the slowest. Asked as the default method: a
+            // request for the method the entry had already is taken for none.
+            ok = zip_set_file_compression(z, zip_uint64_t(added), ZIP_CM_DEFAULT, 6) == 0;
         }
     }
     if (!ok || zip_close(z) != 0) {
         zip_discard(z);
+        zip_source_free(archive);
         return false;
     }
-    return true;
+    QByteArray changed;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    ok = zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(archive) == 0;
+    if (ok) {
+        changed.resize(qsizetype(st.size));
+        ok = zip_source_read(archive, changed.data(), st.size) == zip_int64_t(st.size);
+        zip_source_close(archive);
+    }
+    zip_source_free(archive);
+    QFile out(file);
+    return ok && out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(changed) == changed.size() &&
+           out.flush();
 }
 
 class Writer {

@@ -232,3 +232,38 @@ TEST(CostAggregation, UnplacedCodesAreReportedAndBadCellsStopTheSums) {
     EXPECT_EQ(bad.number(QStringLiteral("C7")), 5); // what was added before stays
     EXPECT_EQ(steps, 5);
 }
+
+TEST(CostAggregation, OnlyCodesOfThreeDigitsMeetTheTable) {
+    // Codes are whole texts: a blank, a full-width digit, a sign or a fourth digit falls to row 58.
+    for (const char *c : {" 101", "101 ", "１０１", "+01", "10", "1010", "0101", "1O1"}) {
+        const Route r = route(QString::fromUtf8(c), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("01"));
+        EXPECT_FALSE(r.matched) << c;
+        EXPECT_EQ(targetCells(r.block, r.row)[0], "N58") << c;
+    }
+    EXPECT_EQ(route(QStringLiteral("000"), {}, {}, {}).matched, false);
+    EXPECT_EQ(route(QStringLiteral("999"), {}, {}, {}).matched, false);
+}
+
+TEST(CostAggregation, CellsAreWrittenInTheOrderOfTheirFirstWriteAndStartFromWhatTheFiguresHeld) {
+    CostLine l = line("146", "02", "01", "01", "100", "90", "80");
+    l.accessory = QStringLiteral("5");
+    l.consumables = QStringLiteral("7");
+    l.painting = QStringLiteral("11");
+    l.ceiling = QStringLiteral("13");
+    l.mounting = QStringLiteral("17");
+    l.labour = QStringLiteral("19");
+    CostLine other = line("301", "99", "02", "01", "3");
+    other.name = QStringLiteral("養生");
+    Figures fig;
+    fig.setReal(QStringLiteral("N40"), 2.5, NumFmt::TwoDecimals);
+    fig.setText(QStringLiteral("A1"), QStringLiteral("表"));
+    aggregate({l, other}, fig);
+    EXPECT_EQ(fig.order(), (std::vector<QString>{"N40", "A1", "P40", "R40", "N41", "P41", "R41", "N58", "W11", "W14",
+                                                 "N42", "P42", "R42", "W6", "V22", "W22", "AA22", "AD22"}));
+    EXPECT_EQ(fig.find(QStringLiteral("N40"))->i, 102); // 2.5 + 100, halves to even
+    EXPECT_EQ(fig.find(QStringLiteral("N40"))->fmt, NumFmt::Thousands);
+    EXPECT_EQ(fig.text(QStringLiteral("A1")), "表");
+    EXPECT_EQ(fig.text(QStringLiteral("V22")), "養生");
+    EXPECT_TRUE(fig.find(QStringLiteral("V22"))->shrink);
+    EXPECT_EQ(fig.number(QStringLiteral("P42")), 17);
+}
