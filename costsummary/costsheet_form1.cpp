@@ -40,8 +40,8 @@ cost::Header header(const TForm1 &f) {
 cost::CostSheetIn snapshot(const TForm1 &f) {
     cost::CostSheetIn in;
     in.header = header(f);
-    // The cells are read from the store as they stand, without copying a row.
-    const model::Rows &rows = std::as_const(*f.StringGrid1).rows();
+    // The cells are read from the document as they stand, without copying a row.
+    const model::Rows &rows = f.doc.lines;
     in.lines.reserve(size_t(std::max(f.st1count, 0)));
     for (int r = 1; r <= f.st1count; ++r) {
         const model::RowCells g(rows, r);

@@ -564,7 +564,8 @@ void StringGrid::setColCount(int n) {
 
 QString StringGrid::cell(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return QString();
-    return (*store_)[row][col];
+    // Read through a const row: a row shared with a copy stays shared.
+    return std::as_const((*store_)[size_t(row)])[col];
 }
 
 void StringGrid::setCell(int col, int row, const QString &s) {
