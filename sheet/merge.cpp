@@ -25,41 +25,60 @@ QString linesOf(const Rows &rows, int row) {
     return cellAt(rows, Link, row).trimmed();
 }
 
-// Row `lower` merged into row `upper`, computed whole before anything is
-// written, so that a failing merge leaves both rows as they were.
-QStringList mergedRow(const Rows &rows, int upper, int lower) {
-    QStringList out = rows[size_t(upper)];
-    while (out.size() < ColumnCount) out.append(QString());
-    auto c = [&](int col, int row) { return cellAt(rows, col, row); };
-    const double qty = num(c(Qty, upper)) + num(c(Qty, lower));
-    const double entered = num(c(EnteredQty, upper)) + num(c(EnteredQty, lower));
-    const double price = (txt::cellReal(c(Price, upper)) + txt::cellReal(c(Price, lower))) / 2;
-    const double compRate = (num(c(CompRate, upper)) + num(c(CompRate, lower))) / 2;
-    const double compAmount = num(c(CompAmount, upper)) + num(c(CompAmount, lower));
-    const double compUnit = divide(compAmount, qty);
-    const double submRate = (num(c(SubmRate, upper)) + num(c(SubmRate, lower))) / 2;
-    const double submAmount = num(c(SubmAmount, upper)) + num(c(SubmAmount, lower));
-    const double submUnit = divide(submAmount, qty);
-    out[ConstClass] = QString();
-    out[Qty] = amountText(qty);
-    out[EnteredQty] = amountText(entered);
-    out[MergeMark] = kMergeMark;
-    out[Price] = amountText(price);
-    out[CompRate] = amountText(compRate);
-    out[CompAmount] = amountText(compAmount);
-    out[CompUnitPrice] = amountText(compUnit);
-    out[SubmRate] = amountText(submRate);
-    out[SubmAmount] = amountText(submAmount);
-    out[SubmUnitPrice] = amountText(submUnit);
-    out[Work] = (linesOf(rows, upper) + QLatin1Char(' ') + linesOf(rows, lower)).trimmed();
-    return out;
+// The lines behind two rows merged, blank-separated, made in one string.
+QString joinedLines(const Rows &rows, int upper, int lower) {
+    const QString a = linesOf(rows, upper), b = linesOf(rows, lower);
+    QString s;
+    s.reserve(a.size() + 1 + b.size());
+    s.append(a).append(QLatin1Char(' ')).append(b);
+    return std::move(s).trimmed();
 }
 
-QStringList emptyLike(const QStringList &row) {
-    QStringList e;
-    for (int i = 0; i < std::max<int>(int(row.size()), ColumnCount); ++i) e << QString();
-    return e;
+// The amount text of v (amountText) into a cell. A cell that reads so
+// already keeps its string: a merge mostly keeps the price and the rates.
+void putAmount(QString &cell, double v) {
+    char buf[40];
+    const int n = txt::generalForm(v, buf);
+    if (n < 0) { // 0, or not finite
+        const QString s = amountText(v);
+        if (!txt::equalText(cell, s)) cell = s;
+    } else if (cell.size() != n || cell != QLatin1String(buf, n)) {
+        cell = QString::fromLatin1(buf, n);
+    }
 }
+
+// Merges row `lower` into row `upper`, in place. Everything is computed
+// before anything is written, so that a failing merge leaves both rows as
+// they were.
+void mergeInto(Rows &rows, int upper, int lower) {
+    const RowCells u(rows, upper), l(rows, lower);
+    const double qty = num(u[Qty]) + num(l[Qty]);
+    const double entered = num(u[EnteredQty]) + num(l[EnteredQty]);
+    const double price = (txt::cellReal(u[Price]) + txt::cellReal(l[Price])) / 2;
+    const double compRate = (num(u[CompRate]) + num(l[CompRate])) / 2;
+    const double compAmount = num(u[CompAmount]) + num(l[CompAmount]);
+    const double compUnit = divide(compAmount, qty);
+    const double submRate = (num(u[SubmRate]) + num(l[SubmRate])) / 2;
+    const double submAmount = num(u[SubmAmount]) + num(l[SubmAmount]);
+    const double submUnit = divide(submAmount, qty);
+    QString lines = joinedLines(rows, upper, lower);
+    QStringList &r = rowAt(rows, upper);
+    r[ConstClass] = QString();
+    putAmount(r[Qty], qty);
+    putAmount(r[EnteredQty], entered);
+    r[MergeMark] = kMergeMark;
+    putAmount(r[Price], price);
+    putAmount(r[CompRate], compRate);
+    putAmount(r[CompAmount], compAmount);
+    putAmount(r[CompUnitPrice], compUnit);
+    putAmount(r[SubmRate], submRate);
+    putAmount(r[SubmAmount], submAmount);
+    putAmount(r[SubmUnitPrice], submUnit);
+    r[Work] = std::move(lines);
+}
+
+// An empty row as wide as `row`, made in one allocation.
+QStringList emptyLike(const QStringList &row) { return QStringList(std::max<qsizetype>(row.size(), ColumnCount)); }
 
 // The cells whose joined text is a row's identity (likeRowKey).
 struct LikeKey {
@@ -114,7 +133,7 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
                 if (key.size() > 0 && !isEmptyCell(cellAt(rows, Price, w)) && i < n &&
                     sameJoined(key, LikeKey(rows, i))) {
                     if (cellAt(rows, Price, w) == cellAt(rows, Price, i)) {
-                        rows[size_t(w)] = mergedRow(rows, w, i);
+                        mergeInto(rows, w, i);
                         ++i;
                         continue; // the merged row against its new neighbour
                     }

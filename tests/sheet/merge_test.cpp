@@ -72,6 +72,24 @@ TEST(LikeRowMerge, ThreeLikeRowsBecomeOneAndRowsBelowMoveUp) {
     EXPECT_EQ(s[8].size(), ColumnCount);
 }
 
+TEST(LikeRowMerge, ARunMeetsItsNextRowWithThePriceAsRewritten) {
+    // The first merge writes the price in its shortest form: the third row's
+    // "1200.0" is another price then. The run ends at the grid's last row.
+    Rows s = kit::blankSheet(5);
+    for (int r = 2; r <= 4; ++r) putLine(s, r, vvf("1", "100", "1200", "100", "1200", "1200.0"));
+    mergeLikeRows(s, 2, false);
+    EXPECT_EQ(cellAt(s, Qty, 2), "2");
+    EXPECT_EQ(cellAt(s, Price, 2), "1200");
+    EXPECT_EQ(cellAt(s, MergeMark, 2), "*");
+    EXPECT_EQ(cellAt(s, Spec, 2), "2.0-3C"); // a merged row has no class to show
+    EXPECT_EQ(cellAt(s, Qty, 3), "1");
+    EXPECT_EQ(cellAt(s, Price, 3), "1200.0");
+    EXPECT_EQ(cellAt(s, MergeMark, 3), "");
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[4].join(""), "");
+    EXPECT_EQ(s[4].size(), ColumnCount);
+}
+
 TEST(LikeRowMerge, LikeRowsWithDifferentPricesShowTheirClass) {
     struct Case {
         const char *what;
