@@ -15,7 +15,7 @@
 //      below move up), the lines take their new order, then the whole rows,
 //      the line cells, the line count, the line grid's row count and the
 //      title row are written; the work items likewise (deleted rows, order,
-//      whole rows, cells, count, row count); then the settings;
+//      whole rows, cells, count, row count, title row); then the settings;
 //   2. `kidou` := 1 when `marksUnsaved`; the save button follows `save`
 //      (by default it is enabled with the mark);
 //   3. the recalculation of every line (recalculate()), as `recalc` says (by
@@ -128,6 +128,7 @@ struct Change {
     std::vector<CellWrite> items;         // StringGrid7 (WorkItem cells), in order
     std::optional<int> itemCount;         // the new tree_count
     std::optional<int> itemGridRows;      // the row count of StringGrid7 after the writes
+    std::optional<QStringList> itemTitles; // row 0 of StringGrid7, the titles: every cell replaced
     std::vector<SettingWrite> settings;   // in order
     bool marksUnsaved = false;            // sets kidou
     // False when the change writes no figure that a line is priced from or
@@ -169,7 +170,7 @@ struct Change {
     // True when the change writes, moves or deletes work items or sets their count or rows.
     bool changesItems() const {
         return !removedItems.empty() || !itemOrder.empty() || !itemRows.empty() || !items.empty() ||
-               itemCount.has_value() || itemGridRows.has_value();
+               itemCount.has_value() || itemGridRows.has_value() || itemTitles.has_value();
     }
     bool empty() const {
         return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && settings.empty() &&

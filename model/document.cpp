@@ -91,6 +91,7 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     writeCells(doc.items, c.items, WorkItem::Columns);
     if (c.itemCount) doc.itemCount = *c.itemCount;
     if (c.itemGridRows) setRowCount(doc.items, *c.itemGridRows, WorkItem::Columns);
+    if (c.itemTitles) writeRow(doc.items, 0, *c.itemTitles, WorkItem::Columns);
 
     done.lines = c.changesLines();
     done.lineCount = c.lineCount.has_value() || !c.removedLines.empty();

@@ -29,7 +29,7 @@ struct Document {
 struct Applied {
     bool lines = false;     // lines deleted, moved, rows or cells written, or the count set
     bool lineCount = false; // the line count set or lines deleted
-    bool items = false;     // work items deleted, moved, rows or cells written, the count or rows set
+    bool items = false;     // work items deleted, moved, rows, cells or titles written, the count or rows set
 };
 
 // Whether apply() writes the change's line cells. The keypad's cell-by-cell
@@ -42,7 +42,8 @@ enum class LineCells { Write, LeaveToCaller };
 // the whole rows are written, then the line cells, the line count, the row
 // count of the line store and the title row; then the work items alike: the
 // deleted rows go (the rows below move up, the last row is left empty), the
-// order, the whole rows, the cells, the count and the row count of the store.
+// order, the whole rows, the cells, the count, the row count of the store and
+// the title row.
 // A row or cell beyond the store grows it with empty rows of the store's
 // width; a cell in row 0, before column 0 or past the width is left alone; an
 // order that is not a permutation of rows the store holds is left alone.

@@ -126,7 +126,7 @@ void TForm1::Button11Click() {
     // Only the lines (rows 1..st1count) are copied.
     const QString item = Label18->caption();
     std::vector<QStringList> picked;
-    const auto &src = StringGrid1->rows();
+    const auto &src = doc.lines;
     for (int r = 1; r <= st1count && r < int(src.size()); ++r)
         if (src[r].value(line::Item) == item) picked.push_back(src[r]);
     const int k = int(picked.size());
@@ -186,7 +186,7 @@ void TForm1::Button48Click() {
 }
 
 void TForm1::Button141Click() {
-    const std::vector<int> rows = views::linesWithoutItem(StringGrid1->rows(), st1count);
+    const std::vector<int> rows = views::linesWithoutItem(doc.lines, st1count);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) viewsDeleteLine(*it);
 }
 
@@ -226,7 +226,7 @@ int TForm1::viewsLineOfItemRow(int r5) {
 int TForm1::viewsPopupLineRow() const {
     const QStringList &want = viewsPopup.line;
     if (want.isEmpty()) return 0;
-    const auto &rows = StringGrid1->rows();
+    const auto &rows = doc.lines;
     auto same = [&](const QStringList &l) {
         for (int c = 1; c < line::ColumnCount; ++c) {
             QString a = l.value(c), b = want.value(c);
@@ -451,7 +451,7 @@ void TForm1::N12Click() {
     } else if (viewsPopup.valid) {
         text = viewsPopup.copyText; // the range as shown when the menu opened
     } else {
-        text = views::rangeText(StringGrid1->rows(), nx1, ny1, ux1b, uy1b);
+        text = views::rangeText(doc.lines, nx1, ny1, ux1b, uy1b);
     }
     viewsPopup = {};
     ui::svc().clipboardClear();

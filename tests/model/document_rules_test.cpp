@@ -167,7 +167,9 @@ TEST(DocumentApply, OrdersMoveRowsAndTitlesReplaceRowZero) {
     c.lineOrder = {3, 2, 1};
     c.itemOrder = {2, 1};
     c.lineTitles = QStringList{"No."};
+    c.itemTitles = WorkItem::headers();
     est::apply(d, c);
+    EXPECT_EQ(d.items[0], WorkItem::headers());
     // The rows moved, their cells were not copied.
     EXPECT_EQ(d.lines[1].constData(), third);
     EXPECT_EQ(d.items[2].constData(), firstItem);
