@@ -2,6 +2,7 @@
 // sorts and the deletion of one line (the rules alone). Switching views
 // through the window, with the repricing, is timed by the workspace tests.
 #include "workspace/views.h"
+#include "kit/model/builders.h"
 #include "kit/model/lines.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,13 @@ views::Rows bigEstimate(int count) {
     return rows;
 }
 
+// The sorts compute a change, timed with its writing, as the views write it.
+void write(views::Rows &rows, const est::Change &c) { kit::write(&rows, nullptr, c); }
+void sortCodeOrder(views::Rows &rows, int count, views::CodeOrderMemory &memory) {
+    write(rows, views::codeOrder(rows, count, memory));
+}
+void sortInputOrder(views::Rows &rows, int count) { write(rows, views::inputOrder(rows, count)); }
+
 // Rows of their own: a copy of rows that share their storage with others
 // would time the copying of every row that the sort writes into.
 views::Rows ownCopy(const views::Rows &rows) {
@@ -50,11 +58,11 @@ void BM_CodeOrderSort10k(benchmark::State &state) {
         state.PauseTiming();
         {
             views::Rows o = ownCopy(other);
-            views::sortCodeOrder(o, 9999, memory);
+            sortCodeOrder(o, 9999, memory);
         }
         views::Rows rows = ownCopy(big);
         state.ResumeTiming();
-        views::sortCodeOrder(rows, 10000, memory);
+        sortCodeOrder(rows, 10000, memory);
         benchmark::DoNotOptimize(rows);
         state.PauseTiming();
         rows = {};
@@ -66,9 +74,9 @@ BENCHMARK(BM_CodeOrderSort10k)->Unit(benchmark::kMillisecond);
 void BM_CodeOrderSortSorted10k(benchmark::State &state) {
     views::Rows rows = bigEstimate(10000);
     views::CodeOrderMemory memory;
-    views::sortCodeOrder(rows, 10000, memory);
+    sortCodeOrder(rows, 10000, memory);
     for (auto _ : state) {
-        views::sortCodeOrder(rows, 10000, memory);
+        sortCodeOrder(rows, 10000, memory);
         benchmark::DoNotOptimize(rows);
     }
 }
@@ -80,7 +88,7 @@ void BM_InputOrderSort10k(benchmark::State &state) {
         state.PauseTiming();
         views::Rows rows = big;
         state.ResumeTiming();
-        views::sortInputOrder(rows, 10000);
+        sortInputOrder(rows, 10000);
         benchmark::DoNotOptimize(rows);
     }
 }

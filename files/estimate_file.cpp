@@ -614,6 +614,33 @@ QStringList loadedLineTitles() {
     return t;
 }
 
+est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount) {
+    est::Document d;
+    for (int r = 1; r <= e.itemRows && r < int(items.size()); ++r) {
+        QStringList row = e.items[size_t(r - 1)];
+        while (row.size() < WorkItem::Columns) row << QString();
+        row[WorkItem::PreviousName] = row[WorkItem::Name];
+        QStringList &cells = items[size_t(r)];
+        for (int c = 0; c < cells.size(); ++c) cells[c] = row.value(c);
+    }
+    d.items = std::move(items);
+    d.itemCount = itemCount;
+
+    const int count = int(e.lines.size());
+    d.lines.reserve(size_t(count) + 36);
+    d.lines.push_back(loadedLineTitles());
+    for (QStringList &line : e.lines) {
+        QStringList row = std::move(line); // the document keeps the only copy
+        while (row.size() < line::ColumnCount) row << QString();
+        while (row.size() > line::ColumnCount) row.removeLast();
+        d.lines.push_back(std::move(row));
+    }
+    for (int i = 0; i < 35; ++i) d.lines.emplace_back(line::ColumnCount);
+    d.lineCount = count;
+    std::vector<QStringList>().swap(e.lines);
+    return d;
+}
+
 int currentItemRow(const std::vector<QStringList> &items, int treeCount) {
     auto cell = [&](int row, int col) -> QString {
         if (row < 1 || row > int(items.size())) return QString();

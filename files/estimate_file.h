@@ -14,6 +14,7 @@
 // what each cell holds and how it is read back.
 
 #include "files/records.h"
+#include "model/document.h"
 
 #include <QString>
 #include <QStringList>
@@ -138,6 +139,15 @@ std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStr
 
 // The titles the load gives the line grid (46 cells).
 QStringList loadedLineTitles();
+
+// The document a load leaves (its change, est::replace), built from a file
+// read: the lines hold the titles (loadedLineTitles) in row 0, the S lines of
+// the file in rows 1 .. S (each of line::ColumnCount cells), then 35 empty
+// rows; the work items are `items`, the store as the header of the file left
+// it (its titles, its row count), with rows 1 .. N the file's (as many as it
+// holds), the name before renaming being the name itself; the counts are S
+// and `itemCount`. The lines move out of `e`, which keeps none.
+est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount);
 
 // The work item that is current after a load, a row of the work-item grid
 // (`items` holds rows 1 .. N at index 0 .. N-1): row 1 when it is a level-1

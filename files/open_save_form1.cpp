@@ -14,6 +14,7 @@
 #include "platform/textfile.h"
 #include "model/conditions.h"
 #include "model/change.h"
+#include "model/document.h"
 #include "model/workitems.h"
 
 
@@ -138,9 +139,9 @@ kas::Snapshot files::estimateSnapshot(TForm1 &f) {
     s.curitu = f.Curitu;
     s.copperManual = Form6.exists() ? Form6->CheckBox1->checked() : f.doc.settings.copperManual;
     s.conditions = &f.StringGrid8->rows();
-    s.items = &f.StringGrid7->rows();
+    s.items = &f.doc.items;
     s.itemRows = std::max(0, f.StringGrid7->rowCount() - 1);
-    s.lines = &f.StringGrid1->rows();
+    s.lines = &f.doc.lines;
     s.lineCount = std::min(f.st1count, std::max(0, f.StringGrid1->rowCount() - 1));
     return s;
 }
@@ -195,14 +196,31 @@ void TForm1::Button78Click() {
     files::loadEstimate(*this, std::move(est));
 }
 
+namespace {
+
+// The load writes the document itself, through est::apply and est::replace:
+// none of the steps that follow a change in TForm1::applyChange (the line
+// count shown, the repricing, the views) is the load's, which runs its own.
+void write(TForm1 &f, const est::Change &c) {
+    est::apply(f.doc, c);
+    f.StringGrid1->cellsChanged();
+    if (c.changesItems()) f.StringGrid7->cellsChanged();
+}
+
+} // namespace
+
 void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
-    ui::StringGrid &g1 = *f.StringGrid1;
     // The lines of the previous estimate go first.
-    f.st1count = 0;
-    g1.setRowCount(1);
-    g1.clearRow(0);
-    g1.setCell(line::ItemRow, 0, QStringLiteral("項目No."));
-    g1.setCell(line::InputNo, 0, QStringLiteral("入力No."));
+    {
+        est::Change previous;
+        previous.lineCount = 0;
+        previous.lineGridRows = 1;
+        QStringList titles(line::ColumnCount);
+        titles[line::ItemRow] = QStringLiteral("項目No.");
+        titles[line::InputNo] = QStringLiteral("入力No.");
+        previous.lineTitles = std::move(titles);
+        write(f, previous);
+    }
 
     for (const Action &a : est.actions) {
         switch (a.kind) {
@@ -215,9 +233,19 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
             case Field::Genbazatupiritu: f.genbazatupiritu = a.number; break;
             case Field::Syokeihiritu: f.syokeihiritu = a.number; break;
             case Field::Roumutanka: f.roumutanka = a.number; break;
-            case Field::TreeCount: f.tree_count = int(a.number); break;
+            case Field::TreeCount: {
+                est::Change count;
+                count.itemCount = int(a.number);
+                write(f, count);
+                break;
+            }
             case Field::Sonota: f.sonota[size_t(a.index)] = a.number; break;
-            case Field::ItemRows: f.StringGrid7->setRowCount(int(a.number) + 1); break;
+            case Field::ItemRows: {
+                est::Change rows;
+                rows.itemGridRows = int(a.number) + 1;
+                write(f, rows);
+                break;
+            }
             case Field::Seikyu5: f.seikyu5 = int8_t(a.number); break;
             case Field::Verj: f.verj = a.number; break;
             case Field::Curitu: f.Curitu = a.number; break;
@@ -242,51 +270,19 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
         }
     }
 
-    // Work items: rows 1 .. N; the name before renaming is the name itself.
-    ui::StringGrid &g7 = *f.StringGrid7;
-    for (int r = 1; r <= est.itemRows && r < g7.rowCount(); ++r) {
-        QStringList row = est.items[size_t(r - 1)];
-        while (row.size() < g7.colCount()) row << QString();
-        if (row.size() > WorkItem::PreviousName) row[WorkItem::PreviousName] = row[WorkItem::Name];
-        g7.setRowCells(r, row);
-    }
-
-    // Estimate lines: rows 1 .. S.
+    // The work items and the lines of the file, whole: the lines move in.
     const int count = int(est.lines.size());
-    {
-        auto &rows = g1.rows();
-        const int cols = g1.colCount();
-        auto fitted = [&](int i) {
-            QStringList row = std::move(est.lines[size_t(i)]); // the grid keeps the only copy
-            while (row.size() < cols) row << QString();
-            while (row.size() > cols) row.removeLast();
-            return row;
-        };
-        if (g1.rowCount() == 1 && rows.size() == 1 && count + 36 != 1) {
-            // The grid holds its title row only: the lines go in behind it
-            // as they are, and the grid adds its empty rows after them.
-            rows.reserve(size_t(count + 36));
-            for (int i = 0; i < count; ++i) rows.push_back(fitted(i));
-            g1.setRowCount(count + 36);
-        } else {
-            g1.setRowCount(count + 36);
-            for (int i = 0; i < count; ++i) rows[size_t(i + 1)] = fitted(i);
-        }
-        std::vector<QStringList>().swap(est.lines); // not kept through the view switch and sheet build below
-        g1.cellsChanged();
-    }
-    f.st1count = count;
+    est::replace(f.doc, kas::loadedDocument(est, f.doc.items, f.tree_count));
+    f.StringGrid1->cellsChanged();
+    f.StringGrid7->cellsChanged();
 
     // The current work item.
     const int current = kas::currentItemRow(est.items, f.tree_count);
-    f.koumokumei = current > 0 ? g7.cell(WorkItem::Name, current) : QString();
+    f.koumokumei = current > 0 ? f.StringGrid7->cell(WorkItem::Name, current) : QString();
     f.showItemLabel(f.koumokumei);
     f.nodrow = current;
     f.labelItemRow = current;
     f.kidou = 0;
-
-    g1.setRowCells(0, kas::loadedLineTitles());
-    g1.setRowCount(count + 36);
 
     switch (f.buttonsw) {
     case 0: f.showItemView(); break;
@@ -305,7 +301,11 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     f.Label72->setCaption(date);
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
         n45->setCaption(QStringLiteral("「") + files::controlText(f, "Edit52") + QStringLiteral("」の集計を表示する"));
-    g1.setRowCount(count + 2);
+    {
+        est::Change rows;
+        rows.lineGridRows = count + 2;
+        write(f, rows);
+    }
 
     f.Button111Click();
     f.Button128Click();

@@ -6,16 +6,28 @@
 
 namespace est {
 
-Change cellChanges(const std::vector<QStringList> &before, const std::vector<QStringList> &after, int count) {
-    Change c;
-    const int last = std::min({count, int(before.size()) - 1, int(after.size()) - 1});
-    for (int r = 1; r <= last; ++r) {
+void appendCellChanges(std::vector<CellWrite> &out, const std::vector<QStringList> &before,
+                       const std::vector<QStringList> &after, int first, int last) {
+    last = std::min({last, int(before.size()) - 1, int(after.size()) - 1});
+    for (int r = std::max(first, 0); r <= last; ++r) {
         const QStringList &a = before[size_t(r)], &b = after[size_t(r)];
         if (a == b) continue;
         for (int col = 0; col < b.size(); ++col)
-            if (a.value(col) != b.at(col)) c.line(col, r, b.at(col));
+            if (a.value(col) != b.at(col)) out.push_back({col, r, b.at(col)});
     }
+}
+
+Change cellChanges(const std::vector<QStringList> &before, const std::vector<QStringList> &after, int count) {
+    Change c;
+    appendCellChanges(c.lines, before, after, 1, count);
     return c;
+}
+
+void appendWrite(std::vector<CellWrite> &out, const std::vector<QStringList> &rows, int col, int row,
+                 const QString &text) {
+    if (row < 0 || size_t(row) >= rows.size() || col < 0) return;
+    const QStringList &r = rows[size_t(row)];
+    if (col < r.size() && r.at(col) != text) out.push_back({col, row, text});
 }
 
 Change lineDeletion(int row, int count, int gridRows) {

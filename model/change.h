@@ -12,9 +12,10 @@
 // writes it (its lines and work items through est::apply, model/document.h)
 // and then does what follows every change, in this order:
 //   1. the deleted lines go (each as the views' line deletion does: the rows
-//      below move up), then the whole rows, the line cells, the line count,
-//      the line grid's row count, the work-item cells and the settings are
-//      written;
+//      below move up), the lines take their new order, then the whole rows,
+//      the line cells, the line count, the line grid's row count and the
+//      title row are written; the work items likewise (deleted rows, order,
+//      whole rows, cells, count, row count, title row); then the settings;
 //   2. `kidou` := 1 when `marksUnsaved`; the save button follows `save`
 //      (by default it is enabled with the mark);
 //   3. the recalculation of every line (recalculate()), as `recalc` says (by
@@ -83,7 +84,7 @@ struct RowWrite {
 
 // When the lines are repriced after the writes.
 enum class Recalc {
-    IfLinesChanged, // when line cells or rows were written or lines deleted
+    IfLinesChanged, // when line cells or rows were written, lines moved or deleted
     Always,
     Never,
     // Every line cell is written on its own through Button51Click (the
@@ -109,14 +110,31 @@ enum class SaveButton {
 };
 
 struct Change {
-    std::vector<int> removedLines;      // StringGrid1 lines deleted, one after the other
-    std::vector<RowWrite> lineRows;     // whole StringGrid1 rows, in order
-    std::vector<CellWrite> lines;       // StringGrid1 (EstimateLine cells), in order
-    std::optional<int> lineCount;       // the new st1count
-    std::optional<int> lineGridRows;    // the row count of StringGrid1 after the writes
-    std::vector<CellWrite> items;       // StringGrid7 (WorkItem cells), in order
-    std::vector<SettingWrite> settings; // in order
-    bool marksUnsaved = false;          // sets kidou
+    std::vector<int> removedLines;        // StringGrid1 lines deleted, one after the other
+    // A new order of rows 1..n of StringGrid1 (n = lineOrder.size()): row i + 1
+    // takes the row that stood in row lineOrder[i], a permutation of 1..n.
+    // The rows move whole, their cells are not copied.
+    std::vector<int> lineOrder;
+    std::vector<RowWrite> lineRows;       // whole StringGrid1 rows, in order
+    std::vector<CellWrite> lines;         // StringGrid1 (EstimateLine cells), in order
+    std::optional<int> lineCount;         // the new st1count
+    std::optional<int> lineGridRows;      // the row count of StringGrid1 after the writes
+    std::optional<QStringList> lineTitles; // row 0 of StringGrid1, the titles: every cell replaced
+    // StringGrid7 rows deleted, one after the other: the rows below move up a
+    // row and the last row of the grid is left empty.
+    std::vector<int> removedItems;
+    std::vector<int> itemOrder;           // as lineOrder, for the rows of StringGrid7
+    std::vector<RowWrite> itemRows;       // whole StringGrid7 rows, in order
+    std::vector<CellWrite> items;         // StringGrid7 (WorkItem cells), in order
+    std::optional<int> itemCount;         // the new tree_count
+    std::optional<int> itemGridRows;      // the row count of StringGrid7 after the writes
+    std::optional<QStringList> itemTitles; // row 0 of StringGrid7, the titles: every cell replaced
+    std::vector<SettingWrite> settings;   // in order
+    bool marksUnsaved = false;            // sets kidou
+    // False when the change writes no figure that a line is priced from or
+    // that the sheet totals (an order of lines, a renumbering, the links of
+    // lines to their work items): applyChange then checks no figure.
+    bool writesFigures = true;
     SaveButton save = SaveButton::WithMark;
     Recalc recalc = Recalc::IfLinesChanged;
     Refresh refresh = Refresh::Shown;
@@ -136,22 +154,50 @@ struct Change {
         items.push_back({col, row, text});
         return *this;
     }
+    Change &itemRow(int row, const QStringList &cells) {
+        itemRows.push_back({row, cells});
+        return *this;
+    }
     Change &set(Setting s, const QString &text) {
         settings.push_back({s, text});
         return *this;
     }
     // True when the change writes or deletes estimate lines.
     bool changesLines() const {
-        return !removedLines.empty() || !lineRows.empty() || !lines.empty() || lineCount.has_value();
+        return !removedLines.empty() || !lineOrder.empty() || !lineRows.empty() || !lines.empty() ||
+               lineCount.has_value();
+    }
+    // True when the change writes, moves or deletes work items or sets their count or rows.
+    bool changesItems() const {
+        return !removedItems.empty() || !itemOrder.empty() || !itemRows.empty() || !items.empty() ||
+               itemCount.has_value() || itemGridRows.has_value() || itemTitles.has_value();
     }
     bool empty() const {
-        return !changesLines() && !lineGridRows && items.empty() && settings.empty() && !marksUnsaved;
+        return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && settings.empty() &&
+               !marksUnsaved;
+    }
+    // Nothing follows the change: the save button is kept, no line is
+    // repriced and no view refreshed (the caller runs what it needs).
+    Change &withoutSteps() {
+        save = SaveButton::Keep;
+        recalc = Recalc::Never;
+        refresh = Refresh::None;
+        return *this;
     }
 };
 
 // The cell writes that turn lines 1..count of `before` into `after` (two
 // copies of StringGrid1's rows), row by row.
 Change cellChanges(const std::vector<QStringList> &before, const std::vector<QStringList> &after, int count);
+// The same for rows first..last of any two copies of a store, appended to `out`.
+void appendCellChanges(std::vector<CellWrite> &out, const std::vector<QStringList> &before,
+                       const std::vector<QStringList> &after, int first, int last);
+
+// Appends the write of `text` into cell (col, row) of `rows` when the store
+// holds that cell and it holds another text: what a write into the store in
+// place would change (model::setCellAt).
+void appendWrite(std::vector<CellWrite> &out, const std::vector<QStringList> &rows, int col, int row,
+                 const QString &text);
 
 // The deletion of line `row` (1..count) from the line views: the rows below
 // move up, the grid keeps one empty row after the last line, the estimate is

@@ -31,9 +31,9 @@ struct Document {
 
 // What apply() wrote.
 struct Applied {
-    bool lines = false;     // lines deleted, rows or cells written, or the count set
+    bool lines = false;     // lines deleted, moved, rows or cells written, or the count set
     bool lineCount = false; // the line count set or lines deleted
-    bool items = false;     // work-item cells written
+    bool items = false;     // work items deleted, moved, rows, cells or titles written, the count or rows set
 };
 
 // Whether apply() writes the change's line cells. The keypad's cell-by-cell
@@ -42,12 +42,24 @@ struct Applied {
 enum class LineCells { Write, LeaveToCaller };
 
 // Writes the change into the document, in this order: the deleted lines go
-// (the rows below move up, line::deleteLine), the whole rows are written,
-// then the line cells, the line count, the row count of the line store, and
-// the work-item cells. A row or cell beyond the store grows it with empty
-// rows of the store's width; a cell in row 0, before column 0 or past the
-// width is left alone. Settings are not the document's to write here: the
-// caller sets them on the settings panel.
+// (the rows below move up, line::deleteLine), the lines take their new order,
+// the whole rows are written, then the line cells, the line count, the row
+// count of the line store and the title row; then the work items alike: the
+// deleted rows go (the rows below move up, the last row is left empty), the
+// order, the whole rows, the cells, the count, the row count of the store and
+// the title row.
+// A row or cell beyond the store grows it with empty rows of the store's
+// width; a cell in row 0, before column 0 or past the width is left alone; an
+// order that is not a permutation of rows the store holds is left alone.
+// Settings are not the document's to write here: the caller sets them on the
+// settings panel.
 Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCells::Write);
+
+// The load's change: the document takes the lines, the work items and the
+// counts of `loaded` whole, which the load built from the file; the rows move
+// in, none is copied, and the lines and work items the document held go. The
+// conditions and the settings stay: the file's header sets them as it is
+// read, before the lines come.
+void replace(Document &doc, Document &&loaded);
 
 } // namespace est

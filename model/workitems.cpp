@@ -67,7 +67,7 @@ QString numberedName(const std::array<int, 4> &counters, int level, const QStrin
 
 int lastRow(int rowCount) { return std::min(rowCount - 1, Capacity); }
 
-void numberItems(Rows &items, int rowCount, Slots *before) {
+void numberItems(const Rows &items, int rowCount, est::Change &c, Slots *before) {
     const int last = lastRow(rowCount);
     if (before)
         for (int r = 1; r <= last; ++r) (*before)[size_t(r - 1)] = cellAt(items, Name, r);
@@ -78,21 +78,30 @@ void numberItems(Rows &items, int rowCount, Slots *before) {
         if (L < 1 || L > 4) continue; // only "1" .. "4" are levels
         n[size_t(L - 1)] += 1;
         for (int k = L; k < 4; ++k) n[size_t(k)] = 0;
+        // Each row's writes read only its own level and plain name, which no write changes.
         const QString name = numberedName(n, L, cellAt(items, PlainName, r));
-        setCellAt(items, Name, r, name);
-        setCellAt(items, L, r, name);
+        est::appendWrite(c.items, items, Name, r, name);
+        est::appendWrite(c.items, items, L, r, name);
     }
 }
 
-void recordNames(Rows &items, int treeCount, Slots &oldNames) {
+est::Change recordNames(const Rows &items, int treeCount, Slots &oldNames) {
+    est::Change c;
     const int last = std::min(treeCount, Capacity);
     for (int r = 1; r <= last; ++r) {
-        setCellAt(items, PreviousName, r, cellAt(items, Name, r));
-        oldNames[size_t(r - 1)] = cellAt(items, PreviousName, r);
+        const QString &name = cellAt(items, Name, r);
+        est::appendWrite(c.items, items, PreviousName, r, name);
+        // A row the store does not hold keeps no name.
+        const bool held = size_t(r) < items.size() && PreviousName < items[size_t(r)].size();
+        oldNames[size_t(r - 1)] = held ? name : QString();
     }
+    return c;
 }
 
-void setLevel(Rows &items, int row, int to) {
+namespace {
+
+// The level change and the level pass in place, on the caller's copy of the items.
+void setLevelIn(Rows &items, int row, int to) {
     const int from = levelOf(items, row, 1);
     if (from == to) return;
     if (from >= 1 && from <= 4) {
@@ -102,7 +111,7 @@ void setLevel(Rows &items, int row, int to) {
     setCellAt(items, Level, row, QString::number(to));
 }
 
-void levelPass(Rows &items, int rowCount) {
+void levelPassIn(Rows &items, int rowCount) {
     const int last = lastRow(rowCount);
     for (int r = 1; r <= last; ++r) {
         const int A = levelOf(items, r, 1);
@@ -112,14 +121,26 @@ void levelPass(Rows &items, int rowCount) {
             for (int x : {r, r + 1})
                 if (cellAt(items, LineCount, x) == QLatin1String(" ")) setCellAt(items, LineCount, x, QString());
             if (!cellAt(items, LineCount, r).isEmpty() && !cellAt(items, LineCount, r + 1).isEmpty())
-                setLevel(items, r + 1, A);
+                setLevelIn(items, r + 1, A);
         } else if (D > 1) {
-            setLevel(items, r + 1, A);
+            setLevelIn(items, r + 1, A);
         }
     }
 }
 
-namespace {
+// What `pass` changes in a copy of the items (a few hundred rows at most),
+// appended to `c`; also what it changed before it threw.
+template <typename Pass>
+void itemChanges(const Rows &items, est::Change &c, Pass pass) {
+    Rows after = items;
+    try {
+        pass(after);
+    } catch (...) {
+        est::appendCellChanges(c.items, items, after, 1, int(items.size()) - 1);
+        throw;
+    }
+    est::appendCellChanges(c.items, items, after, 1, int(items.size()) - 1);
+}
 
 // The last item row r (first .. last) whose cell of one of `cols` holds a
 // text, by that text: a line takes what the last matching row gives it.
@@ -133,36 +154,53 @@ QHash<QString, int> lastRowByText(const Rows &items, int first, int last, std::i
 
 } // namespace
 
-void namesByCode(Rows &lines, int lineCount, const Rows &items, int treeCount) {
+est::Change levelChange(const Rows &items, int row, int to) {
+    est::Change c;
+    itemChanges(items, c, [&](Rows &after) { setLevelIn(after, row, to); });
+    return c;
+}
+
+void levelPass(const Rows &items, int rowCount, est::Change &c) {
+    itemChanges(items, c, [&](Rows &after) { levelPassIn(after, rowCount); });
+}
+
+est::Change namesByCode(const Rows &lines, int lineCount, const Rows &items, int treeCount) {
+    est::Change c;
     const int lastItem = std::min(treeCount, int(items.size()) - 1);
     const QHash<QString, int> byCode = lastRowByText(items, 1, lastItem, {Code});
     for (int i = 1; i <= lineCount && i < int(lines.size()); ++i) {
-        const QString code = cellAt(lines, ItemLink::ItemCode, i);
+        const QString &code = cellAt(lines, ItemLink::ItemCode, i);
         if (isEmptyOrOneBlank(code)) continue;
         const auto r = byCode.constFind(code);
-        if (r != byCode.cend()) setCellAt(lines, ItemLink::ItemName, i, cellAt(items, Name, *r));
+        if (r != byCode.cend()) est::appendWrite(c.lines, lines, ItemLink::ItemName, i, cellAt(items, Name, *r));
     }
+    return c;
 }
 
-void renumberCodes(Rows &items, int treeCount) {
-    for (int r = 1; r <= treeCount; ++r) setCellAt(items, Code, r, QString::number(r));
+est::Change renumberCodes(const Rows &items, int treeCount) {
+    est::Change c;
+    for (int r = 1; r <= treeCount; ++r) est::appendWrite(c.items, items, Code, r, QString::number(r));
+    return c;
 }
 
-void codesByName(Rows &lines, int lineRows, const Rows &items, int treeCount) {
+est::Change codesByName(const Rows &lines, int lineRows, const Rows &items, int treeCount) {
+    est::Change c;
     const int lastItem = std::min(treeCount, int(items.size()) - 1);
     const QHash<QString, int> byName = lastRowByText(items, 1, lastItem, {Name});
     for (int i = 1; i < lineRows && i < int(lines.size()); ++i) {
-        const QString name = cellAt(lines, ItemLink::ItemName, i);
+        const QString &name = cellAt(lines, ItemLink::ItemName, i);
         if (isEmptyOrOneBlank(name)) continue; // a line without item takes no code
         const auto r = byName.constFind(name);
-        if (r != byName.cend()) setCellAt(lines, ItemLink::ItemCode, i, cellAt(items, Code, *r));
+        if (r != byName.cend()) est::appendWrite(c.lines, lines, ItemLink::ItemCode, i, cellAt(items, Code, *r));
     }
+    return c;
 }
 
-void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount) {
+est::Change rowsByName(const Rows &lines, int lineCount, const Rows &items, int rowCount) {
+    est::Change c;
     const int last = std::min(lastRow(rowCount), int(items.size()) - 1);
     const QHash<QString, int> byName = lastRowByText(items, 1, last, {Level1, Level2, Level3, Level4});
-    // The text of each item row is written once, and the lines of the item
+    // The text of each item row is made once, and the lines of the item
     // share it; lines of one item mostly follow each other, so the row of the
     // name before is tried first.
     std::vector<QString> rowText(size_t(std::max(last, 0)) + 1);
@@ -181,8 +219,9 @@ void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount) {
         if (previousRow == 0) continue;
         QString &text = rowText[size_t(previousRow)];
         if (text.isNull()) text = QString::number(previousRow);
-        setCellAt(lines, ItemLink::ItemRow, i, text);
+        est::appendWrite(c.lines, lines, ItemLink::ItemRow, i, text);
     }
+    return c;
 }
 
 QString relabel(const QString &label, const Rows &items, int treeCount, const Slots &oldNames) {

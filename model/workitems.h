@@ -11,6 +11,7 @@
 // row 0 = headers) so that the handlers and the tests share them.
 
 #include "model/cells.h"
+#include "model/change.h"
 #include "model/line.h"
 
 #include <QString>
@@ -86,37 +87,47 @@ QString numberedName(const std::array<int, 4> &counters, int level, const QStrin
 // The last grid row the passes visit: row count - 1, never beyond the capacity.
 int lastRow(int rowCount);
 
-// Numbering: for rows 1 .. lastRow with a level, column 5 := position + "." +
-// column 7 and the level's column := column 5. `before` (when given) receives
-// column 5 of every row before it is rewritten, slot r - 1 for row r.
-void numberItems(Rows &items, int rowCount, Slots *before = nullptr);
+// The passes below compute what they change as an est::Change (model/change.h),
+// which the caller writes: each writes a cell the store holds, and only
+// where the cell holds another text. A pass that meets a damaged level
+// throws txt::ConvertError; its change `out` then holds the writes of the
+// rows before it, which stand written as they would in place.
 
-// Name recording: column 17 := column 5 for rows 1 .. treeCount; the oldNames
-// take column 17.
-void recordNames(Rows &items, int treeCount, Slots &oldNames);
+// Numbering: for rows 1 .. lastRow with a level, column 5 := position + "." +
+// column 7 and the level's column := column 5 (work-item cells, appended to
+// `out`). `before` (when given) receives column 5 of every row as it stands,
+// slot r - 1 for row r.
+void numberItems(const Rows &items, int rowCount, est::Change &out, Slots *before = nullptr);
+
+// Name recording: column 17 := column 5 for rows 1 .. treeCount (work-item
+// cells); the oldNames take column 17 as the change leaves it.
+est::Change recordNames(const Rows &items, int treeCount, Slots &oldNames);
 
 // The level pass of the final hierarchy check: no row ends more than one
 // level below the row above; a parent and child that both have lines become
-// siblings; a line count of a single blank is emptied on a parent/child pair.
-void levelPass(Rows &items, int rowCount);
+// siblings; a line count of a single blank is emptied on a parent/child pair
+// (work-item cells, appended to `out`).
+void levelPass(const Rows &items, int rowCount, est::Change &out);
 
-// Moves row `row` to level `to`: its name moves from the old level column to
-// the new one, column 0 := the new level.
-void setLevel(Rows &items, int row, int to);
+// The move of row `row` to level `to`: its name moves from the old level
+// column to the new one, column 0 := the new level. A damaged level of the
+// row throws before anything is computed.
+est::Change levelChange(const Rows &items, int row, int to);
 
 // Line item names by code: a line (rows 1 .. lineCount) whose code equals the
-// code of an item (rows 1 .. treeCount) takes that item's numbered name.
-void namesByCode(Rows &lines, int lineCount, const Rows &items, int treeCount);
+// code of an item (rows 1 .. treeCount) takes that item's numbered name (line cells).
+est::Change namesByCode(const Rows &lines, int lineCount, const Rows &items, int treeCount);
 
-// Code renumbering: column 18 := r for rows 1 .. treeCount.
-void renumberCodes(Rows &items, int treeCount);
+// Code renumbering: column 18 := r for rows 1 .. treeCount (work-item cells).
+est::Change renumberCodes(const Rows &items, int treeCount);
 // Line codes by name: a line (rows 1 .. lineRows - 1) whose item name equals
-// the numbered name of an item takes that item's code.
-void codesByName(Rows &lines, int lineRows, const Rows &items, int treeCount);
+// the numbered name of an item takes that item's code (line cells).
+est::Change codesByName(const Rows &lines, int lineRows, const Rows &items, int treeCount);
 
 // Line item rows by name: a line (rows 1 .. lineCount) whose item name equals
-// a level column 1 .. 4 of grid row r takes r in column 44; the last match wins.
-void rowsByName(Rows &lines, int lineCount, const Rows &items, int rowCount);
+// a level column 1 .. 4 of grid row r takes r in column 44; the last match
+// wins (line cells).
+est::Change rowsByName(const Rows &lines, int lineCount, const Rows &items, int rowCount);
 
 // The relabel of the current item: the first slot r (1 .. treeCount) whose
 // old name equals `label` gives the new name, column 5 of row r; otherwise

@@ -19,7 +19,9 @@
 bool TForm1::refusesFigures(const est::Change &c) {
     // Only what a change writes can take a figure beyond bounds: a change
     // that deletes lines and writes nothing leaves no figure larger.
-    if (c.lineRows.empty() && c.lines.empty() && c.items.empty() && c.settings.empty()) return false;
+    if (!c.writesFigures) return false;
+    const bool itemsMoved = !c.removedItems.empty() || !c.itemOrder.empty() || !c.itemRows.empty();
+    if (c.lineRows.empty() && c.lines.empty() && c.items.empty() && !itemsMoved && c.settings.empty()) return false;
     // The lines and work items as the change leaves them, on a copy.
     est::Document after = doc;
     est::apply(after, c);
@@ -35,8 +37,9 @@ bool TForm1::refusesFigures(const est::Change &c) {
     for (const est::RowWrite &w : c.lineRows) mark(w.row);
     for (const est::CellWrite &w : c.lines) mark(w.row);
     // A work item's painting rate reaches the pricing of its lines.
-    const bool everyLine = std::any_of(c.items.begin(), c.items.end(),
-                                       [](const est::CellWrite &w) { return w.col == WorkItem::PaintSubmit; });
+    const bool everyLine = itemsMoved || std::any_of(c.items.begin(), c.items.end(), [](const est::CellWrite &w) {
+                               return w.col == WorkItem::PaintSubmit;
+                           });
 
     // Each line written, priced as the recalculation would price it.
     const pricing::Settings settings = pricingSettings();

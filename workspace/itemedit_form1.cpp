@@ -33,8 +33,25 @@ struct Levels {
 };
 std::optional<Levels> levelsWithAbove(const TForm1 &f, int r) {
     if (!holdsItem(r, f.tree_count)) return std::nullopt;
-    const auto &items = f.StringGrid7->rows();
+    const auto &items = f.doc.items;
     return Levels{levelOf(items, r, 1), levelOf(items, r - 1, 1)};
+}
+
+// An edit of the hierarchy writes no figure, marks nothing and refreshes no
+// view: the consistency sequences and the views that follow it are the
+// handler's.
+void writeEdit(TForm1 &f, est::Change c) {
+    c.writesFigures = false;
+    f.applyChange(c.withoutSteps());
+}
+
+// Item rows a and a + 1 exchanged.
+est::Change swappedItems(int a) {
+    est::Change c;
+    for (int r = 1; r < a; ++r) c.itemOrder.push_back(r);
+    c.itemOrder.push_back(a + 1);
+    c.itemOrder.push_back(a);
+    return c;
 }
 
 } // namespace
@@ -121,10 +138,14 @@ void TForm1::Button5Click() {
             ui::svc().showMessage(QStringLiteral("工事項目は%1項目までしか登録できません。").arg(WorkItem::Capacity));
             return;
         }
-        tree_count += 1;
-        if (tree_count >= WorkItem::DesignedRows) StringGrid7->setRowCount(StringGrid7->rowCount() + 1);
-        if (StringGrid7->rowCount() < tree_count + 1) StringGrid7->setRowCount(tree_count + 1);
-        StringGrid7->setRowCells(tree_count, WorkItem::newItem(text, tree_count));
+        const int n = tree_count + 1;
+        int rows = StringGrid7->rowCount();
+        if (n >= WorkItem::DesignedRows) rows += 1;
+        est::Change add;
+        add.itemRow(n, WorkItem::newItem(text, n));
+        add.itemCount = n;
+        add.itemGridRows = std::max(rows, n + 1);
+        writeEdit(*this, std::move(add));
         Edit1->setText(QString());
         Edit1->setFocus();
         Button133Click();
@@ -142,11 +163,11 @@ void TForm1::Button5Click() {
         ui::svc().beep();
         return;
     }
-    auto &items = StringGrid7->rows();
-    const int L = levelOf(items, nodrow, 1);
-    if (L >= 1 && L <= 4) setCellAt(items, L, nodrow, text);
-    setCellAt(items, WorkItem::PlainName, nodrow, text);
-    StringGrid7->cellsChanged();
+    const int L = levelOf(doc.items, nodrow, 1);
+    est::Change rename;
+    if (L >= 1 && L <= 4) est::appendWrite(rename.items, doc.items, L, nodrow, text);
+    est::appendWrite(rename.items, doc.items, WorkItem::PlainName, nodrow, text);
+    writeEdit(*this, std::move(rename));
     Button133Click();
     Button50Click();
     Button76Click();
@@ -178,7 +199,7 @@ void TForm1::Button6Click() {
         ui::svc().beep();
         return;
     }
-    auto &items = StringGrid7->rows();
+    const auto &items = doc.items;
     const QString N = cellAt(items, WorkItem::Name, nodrow);
     // The line count is written only when the item's lines were last shown;
     // the lines themselves decide too, so no line goes without the question.
@@ -188,11 +209,11 @@ void TForm1::Button6Click() {
                                           {ui::mbYes, ui::mbNo}) != ui::mbYes)
         return;
 
-    const int rows = StringGrid7->rowCount();
-    for (int r = nodrow; r <= rows - 2; ++r) StringGrid7->setRowCells(r, StringGrid7->rowCells(r + 1));
-    StringGrid7->clearRow(rows - 1);
-    tree_count -= 1;
-    if (tree_count > 28) StringGrid7->setRowCount(rows - 1);
+    est::Change removal;
+    removal.removedItems = {nodrow};
+    removal.itemCount = tree_count - 1;
+    if (*removal.itemCount > 28) removal.itemGridRows = StringGrid7->rowCount() - 1;
+    writeEdit(*this, std::move(removal));
     // The rows below moved up: the lines' item rows follow before the whole
     // view reprices them.
     Button111Click();
@@ -237,19 +258,19 @@ void TForm1::Button7Click() {
     if (!guard.ok || nodrow == 0) return;
     const int r = nodrow;
     if (!holdsItem(r + 1, tree_count)) return;
-    auto &items = StringGrid7->rows();
+    const auto &items = doc.items;
     if (levelOf(items, r + 1, 1) < levelOf(items, r, 1)) {
         Button10Click();
         return;
     }
     const bool B = !hasLines(items, r + 1);
-    StringGrid7->swapRows(r, r + 1);
+    est::Change down = swappedItems(r);
+    if (StringGrid7->cell(WorkItem::LineCount, r + 2) == QLatin1String(" ")) down.item(WorkItem::LineCount, r + 2, QString());
+    writeEdit(*this, std::move(down));
     nodrow = r + 1;
     labelItemRow = r + 1;
-    if (StringGrid7->cell(WorkItem::LineCount, r + 2) == QLatin1String(" "))
-        StringGrid7->setCell(WorkItem::LineCount, r + 2, QString());
-    if (B && hasLines(StringGrid7->rows(), r + 2)) {
-        const int n = levelOf(StringGrid7->rows(), r + 2, 1);
+    if (B && hasLines(doc.items, r + 2)) {
+        const int n = levelOf(doc.items, r + 2, 1);
         for (int i = 0; i < n + 1; ++i) Button9Click();
         Button115Click();
     } else {
@@ -271,7 +292,7 @@ void TForm1::Button8Click() {
     const auto lv = levelsWithAbove(*this, r);
     if (!lv) return;
     const int L = lv->own, above = lv->above;
-    if (L != above && cellAt(StringGrid7->rows(), L, r - 1).isEmpty()) {
+    if (L != above && cellAt(doc.items, L, r - 1).isEmpty()) {
         if (L < above) {
             for (int i = 0; i < above + 1; ++i) Button9Click();
         } else {
@@ -280,7 +301,7 @@ void TForm1::Button8Click() {
         Button111Click();
         return;
     }
-    StringGrid7->swapRows(r - 1, r);
+    writeEdit(*this, swappedItems(r - 1));
     nodrow = r - 1;
     labelItemRow = r - 1;
     Button115Click();
@@ -301,11 +322,7 @@ void TForm1::Button9Click() {
     if (!lv) return;
     const int L = lv->own, above = lv->above;
     if (L == above + 1) return;
-    auto &items = StringGrid7->rows();
-    if (!(hasLines(items, r - 1) && L >= above)) {
-        setLevel(items, r, std::min(L + 1, 4));
-        StringGrid7->cellsChanged();
-    }
+    if (!(hasLines(doc.items, r - 1) && L >= above)) writeEdit(*this, levelChange(doc.items, r, std::min(L + 1, 4)));
     Button115Click();
     selectCurrentItemNode();
     Button111Click();
@@ -317,7 +334,7 @@ void TForm1::Button10Click() {
     if (!guard.ok || nodrow == 0) return;
     const int r = nodrow;
     if (!holdsItem(r, tree_count)) return;
-    auto &items = StringGrid7->rows();
+    const auto &items = doc.items;
     const int L = levelOf(items, r, 1);
     int M = 1;
     if (L < 4 && !cellAt(items, L, r).isEmpty() && !cellAt(items, L + 1, r + 1).isEmpty()) {
@@ -330,11 +347,8 @@ void TForm1::Button10Click() {
     }
     for (int i = 0; i < M; ++i) {
         const int x = r + i;
-        if (L - 1 > 0) {
-            setLevel(StringGrid7->rows(), x, L - 1);
-            StringGrid7->cellsChanged();
-        }
-        const auto &now = StringGrid7->rows();
+        if (L - 1 > 0) writeEdit(*this, levelChange(doc.items, x, L - 1));
+        const auto &now = doc.items;
         if (hasLines(now, r) && hasLines(now, r + 1) && levelOf(now, r, 1) < levelOf(now, r + 1, 1)) Button8Click();
     }
     Button115Click();

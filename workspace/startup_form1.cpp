@@ -9,6 +9,7 @@
 #include "platform/numbers.h"
 #include "model/conditions.h"
 #include "model/sheetrow.h"
+#include "model/change.h"
 #include "model/workitems.h"
 
 #include <functional>
@@ -148,8 +149,13 @@ void TForm1::FormCreate() {
             if (auto *c = find(n)) c->bringToFront();
     });
 
-    // 13. Shared state.
-    tree_count = 0;
+    // 13. Shared state: no work item yet.
+    {
+        est::Change none;
+        none.itemCount = 0;
+        none.writesFigures = false;
+        applyChange(none.withoutSteps());
+    }
     ply6 = 1;
     sonota = {100, 100, 100, 100};
 
@@ -230,7 +236,10 @@ void TForm1::FormCreate() {
     step([&] {
         auto *g = StringGrid7;
         setWidths(g, startup::workItemGridWidths());
-        g->setRowCells(0, WorkItem::headers());
+        est::Change titles;
+        titles.itemTitles = WorkItem::headers();
+        titles.writesFigures = false;
+        applyChange(titles.withoutSteps());
     });
 
     // 23. The conditions grid.

@@ -474,11 +474,10 @@ bool distinct(const std::vector<int> &rank) {
     return true;
 }
 
-// Writes into each row r of `which` what `change(row, r)` asks for, which
-// reads and writes cells `cells` of it; these are fetched ahead, as the rows
-// lie anywhere in memory.
-template <typename Change>
-void rewriteRows(Rows &rows, const std::vector<int> &which, std::initializer_list<int> cells, Change change) {
+// Hands each row of `which` to `visit(row, r)`, which reads cells `cells`
+// of it; these are fetched ahead, as the rows lie anywhere in memory.
+template <typename Visit>
+void visitRows(const Rows &rows, const std::vector<int> &which, std::initializer_list<int> cells, Visit visit) {
     for (size_t j = 0; j < which.size(); ++j) {
         if (j + 4 < which.size()) {
             const QStringList &l = rows[size_t(which[j + 4])];
@@ -490,7 +489,7 @@ void rewriteRows(Rows &rows, const std::vector<int> &which, std::initializer_lis
             for (int c : cells)
                 if (c < l.size()) __builtin_prefetch(l.at(c).constData());
         }
-        change(rows[size_t(which[j])], which[j]);
+        visit(rows[size_t(which[j])], j);
     }
 }
 
@@ -545,16 +544,17 @@ CodeOrderMemory::CodeOrderMemory() = default;
 CodeOrderMemory::~CodeOrderMemory() = default;
 void CodeOrderMemory::clear() { held_.reset(); }
 
-void sortCodeOrder(Rows &rows, int count) {
+est::Change codeOrder(const Rows &rows, int count) {
     CodeOrderMemory once;
-    sortCodeOrder(rows, count, once);
+    return codeOrder(rows, count, once);
 }
 
-void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory) {
+est::Change codeOrder(const Rows &rows, int count, CodeOrderMemory &memory) {
     if (!memory.held_) memory.held_ = std::make_unique<CodeOrderMemory::Held>();
     CodeOrderKeys &lastSorted = memory.held_->lastSorted;
     count = std::min<int>(count, int(rows.size()) - 1);
-    if (count < 1) return;
+    est::Change sorted;
+    if (count < 1) return sorted;
     std::vector<Shown> shown;
     std::vector<qint64> input; // of each line
     // idx[p]: the line that goes to place p.
@@ -644,19 +644,19 @@ void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory) {
                 }
                 for (int i = 0; i < count; ++i) idx[size_t(i)] = items[size_t(i)].line;
 
-                CodeOrderKeys sorted;
-                sorted.text.resize(keys.text.size());
-                sorted.start.reserve(keys.start.size());
-                sorted.input.reserve(keys.input.size());
-                QChar *out = sorted.text.data();
+                CodeOrderKeys inOrder;
+                inOrder.text.resize(keys.text.size());
+                inOrder.start.reserve(keys.start.size());
+                inOrder.input.reserve(keys.input.size());
+                QChar *out = inOrder.text.data();
                 for (int i : idx) {
-                    sorted.start.push_back(out - sorted.text.constData());
+                    inOrder.start.push_back(out - inOrder.text.constData());
                     const QStringView k = keys.key(i);
                     out = std::copy_n(k.data(), k.size(), out);
-                    sorted.input.push_back(keys.input[size_t(i)]);
+                    inOrder.input.push_back(keys.input[size_t(i)]);
                 }
-                sorted.start.push_back(sorted.text.size());
-                lastSorted = std::move(sorted);
+                inOrder.start.push_back(inOrder.text.size());
+                lastSorted = std::move(inOrder);
             }
         }
     }
@@ -664,21 +664,22 @@ void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory) {
     bool moved = false;
     for (int p = 0; p < count && !moved; ++p) moved = idx[size_t(p)] != p;
     if (moved) {
-        std::vector<QStringList> lines;
-        lines.reserve(static_cast<size_t>(count));
-        for (int i : idx) lines.push_back(std::move(rows[size_t(i) + 1]));
-        for (int i = 0; i < count; ++i) rows[size_t(i) + 1] = std::move(lines[size_t(i)]);
+        sorted.lineOrder.resize(size_t(count));
+        for (int p = 0; p < count; ++p) sorted.lineOrder[size_t(p)] = idx[size_t(p)] + 1;
     }
     // Column 0 is renumbered and a unit's leading blank goes only where the
     // line shows otherwise: an unchanged line keeps its storage, and is not read again.
-    std::vector<int> change;
+    std::vector<int> change, from; // the rows p + 1 written, and the row each stands in now
     for (int p = 0; p < count; ++p) {
         const Shown &s = shown[size_t(idx[size_t(p)])];
-        if ((s.no >= 0 && s.no != p + 1) || s.unitBlank) change.push_back(p + 1);
+        if ((s.no >= 0 && s.no != p + 1) || s.unitBlank) {
+            change.push_back(p + 1);
+            from.push_back(idx[size_t(p)] + 1);
+        }
     }
     // The number a line gets is mostly the input number of another line,
     // whose column 45 shows it: that text is shared rather than written again.
-    std::vector<int> rowOfInput; // by number 1..count: the row now showing it in column 45, or 0
+    std::vector<int> rowOfInput; // by number 1..count: the row showing it in column 45 after the sort, or 0
     if (!change.empty()) {
         rowOfInput.assign(size_t(count) + 1, 0);
         for (int p = 0; p < count; ++p) {
@@ -687,20 +688,23 @@ void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory) {
             if (shown[size_t(i)].inputShown && v <= count) rowOfInput[size_t(v)] = p + 1;
         }
     }
-    rewriteRows(rows, change, {No, Unit}, [&](QStringList &l, int r) {
+    sorted.lines.reserve(change.size());
+    visitRows(rows, from, {No, Unit}, [&](const QStringList &l, size_t j) {
+        const int r = change[j];
         const Shown &s = shown[size_t(idx[size_t(r - 1)])];
         if (s.no >= 0 && s.no != r) {
-            const int from = rowOfInput[size_t(r)];
-            const QString number = from > 0 ? rows[size_t(from)].at(InputNo) : numberText(r);
-            l[No] = number;
+            const int shownIn = rowOfInput[size_t(r)];
+            sorted.line(No, r, shownIn > 0 ? rows[size_t(idx[size_t(shownIn - 1)]) + 1].at(InputNo) : numberText(r));
         }
-        if (s.unitBlank) l[Unit].remove(0, 1);
+        if (s.unitBlank) sorted.line(Unit, r, l.at(Unit).mid(1));
     });
+    return sorted;
 }
 
-void sortInputOrder(Rows &rows, int count) {
+est::Change inputOrder(const Rows &rows, int count) {
     count = std::min<int>(count, int(rows.size()) - 1);
-    if (count < 1) return;
+    est::Change sorted;
+    if (count < 1) return sorted;
     struct Line {
         qint64 input;
         int row;
@@ -711,7 +715,7 @@ void sortInputOrder(Rows &rows, int count) {
     for (int r = 1; r <= count; ++r) {
         prefetchLine(rows, r, count, InputNo, InputNo);
         const QStringList &l = rows[size_t(r)];
-        k.push_back({inputNumber(l), r}); // may throw: nothing moved yet
+        k.push_back({inputNumber(l), r}); // may throw
         if (l.size() > InputNo) shown[size_t(r)] = shownNumber(l.at(InputNo));
     }
     // Mostly every line has an input number of its own, none far above the
@@ -739,18 +743,15 @@ void sortInputOrder(Rows &rows, int count) {
     bool moved = false;
     for (int i = 0; i < count && !moved; ++i) moved = k[size_t(i)].row != i + 1;
     if (moved) {
-        std::vector<QStringList> sorted;
-        sorted.reserve(static_cast<size_t>(count));
-        for (const Line &l : k) sorted.push_back(std::move(rows[size_t(l.row)]));
-        for (int i = 0; i < count; ++i) rows[size_t(i) + 1] = std::move(sorted[size_t(i)]);
+        sorted.lineOrder.reserve(size_t(count));
+        for (const Line &l : k) sorted.lineOrder.push_back(l.row);
     }
     // Column 45 is renumbered where it shows otherwise: an unchanged line keeps its storage.
-    std::vector<int> change;
     for (int i = 0; i < count; ++i) {
         const int s = shown[size_t(k[size_t(i)].row)];
-        if (s >= 0 && s != i + 1) change.push_back(i + 1);
+        if (s >= 0 && s != i + 1) sorted.line(InputNo, i + 1, numberText(i + 1));
     }
-    rewriteRows(rows, change, {InputNo}, [](QStringList &l, int r) { l[InputNo] = numberText(r); });
+    return sorted;
 }
 bool holdsNumber(const QString &s) { return digitsValue(s) >= 0 || txt::parseInt(s.trimmed()).has_value(); }
 
@@ -772,12 +773,13 @@ namespace {
 // After lines went from among rows 1..n, their numbers (column 0) close up
 // again: each becomes its place among the numbers left, so that a line's
 // number stays its row in code order in either order of the view. Numbers
-// that are not distinct whole numbers are left as they are.
-void closeUpNumbers(Rows &rows, int n) {
+// that are not distinct whole numbers are left as they are. Row r holds the
+// line of rows[at[r]].
+void closeUpNumbers(const Rows &rows, const std::vector<int> &at, int n, est::Change &c) {
     std::vector<std::pair<qint64, int>> numbers;
     numbers.reserve(size_t(n));
     for (int r = 1; r <= n; ++r) {
-        const qint64 v = digitsValue(cellOf(rows[size_t(r)], No));
+        const qint64 v = digitsValue(cellOf(rows[size_t(at[size_t(r)])], No));
         if (v < 0) return;
         numbers.emplace_back(v, r);
     }
@@ -785,32 +787,50 @@ void closeUpNumbers(Rows &rows, int n) {
     if (std::adjacent_find(numbers.begin(), numbers.end(),
                            [](const auto &a, const auto &b) { return a.first == b.first; }) != numbers.end())
         return;
-    for (int i = 0; i < n; ++i) {
-        QStringList &l = rows[size_t(numbers[size_t(i)].second)];
-        if (numbers[size_t(i)].first != i + 1) l[No] = numberText(i + 1);
-    }
+    for (int i = 0; i < n; ++i)
+        if (numbers[size_t(i)].first != i + 1) c.line(No, numbers[size_t(i)].second, numberText(i + 1));
 }
 
 } // namespace
 
-int countLines(Rows &rows) {
+est::Change countLines(const Rows &rows) {
     auto empty = [](const QString &s) { return txt::isBlank(s) || s == QStringLiteral("無し"); };
+    est::Change c;
+    const int last = int(rows.size()) - 1;
+    // at[r]: the row whose line row r holds once the lines are closed up;
+    // the emptied rows go after them.
+    std::vector<int> at(size_t(std::max(last, 0)) + 1);
+    std::iota(at.begin(), at.end(), 0);
+    std::vector<int> emptied;
     int n = 0;
     bool numberedGone = false;
-    const int last = int(rows.size()) - 1;
     for (int r = 1; r <= last; ++r) {
         prefetchLine(rows, r, last, No, Item);
-        QStringList &l = rows[size_t(r)];
+        const QStringList &l = rows[size_t(r)];
         if (empty(cellOf(l, No)) || empty(cellOf(l, Item))) {
             numberedGone = numberedGone || !txt::isBlank(cellOf(l, No));
-            for (auto &c : l) c.clear();
+            emptied.push_back(r);
             continue;
         }
         ++n;
-        if (n != r) std::swap(rows[n], l);
+        if (n != r) std::swap(at[size_t(n)], at[size_t(r)]);
     }
-    if (numberedGone) closeUpNumbers(rows, n);
-    return n;
+    bool moved = false;
+    for (int r = n + 1; r <= last && !moved; ++r) moved = at[size_t(r)] != r;
+    if (moved) c.lineOrder.assign(at.begin() + 1, at.end());
+    // The emptied rows, each where the order leaves it.
+    if (!emptied.empty()) {
+        std::vector<int> placeOf(at.size());
+        for (int r = 1; r <= last; ++r) placeOf[size_t(at[size_t(r)])] = r;
+        for (int from : emptied) {
+            const QStringList &l = rows[size_t(from)];
+            for (int col = 0; col < l.size(); ++col)
+                if (!l.at(col).isEmpty()) c.line(col, placeOf[size_t(from)], QString());
+        }
+    }
+    if (numberedGone) closeUpNumbers(rows, at, n, c);
+    c.lineCount = n;
+    return c;
 }
 
 QString rangeText(const Rows &rows, int c1, int r1, int c2, int r2) {

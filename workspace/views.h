@@ -5,6 +5,7 @@
 // look of a painted cell. Plain functions over the grid's row store; the
 // handlers in views_form1.cpp and gridedit_form1.cpp call them.
 
+#include "model/change.h"
 #include "model/line.h"
 
 #include <QString>
@@ -26,11 +27,13 @@ QString codeOrderKey(const QStringList &line);
 // must be a whole number (throws txt::ConvertError).
 qint64 inputNumber(const QStringList &line);
 
-// Code-order sort of rows 1..count: by the code-order key in the locale
-// order (case-insensitive), ties by input number, then by the whole line, so
-// that the result never depends on the order before the sort. Column 0 is
-// renumbered 1..count; a unit (column 11) that begins with a blank loses it.
-void sortCodeOrder(Rows &rows, int count);
+// The code-order sort of rows 1..count, as a change: by the code-order key
+// in the locale order (case-insensitive), ties by input number, then by the
+// whole line, so that the result never depends on the order before the sort.
+// The change puts the lines in that order (est::Change::lineOrder, none when
+// they stand in it), renumbers column 0 1..count and takes the leading blank
+// off a unit (column 11) that begins with one; it sets nothing else.
+est::Change codeOrder(const Rows &rows, int count);
 // What one code-order sort leaves for the next: the keys of the lines in
 // their sorted order and the collation ranks of the characters met. The views
 // sort the same lines again and again, back and forth between input order and
@@ -49,15 +52,16 @@ public:
 private:
     struct Held;
     std::unique_ptr<Held> held_;
-    friend void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory);
+    friend est::Change codeOrder(const Rows &rows, int count, CodeOrderMemory &memory);
 };
-// The same sort, with what the last sort through `memory` left.
-void sortCodeOrder(Rows &rows, int count, CodeOrderMemory &memory);
+// The same sort, with what the last sort through `memory` left; the memory
+// takes what this sort leaves, for the lines as the change leaves them.
+est::Change codeOrder(const Rows &rows, int count, CodeOrderMemory &memory);
 
-// Input-order sort of rows 1..count: ascending by input number (stable),
-// then column 45 renumbered 1..count. A column 45 that is no number throws
-// txt::ConvertError before any row is rewritten.
-void sortInputOrder(Rows &rows, int count);
+// The input-order sort of rows 1..count, as a change: ascending by input
+// number (stable), then column 45 renumbered 1..count. A column 45 that is no
+// number throws txt::ConvertError.
+est::Change inputOrder(const Rows &rows, int count);
 
 // The deletion of a line (model/line.h).
 using line::deleteLine;
@@ -67,11 +71,11 @@ bool holdsNumber(const QString &s);
 // Rows of lines without work item (column 0 a number, column 1 empty), among 1..count.
 std::vector<int> linesWithoutItem(const Rows &rows, int count);
 
-// The count: every row 1..last whose column 0 or column 1 is empty, a blank
-// or "無し" is emptied; the remaining lines are closed up in their order so
-// that rows 1..n hold them, and when numbered lines went, the numbers left
-// close up too (1..n in their order). Returns n.
-int countLines(Rows &rows);
+// The count, as a change: every row 1..last whose column 0 or column 1 is
+// empty, a blank or "無し" is emptied; the remaining lines are closed up in
+// their order so that rows 1..n hold them, and when numbered lines went, the
+// numbers left close up too (1..n in their order). The change's line count is n.
+est::Change countLines(const Rows &rows);
 
 // Row count of StringGrid1 for n lines: n + 2, or 31 when n is below 20.
 inline int wholeViewRows(int n) { return n < 20 ? 31 : n + 2; }

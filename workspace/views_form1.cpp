@@ -20,12 +20,16 @@ const QString kCodeClose = QStringLiteral("CODE  CLOSE");
 
 const QColor kBlue(0, 0, 255), kRed(255, 0, 0), kWhite(255, 255, 255), kPaleGreen(228, 254, 226);
 
-void swapCells(ui::StringGrid &g, int a, int b, int from, int to) {
-    for (int c = from; c <= to; ++c) {
-        const QString t = g.cell(c, a);
-        g.setCell(c, a, g.cell(c, b));
-        g.setCell(c, b, t);
+// Cells from..to of lines a and b exchanged: a move of a line that writes
+// no figure, marks nothing and refreshes no view.
+est::Change swappedCells(const model::Rows &lines, int a, int b, int from, int to) {
+    est::Change c;
+    for (int col = from; col <= to; ++col) {
+        c.line(col, a, model::cellAt(lines, col, b));
+        c.line(col, b, model::cellAt(lines, col, a));
     }
+    c.writesFigures = false;
+    return c.withoutSteps();
 }
 
 } // namespace
@@ -114,7 +118,7 @@ void TForm1::Button11Click() {
     // Only the lines (rows 1..st1count) are copied.
     const QString item = Label18->caption();
     std::vector<QStringList> picked;
-    const auto &src = StringGrid1->rows();
+    const auto &src = doc.lines;
     for (int r = 1; r <= st1count && r < int(src.size()); ++r)
         if (src[r].value(line::Item) == item) picked.push_back(src[r]);
     const int k = int(picked.size());
@@ -129,7 +133,12 @@ void TForm1::Button11Click() {
         for (int r = 1; itemRow == 0 && r < StringGrid7->rowCount(); ++r)
             if (StringGrid7->cell(WorkItem::Name, r) == item) itemRow = r;
         if (itemRow == 0 && tagRow >= 1 && tagRow < StringGrid7->rowCount()) itemRow = tagRow;
-        if (itemRow >= 1) StringGrid7->setCell(WorkItem::LineCount, itemRow, k > 0 ? QString::number(k) : QString());
+        if (itemRow >= 1) {
+            est::Change count;
+            count.item(WorkItem::LineCount, itemRow, k > 0 ? QString::number(k) : QString());
+            count.writesFigures = false;
+            applyChange(count.withoutSteps());
+        }
     }
 
     StringGrid5->setRow(1);
@@ -153,19 +162,23 @@ void TForm1::Button11Click() {
 // ---------------------------------------------------------------------------
 // Sorts, clean-up, deletion, count
 
+// A sort moves and renumbers lines: it writes no figure, marks nothing and
+// refreshes no view.
 void TForm1::Button47Click() {
     if (!codeOrderMemory) codeOrderMemory = std::make_shared<views::CodeOrderMemory>();
-    views::sortCodeOrder(StringGrid1->rows(), st1count, *codeOrderMemory);
-    StringGrid1->cellsChanged();
+    est::Change sorted = views::codeOrder(doc.lines, st1count, *codeOrderMemory);
+    sorted.writesFigures = false;
+    applyChange(sorted.withoutSteps());
 }
 
 void TForm1::Button48Click() {
-    views::sortInputOrder(StringGrid1->rows(), st1count);
-    StringGrid1->cellsChanged();
+    est::Change sorted = views::inputOrder(doc.lines, st1count);
+    sorted.writesFigures = false;
+    applyChange(sorted.withoutSteps());
 }
 
 void TForm1::Button141Click() {
-    const std::vector<int> rows = views::linesWithoutItem(StringGrid1->rows(), st1count);
+    const std::vector<int> rows = views::linesWithoutItem(doc.lines, st1count);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) viewsDeleteLine(*it);
 }
 
@@ -177,12 +190,16 @@ void TForm1::viewsDeleteLine(int row) {
 }
 
 void TForm1::Button127Click() {
-    const int n = views::countLines(StringGrid1->rows());
-    StringGrid1->cellsChanged();
-    st1count = n;
+    est::Change count = views::countLines(doc.lines);
+    count.lineGridRows = views::wholeViewRows(*count.lineCount);
+    if (!doc.lines.empty() && doc.lines[0].size() > line::No) {
+        QStringList titles = doc.lines[0];
+        titles[line::No] = QStringLiteral("No.");
+        count.lineTitles = std::move(titles);
+    }
+    count.writesFigures = false;
+    applyChange(count.withoutSteps());
     showLineCount();
-    StringGrid1->setRowCount(views::wholeViewRows(n));
-    StringGrid1->setCell(line::No, 0, QStringLiteral("No."));
 }
 
 void TForm1::showLineCount() { Label164->setCaption(QStringLiteral("Number of lines:") + QString::number(st1count)); }
@@ -201,7 +218,7 @@ int TForm1::viewsLineOfItemRow(int r5) {
 int TForm1::viewsPopupLineRow() const {
     const QStringList &want = viewsPopup.line;
     if (want.isEmpty()) return 0;
-    const auto &rows = StringGrid1->rows();
+    const auto &rows = doc.lines;
     auto same = [&](const QStringList &l) {
         for (int c = 1; c < line::ColumnCount; ++c) {
             QString a = l.value(c), b = want.value(c);
@@ -243,7 +260,7 @@ void TForm1::Button151Click() {
         offerWholeView(WholeNext::Input);
         Button12Click();
         const int top = StringGrid1->topRow();
-        if (uy1 > 1 && uy1 <= st1count) swapCells(*StringGrid1, uy1 - 1, uy1, line::Item, line::ItemRow);
+        if (uy1 > 1 && uy1 <= st1count) applyChange(swappedCells(doc.lines, uy1 - 1, uy1, line::Item, line::ItemRow));
         StringGrid1->setCurrent(ux1, uy1 - 1);
         StringGrid1->setTopRow(top);
         return;
@@ -259,7 +276,7 @@ void TForm1::Button151Click() {
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
     if (uy5 > 1 && views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 - 1))) {
         const int b = StringGrid5->cell(line::InputNo, uy5 - 1).trimmed().toInt();
-        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) swapCells(*StringGrid1, a, b, line::No, line::ItemRow);
+        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines, a, b, line::No, line::ItemRow));
     }
     // Back to the per-item view (the whole view shows code order now).
     Button12Click();
@@ -275,7 +292,7 @@ void TForm1::Button152Click() {
         offerWholeView(WholeNext::Input);
         Button12Click();
         const int top = StringGrid1->topRow();
-        if (uy1 >= 1 && uy1 < st1count) swapCells(*StringGrid1, uy1, uy1 + 1, line::Item, line::ItemRow);
+        if (uy1 >= 1 && uy1 < st1count) applyChange(swappedCells(doc.lines, uy1, uy1 + 1, line::Item, line::ItemRow));
         StringGrid1->setCurrent(ux1, uy1 + 1);
         StringGrid1->setTopRow(top);
         return;
@@ -286,7 +303,7 @@ void TForm1::Button152Click() {
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
     if (views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 + 1))) {
         const int b = StringGrid5->cell(line::InputNo, uy5 + 1).trimmed().toInt();
-        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) swapCells(*StringGrid1, a, b, line::No, line::ItemRow);
+        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines, a, b, line::No, line::ItemRow));
     }
     Button12Click();
     Button11Click();
@@ -427,7 +444,7 @@ void TForm1::N12Click() {
     } else if (viewsPopup.valid) {
         text = viewsPopup.copyText; // the range as shown when the menu opened
     } else {
-        text = views::rangeText(StringGrid1->rows(), nx1, ny1, ux1b, uy1b);
+        text = views::rangeText(doc.lines, nx1, ny1, ux1b, uy1b);
     }
     viewsPopup = {};
     ui::svc().clipboardClear();

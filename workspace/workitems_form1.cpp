@@ -4,51 +4,69 @@
 // sequences by clicking their buttons.
 
 #include "app/forms.h"
+#include "model/change.h"
 #include "model/workitems.h"
 
 using namespace workitems;
 
+namespace {
+
+// A pass over the hierarchy or the lines' links to it writes no figure,
+// marks nothing and refreshes no view.
+void writePass(TForm1 &f, est::Change c) {
+    c.writesFigures = false;
+    f.applyChange(c.withoutSteps());
+}
+
+// The same for a pass that may stop on a damaged level: what it computed
+// before it stands written, then the error goes on.
+template <typename Pass>
+void writePassOrStop(TForm1 &f, Pass pass) {
+    est::Change c;
+    try {
+        pass(c);
+    } catch (...) {
+        writePass(f, std::move(c));
+        throw;
+    }
+    writePass(f, std::move(c));
+}
+
+} // namespace
+
 // Numbering: positions and numbered names of every row.
 void TForm1::Button50Click() {
-    numberItems(StringGrid7->rows(), StringGrid7->rowCount(), &koumoku);
-    StringGrid7->cellsChanged();
+    writePassOrStop(*this, [this](est::Change &c) { numberItems(doc.items, StringGrid7->rowCount(), c, &koumoku); });
 }
 
 // Name recording: the numbered names before the next renumbering.
-void TForm1::Button133Click() {
-    recordNames(StringGrid7->rows(), tree_count, koumoku);
-    StringGrid7->cellsChanged();
-}
+void TForm1::Button133Click() { writePass(*this, recordNames(doc.items, tree_count, koumoku)); }
 
 // Line item names by code, then the current item label.
 void TForm1::Button76Click() {
-    namesByCode(StringGrid1->rows(), st1count, StringGrid7->rows(), tree_count);
-    StringGrid1->cellsChanged();
+    writePass(*this, namesByCode(doc.lines, st1count, doc.items, tree_count));
     // The first item whose old name the label shows gives the new name; the
     // search stops there, so a label never hops on to a second item.
-    const QString label = relabel(Label18->caption(), StringGrid7->rows(), tree_count, koumoku);
+    const QString label = relabel(Label18->caption(), doc.items, tree_count, koumoku);
     if (label != Label18->caption()) showItemLabel(label);
 }
 
 // Codes 1 .. tree_count in row order, then every line's code from its item name.
 void TForm1::Button120Click() {
-    renumberCodes(StringGrid7->rows(), tree_count);
-    StringGrid7->cellsChanged();
-    codesByName(StringGrid1->rows(), StringGrid1->rowCount(), StringGrid7->rows(), tree_count);
-    StringGrid1->cellsChanged();
+    writePass(*this, renumberCodes(doc.items, tree_count));
+    writePass(*this, codesByName(doc.lines, StringGrid1->rowCount(), doc.items, tree_count));
 }
 
 // Line item rows by name.
 void TForm1::Button111Click() {
-    rowsByName(StringGrid1->rows(), st1count, StringGrid7->rows(), StringGrid7->rowCount());
-    StringGrid1->cellsChanged();
+    writePass(*this, rowsByName(doc.lines, st1count, doc.items, StringGrid7->rowCount()));
 }
 
 // Tree rebuild: one node per item in row order, depth = level - 1.
 void TForm1::Button128Click() {
     TreeView1->clear();
     ui::TreeNode *p[3] = {nullptr, nullptr, nullptr};
-    const auto &items = StringGrid7->rows();
+    const auto &items = doc.items;
     for (int r = 1; r <= tree_count; ++r) {
         const QString lv = cellAt(items, WorkItem::Level, r);
         const QString text = cellAt(items, WorkItem::PlainName, r);
@@ -76,7 +94,7 @@ void TForm1::Button128Click() {
 
 // Node texts := numbered names.
 void TForm1::Button130Click() {
-    const auto &items = StringGrid7->rows();
+    const auto &items = doc.items;
     const auto nodes = TreeView1->allNodes();
     for (int r = 1; r <= tree_count && r <= int(nodes.size()); ++r)
         nodes[size_t(r - 1)]->setText(cellAt(items, WorkItem::Name, r));
@@ -85,8 +103,7 @@ void TForm1::Button130Click() {
 // Final hierarchy check.
 void TForm1::Button115Click() {
     Button133Click();
-    levelPass(StringGrid7->rows(), StringGrid7->rowCount());
-    StringGrid7->cellsChanged();
+    writePassOrStop(*this, [this](est::Change &c) { levelPass(doc.items, StringGrid7->rowCount(), c); });
     Button128Click();
     Button50Click();
     Button76Click();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A document of `n` lines named "L1".."Ln" under one work item, with the
@@ -23,6 +25,20 @@ est::Document lines(int n) {
 QStringList names(const est::Document &d) {
     QStringList out;
     for (size_t r = 1; r < d.lines.size(); ++r) out << d.lines[r][line::Name];
+    return out;
+}
+
+// A document of lines L1..L4 (one spare row) and work items I1..I3 (one spare row).
+est::Document linesAndItems() {
+    kit::DocumentBuilder b;
+    b.lines(4, [](kit::LineBuilder &l, int r) { l.name(QStringLiteral("L%1").arg(r)); }).spareLines(1);
+    for (int k = 1; k <= 3; ++k) b.item(kit::ItemBuilder().level("1").plainName(QStringLiteral("I%1").arg(k)));
+    return b.spareItems(1).build();
+}
+
+QStringList itemNames(const est::Document &d) {
+    QStringList out;
+    for (size_t r = 1; r < d.items.size(); ++r) out << d.items[r][WorkItem::PlainName];
     return out;
 }
 
@@ -69,6 +85,122 @@ TEST(DocumentApply, TheLineStoreTakesTheRowCountGiven) {
     c.lineGridRows = 5;
     est::apply(d, c);
     EXPECT_EQ(names(d), (QStringList{"L1", "L2", "", ""}));
+}
+
+// The orders, titles, work-item rows and counts a change may carry, each
+// written in its place in the order of apply().
+TEST(DocumentApply, OrdersRowsAndCountsOfLinesAndItems) {
+    struct Case {
+        const char *what;
+        std::function<void(est::Change &)> make;
+        QStringList lines;
+        QStringList items;
+        int lineCount = 4, itemCount = 3;
+        bool linesChanged = false, itemsChanged = false;
+    };
+    const QStringList asBuilt = {"L1", "L2", "L3", "L4", ""};
+    const QStringList itemsAsBuilt = {"I1", "I2", "I3", ""};
+    const Case cases[] = {
+        {"lines in a new order", [](est::Change &c) { c.lineOrder = {3, 1, 4, 2}; },
+         {"L3", "L1", "L4", "L2", ""}, itemsAsBuilt, 4, 3, true, false},
+        {"the order of the first rows only", [](est::Change &c) { c.lineOrder = {2, 1}; },
+         {"L2", "L1", "L3", "L4", ""}, itemsAsBuilt, 4, 3, true, false},
+        {"cells after the order go to the rows it leaves",
+         [](est::Change &c) { c.lineOrder = {2, 1}; c.line(line::Name, 1, "L2*"); },
+         {"L2*", "L1", "L3", "L4", ""}, itemsAsBuilt, 4, 3, true, false},
+        {"an order that repeats a row moves nothing", [](est::Change &c) { c.lineOrder = {1, 1, 2}; },
+         asBuilt, itemsAsBuilt, 4, 3, true, false},
+        {"an order past the rows moves nothing", [](est::Change &c) { c.lineOrder = {2, 7, 1}; },
+         asBuilt, itemsAsBuilt, 4, 3, true, false},
+        {"an order of more rows than the store moves nothing",
+         [](est::Change &c) { c.lineOrder = {1, 2, 3, 4, 5, 6}; }, asBuilt, itemsAsBuilt, 4, 3, true, false},
+        {"the titles after the row count", [](est::Change &c) {
+             c.lineGridRows = 2;
+             c.lineTitles = QStringList{"No.", "", "", "", "", "", "", "品名"};
+         },
+         {"L1"}, itemsAsBuilt, 4, 3, false, false},
+        {"an item deleted: the rows below move up", [](est::Change &c) {
+             c.removedItems = {1};
+             c.itemCount = 2;
+         },
+         asBuilt, {"I2", "I3", "", ""}, 4, 2, false, true},
+        {"two items deleted one after the other", [](est::Change &c) { c.removedItems = {3, 1}; },
+         asBuilt, {"I2", "", "", ""}, 4, 3, false, true},
+        {"an item row the store does not hold deletes nothing", [](est::Change &c) { c.removedItems = {9}; },
+         asBuilt, itemsAsBuilt, 4, 3, false, true},
+        {"items in a new order, then a whole row and a cell", [](est::Change &c) {
+             c.itemOrder = {2, 1};
+             c.itemRow(3, kit::ItemBuilder().plainName("I9"));
+             c.item(WorkItem::PlainName, 1, "I2*");
+         },
+         asBuilt, {"I2*", "I1", "I9", ""}, 4, 3, false, true},
+        {"an item added past the store, with its count and rows", [](est::Change &c) {
+             c.itemRow(5, kit::ItemBuilder().plainName("I4"));
+             c.itemCount = 4;
+             c.itemGridRows = 7;
+         },
+         asBuilt, {"I1", "I2", "I3", "", "I4", ""}, 4, 4, false, true},
+        {"the item rows cut", [](est::Change &c) { c.itemGridRows = 2; }, asBuilt, {"I1"}, 4, 3, false, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        est::Document d = linesAndItems();
+        est::Change c;
+        k.make(c);
+        const est::Applied done = est::apply(d, c);
+        EXPECT_EQ(names(d), k.lines);
+        EXPECT_EQ(itemNames(d), k.items);
+        EXPECT_EQ(d.lineCount, k.lineCount);
+        EXPECT_EQ(d.itemCount, k.itemCount);
+        EXPECT_EQ(done.lines, k.linesChanged);
+        EXPECT_EQ(done.items, k.itemsChanged);
+        for (const QStringList &r : d.lines) EXPECT_EQ(r.size(), line::ColumnCount);
+        for (const QStringList &r : d.items) EXPECT_EQ(r.size(), WorkItem::Columns);
+    }
+}
+
+TEST(DocumentApply, OrdersMoveRowsAndTitlesReplaceRowZero) {
+    est::Document d = linesAndItems();
+    const QString *third = d.lines[3].constData();
+    const QString *firstItem = d.items[1].constData();
+    est::Change c;
+    c.lineOrder = {3, 2, 1};
+    c.itemOrder = {2, 1};
+    c.lineTitles = QStringList{"No."};
+    c.itemTitles = WorkItem::headers();
+    est::apply(d, c);
+    EXPECT_EQ(d.items[0], WorkItem::headers());
+    // The rows moved, their cells were not copied.
+    EXPECT_EQ(d.lines[1].constData(), third);
+    EXPECT_EQ(d.items[2].constData(), firstItem);
+    // The whole title row is replaced: the cells it does not name are emptied.
+    EXPECT_EQ(d.lines[0][line::No], "No.");
+    EXPECT_EQ(d.lines[0].size(), line::ColumnCount);
+    for (int col = 1; col < line::ColumnCount; ++col) EXPECT_EQ(d.lines[0][col], "");
+}
+
+TEST(DocumentReplace, TheLoadedDocumentMovesInWhole) {
+    est::Document d = linesAndItems();
+    // What the file's header set before the lines came.
+    d.settings.roumutanka = 21000;
+    d.settings.copperManual = true;
+    d.conditions = {{"", "No.", "条件"}, {"", "○", "夜間作業"}};
+    est::Document loaded = kit::DocumentBuilder()
+                               .lines(2, [](kit::LineBuilder &l, int r) { l.name(QStringLiteral("N%1").arg(r)); })
+                               .item(kit::ItemBuilder().plainName("J1"))
+                               .build();
+    const QString *line2 = loaded.lines[2].constData();
+    est::replace(d, std::move(loaded));
+    EXPECT_EQ(names(d), (QStringList{"N1", "N2"}));
+    EXPECT_EQ(itemNames(d), (QStringList{"J1"}));
+    EXPECT_EQ(d.lineCount, 2);
+    EXPECT_EQ(d.itemCount, 1);
+    EXPECT_EQ(d.lines[2].constData(), line2); // moved, not copied
+    // The settings and the conditions are not the load's change to replace.
+    EXPECT_EQ(d.settings.roumutanka, 21000);
+    EXPECT_TRUE(d.settings.copperManual);
+    ASSERT_EQ(d.conditions.size(), 2u);
+    EXPECT_EQ(d.conditions[1][2], "夜間作業");
 }
 
 TEST(DocumentApply, TheKeypadPathLeavesTheLineCellsToItsCaller) {

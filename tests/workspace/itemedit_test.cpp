@@ -2,6 +2,7 @@
 
 #include "model/line.h"
 #include "kit/kit.h"
+#include "kit/steps.h"
 #include "sheet/rows.h"
 #include "model/workitems.h"
 
@@ -364,6 +365,35 @@ TEST(ItemEdit, MoveDownAndUp) {
     Form1->Button8->click();
     EXPECT_EQ(app.script.beeps, beeps + 1);
     EXPECT_EQ(names(), (QStringList{"1.b", "2.c", "3.A"}));
+}
+
+// An edit of the hierarchy writes no figure (a line beyond bounds does not
+// stop it), marks nothing and reprices nothing.
+TEST(ItemEdit, EditsFollowNoStep) {
+    kit::App app;
+    openScreen();
+    for (const char *n : {"a", "b", "c"}) add(QString::fromUtf8(n));
+    addLine(1, "La");
+    Form1->StringGrid1->setCell(kPrice, 1, "1e16");
+    Form1->kidou = 0;
+    Form1->Button2->setEnabled(false);
+    int recalcs = 0;
+    kit::onStep(*Form1, TForm1::Step::Recalc, [&](const kit::Run &) { ++recalcs; });
+
+    add("d");
+    select(2);
+    Form1->Button9->click(); // →
+    Form1->Button10->click(); // ←
+    Form1->Button7->click(); // ▼
+    Form1->Button8->click(); // ▲
+    Form1->Button5->setCaption("↓編集登録");
+    Form1->Edit1->setText("B");
+    Form1->Button5->click();
+    EXPECT_EQ(names(), (QStringList{"1.a", "2.B", "3.c", "4.d"}));
+    expectLinksAgree();
+    EXPECT_EQ(recalcs, 0);
+    EXPECT_EQ(Form1->kidou, 0);
+    EXPECT_FALSE(Form1->Button2->enabled());
 }
 
 TEST(ItemEdit, MovesThatChangeLevels) {

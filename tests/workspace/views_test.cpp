@@ -2,9 +2,11 @@
 // scrolling, code columns and the copy to the clipboard.
 
 #include "kit/kit.h"
+#include "kit/steps.h"
 #include "platform/collation.h"
 #include "platform/numbers.h"
 #include "workspace/views.h"
+#include "kit/model/builders.h"
 #include "kit/estimate.h"
 
 #include <QElapsedTimer>
@@ -54,6 +56,21 @@ std::vector<QStringList> sortedLines(const views::Rows &rows) {
     return std::vector<QStringList>(rows.begin() + 1, rows.end());
 }
 
+// The sorts and the count compute a change; here it is written into the
+// rows as the document's writer writes it.
+namespace inPlace {
+void write(views::Rows &rows, const est::Change &c) { kit::write(&rows, nullptr, c); }
+void sortCodeOrder(views::Rows &rows, int count, views::CodeOrderMemory &memory) {
+    write(rows, views::codeOrder(rows, count, memory));
+}
+void sortInputOrder(views::Rows &rows, int count) { write(rows, views::inputOrder(rows, count)); }
+int countLines(views::Rows &rows) {
+    const est::Change c = views::countLines(rows);
+    write(rows, c);
+    return *c.lineCount;
+}
+} // namespace inPlace
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -71,7 +88,7 @@ TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
     std::sort(in.begin(), in.end(), [](auto &x, auto &y) { return x[Price] < y[Price]; });
     do {
         views::Rows rows = rowsOf(in);
-        views::sortCodeOrder(rows, 4, memory);
+        inPlace::sortCodeOrder(rows, 4, memory);
         EXPECT_EQ((QStringList{rows[1][Price], rows[2][Price], rows[3][Price], rows[4][Price]}),
                   (QStringList{"5", "100", "200", "300"}));
         EXPECT_EQ((QStringList{rows[1][No], rows[2][No], rows[3][No], rows[4][No]}), (QStringList{"1", "2", "3", "4"}));
@@ -87,7 +104,7 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
         row({{Item, "9.Z"}, {C, "101"}, {Name, "a"}, {Unit, "m"}, {InputNo, "3"}}),
         row({{Item, "1.A"}, {C, "100"}, {Name, "z"}, {Unit, " "}, {InputNo, "4"}}),
     });
-    views::sortCodeOrder(rows, 4, memory);
+    inPlace::sortCodeOrder(rows, 4, memory);
     EXPECT_EQ((QStringList{rows[1][InputNo], rows[2][InputNo], rows[3][InputNo], rows[4][InputNo]}),
               (QStringList{"4", "3", "2", "1"}));
     EXPECT_EQ(rows[4][Unit], "m");   // " m" loses its blank
@@ -95,7 +112,7 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
     EXPECT_EQ(rows[1][Unit], "");
     // Rows after the lines are not touched.
     views::Rows two = rowsOf({row({{C, "2"}, {InputNo, "1"}}), row({{C, "1"}, {InputNo, "2"}})});
-    views::sortCodeOrder(two, 1, memory);
+    inPlace::sortCodeOrder(two, 1, memory);
     EXPECT_EQ(two[2][C], "1");
 }
 
@@ -129,7 +146,7 @@ TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         std::vector<QStringList> before = sortedLines(rows);
-        views::sortCodeOrder(rows, int(lines.size()), memory);
+        inPlace::sortCodeOrder(rows, int(lines.size()), memory);
         EXPECT_EQ(sortedLines(rows), plainSort(before));
         if (round == 2) rows[5][Name] = "新しい器具"; // a changed line
         if (round == 3) std::reverse(rows.begin() + 1, rows.end());
@@ -164,7 +181,7 @@ TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
             }
         std::shuffle(lines.begin(), lines.end(), rnd);
         views::Rows rows = rowsOf(lines);
-        views::sortCodeOrder(rows, int(lines.size()), memory);
+        inPlace::sortCodeOrder(rows, int(lines.size()), memory);
         EXPECT_EQ(sortedLines(rows), plainSort(lines));
     }
     // And every pair on its own, which the sort compares once.
@@ -175,7 +192,7 @@ TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
                     row({{C, head + a + tails[int(rnd() % tails.size())]}, {InputNo, "1"}}),
                     row({{C, head + b + tails[int(rnd() % tails.size())]}, {InputNo, "1"}})};
                 views::Rows rows = rowsOf(pair);
-                views::sortCodeOrder(rows, 2, memory);
+                inPlace::sortCodeOrder(rows, 2, memory);
                 ASSERT_EQ(sortedLines(rows), plainSort(pair)) << (pair[0][C] + " " + pair[1][C]).toStdString();
             }
 }
@@ -220,10 +237,10 @@ TEST(CodeOrderSort, BackAndForthWithOwnInputNumbers) {
     for (Step step : {Nothing, Shuffle, EditKey, Nothing, EditInput, SameInput, Shuffle, Nothing}) {
         SCOPED_TRACE(int(step));
         std::vector<QStringList> before = sortedLines(rows);
-        views::sortCodeOrder(rows, n, memory);
+        inPlace::sortCodeOrder(rows, n, memory);
         EXPECT_EQ(sortedLines(rows), plainSort(before));
         before = sortedLines(rows);
-        views::sortInputOrder(rows, n);
+        inPlace::sortInputOrder(rows, n);
         ASSERT_EQ(sortedLines(rows), plainInputOrder(before));
         if (step == EditKey) rows[7][Name] = "新しい器具";
         if (step == EditInput) rows[9][InputNo] = "0" + rows[9][InputNo];
@@ -261,11 +278,11 @@ TEST(CodeOrderSort, LinesOfTheLastSortAfterAnEdit) {
         SCOPED_TRACE(e);
         views::Rows rows = rowsOf(lines);
         views::CodeOrderMemory memory;
-        views::sortCodeOrder(rows, 60, memory);
-        views::sortInputOrder(rows, 60);
+        inPlace::sortCodeOrder(rows, 60, memory);
+        inPlace::sortInputOrder(rows, 60);
         edits[e](rows);
         const std::vector<QStringList> before = sortedLines(rows);
-        views::sortCodeOrder(rows, 60, memory);
+        inPlace::sortCodeOrder(rows, 60, memory);
         EXPECT_EQ(sortedLines(rows), plainSort(before));
     }
 }
@@ -273,7 +290,7 @@ TEST(CodeOrderSort, LinesOfTheLastSortAfterAnEdit) {
 TEST(InputOrderSort, NumericOrderRenumbersAndRefusesNonNumbers) {
     views::Rows rows = rowsOf({row({{Name, "c"}, {InputNo, "100"}}), row({{Name, "a"}, {InputNo, "9"}}),
                                row({{Name, "b"}, {InputNo, "10"}}), row({{Name, "z"}, {InputNo, " "}})});
-    views::sortInputOrder(rows, 4);
+    inPlace::sortInputOrder(rows, 4);
     EXPECT_EQ((QStringList{rows[1][Name], rows[2][Name], rows[3][Name], rows[4][Name]}),
               (QStringList{"z", "a", "b", "c"}));
     EXPECT_EQ((QStringList{rows[1][InputNo], rows[2][InputNo], rows[3][InputNo], rows[4][InputNo]}),
@@ -281,7 +298,7 @@ TEST(InputOrderSort, NumericOrderRenumbersAndRefusesNonNumbers) {
 
     views::Rows bad = rowsOf({row({{Name, "b"}, {InputNo, "2"}}), row({{Name, "a"}, {InputNo, "x"}})});
     const views::Rows before = bad;
-    EXPECT_THROW(views::sortInputOrder(bad, 2), txt::ConvertError);
+    EXPECT_THROW(inPlace::sortInputOrder(bad, 2), txt::ConvertError);
     EXPECT_EQ(bad, before);
 }
 
@@ -299,7 +316,7 @@ TEST(LineRules, DeleteCountAndRangeText) {
     views::Rows c =
         rowsOf({row({{No, "1"}, {Item, "1.A"}, {Name, "a"}}), row({{No, "2"}, {Item, "無し"}, {Name, "x"}}),
                 row({{No, " "}, {Item, "1.A"}, {Name, "y"}}), row({{No, "4"}, {Item, "1.A"}, {Name, "d"}})});
-    EXPECT_EQ(views::countLines(c), 2);
+    EXPECT_EQ(inPlace::countLines(c), 2);
     EXPECT_EQ((QStringList{c[1][Name], c[2][Name], c[3][Name], c[4][Name]}), (QStringList{"a", "d", "", ""}));
     EXPECT_EQ(views::wholeViewRows(0), 31);
     EXPECT_EQ(views::wholeViewRows(19), 31);
@@ -422,6 +439,45 @@ TEST(WholeView, TwoClicksShowCodeOrderThenInputOrder) {
     f.Button12->click();
     EXPECT_EQ(f.Label18->caption(), "全体表示中(コード順)");
     EXPECT_EQ(f.kidou, 0); // sorting changes nothing to save
+}
+
+// The sorts and the count move, renumber and close up lines: they write no
+// figure (a line beyond bounds does not stop them), mark nothing, reprice
+// nothing and leave the shown sheet as it stands.
+TEST(WholeView, SortsAndTheCountFollowNoStep) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "y", .price = "1e16", .C = "102"},
+                   {.item = "1.A", .name = "x", .C = "101"},
+                   {.item = "1.A", .name = "w", .C = "103"}});
+    kit::current(f, "1.A", 1);
+    f.StringGrid6->show();
+    f.kidou = 0;
+    f.Button2->setEnabled(false);
+    int recalcs = 0, builds = 0;
+    kit::onStep(f, TForm1::Step::Recalc, [&](const kit::Run &) { ++recalcs; });
+    kit::onStep(f, TForm1::Step::Sheet, [&](const kit::Run &) { ++builds; });
+
+    f.Button47Click();
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"x", "y", "w"}));
+    EXPECT_EQ(column(f.StringGrid1, No, 3), (QStringList{"1", "2", "3"}));
+    f.Button48Click();
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"y", "x", "w"}));
+    EXPECT_EQ(column(f.StringGrid1, InputNo, 3), (QStringList{"1", "2", "3"}));
+    f.StringGrid1->setCell(Item, 1, "無し"); // the count empties it and closes up the rest
+    f.Button127Click();
+    EXPECT_EQ(f.st1count, 2);
+    EXPECT_EQ(column(f.StringGrid1, Name, 3), (QStringList{"x", "w", ""}));
+    EXPECT_EQ(column(f.StringGrid1, No, 2), (QStringList{"1", "2"}));
+    EXPECT_EQ(f.StringGrid1->rowCount(), 31);
+    EXPECT_EQ(f.StringGrid1->cell(No, 0), "No.");
+    EXPECT_EQ(f.Label164->caption(), "Number of lines:2");
+
+    EXPECT_EQ(recalcs, 0);
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(f.kidou, 0);
+    EXPECT_FALSE(f.Button2->enabled());
 }
 
 TEST(WholeView, EmptyEstimateGivesEmptyGrids) {

@@ -1,6 +1,7 @@
 // The rules of the work-item hierarchy, called directly.
 
 #include "platform/numbers.h"
+#include "kit/model/builders.h"
 #include "model/workitems.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,40 @@ QStringList column(const Rows &g, int col, int from, int to) {
     for (int r = from; r <= to; ++r) out << cellAt(g, col, r);
     return out;
 }
+
+// The passes compute a change; here it is written into the stores as the
+// document's writer writes it (also what a pass computed before it threw).
+namespace inPlace {
+using kit::write;
+template <typename Pass>
+void writeOrStop(Rows &items, Pass pass) {
+    est::Change c;
+    try {
+        pass(c);
+    } catch (...) {
+        write(nullptr, &items, c);
+        throw;
+    }
+    write(nullptr, &items, c);
+}
+void numberItems(Rows &g, int rowCount, Slots *before = nullptr) {
+    writeOrStop(g, [&](est::Change &c) { workitems::numberItems(g, rowCount, c, before); });
+}
+void levelPass(Rows &g, int rowCount) {
+    writeOrStop(g, [&](est::Change &c) { workitems::levelPass(g, rowCount, c); });
+}
+void recordNames(Rows &g, int treeCount, Slots &old) { write(nullptr, &g, workitems::recordNames(g, treeCount, old)); }
+void renumberCodes(Rows &g, int treeCount) { write(nullptr, &g, workitems::renumberCodes(g, treeCount)); }
+void namesByCode(Rows &lines, int count, const Rows &g, int treeCount) {
+    write(&lines, nullptr, workitems::namesByCode(lines, count, g, treeCount));
+}
+void codesByName(Rows &lines, int lineRows, const Rows &g, int treeCount) {
+    write(&lines, nullptr, workitems::codesByName(lines, lineRows, g, treeCount));
+}
+void rowsByName(Rows &lines, int count, const Rows &g, int rowCount) {
+    write(&lines, nullptr, workitems::rowsByName(lines, count, g, rowCount));
+}
+} // namespace inPlace
 
 Rows lineStore(int rows = 10) {
     Rows g(static_cast<size_t>(rows));
@@ -63,7 +98,7 @@ TEST(WorkItemNumbering, FourLevelsAndLevelColumns) {
     Rows g = store({{"1", "a"}, {"2", "b"}, {"2", "c"}, {"3", "d"}, {"1", "e"}, {"2", "f"}, {"4", "g"}});
     Slots before;
     before[0] = "x";
-    numberItems(g, 30, &before);
+    inPlace::numberItems(g, 30, &before);
     EXPECT_EQ(column(g, WorkItem::Name, 1, 7),
               (QStringList{"1.a", "1-1.b", "1-2.c", "1-2-1.d", "2.e", "2-1.f", "2-1-0-1.g"}));
     // Each name also stands in the column of its level, and only there.
@@ -76,7 +111,7 @@ TEST(WorkItemNumbering, FourLevelsAndLevelColumns) {
 
 TEST(WorkItemNumbering, DeeperFirstRowAndSkippedRows) {
     Rows g = store({{"2", "a"}, {"", ""}, {"3", "b"}, {"1", "c"}});
-    numberItems(g, 30);
+    inPlace::numberItems(g, 30);
     EXPECT_EQ(cellAt(g, WorkItem::Name, 1), "0-1.a");
     EXPECT_EQ(cellAt(g, WorkItem::Name, 2), "");
     EXPECT_EQ(cellAt(g, WorkItem::Name, 3), "0-1-1.b");
@@ -87,7 +122,7 @@ TEST(WorkItemNumbering, DeeperFirstRowAndSkippedRows) {
 
 TEST(WorkItemNumbering, DamagedLevelIsAConversionError) {
     Rows g = store({{"1", "a"}, {"x", "b"}});
-    EXPECT_THROW(numberItems(g, 30), txt::ConvertError);
+    EXPECT_THROW(inPlace::numberItems(g, 30), txt::ConvertError);
     EXPECT_EQ(cellAt(g, WorkItem::Name, 1), "1.a"); // what was done stays
 }
 
@@ -95,7 +130,7 @@ TEST(WorkItemNumbering, NoRowBeyondTheCapacity) {
     std::vector<std::pair<QString, QString>> items(301, {"1", "x"});
     Rows g = store(items, 303);
     Slots before;
-    numberItems(g, 303, &before);
+    inPlace::numberItems(g, 303, &before);
     EXPECT_EQ(cellAt(g, WorkItem::Name, 300), "300.x");
     EXPECT_EQ(cellAt(g, WorkItem::Name, 301), "");
 }
@@ -120,7 +155,7 @@ TEST(WorkItemFinalCheck, LevelPassCases) {
         for (size_t i = 0; i < c.levels.size(); ++i) items.push_back({c.levels[i], QString("n%1").arg(i)});
         Rows g = store(items);
         for (size_t i = 0; i < c.counts.size(); ++i) g[i + 1][WorkItem::LineCount] = c.counts[i];
-        levelPass(g, 30);
+        inPlace::levelPass(g, 30);
         for (size_t i = 0; i < c.want.size(); ++i) {
             const int r = int(i) + 1;
             EXPECT_EQ(cellAt(g, 0, r), c.want[i]) << "case " << c.levels.size() << " row " << r;
@@ -137,7 +172,7 @@ TEST(WorkItemFinalCheck, BlankLineCountEmptiedOnParentChildPair) {
     g[1][WorkItem::LineCount] = " ";
     g[2][WorkItem::LineCount] = " ";
     g[3][WorkItem::LineCount] = " ";
-    levelPass(g, 30);
+    inPlace::levelPass(g, 30);
     EXPECT_EQ(cellAt(g, 6, 1), "");
     EXPECT_EQ(cellAt(g, 6, 2), "");
     EXPECT_EQ(cellAt(g, 6, 3), " "); // rows 2 and 3 are siblings, no pair
@@ -145,16 +180,16 @@ TEST(WorkItemFinalCheck, BlankLineCountEmptiedOnParentChildPair) {
 
 TEST(WorkItemLinks, NamesByCodeAndRelabelStopsAtFirstMatch) {
     Rows g = store({{"1", "a"}, {"1", "a"}});
-    numberItems(g, 30);
-    renumberCodes(g, 2);
+    inPlace::numberItems(g, 30);
+    inPlace::renumberCodes(g, 2);
     Slots old;
-    recordNames(g, 2, old);
+    inPlace::recordNames(g, 2, old);
     EXPECT_EQ(cellAt(g, WorkItem::PreviousName, 2), "2.a");
     // Swap the two rows, as a move does, and renumber.
     std::swap(g[1], g[2]);
     Slots before;
-    recordNames(g, 2, old);
-    numberItems(g, 30, &before);
+    inPlace::recordNames(g, 2, old);
+    inPlace::numberItems(g, 30, &before);
     Rows lines = lineStore();
     lines[1][1] = "2.a";
     lines[1][40] = "2"; // a line of the moved item
@@ -162,7 +197,7 @@ TEST(WorkItemLinks, NamesByCodeAndRelabelStopsAtFirstMatch) {
     lines[2][40] = "1";
     lines[3][1] = "9.z";
     lines[3][40] = "9"; // no such item: unchanged
-    namesByCode(lines, 3, g, 2);
+    inPlace::namesByCode(lines, 3, g, 2);
     EXPECT_EQ(lines[1][1], "1.a");
     EXPECT_EQ(lines[2][1], "2.a");
     EXPECT_EQ(lines[3][1], "9.z");
@@ -174,9 +209,9 @@ TEST(WorkItemLinks, NamesByCodeAndRelabelStopsAtFirstMatch) {
 
 TEST(WorkItemLinks, CodesAndRowsByName) {
     Rows g = store({{"1", "a"}, {"2", "b"}, {"1", "c"}});
-    numberItems(g, 30);
+    inPlace::numberItems(g, 30);
     g[1][WorkItem::Code] = "7";
-    renumberCodes(g, 3);
+    inPlace::renumberCodes(g, 3);
     EXPECT_EQ(column(g, WorkItem::Code, 1, 3), (QStringList{"1", "2", "3"}));
     Rows lines = lineStore();
     lines[1][1] = "2.c";
@@ -185,8 +220,8 @@ TEST(WorkItemLinks, CodesAndRowsByName) {
     lines[4][1] = "9.x";
     lines[4][40] = "5";
     lines[4][44] = "5";
-    codesByName(lines, 10, g, 3);
-    rowsByName(lines, 4, g, 30);
+    inPlace::codesByName(lines, 10, g, 3);
+    inPlace::rowsByName(lines, 4, g, 30);
     EXPECT_EQ(lines[1][40], "3");
     EXPECT_EQ(lines[1][44], "3");
     EXPECT_EQ(lines[2][40], "2");
@@ -203,7 +238,7 @@ TEST(WorkItemLinks, RowsByNameLastMatchWins) {
     g[2][3] = "1.a"; // a stray copy in another level column of a later row
     Rows lines = lineStore();
     lines[1][1] = "1.a";
-    rowsByName(lines, 1, g, 30);
+    inPlace::rowsByName(lines, 1, g, 30);
     EXPECT_EQ(lines[1][44], "2");
 }
 
@@ -211,14 +246,14 @@ TEST(WorkItemLinks, RowsByNameLastMatchWins) {
 // and an item met again later: each line gets the row of its own name.
 TEST(WorkItemLinks, RowsByNameInRunsOfOneItem) {
     Rows g = store({{"1", "a"}, {"2", "b"}, {"1", "c"}});
-    numberItems(g, 30);
+    inPlace::numberItems(g, 30);
     Rows lines = lineStore(12);
     const QStringList names = {"2.c", "2.c", "1-1.b", "", "1-1.b", "9.x", "9.x", "2.c", " ", "2.c"};
     for (int i = 0; i < names.size(); ++i) {
         lines[size_t(i) + 1][1] = names[i];
         lines[size_t(i) + 1][44] = "0";
     }
-    rowsByName(lines, int(names.size()), g, 30);
+    inPlace::rowsByName(lines, int(names.size()), g, 30);
     QStringList rows;
     for (int i = 1; i <= names.size(); ++i) rows << lines[size_t(i)][44];
     EXPECT_EQ(rows, (QStringList{"3", "3", "2", "0", "2", "0", "0", "3", "0", "3"}));

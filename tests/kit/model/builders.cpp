@@ -61,4 +61,13 @@ est::Document DocumentBuilder::build() const {
     return d;
 }
 
+void write(model::Rows *lines, model::Rows *items, const est::Change &change) {
+    est::Document d;
+    if (lines) d.lines = std::move(*lines);
+    if (items) d.items = std::move(*items);
+    est::apply(d, change);
+    if (lines) *lines = std::move(d.lines);
+    if (items) *items = std::move(d.items);
+}
+
 } // namespace kit

@@ -59,4 +59,9 @@ private:
     int spareLines_ = 0, spareItems_ = 0;
 };
 
+// A change written into plain stores of lines and work items (either may be
+// null), as the document's writer (est::apply) writes it: for the rules
+// tests and benchmarks that keep their stores apart from a document.
+void write(model::Rows *lines, model::Rows *items, const est::Change &change);
+
 } // namespace kit
