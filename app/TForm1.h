@@ -5,6 +5,7 @@
 
 #include "app/design.h"
 #include "model/document.h"
+#include "model/pricing.h"
 
 #include <QString>
 #include <QVariant>
@@ -18,14 +19,14 @@ namespace est {
 struct Change;
 struct SettingWrite;
 }
-namespace pricing {
-struct Settings;
-}
 namespace files {
 struct Action;
 }
 namespace views {
 class CodeOrderMemory;
+}
+namespace sheet {
+class UnitPriceTexts;
 }
 
 
@@ -111,8 +112,15 @@ public:
     // skips the lines it cannot change (workspace/recalc_form1.cpp).
     struct RecalcCache;
     std::shared_ptr<RecalcCache> recalcCache;
+    // The texts of the numbers the pricing writes, shared by the lines that
+    // hold equal numbers: the load's check, the check of a change and the
+    // recalculation price through them.
+    pricing::NumberTexts pricingTexts;
     // What the last code-order sort of the lines left for the next one.
     std::shared_ptr<views::CodeOrderMemory> codeOrderMemory;
+    // The texts of the sheet's unit prices, kept from one build to the next
+    // (sheet/build_form1.cpp).
+    std::shared_ptr<sheet::UnitPriceTexts> unitPriceTexts;
 
     // ---- modes of the views ------------------------------------------------
     // Held here and shown by the controls named: a handler reads the mode,

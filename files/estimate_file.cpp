@@ -556,7 +556,8 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     return e;
 }
 
-std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced) {
+std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced,
+                                             pricing::NumberTexts *texts) {
     // The settings of the file that the recalculation prices its lines with.
     pricing::Settings s;
     s.manualCopper = false;
@@ -591,7 +592,7 @@ std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStr
     }
     for (size_t i = 0; i < e.lines.size(); ++i) {
         QStringList cells = e.lines[i];
-        const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows);
+        const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows, texts);
         if (bad >= 0)
             return ParseError{-1, bad, pricing::lineBeyondBoundsMessage(cells, int(i) + 1, bad)};
         if (priced) priced->push_back(std::move(cells));

@@ -15,6 +15,7 @@
 
 #include "files/records.h"
 #include "model/document.h"
+#include "model/pricing.h"
 
 #include <QString>
 #include <QStringList>
@@ -134,8 +135,10 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
 // prices it under the file's settings, go beyond bounds
 // (pricing::withinBounds), as an error that names it. `priced`, when given
 // and no line is beyond, receives the lines priced (index 0 empty, then
-// line 1 .. S), as the sheet build of the loaded estimate would read them.
-std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced = nullptr);
+// line 1 .. S), as the sheet build of the loaded estimate would read them;
+// their number cells take `texts`, when given (pricing::NumberTexts).
+std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced = nullptr,
+                                             pricing::NumberTexts *texts = nullptr);
 
 // The titles the load gives the line grid (46 cells).
 QStringList loadedLineTitles();

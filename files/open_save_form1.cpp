@@ -103,7 +103,7 @@ kas::Estimate readEstimateFile(const QString &path) {
 void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
     std::vector<QStringList> priced;
     QString told;
-    if (const std::optional<ParseError> err = kas::figureBeyondBounds(est, &priced)) {
+    if (const std::optional<ParseError> err = kas::figureBeyondBounds(est, &priced, &f.pricingTexts)) {
         told = err->message;
     } else {
         std::vector<QStringList> items;

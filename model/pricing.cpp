@@ -64,35 +64,6 @@ int codeOf(const QString &c) {
 }
 
 
-// The texts of the numbers the pricing writes, kept for the numbers met again:
-// the lines repeat their amounts, rates and quantities, and equal numbers then
-// share one text instead of each cell making its own (strings are shared
-// copy-on-write, so a later write to a cell never reaches the others). A cell
-// that already holds the shared text is known to be equal without comparing.
-template <size_t N>
-class NumberTexts {
-public:
-    struct Entry {
-        quint64 bits = 0;
-        QString text; // null: unused
-        bool holds(quint64 b) const { return !text.isNull() && bits == b; }
-    };
-    Entry &of(double v, quint64 &bits) {
-        std::memcpy(&bits, &v, sizeof bits);
-        return entries_[size_t((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ull >> (64 - Bits))];
-    }
-
-private:
-    static constexpr int Bits = std::countr_zero(N);
-    static_assert(size_t(1) << Bits == N);
-    std::array<Entry, N> entries_;
-};
-// Whole numbers are checked against a cell without writing them out, and kept
-// when a cell takes a new one; other numbers take long to write (15-digit
-// rounding) and are always kept.
-thread_local NumberTexts<1024> wholeTexts;
-thread_local NumberTexts<4096> fractionTexts;
-
 // Whether s is the text of w as std::to_chars writes it: an optional '-',
 // digits without leading zeros. Read from the cell rather than comparing it
 // with w written out, since most cells stand as they are.
@@ -114,22 +85,23 @@ bool isTextOf(const QString &s, long long w) {
     return m == (negative ? 0ull - static_cast<unsigned long long>(w) : static_cast<unsigned long long>(w));
 }
 
-// The shared text of v, as putNumber would write it, when the tables hold
+// The shared text of v, as putNumber would write it, when the texts hold
 // it; null otherwise.
-[[gnu::always_inline]] inline const QString *sharedText(double v) {
+[[gnu::always_inline]] inline const QString *sharedText(NumberTexts *texts, double v) {
+    if (!texts) return nullptr;
     quint64 bits;
     if (std::fabs(v) < 1e15 && double(static_cast<long long>(v)) == v) {
-        const auto &e = wholeTexts.of(v, bits);
+        const auto &e = texts->whole(v, bits);
         return e.holds(bits) ? &e.text : nullptr;
     }
-    const auto &e = fractionTexts.of(v, bits);
+    const auto &e = texts->fraction(v, bits);
     return e.holds(bits) ? &e.text : nullptr;
 }
 
 // Writes v into cell c in the shortest general form, as txt::realToStr
-// writes it, through the shared number texts; returns whether the cell's
-// text changed.
-bool putNumber(QStringList &cells, int c, double v) {
+// writes it, through the shared number texts when given; returns whether the
+// cell's text changed.
+bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts) {
     const QString &cur = cells.at(c);
     quint64 bits;
     char buf[40];
@@ -139,17 +111,24 @@ bool putNumber(QStringList &cells, int c, double v) {
         const long long w = static_cast<long long>(v);
         if (double(w) == v) {
             if (isTextOf(cur, w)) return false;
-            auto &e = wholeTexts.of(v, bits);
+            auto text = [&] {
+                return QString::fromLatin1(buf, int(std::to_chars(buf, buf + sizeof buf, w).ptr - buf));
+            };
+            if (!texts) {
+                cells[c] = text();
+                return true;
+            }
+            auto &e = texts->whole(v, bits);
             if (!e.holds(bits)) {
-                e.text = QString::fromLatin1(buf, int(std::to_chars(buf, buf + sizeof buf, w).ptr - buf));
+                e.text = text();
                 e.bits = bits;
             }
             cells[c] = e.text;
             return true;
         }
     }
-    auto &e = fractionTexts.of(v, bits);
-    if (!e.holds(bits)) {
+    NumberTexts::Entry *e = texts ? &texts->fraction(v, bits) : nullptr;
+    if (!e || !e->holds(bits)) {
         const int n = txt::generalForm(v, buf);
         if (n < 0) { // not finite
             const QString s = txt::realToStr(v);
@@ -157,13 +136,18 @@ bool putNumber(QStringList &cells, int c, double v) {
             cells[c] = s;
             return true;
         }
+        if (!e) {
+            if (cur == QLatin1String(buf, n)) return false;
+            cells[c] = QString::fromLatin1(buf, n);
+            return true;
+        }
         // A cell's own string is kept only when it owns its characters.
-        if (cur.data_ptr().isMutable() && cur == QLatin1String(buf, n)) e.text = cur;
-        else e.text = QString::fromLatin1(buf, n);
-        e.bits = bits;
+        if (cur.data_ptr().isMutable() && cur == QLatin1String(buf, n)) e->text = cur;
+        else e->text = QString::fromLatin1(buf, n);
+        e->bits = bits;
     }
-    if (equalText(cur, e.text)) return false;
-    cells[c] = e.text;
+    if (equalText(cur, e->text)) return false;
+    cells[c] = e->text;
     return true;
 }
 
@@ -174,6 +158,7 @@ bool putNumber(QStringList &cells, int c, double v) {
 // unit price and amount) are compared at the end.
 struct Writer {
     QStringList &cells;
+    NumberTexts *texts;
     bool changed = false;
     const QString in21 = cells.at(CompRate), in22 = cells.at(SubmRate), in29 = cells.at(Estimated),
                   in31 = cells.at(SubmUnitPrice), in32 = cells.at(Submitted);
@@ -202,7 +187,7 @@ struct Writer {
     [[gnu::always_inline]] bool num(int c, double v) {
         // Mostly the text of v is at hand, and the cell empty (a line not
         // priced yet) or holding that very text (a line priced before).
-        if (const QString *t = sharedText(v)) {
+        if (const QString *t = sharedText(texts, v)) {
             const QString &cur = cells.at(c);
             if (cur.constData() == t->constData() && cur.size() == t->size()) return false;
             if (cur.isEmpty()) {
@@ -215,7 +200,7 @@ struct Writer {
         return numAnyCell(c, v);
     }
     [[gnu::noinline]] bool numAnyCell(int c, double v) {
-        if (!putNumber(cells, c, v)) return false;
+        if (!putNumber(cells, c, v, texts)) return false;
         if (!rewritable(c)) changed = true;
         return true;
     }
@@ -246,18 +231,7 @@ const QString k100 = QStringLiteral("100");
 // number. Plain whole numbers of up to 15 digits, the commonest cells, are
 // read here directly (exact below 2^53).
 std::optional<double> readNumber(const QString &s) {
-    const qsizetype n = s.size();
-    if (n > 0 && n <= 15) {
-        const QChar *d = s.constData();
-        long long v = 0;
-        qsizetype i = 0;
-        for (; i < n; ++i) {
-            const char16_t u = d[i].unicode();
-            if (u < u'0' || u > u'9') break;
-            v = v * 10 + (u - u'0');
-        }
-        if (i == n) return double(v);
-    }
+    if (qint64 v; txt::plainDigits(s, v)) return double(v);
     return txt::parseReal(s);
 }
 
@@ -386,11 +360,10 @@ int cellBeyondBounds(const QStringList &cells) {
     return -1;
 }
 
-int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items) {
+int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, NumberTexts *texts) {
     try {
-        priceLine(cells, s, step, items);
-    } catch (const txt::ConvertError &) {
-    }
+        priceLine(cells, s, step, items, nullptr, nullptr, texts);
+    } catch (const txt::ConvertError &) {}
     return cellBeyondBounds(cells);
 }
 
@@ -407,11 +380,11 @@ QString lineBeyondBoundsMessage(const QStringList &cells, int row, int col) {
     return beyondBoundsText(where, titles.value(col));
 }
 
-bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles,
-               Priced *priced) {
+bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles, Priced *priced,
+               NumberTexts *texts) {
     while (cells.size() < ColumnCount) cells.append(QString());
     if (settles) *settles = true;
-    Writer w{cells};
+    Writer w{cells, texts};
     const bool removal = equalText(w.at(Kind), kRemoval);
     const bool reinstall = equalText(w.at(Kind), kRemoveReinstall);
     const bool normal = equalText(w.at(Kind), kNormal);
@@ -544,10 +517,10 @@ bool sameAmount(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0;
 
 } // namespace
 
-void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s) {
+void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s, NumberTexts *texts) {
     const double l = labour(priced, s), c = ceiling(priced, s);
-    if (!sameAmount(l, labour(priced, was))) putNumber(cells, Labour, l);
-    if (!sameAmount(c, ceiling(priced, was))) putNumber(cells, Ceiling, c);
+    if (!sameAmount(l, labour(priced, was))) putNumber(cells, Labour, l, texts);
+    if (!sameAmount(c, ceiling(priced, was))) putNumber(cells, Ceiling, c, texts);
 }
 
 bool labourStays(const Priced &priced, const Settings &was, const Settings &s) {
@@ -673,37 +646,6 @@ quint64 cellHash(const QString &s) {
 
 bool sameCell(const QString &a, const QString &b) { return equalText(a, b) || (blank(a) && blank(b)); }
 
-// The lines of an estimate that was read share one string for equal texts,
-// so lines of one material mostly hold the very same strings in its key
-// columns. Lines are first told apart by the storage of those cells (each
-// empty or blank cell alike), which spares reading the characters of every
-// line's key: two cells of the same storage and size hold the same text,
-// since the lines are not written while they are checked.
-struct CellId {
-    const QChar *chars = nullptr;
-    qsizetype size = 0;
-    bool operator==(const CellId &) const = default;
-};
-using KeyIds = std::array<CellId, std::size(line::kMaterialKeyColumns)>;
-
-KeyIds keyIds(const QStringList &l) {
-    KeyIds ids;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const int c = line::kMaterialKeyColumns[i];
-        if (c >= l.size()) continue;
-        const QString &s = l.at(c);
-        if (!blank(s)) ids[i] = {s.constData(), s.size()};
-    }
-    return ids;
-}
-
-quint64 idsHash(const KeyIds &ids) {
-    quint64 h = 0;
-    for (const CellId &id : ids)
-        h = (h ^ quint64(reinterpret_cast<quintptr>(id.chars)) ^ (quint64(id.size) << 48)) * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
-}
-
 } // namespace
 
 // The lines are grouped by material key, and a
@@ -718,10 +660,7 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     auto lump = [&](int a) { return equalText(lines[size_t(a)].at(line::Unit), line::kLumpSum); };
 
     const size_t count = static_cast<size_t>(n);
-    // Lines are first told apart by the storage of their key cells (idOf),
-    // and only each distinct storage by its key's text (groupOf).
-    Numbering idOf(count), groupOf(count), priceOf(count);
-    std::vector<int> groupOfId; // by id: its group
+    Numbering groupOf(count), priceOf(count);
     // place: in the group's lines; pricedAfter: the first place among the
     // group's lines that are not lump sums after the line
     std::vector<int> group(count, -1), price(count), place(count), pricedAfter(count);
@@ -730,13 +669,8 @@ std::vector<PriceConflict> priceConflicts(const std::vector<QStringList> &lines)
     for (int k = 0; k < n; ++k) {
         if (exempt(k)) continue;
         const QStringList &l = lines[size_t(k)];
-        const KeyIds mine = keyIds(l);
-        const int id = idOf.number(idsHash(mine), k, [&](int first) { return keyIds(lines[size_t(first)]) == mine; });
-        if (id == int(groupOfId.size()))
-            groupOfId.push_back(groupOf.number(line::materialKeyHash(l), k, [&](int first) {
-                return line::sameMaterialKey(lines[size_t(first)], l);
-            }));
-        const int g = groupOfId[size_t(id)];
+        const int g = groupOf.number(line::materialKeyHash(l), k,
+                                     [&](int first) { return line::sameMaterialKey(lines[size_t(first)], l); });
         groups = std::max(groups, g + 1);
         const QString &p = l.at(line::Price);
         price[size_t(k)] = priceOf.number(cellHash(p), k,

@@ -14,6 +14,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -54,6 +56,41 @@ private:
     std::optional<double> value_;
 };
 
+// The texts of the numbers the pricing writes, kept by the numbers' values
+// for the numbers met again: the lines repeat their amounts, rates and
+// quantities, and equal numbers then share one text instead of each cell
+// making its own (strings are shared copy-on-write, so a later write to a
+// cell never reaches the others); a cell that already holds the shared text
+// is known equal without reading it. Whole numbers are checked against a cell
+// without writing them out, and kept when a cell takes a new one; other
+// numbers take long to write (15-digit rounding) and are always kept.
+//
+// Held by whoever prices lines again and again (the main window, for the
+// load's check, the check of a change and the recalculation), and handed to
+// each pricing; without one, each number is written where it is met. The
+// cells read the same either way.
+class NumberTexts {
+public:
+    struct Entry {
+        quint64 bits = 0;
+        QString text; // null: unused
+        bool holds(quint64 b) const { return !text.isNull() && bits == b; }
+    };
+    // The entry of whole number v (of fraction v), the bits of v into `bits`.
+    Entry &whole(double v, quint64 &bits) { return wholes_[slot<kWholeBits>(v, bits)]; }
+    Entry &fraction(double v, quint64 &bits) { return fractions_[slot<kFractionBits>(v, bits)]; }
+
+private:
+    static constexpr int kWholeBits = 10, kFractionBits = 12;
+    template <int Bits>
+    static size_t slot(double v, quint64 &bits) {
+        bits = std::bit_cast<quint64>(v);
+        return size_t((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ull >> (64 - Bits));
+    }
+    std::array<Entry, size_t(1) << kWholeBits> wholes_;
+    std::array<Entry, size_t(1) << kFractionBits> fractions_;
+};
+
 // The inputs from outside a line that its pricing reads, besides its own
 // cells, the work items, and the labour unit price and the quantity setting
 // that every line reads: a line that stands priced under some settings comes
@@ -80,15 +117,17 @@ struct Priced {
 // step rounding replaced the submission rate that the pricing read (the next
 // pricing reads the new rate).
 // `priced`, when given, receives what the pricing read (see Priced).
+// `texts`, when given, are the number texts the cells written take.
 bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles = nullptr,
-               Priced *priced = nullptr);
+               Priced *priced = nullptr, NumberTexts *texts = nullptr);
 
 // Writes the labour and ceiling-opening cells of a line (46 cells) that
 // stands as priceLine left it, with `priced`, under settings `was` that
 // differ from `s` at most in the labour unit price: the line then stands as
 // priceLine leaves it under `s` (the labour cells are the only ones that can
 // differ, and a cell whose amount stays is not even read).
-void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s);
+void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s,
+                 NumberTexts *texts = nullptr);
 // Whether priceLabour would leave every cell of such a line as it stands.
 bool labourStays(const Priced &priced, const Settings &was, const Settings &s);
 
@@ -123,7 +162,8 @@ int cellBeyondBounds(const QStringList &cells);
 // place, as the recalculation would price it) and then tested. A cell that
 // stops the pricing leaves the cells priced so far to the test. `items` are
 // the work items' rows the pricing reads (it may write their defaults).
-int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items);
+int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items,
+                       NumberTexts *texts = nullptr);
 
 // What the user is told of a figure beyond bounds: `where` names the line or
 // row, `what` the figure ("提出金額").

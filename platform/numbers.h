@@ -37,6 +37,24 @@ inline bool equalText(const QString &a, const QString &b) {
            (a.constData() == b.constData() || std::equal(a.constData(), a.constData() + a.size(), b.constData()));
 }
 
+// A text of 1 to 15 plain digits (no sign, blank or point) into `v`, the
+// value toInt and toReal read; false for any other text, which they then
+// read in full. Inline: most number cells are such, and read this way they
+// cost a few instructions a digit.
+inline bool plainDigits(const QString &s, qint64 &v) {
+    const qsizetype n = s.size();
+    if (n < 1 || n > 15) return false;
+    const QChar *d = s.constData();
+    qint64 m = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = d[i].unicode();
+        if (u < u'0' || u > u'9') return false;
+        m = m * 10 + (u - u'0');
+    }
+    v = m;
+    return true;
+}
+
 // General form: at most 15 significant digits, no trailing zeros, integers
 // without a point, -0 as "0". Fixed form for 1e-4 <= |v| < 1e15 (after the
 // rounding to 15 digits), else the exponent form: 0.00001 gives "1E-5",

@@ -33,6 +33,12 @@
 
 namespace {
 
+// The unit-price texts the main window keeps from one build to the next.
+sheet::UnitPriceTexts &keptUnitPrices(TForm1 &f) {
+    if (!f.unitPriceTexts) f.unitPriceTexts = std::make_shared<sheet::UnitPriceTexts>();
+    return *f.unitPriceTexts;
+}
+
 // Runs a later pass by its step; an error ends the pass, not the build.
 void runPass(TForm1 &f, TForm1::Step pass) {
     try {
@@ -250,7 +256,7 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
         made.summaryEnd = sheet::summaryEndRow(treeCount, sheet::extraLinesInUse(built.totals),
                                                built.totals.socialRow, built.totals.siteHidden,
                                                built.totals.overheadHidden);
-        sheet::writeBreakdown(rows, work, treeCount, lines, count, opt, made);
+        sheet::writeBreakdown(rows, work, treeCount, lines, count, opt, made, {nullptr, &keptUnitPrices(*this)});
         sheet::TotalsIn in = built.totals;
         in.directComp = made.directComp;
         in.directSubm = made.directSubm;
@@ -326,7 +332,7 @@ void TForm1::Button16Click() {
         sheet::BreakdownResult made;
         try {
             sheet::Rows &items = StringGrid7->rows();
-            sheet::writeSummaryRows(rows, items, tree_count);
+            sheet::writeSummaryRows(rows, items, tree_count, &*spare);
             StringGrid7->cellsChanged();
 
             const sheet::TotalsIn totalsIn0 = totalsInput(*this);
@@ -338,7 +344,8 @@ void TForm1::Button16Click() {
             const sheet::BreakdownOptions opt = breakdownOptions(*this);
             made.summaryEnd = irow1;
             try {
-                sheet::writeBreakdown(rows, StringGrid7->rows(), tree_count, StringGrid1->rows(), st1count, opt, made);
+                sheet::writeBreakdown(rows, StringGrid7->rows(), tree_count, StringGrid1->rows(), st1count, opt, made,
+                                      {&*spare, &keptUnitPrices(*this)});
             } catch (...) {
                 irow2 = made.breakdownEnd;
                 if (made.annotationMet) untickClassDisplay();

@@ -12,15 +12,11 @@ QString sectionTag(int itemRow) { return kSectionPrefix + QString::number(itemRo
 QString summaryTag(int itemRow) { return kSectionPrefix + QString::number(itemRow); }
 
 namespace {
-thread_local SpareRows *spares = nullptr; // the one in use, if any
-} // namespace
-
-namespace {
-// Hash of a text's address: the low bits choose a slot, the high ones tell
+// Hash of a key's characters: the low bits choose a slot, the high ones tell
 // most other keys of the slot apart without reading their rows.
-quint64 keyHash(const QChar *key) {
-    const quint64 k = quint64(quintptr(key));
-    return (k ^ (k >> 29)) * 0x9E3779B97F4A7C15ull;
+quint64 keyHash(const QString &key) {
+    const quint64 h = textHash(key);
+    return (h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull;
 }
 // Every cell of a row emptied.
 void emptyCells(QStringList &row) {
@@ -28,12 +24,11 @@ void emptyCells(QStringList &row) {
 }
 } // namespace
 
-SpareRows::SpareRows(Rows &&old) : rows_(std::move(old)), outer_(spares) {
-    spares = this;
+SpareRows::SpareRows(Rows &&old) : rows_(std::move(old)) {
     if (!rows_.empty()) __builtin_prefetch(rows_.front().constData());
 }
 
-SpareRows::~SpareRows() { spares = outer_; }
+SpareRows::~SpareRows() = default;
 
 bool SpareRows::serves(size_t i) const {
     const QStringList &r = rows_[i];
@@ -65,23 +60,22 @@ void SpareRows::makeTable() {
         const QString &key = rows_[i].at(RowKey);
         // A row of no key, or of a key another row holds already, is taken
         // by any row.
-        const int found = key.isNull() ? 0 : findKey(key, true);
+        const int found = key.isEmpty() ? 0 : findKey(key, true);
         if (found >= 0) plain_.push_back(int(i));
-        else slots_[size_t(-found - 2)] = {quint32(keyHash(key.constData()) >> 32), int(i) + 1};
+        else slots_[size_t(-found - 2)] = {quint32(keyHash(key) >> 32), int(i) + 1};
     }
 }
 
 int SpareRows::findKey(const QString &key, bool forInsert) const {
-    const quint64 h = keyHash(key.constData());
+    const quint64 h = keyHash(key);
     const quint32 tag = quint32(h >> 32);
     const size_t mask = slots_.size() - 1;
     size_t s = size_t(h) & mask;
     for (; slots_[s].row; s = (s + 1) & mask) {
         if (slots_[s].tag != tag) continue;
-        // A row taken already reads as none (its key text may be gone, its
-        // address used again).
+        // A row taken already reads as none.
         const QStringList &r = rows_[size_t(slots_[s].row - 1)];
-        if (!r.isEmpty() && sameText(r.at(RowKey), key)) return slots_[s].row - 1;
+        if (!r.isEmpty() && sameCell(r.at(RowKey), key)) return slots_[s].row - 1;
     }
     return forInsert ? -2 - int(s) : -1;
 }
@@ -92,7 +86,7 @@ bool SpareRows::take(QStringList &row) {
         // A row of no key near the cursor: the rows a sheet built again
         // grows from nothing lie among those it takes back.
         for (size_t i = cursor_; i < rows_.size() && i < cursor_ + kNear; ++i)
-            if (serves(i) && rows_[i].at(RowKey).isNull()) {
+            if (serves(i) && rows_[i].at(RowKey).isEmpty()) {
                 emptyCells(rows_[i]);
                 handOut(i, row);
                 return true;
@@ -119,11 +113,11 @@ bool SpareRows::take(QStringList &row) {
 }
 
 bool SpareRows::takeBack(const QString &key, QStringList &row) {
-    if (key.isNull()) return false;
+    if (key.isEmpty()) return false;
     size_t j = size_t(-1);
     if (!table_) {
         for (size_t i = cursor_; i < rows_.size() && i < cursor_ + kNear; ++i)
-            if (!rows_[i].isEmpty() && sameText(rows_[i].at(RowKey), key) && serves(i)) {
+            if (!rows_[i].isEmpty() && sameCell(rows_[i].at(RowKey), key) && serves(i)) {
                 j = i;
                 break;
             }
@@ -133,7 +127,7 @@ bool SpareRows::takeBack(const QString &key, QStringList &row) {
         // A sheet built again in the same order takes back the row after the
         // last one; any other is looked up.
         j = lastBack_ + 1;
-        if (j >= rows_.size() || rows_[j].isEmpty() || !sameText(rows_[j].at(RowKey), key) || !serves(j)) {
+        if (j >= rows_.size() || rows_[j].isEmpty() || !sameCell(rows_[j].at(RowKey), key) || !serves(j)) {
             const int found = findKey(key, false);
             if (found < 0) return false;
             j = size_t(found);
@@ -148,11 +142,11 @@ bool SpareRows::takeBack(const QString &key, QStringList &row) {
     return true;
 }
 
-RowWriter::RowWriter(Rows &rows, int row, const QString &key) {
+RowWriter::RowWriter(Rows &rows, int row, const QString &key, SpareRows *spares) {
     if (row >= int(rows.size())) rows.resize(size_t(row) + 1);
     QStringList &r = rows[size_t(row)];
     takenBack_ = r.isEmpty() && spares && spares->takeBack(key, r);
-    d_ = rowAt(rows, row).data();
+    d_ = rowAt(rows, row, spares).data();
 }
 
 RowWriter::~RowWriter() {
@@ -163,7 +157,7 @@ RowWriter::~RowWriter() {
     }
 }
 
-QStringList &rowAt(Rows &rows, int row) {
+QStringList &rowAt(Rows &rows, int row, SpareRows *spares) {
     if (row >= int(rows.size())) rows.resize(size_t(row) + 1);
     QStringList &r = rows[size_t(row)];
     if (r.size() < ColumnCount) {
@@ -174,9 +168,9 @@ QStringList &rowAt(Rows &rows, int row) {
     return r;
 }
 
-void writeCell(Rows &rows, int col, int row, const QString &s) {
+void writeCell(Rows &rows, int col, int row, const QString &s, SpareRows *spares) {
     if (row < 0 || col < 0) return;
-    QStringList &r = rowAt(rows, row);
+    QStringList &r = rowAt(rows, row, spares);
     if (r.size() <= col) r.resize(col + 1);
     r[col] = s;
 }

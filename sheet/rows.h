@@ -40,32 +40,43 @@ QString summaryTag(int itemRow);
 inline bool isSectionTag(const QString &cell) { return !cell.isEmpty() && cell.front() == kSectionPrefix.front(); }
 using txt::equalText;
 
+class SpareRows;
 // Row `row` of the store, grown (and the store grown) to 24 cells at least.
-// A row grown here gets room for exactly its cells.
-QStringList &rowAt(Rows &rows, int row);
-// Writes a cell, growing the store (24 cells a row) as needed.
-void writeCell(Rows &rows, int col, int row, const QString &s);
+// A row grown here gets room for exactly its cells; one grown from nothing
+// takes a row of `spares` when given one.
+QStringList &rowAt(Rows &rows, int row, SpareRows *spares = nullptr);
+// Writes a cell, growing the store (24 cells a row) as needed, as rowAt.
+void writeCell(Rows &rows, int col, int row, const QString &s, SpareRows *spares = nullptr);
 // Whether two cells hold the very same text (one allocation, the same part
-// of it), so that either stands for the other without a copy.
+// of it), so that either stands for the other without a copy. A shortcut
+// before a write or a comparison, never a key: texts of different storage
+// may read the same.
 inline bool sameText(const QString &a, const QString &b) {
     const auto &x = a.data_ptr(), &y = b.data_ptr();
     return x.data() == y.data() && x.size == y.size && (x.isSharedWith(y) || (!x.isMutable() && !y.isMutable()));
+}
+// A hash of a text's characters, carried on from `h` (FNV-1a).
+inline quint64 textHash(const QString &s, quint64 h = 0xcbf29ce484222325ull) {
+    for (const QChar c : s) h = (h ^ c.unicode()) * 0x100000001b3ull;
+    return h;
 }
 // Equal texts, the very same text known without reading it.
 inline bool sameCell(const QString &a, const QString &b) { return sameText(a, b) || equalText(a, b); }
 // The rows of a sheet given up, kept while a new sheet is written, which then
 // needs no allocation of its own for most of its rows (the cells read the
-// same either way):
+// same either way). The one who writes the new sheet holds it and hands it to
+// what grows the rows:
 // - a row rowAt grows from nothing takes one of them, its cells emptied;
 // - a RowWriter takes back the row of its key as it stands.
 // Only 24-cell arrays nothing else shares serve. Those left over are freed
-// with it. One at a time; a newer one stands in for an older one while it
-// lives.
+// with it.
 //
-// A sheet built again over its own rows asks for them mostly in the order it
-// left them: they are first sought a few rows from where the last one was
-// found, without looking at the others. Only when that keeps failing are all
-// of them read once into a table of their keys.
+// A row is taken back by the text of its key (RowKey), read as characters:
+// the row of an equal key, whatever its storage. A sheet built again over its
+// own rows asks for them mostly in the order it left them: they are first
+// sought a few rows from where the last one was found, without looking at
+// the others. Only when that keeps failing are all of them read once into a
+// table of their keys.
 class SpareRows {
 public:
     explicit SpareRows(Rows &&old);
@@ -74,8 +85,8 @@ public:
     SpareRows &operator=(const SpareRows &) = delete;
     // An emptied 24-cell array into the empty `row`; false when none is left.
     bool take(QStringList &row);
-    // The row whose first cell (RowKey) is the very text `key`, cells as they
-    // stand, into the empty `row`; false when there is none (left).
+    // The row whose first cell (RowKey) reads as `key` (not empty), cells as
+    // they stand, into the empty `row`; false when there is none (left).
     bool takeBack(const QString &key, QStringList &row);
 
 private:
@@ -105,19 +116,18 @@ private:
     size_t nextAny_ = 0;           // rows_ before this are taken
     size_t lastBack_ = size_t(-1); // the row taken back last
     std::vector<Slot> slots_;      // the first row of each key (open addressing)
-    SpareRows *outer_;
 };
 // One row of a sheet being built, written cell by cell: the row reads as
 // grown from nothing and given the cells written, unless it held cells
 // already (which stand where not written). A row grown from nothing is taken
-// back from the sheet given up when that held a row of the same key (the
-// line's input number, a text the lines keep): a cell written with the very
-// text it holds is left alone, so that the texts of an unchanged line are
-// neither counted up for the new row nor down for the old one, and the cells
-// not written are emptied when the writer goes (also on an error).
+// back from `spares`, when given, if the sheet given up held a row of the
+// same key (the line's input number, a section's tag): a cell written with
+// the very text it holds is left alone, so that the texts of an unchanged
+// line are neither counted up for the new row nor down for the old one, and
+// the cells not written are emptied when the writer goes (also on an error).
 class RowWriter {
 public:
-    RowWriter(Rows &rows, int row, const QString &key);
+    RowWriter(Rows &rows, int row, const QString &key, SpareRows *spares);
     ~RowWriter();
     RowWriter(const RowWriter &) = delete;
     RowWriter &operator=(const RowWriter &) = delete;

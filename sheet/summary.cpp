@@ -27,29 +27,41 @@ QString num(double v) { return amountText(v); }
 
 QString itemCell(const Rows &items, int col, int row) { return workitems::cellAt(items, col, row); }
 
+// The numbers of the lines' cells are read where they are met: most are
+// plain digits, read inline (txt::plainDigits).
+
 // txt::toReal of the trimmed text: "0", the commonest amount, without
 // reading it, and no trimmed copy where there is nothing to trim.
 double trimmedReal(const QString &s) {
     if (s.size() == 1 && s.front() == u'0') return 0;
+    if (qint64 w; txt::plainDigits(s, w)) return double(w);
     if (!s.isEmpty() && !s.front().isSpace() && !s.back().isSpace()) return txt::toReal(s);
     return txt::toReal(s.trimmed());
 }
 
 // A cost cell of a line: empty counts 0.
-double costCell(const QString &s) { return cellValue(s); }
+double costCell(const QString &s) {
+    if (qint64 w; txt::plainDigits(s, w)) return double(w);
+    return cellValue(s);
+}
 // The number of a category code.
-int codeNumber(const QString &s) { return int(txt::toInt(s.trimmed())); }
+int codeNumber(const QString &s) {
+    if (qint64 w; txt::plainDigits(s, w)) return int(w);
+    return int(txt::toInt(s.trimmed()));
+}
 
 } // namespace
 
-void writeSummaryRows(Rows &sheet, Rows &items, int treeCount) {
+void writeSummaryRows(Rows &sheet, Rows &items, int treeCount, SpareRows *spares) {
     for (int r = 1; r <= treeCount; ++r) {
         const QString level = itemCell(items, WorkItem::Level, r);
         if (isEmptyCell(level)) continue;
         const QString name = itemCell(items, WorkItem::Name, r);
         const int lv = int(txt::toInt(level.trimmed()));
-        // The row, taken back by the tag the last sheet gave it.
-        RowWriter w(sheet, r, summaryTag(r));
+        // Any row of the last sheet serves: the tag the last sheet gave a
+        // summary row is its section heading's too, whose row is taken back
+        // by it further down.
+        RowWriter w(sheet, r, QString(), spares);
         w.set(Link, name.left(1));
         w.set(C, level);
         w.set(Name, QString(std::max(0, lv - 1), QLatin1Char(' ')) + name);
@@ -78,40 +90,29 @@ namespace {
 // Slot of a 64-bit key in a table of 256.
 size_t slotOf(quint64 key) { return size_t((key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull >> 56); }
 
-// The amount texts of the unit prices by value, kept from one build to the
-// next: a sheet built again gives a row the very text the row holds already
-// (nothing made, nothing counted up or down), and rows of one price share one
-// text. Those a build did not meet go at its end.
-class AmountTexts {
-public:
-    // Starts a build: what the last one met is kept for this one.
-    void begin() {
-        last_.swap(now_);
-        now_.clear();
-        for (Entry &e : recent_) e = Entry();
-    }
-    const QString &text(double v) {
-        quint64 bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        Entry &e = recent_[slotOf(bits)];
-        if (e.text && e.bits == bits) return *e.text;
-        auto at = now_.find(bits);
-        if (at == now_.end()) {
-            const auto was = last_.find(bits);
-            at = now_.emplace(bits, was != last_.end() ? was->second : num(v)).first;
-        }
-        e = {bits, &at->second};
-        return at->second;
-    }
+} // namespace
 
-private:
-    struct Entry {
-        quint64 bits = 0;
-        const QString *text = nullptr; // into now_, whose nodes stay put
-    };
-    std::unordered_map<quint64, QString> last_, now_;
-    std::array<Entry, 256> recent_{};
-};
+void UnitPriceTexts::begin() {
+    last_.swap(now_);
+    now_.clear();
+    for (Entry &e : recent_) e = Entry();
+}
+
+const QString &UnitPriceTexts::text(double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Entry &e = recent_[slotOf(bits)];
+    if (e.text && e.bits == bits) return *e.text;
+    auto at = now_.find(bits);
+    if (at == now_.end()) {
+        const auto was = last_.find(bits);
+        at = now_.emplace(bits, was != last_.end() ? was->second : num(v)).first;
+    }
+    e = {bits, &at->second};
+    return at->second;
+}
+
+namespace {
 
 // The Spec1/Spec2 text of a line row: Spec1, a blank and Spec2 (no Spec2
 // where it is " "), with the construction class in <> after it when classes
@@ -143,9 +144,10 @@ bool readsAsJoined(const QString &s, const QStringView *parts, int n) {
     return true;
 }
 
-// The Spec texts of the line rows, made in one piece. Kept by the very texts
-// they were made of (the lines' texts stand while the sheet is written, and
-// lines of one material share them), so that their rows share one text.
+// The Spec texts of the line rows, made in one piece. Kept by the texts they
+// were made of, read as characters (lines of one material mostly share them,
+// and the very same texts are known equal without reading them), so that
+// their rows share one text.
 class SpecTexts {
 public:
     // Whether `cell` holds the text of these parts already.
@@ -156,10 +158,14 @@ public:
         return readsAsJoined(cell, parts, n);
     }
     const QString &text(const QString &spec1, const QString &spec2, const QString &cls, bool classShown) {
-        const Key key{spec1.constData(), spec2.constData(), cls.constData(), spec1.size(),
-                      spec2.size(),      cls.size(),        classShown};
-        Entry &e = entries_[slotOf(key.hash())];
-        if (e.used && e.key == key) return e.text;
+        // Each part's size goes in too: the parts "ab" "c" and "a" "bc" differ.
+        quint64 h = classShown ? 1 : 2;
+        for (const QString *part : {&spec1, &spec2, &cls})
+            h = (textHash(*part, h) ^ quint64(part->size())) * 0x9E3779B97F4A7C15ull;
+        Entry &e = entries_[size_t(h >> (64 - kBits))];
+        if (e.used && e.hash == h && e.classShown == classShown && sameCell(e.spec1, spec1) &&
+            sameCell(e.spec2, spec2) && sameCell(e.cls, cls))
+            return e.text;
         QStringView parts[6];
         const int n = specParts(spec1, spec2, cls, classShown, parts);
         qsizetype size = 0;
@@ -167,60 +173,22 @@ public:
         QString t;
         t.reserve(size);
         for (int i = 0; i < n; ++i) t.append(parts[i]);
-        e.text = std::move(t);
-        e.key = key;
-        e.used = true;
+        e = {h, spec1, spec2, cls, classShown, true, std::move(t)};
         return e.text;
     }
 
 private:
-    struct Key {
-        const QChar *spec1, *spec2, *cls;
-        qsizetype n1, n2, n3;
-        bool classShown;
-        bool operator==(const Key &) const = default;
-        quint64 hash() const {
-            return quint64(quintptr(spec1)) ^ quint64(quintptr(spec2)) * 31 ^ quint64(quintptr(cls)) * 1009 ^
-                   quint64(n1 + n2 * 7 + n3 * 13) ^ (classShown ? 1 : 0);
-        }
-    };
     struct Entry {
-        Key key{};
+        quint64 hash = 0;
+        QString spec1, spec2, cls;
+        bool classShown = false;
         bool used = false;
         QString text;
     };
-    std::array<Entry, 256> entries_;
+    // An estimate has some thousand specifications: most of them stay.
+    static constexpr int kBits = 11;
+    std::vector<Entry> entries_ = std::vector<Entry>(size_t(1) << kBits);
 };
-
-// The numbers of the lines' cells, kept by the very text they were read
-// from (the lines stand while the sheet is written, and lines share the
-// texts of equal cells), so that a text met again is not read again. A text
-// that is no number is never kept: it fails wherever it is met.
-template <typename T, T (*read)(const QString &)>
-class NumberTexts {
-public:
-    T value(const QString &s) {
-        const QChar *chars = s.constData();
-        Entry &e = entries_[slotOf(quint64(quintptr(chars)) ^ quint64(s.size()))];
-        if (e.chars == chars && e.size == s.size()) return e.value;
-        const T v = read(s);
-        e = {chars, s.size(), v};
-        return v;
-    }
-
-private:
-    struct Entry {
-        const QChar *chars = nullptr;
-        qsizetype size = -1;
-        T value = 0;
-    };
-    std::array<Entry, 256> entries_;
-};
-
-AmountTexts &unitPriceTexts() {
-    thread_local AmountTexts texts;
-    return texts;
-}
 
 struct Item {
     int q = 0;
@@ -238,20 +206,22 @@ struct Item {
 
 class Breakdown {
 public:
-    Breakdown(Rows &s, const Rows &items, const Rows &lines, int lineCount, BreakdownOptions &o, BreakdownResult &out)
-        : s_(s), items_(items), lines_(lines), n_(lineCount), opt_(o), out_(out) {}
+    Breakdown(Rows &s, const Rows &items, const Rows &lines, int lineCount, BreakdownOptions &o, BreakdownResult &out,
+              Reuse reuse)
+        : s_(s), items_(items), lines_(lines), n_(lineCount), opt_(o), out_(out), spares_(reuse.rows),
+          unitPrices_(reuse.unitPrices ? *reuse.unitPrices : ownUnitPrices_) {}
 
     void run(int treeCount, int start) {
         p_ = start;
         // The lines of each item name, in line order, found once for all items.
-        // Lines of one item mostly follow one another and share the item's
-        // name text: the same text is the same item, not looked up again.
+        // Lines of one item mostly follow one another: a line of the same
+        // item name as the line before is not looked up again.
         std::vector<int> *own = nullptr;
         const QString *ownName = nullptr;
         for (int i = 1; i <= n_; ++i) {
             if (size_t(i + 8) < lines_.size()) __builtin_prefetch(lines_[size_t(i + 8)].constData() + line::Item);
             const QString &name = L(line::Item, i);
-            if (!own || !sameText(name, *ownName)) {
+            if (!own || !sameCell(name, *ownName)) {
                 own = &linesOf_[name]; // stands until the next item is looked up
                 ownName = &name;
             }
@@ -268,20 +238,18 @@ private:
     int n_;
     BreakdownOptions &opt_;
     BreakdownResult &out_;
+    SpareRows *spares_;
+    UnitPriceTexts ownUnitPrices_; // when the caller keeps none
+    UnitPriceTexts &unitPrices_;
     int p_ = 0;
     int prevCode_ = 0, curCode_ = 0;
     double accessory_ = 0, mounting_ = 0;
     int lastLineCode_ = 0;
     Item it_;
     QHash<QString, std::vector<int>> linesOf_;
-    AmountTexts &unitPrices_ = unitPriceTexts();
     SpecTexts specs_;
-    NumberTexts<double, costCell> costs_;
-    NumberTexts<double, trimmedReal> reals_;
-    NumberTexts<int, codeNumber> codes_;
 
-    // What a line's kind says, read once for the lines that share its text
-    // (the kept copy holds the text, so that the same address is the same text).
+    // What a line's kind says, read once for a run of lines of the same kind.
     struct LineKind {
         bool annotation = false, normal = false, noCost = false;
     };
@@ -289,7 +257,7 @@ private:
     LineKind lastKind_;
     bool lastKindRead_ = false;
     LineKind kindOf(const QString &kind) {
-        if (!lastKindRead_ || !sameText(kind, lastKindText_)) {
+        if (!lastKindRead_ || !sameCell(kind, lastKindText_)) {
             lastKind_ = {kind == line::kAnnotation, kind == line::kNormal,
                          kind == line::kBuildingWork || kind == line::kSeparate};
             lastKindText_ = kind;
@@ -300,7 +268,7 @@ private:
 
     const QString &L(int col, int row) const { return cellAt(lines_, col, row); }
     const QString &S(int col, int row) const { return cellAt(s_, col, row); }
-    void put(int col, int row, const QString &v) { writeCell(s_, col, row, v); }
+    void put(int col, int row, const QString &v) { writeCell(s_, col, row, v, spares_); }
     double itemRate(int col) const { return txt::toReal(itemCell(items_, col, it_.q).trimmed()); }
 
     void item(int q, int treeCount) {
@@ -313,7 +281,7 @@ private:
         {
             // The heading, taken back by its section tag from the last sheet.
             const QString tag = sectionTag(q);
-            RowWriter w(s_, p_, tag);
+            RowWriter w(s_, p_, tag, spares_);
             w.set(Name, it_.name);
             w.set(ItemLink, it_.name);
             w.set(RowKey, tag);
@@ -352,7 +320,7 @@ private:
         double subm = 0;
         if (!end) {
             const QString &nm = l[line::Name];
-            subm = costs_.value(l[line::Submitted]);
+            subm = costCell(l[line::Submitted]);
             // The names here are those of foldedName.
             if (equalText(nm, kPainting)) {
                 it_.painting += subm;
@@ -437,7 +405,7 @@ private:
     void lineRow(const RowCells &l, double subm) {
         ++p_;
         ++it_.rowsWritten;
-        RowWriter w(s_, p_, l[line::InputNo]);
+        RowWriter w(s_, p_, l[line::InputNo], spares_);
         const QString &kind = l[line::Kind];
         const LineKind is = kindOf(kind);
         w.set(RowKey, l[line::InputNo]);
@@ -463,8 +431,8 @@ private:
         w.set(Unit, l[line::Unit]);
         w.set(Price, normal ? l[line::Price] : k0);
         w.set(CompRate, l[line::CompRate]);
-        const double comp = reals_.value(l[line::Compressed]);
-        const double qty = reals_.value(l[line::CorrQty]);
+        const double comp = trimmedReal(l[line::Compressed]);
+        const double qty = trimmedReal(l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             w.set(CompUnitPrice, unitPrices_.text(qty == 0 ? 0 : comp / qty));
@@ -482,10 +450,10 @@ private:
         }
         it_.compLines += normal ? comp : 0.0;
         it_.submLines += normal && !zeroSubmitted ? subm : 0.0;
-        if (!isEmptyCell(code)) lastLineCode_ = codes_.value(code);
+        if (!isEmptyCell(code)) lastLineCode_ = codeNumber(code);
 
         const bool noCost = is.noCost;
-        auto value = [&](int col) { return noCost ? 0.0 : costs_.value(l[col]); };
+        auto value = [&](int col) { return noCost ? 0.0 : costCell(l[col]); };
         auto rateOf = [&](int col) {
             const QString c = itemCell(items_, col, it_.q);
             return isEmptyCell(c) ? 100.0 : txt::toReal(c.trimmed());
@@ -639,7 +607,7 @@ private:
                 const QString marker = S(Serial, r);
                 s_[size_t(r)] = QStringList();
                 if (marker == kEndMarkHeading) put(Serial, r, marker);
-                else writeCell(s_, ItemLink, r, QString());
+                else writeCell(s_, ItemLink, r, QString(), spares_);
             }
             p_ = it_.heading - 3;
         }
@@ -661,7 +629,6 @@ BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows
     // Each cell is read as the breakdown reads it; one that is no number
     // throws here as it would there. Cells of lines the breakdown never
     // visits are read all the same: a forecast may only err towards "no".
-    // The lines share the texts of equal cells: a text is read once.
     try {
         QSet<QString> names;
         for (int q = 1; q <= treeCount; ++q) {
@@ -676,9 +643,6 @@ BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows
             if (cellAt(lines, line::Item, lineCount + 2) == name) return f; // the row after the lines is visited
             names.insert(name);
         }
-        NumberTexts<double, costCell> costs;
-        NumberTexts<double, trimmedReal> reals;
-        NumberTexts<int, codeNumber> codes;
         bool whole = true;
         double size = 0;
         auto amount = [&](double v) {
@@ -688,15 +652,11 @@ BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows
             size += a;
         };
         // The codes met with each name: 1 the labour code, 2 another. Lines
-        // of one material share their name's text: its entry is found by
-        // the text's address, and by its value only for a text not met yet.
+        // of one material mostly follow one another: a line of the same name
+        // as the one before is not looked up again.
         std::unordered_map<QString, int> codesOfName;
-        struct Met {
-            const QChar *chars = nullptr;
-            qsizetype size = -1;
-            int *codes = nullptr;
-        };
-        std::array<Met, 256> met{};
+        const QString *lastName = nullptr;
+        int *lastCodes = nullptr;
         const QString *lastItem = nullptr, *lastKind = nullptr;
         bool lastOwned = false;
         struct {
@@ -705,26 +665,26 @@ BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows
         for (int i = 1; i <= lineCount; ++i) {
             const RowCells l(lines, i);
             const QString &code = l[line::C];
-            if (!isEmptyCell(code)) (void)codes.value(code);
-            amount(costs.value(l[line::Submitted]));
+            if (!isEmptyCell(code)) (void)codeNumber(code);
+            amount(costCell(l[line::Submitted]));
             const QString &kind = l[line::Kind];
-            if (!lastKind || !sameText(kind, *lastKind)) {
+            if (!lastKind || !sameCell(kind, *lastKind)) {
                 is = {kind == line::kAnnotation, kind == line::kNormal,
                       kind == line::kBuildingWork || kind == line::kSeparate};
                 lastKind = &kind;
             }
             const bool annotation = is.annotation;
             if (!annotation) {
-                const double comp = reals.value(l[line::Compressed]);
-                (void)reals.value(l[line::CorrQty]);
+                const double comp = trimmedReal(l[line::Compressed]);
+                (void)trimmedReal(l[line::CorrQty]);
                 if (is.normal) amount(comp);
                 if (!is.noCost)
                     for (int c : {line::Labour, line::Accessory, line::Mounting, line::Painting, line::Ceiling,
                                   line::Consumables})
-                        amount(costs.value(l[c]));
+                        amount(costCell(l[c]));
             }
             const QString &item = l[line::Item];
-            if (!lastItem || !sameText(item, *lastItem)) {
+            if (!lastItem || !sameCell(item, *lastItem)) {
                 lastOwned = names.contains(item);
                 lastItem = &item;
             }
@@ -732,9 +692,11 @@ BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows
             if (!lastOwned || foldedName(nm, labourName)) continue;
             if (annotation) f.annotationMet = true;
             const int codeKind = equalText(code, kCodeLabour) ? 1 : 2;
-            Met &m = met[slotOf(quint64(quintptr(nm.constData())) ^ quint64(nm.size()))];
-            if (m.chars != nm.constData() || m.size != nm.size()) m = {nm.constData(), nm.size(), &codesOfName[nm]};
-            *m.codes |= codeKind;
+            if (!lastName || !sameCell(nm, *lastName)) {
+                lastCodes = &codesOfName[nm]; // the map's nodes stay put
+                lastName = &nm;
+            }
+            *lastCodes |= codeKind;
         }
         f.runsThrough = true;
         f.orderFree = whole && size <= 0x1p52;
@@ -747,8 +709,8 @@ BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows
 }
 
 void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
-                    BreakdownOptions opt, BreakdownResult &out) {
-    Breakdown b(sheet, items, lines, lineCount, opt, out);
+                    BreakdownOptions opt, BreakdownResult &out, Reuse reuse) {
+    Breakdown b(sheet, items, lines, lineCount, opt, out, reuse);
     b.run(treeCount, out.summaryEnd);
 }
 

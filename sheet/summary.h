@@ -7,6 +7,9 @@
 
 #include "sheet/rows.h"
 
+#include <array>
+#include <unordered_map>
+
 namespace sheet {
 
 // Options of the settings panel read by the breakdown.
@@ -32,9 +35,38 @@ struct BreakdownResult {
     bool annotationMet = false; // an annotation line switched the class display off
 };
 
+// The amount texts of the line rows' unit prices by value, kept from one
+// build to the next: a sheet built again gives a row the very text the row
+// holds already (nothing made, nothing counted up or down), and rows of one
+// price share one text. Those a build did not meet go at its end. Held by
+// whoever builds the sheet again and again (the main window); a fresh one
+// only costs the writing of each price once.
+class UnitPriceTexts {
+public:
+    // Starts a build: what the last one met is kept for this one.
+    void begin();
+    // The text of unit price v (amountText).
+    const QString &text(double v);
+
+private:
+    struct Entry {
+        quint64 bits = 0;
+        const QString *text = nullptr; // into now_, whose nodes stay put
+    };
+    std::unordered_map<quint64, QString> last_, now_;
+    std::array<Entry, 256> recent_{};
+};
+
+// What a build takes over from the builds before it; without them it makes
+// its rows and texts anew, and the sheet reads the same.
+struct Reuse {
+    SpareRows *rows = nullptr;            // the rows of the sheet given up
+    UnitPriceTexts *unitPrices = nullptr; // the unit-price texts of the builds before
+};
+
 // Summary item rows 1..treeCount from the work items (StringGrid7 rows; the
 // quantity and unit columns 19/20 filled with "1"/"式" where empty).
-void writeSummaryRows(Rows &sheet, Rows &items, int treeCount);
+void writeSummaryRows(Rows &sheet, Rows &items, int treeCount, SpareRows *spares = nullptr);
 
 // Number of the last summary row: the work items, the extra expense lines
 // in use and the reserved social-insurance row, plus 8, less one for each of
@@ -45,7 +77,7 @@ int summaryEndRow(int treeCount, int extraLinesInUse, bool socialRow, bool siteH
 // Fills `out` as it goes: a cell that is no number throws txt::ConvertError
 // and leaves what was written and summed so far.
 void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
-                    BreakdownOptions opt, BreakdownResult &out);
+                    BreakdownOptions opt, BreakdownResult &out, Reuse reuse = {});
 
 // What a breakdown over these work items and lines does, known before it is
 // written (writeSummaryRows fills the empty quantities first).

@@ -48,7 +48,7 @@ bool TForm1::refusesFigures(const est::Change &c) {
     for (int r = 1; r <= count; ++r) {
         if (!everyLine && (r >= int(written.size()) || !written[size_t(r)])) continue;
         QStringList cells = lines[size_t(r)];
-        const int bad = pricing::pricedBeyondBounds(cells, settings, step, itemRows);
+        const int bad = pricing::pricedBeyondBounds(cells, settings, step, itemRows, &pricingTexts);
         if (bad >= 0) {
             const QString no = cells.value(line::No).trimmed();
             ui::svc().beep();
@@ -80,8 +80,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     ui::StringGrid &g1 = *StringGrid1;
     const int top = g1.topRow();
     const bool eachCell = c.recalc == est::Recalc::EachCell;
-    const est::Applied done =
-        est::apply(doc, c, eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write);
+    const est::Applied done = est::apply(doc, c, eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write);
     g1.cellsChanged();
     if (c.lineGridRows) g1.setTopRow(std::max(1, top));
     if (eachCell) {

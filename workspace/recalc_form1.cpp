@@ -400,7 +400,7 @@ void pricingPass(TForm1 &f) {
             else if (change & LabourPrice) prefetchLabour(rows, r, last);
             QStringList &row = rows[size_t(r)];
             if (row.isEmpty()) {
-                pricing::priceLine(row, before.settings, step, items);
+                pricing::priceLine(row, before.settings, step, items, nullptr, nullptr, &f.pricingTexts);
                 continue;
             }
             if (change != Everything) {
@@ -421,7 +421,7 @@ void pricingPass(TForm1 &f) {
                             !pricing::labourStays(priced, cache.inputs.settings, before.settings)) {
                             const QString *held = settled.copyOf(k);
                             settled.drop(k);
-                            pricing::priceLabour(row, priced, cache.inputs.settings, before.settings);
+                            pricing::priceLabour(row, priced, cache.inputs.settings, before.settings, &f.pricingTexts);
                             settled.met(r, settled.retake(k, row, held));
                         } else {
                             settled.see(k);
@@ -433,7 +433,7 @@ void pricingPass(TForm1 &f) {
             }
             bool settles = false;
             pricing::Priced priced;
-            pricing::priceLine(row, before.settings, step, items, &settles, &priced);
+            pricing::priceLine(row, before.settings, step, items, &settles, &priced, &f.pricingTexts);
             if (settles) {
                 const int k = settled.add(row, priced);
                 settled.met(r, k);

@@ -360,10 +360,10 @@ struct Estimate {
         lines.resize(size_t(n) + 3, QStringList(line::ColumnCount));
         lines[size_t(n)] = c;
     }
-    void build() {
-        writeSummaryRows(sheet, items, treeCount);
+    void build(SpareRows *spares = nullptr) {
+        writeSummaryRows(sheet, items, treeCount, spares);
         out.summaryEnd = treeCount + 8;
-        writeBreakdown(sheet, items, treeCount, lines, lineCount, opt, out);
+        writeBreakdown(sheet, items, treeCount, lines, lineCount, opt, out, {spares});
     }
     QString at(int col, int row) const { return cellAt(sheet, col, row); }
     QStringList names(int from, int to) const {
@@ -576,8 +576,8 @@ TEST(SheetRows, RowsGrownFromASheetGivenUpReadEmpty) {
     Rows rows;
     {
         SpareRows spare(std::move(old));
-        for (int r = 0; r < 5; ++r) writeCell(rows, Name, r, QString::number(r));
-        writeCell(rows, Spec, 7, QStringLiteral("s"));
+        for (int r = 0; r < 5; ++r) writeCell(rows, Name, r, QString::number(r), &spare);
+        writeCell(rows, Spec, 7, QStringLiteral("s"), &spare);
     }
     ASSERT_EQ(rows.size(), 8u);
     for (int r = 0; r < 8; ++r) {
@@ -593,9 +593,45 @@ TEST(SheetRows, RowsGrownFromASheetGivenUpReadEmpty) {
         }
     }
     EXPECT_EQ(shared.join(""), QString(ColumnCount, QLatin1Char('z')));
-    // Once it is gone, rows are grown as before.
+    // Without it, rows are grown as before.
     writeCell(rows, Name, 9, QStringLiteral("n"));
     EXPECT_EQ(rows[9].size(), ColumnCount);
+}
+
+TEST(SheetRows, RowsAreTakenBackByTheTextOfTheirKey) {
+    // Keys written anew (their own storage) still find their rows: in the
+    // order given up (sought near the last one found) every one, in reverse
+    // (looked up once too many were missed) most; a key with no row gets an
+    // emptied one.
+    for (const bool reversed : {false, true}) {
+        constexpr int n = 300;
+        Rows old(1);
+        for (int i = 0; i < n; ++i) {
+            QStringList row(ColumnCount, QStringLiteral("old"));
+            row[RowKey] = QStringLiteral("k%1").arg(i);
+            old.push_back(row);
+        }
+        std::vector<const QString *> arrays;
+        for (const QStringList &r : old) arrays.push_back(r.constData());
+        Rows rows(1);
+        {
+            SpareRows spare(std::move(old));
+            for (int k = 0; k <= n; ++k) {
+                const int i = reversed ? n - 1 - k : k;
+                RowWriter w(rows, k + 1, k < n ? QStringLiteral("k%1").arg(i) : QStringLiteral("none"), &spare);
+                w.set(Name, QStringLiteral("new"));
+            }
+        }
+        int back = 0;
+        for (int k = 0; k <= n; ++k) {
+            const QStringList &cells = rows[size_t(k + 1)];
+            if (k < n) back += cells.constData() == arrays[size_t((reversed ? n - 1 - k : k) + 1)];
+            ASSERT_EQ(cells.size(), ColumnCount);
+            for (int c = 0; c < ColumnCount; ++c) EXPECT_EQ(cells[c], c == Name ? "new" : "") << k << " " << c;
+        }
+        if (reversed) EXPECT_GE(back, n * 3 / 4);
+        else EXPECT_EQ(back, n);
+    }
 }
 
 TEST(SheetBreakdown, ABuildOverTheRowsOfTheLastSheetReadsAsABuildOnAnEmptySheet) {
@@ -664,19 +700,19 @@ TEST(SheetBreakdown, ABuildOverTheRowsOfTheLastSheetReadsAsABuildOnAnEmptySheet)
         fresh.out = {};
         c.change(fresh);
         Estimate again = fresh;
-        auto build = [](Estimate &e) {
+        auto build = [](Estimate &e, SpareRows *spares) {
             try {
-                e.build();
+                e.build(spares);
             } catch (const txt::ConvertError &) {
                 return false;
             }
             return true;
         };
-        const bool done = build(fresh);
+        const bool done = build(fresh, nullptr);
         bool doneAgain = false;
         {
             SpareRows spare(std::move(last.sheet));
-            doneAgain = build(again);
+            doneAgain = build(again, &spare);
         }
         EXPECT_EQ(doneAgain, done) << c.what;
         EXPECT_EQ(again.sheet, fresh.sheet) << c.what;

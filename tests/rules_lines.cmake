@@ -1,0 +1,25 @@
+# Included by the checks of the rules' sources (no_thread_local.cmake,
+# no_address_keys.cmake): fails, telling `message` and each line, when a line
+# of the sources in SOURCES (comma-separated) matches `pattern`. A comment
+# may name what it matches.
+function(fail_on_rules_lines pattern message)
+  string(REPLACE "," ";" sources "${SOURCES}")
+  list(LENGTH sources count)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "no rules sources given")
+  endif()
+  set(found "")
+  foreach(src IN LISTS sources)
+    file(STRINGS ${src} hits REGEX "${pattern}")
+    foreach(hit IN LISTS hits)
+      string(STRIP "${hit}" hit)
+      if(hit MATCHES "^//")
+        continue()
+      endif()
+      string(APPEND found "\n  ${src}: ${hit}")
+    endforeach()
+  endforeach()
+  if(found)
+    message(FATAL_ERROR "${message}:${found}")
+  endif()
+endfunction()
