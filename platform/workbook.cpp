@@ -1,5 +1,7 @@
 #include "platform/workbook.h"
 
+#include "platform/numbers.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -231,8 +233,15 @@ void Sheet::setNumber(int row, int col, double v) {
 }
 
 void Sheet::setNumericText(int row, int col, const QString &text) {
-    if (isPlainDecimal(text)) setNumber(row, col, text.toDouble());
-    else setString(row, col, text);
+    if (!isPlainDecimal(text)) {
+        setString(row, col, text);
+        return;
+    }
+    // A plain decimal reads the same double either way (both round
+    // correctly); the strict parser is the fast one, the other takes a
+    // number too long for it.
+    const std::optional<double> v = txt::parseReal(text);
+    setNumber(row, col, v ? *v : text.toDouble());
 }
 
 void Sheet::setFormula(int row, int col, const QString &formula) {

@@ -80,6 +80,33 @@ TEST(WorkbookModel, ValuesKeepTheirFormatAndTypes) {
     for (const char *a1 : {"B2", "C2", "B3", "C3"}) EXPECT_EQ(s.cell(q(a1)).fmt, s.cell("B3").fmt) << a1;
 }
 
+// A plain decimal becomes the double its text names, the same as the locale-free
+// reader gives: short and long digit runs, more digits than a double holds,
+// a negative zero, and a number too large for a double.
+TEST(WorkbookModel, PlainDecimalsBecomeTheDoubleTheyName) {
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("積算根拠一覧表"));
+    const QString huge = QString(400, u'9');
+    const QString texts[] = {q("0.1"),
+                             q("12000"),
+                             q("-0"),
+                             q("2.675"),
+                             q("9007199254740993"),
+                             q("12345678901234567890.5"),
+                             q("0.000000000000000000000000000001"),
+                             q("-1234.56789012345678901234567890"),
+                             huge,
+                             u'-' + huge};
+    for (const QString &t : texts) {
+        s.setNumericText(0, 0, t);
+        ASSERT_EQ(s.cell(0, 0).type, xls::CellType::Number) << qPrintable(t);
+        const double want = t.toDouble();
+        const double got = s.cell(0, 0).number;
+        EXPECT_TRUE(got == want || (std::isnan(got) && std::isnan(want))) << qPrintable(t);
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << qPrintable(t);
+    }
+}
+
 TEST(WorkbookModel, BordersApplyToEveryCellOfTheBlock) {
     xls::Workbook wb;
     xls::Sheet &s = wb.addSheet(q("内訳書"));
