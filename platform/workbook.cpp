@@ -40,11 +40,12 @@ Value Cell::value() const {
 }
 
 // ---- addresses ----------------------------------------------------------------
-int columnIndex(const QString &letters) {
+int columnIndex(QStringView letters) {
     if (letters.isEmpty() || letters.size() > 3) return -1;
     int col = 0;
     for (QChar ch : letters) {
-        const char16_t c = ch.toUpper().unicode();
+        const char16_t u = ch.unicode();
+        const char16_t c = u >= 128 ? ch.toUpper().unicode() : u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
         if (c < u'A' || c > u'Z') return -1;
         col = col * 26 + (c - u'A' + 1);
     }
@@ -59,7 +60,7 @@ QString columnName(int col) {
 
 QString refName(int row, int col) { return columnName(col) + QString::number(row + 1); }
 
-CellRef parseRef(const QString &a1) {
+CellRef parseRef(QStringView a1) {
     qsizetype i = 0;
     const qsizetype n = a1.size();
     if (i < n && a1[i] == u'$') ++i;
@@ -69,14 +70,15 @@ CellRef parseRef(const QString &a1) {
     if (i < n && a1[i] == u'$') ++i;
     const qsizetype r0 = i;
     while (i < n && a1[i].isDigit() && a1[i].unicode() < 128) ++i;
-    if (col < 0 || i != n || i == r0 || a1[r0] == u'0') return {};
-    bool ok = false;
-    const qlonglong row = a1.mid(r0).toLongLong(&ok);
-    if (!ok || row < 1 || row > kMaxRows) return {};
-    return {int(row - 1), col};
+    // Digits without a leading zero: more than 7 of them make a row past the last.
+    if (col < 0 || i != n || i == r0 || a1[r0] == u'0' || n - r0 > 7) return {};
+    int row = 0;
+    for (qsizetype k = r0; k < n; ++k) row = row * 10 + (a1[k].unicode() - u'0');
+    if (row > kMaxRows) return {};
+    return {row - 1, col};
 }
 
-bool isPlainDecimal(const QString &s) {
+bool isPlainDecimal(QStringView s) {
     qsizetype i = 0;
     const qsizetype n = s.size();
     if (i < n && s[i] == u'-') ++i;

@@ -154,9 +154,9 @@ struct CellRef {
     bool valid() const { return row >= 0 && col >= 0; }
 };
 // "B40" / "$B$40" -> {39, 1}; an invalid address gives {-1, -1}.
-CellRef parseRef(const QString &a1);
+CellRef parseRef(QStringView a1);
 // Column number (0-based) of "A".."XFD"; -1 when not a column name.
-int columnIndex(const QString &letters);
+int columnIndex(QStringView letters);
 QString columnName(int col);       // 0 -> "A", 26 -> "AA"
 QString refName(int row, int col); // (39, 1) -> "B40"
 
@@ -333,7 +333,7 @@ private:
 
 // True when s is a plain decimal number: an optional "-", digits, an optional
 // "." with digits ("120000", "-3", "2.5", "1.60"); no exponent, blank or sign "+".
-bool isPlainDecimal(const QString &s);
+bool isPlainDecimal(QStringView s);
 
 template <class F>
 Range &Range::apply(F &&change) {
