@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 namespace xls {
@@ -100,48 +101,107 @@ Range::Range(Sheet &s, int r1, int c1, int r2, int c2)
     if (r1_ < 0 || c1_ < 0 || r2_ >= kMaxRows || c2_ >= kMaxCols) throw std::out_of_range("range outside the sheet");
 }
 
+namespace {
+// The attributes Range sets one at a time (Workbook::Change); a border
+// edge e is kBorder + e.
+enum Attribute : int {
+    kFontName,
+    kFontSize,
+    kBold,
+    kItalic,
+    kUnderline,
+    kFontColor,
+    kHAlign,
+    kVAlign,
+    kOrientation,
+    kWrap,
+    kShrink,
+    kNumberFormat,
+    kInterior,
+    kBorder
+};
+} // namespace
+
+int Workbook::textNumber(const QString &text) {
+    const qsizetype i = texts_.indexOf(text);
+    if (i >= 0) return int(i);
+    texts_.append(text);
+    return int(texts_.size() - 1);
+}
+
+template <class F>
+int Workbook::changed(int from, int attribute, qint64 value, F &&change) {
+    const Change key{from, attribute, value};
+    const auto it = changes_.constFind(key);
+    if (it != changes_.constEnd()) return *it;
+    Format f = format(from);
+    change(f);
+    const int to = intern(f);
+    changes_.insert(key, to);
+    return to;
+}
+
+template <class F>
+Range &Range::set(int attribute, qint64 value, F &&change) {
+    Workbook &wb = s_->workbook();
+    int from = -1, to = 0; // cells next to each other mostly share a format
+    for (int r = r1_; r <= r2_; ++r) {
+        s_->at(r, c2_); // the row's cells up to the block's last one made at once
+        for (int c = c1_; c <= c2_; ++c) {
+            Cell &cell = s_->at(r, c);
+            if (cell.fmt != from) {
+                from = cell.fmt;
+                to = wb.changed(from, attribute, value, change);
+            }
+            cell.fmt = to;
+        }
+    }
+    return *this;
+}
+
 Range &Range::setFontName(const QString &name) {
-    return apply([&](Format &f) { f.fontName = name; });
+    return set(kFontName, s_->workbook().textNumber(name), [&](Format &f) { f.fontName = name; });
 }
 Range &Range::setFontSize(double pt) {
-    return apply([&](Format &f) { f.fontSize = pt; });
+    return set(kFontSize, std::bit_cast<qint64>(pt), [&](Format &f) { f.fontSize = pt; });
 }
 Range &Range::setBold(bool on) {
-    return apply([&](Format &f) { f.bold = on; });
+    return set(kBold, on, [&](Format &f) { f.bold = on; });
 }
 Range &Range::setItalic(bool on) {
-    return apply([&](Format &f) { f.italic = on; });
+    return set(kItalic, on, [&](Format &f) { f.italic = on; });
 }
 Range &Range::setUnderline(Underline u) {
-    return apply([&](Format &f) { f.underline = u; });
+    return set(kUnderline, int(u), [&](Format &f) { f.underline = u; });
 }
 Range &Range::setFontColor(int rgb) {
-    return apply([&](Format &f) { f.fontColor = rgb; });
+    return set(kFontColor, rgb, [&](Format &f) { f.fontColor = rgb; });
 }
 Range &Range::setHAlign(int code) {
-    return apply([&](Format &f) { f.hAlign = code; });
+    return set(kHAlign, code, [&](Format &f) { f.hAlign = code; });
 }
 Range &Range::setVAlign(int code) {
-    return apply([&](Format &f) { f.vAlign = code; });
+    return set(kVAlign, code, [&](Format &f) { f.vAlign = code; });
 }
 Range &Range::setOrientation(int deg) {
-    return apply([&](Format &f) { f.orientation = deg; });
+    return set(kOrientation, deg, [&](Format &f) { f.orientation = deg; });
 }
 Range &Range::setWrap(bool on) {
-    return apply([&](Format &f) { f.wrap = on; });
+    return set(kWrap, on, [&](Format &f) { f.wrap = on; });
 }
 Range &Range::setShrink(bool on) {
-    return apply([&](Format &f) { f.shrink = on; });
+    return set(kShrink, on, [&](Format &f) { f.shrink = on; });
 }
 Range &Range::setNumberFormat(const QString &nf) {
-    return apply([&](Format &f) { f.numberFormat = nf; });
+    return set(kNumberFormat, s_->workbook().textNumber(nf), [&](Format &f) { f.numberFormat = nf; });
 }
 Range &Range::setInteriorColor(int rgb) {
-    return apply([&](Format &f) { f.interiorColor = rgb; });
+    return set(kInterior, rgb, [&](Format &f) { f.interiorColor = rgb; });
 }
 
 Range &Range::setBorder(Edge e, int style, int weight) {
-    return apply([&](Format &f) { f.border(e) = Border{style, weight}; });
+    return set(kBorder + e, qint64(style) << 32 | quint32(weight),
+               [&](Format &f) { f.border(e) = Border{style, weight}; });
 }
 
 Range &Range::merge() {
@@ -187,17 +247,14 @@ CellRef checkedRef(const QString &a1) {
 }
 } // namespace
 
-const Cell &Sheet::cell(int row, int col) const {
-    if (row < 0 || col < 0 || row >= int(rows_.size()) || col >= int(rows_[row].size())) return kBlank;
-    return rows_[row][col];
-}
+const Cell &Sheet::blank() { return kBlank; }
 
 const Cell &Sheet::cell(const QString &a1) const {
     const CellRef r = parseRef(a1);
     return cell(r.row, r.col);
 }
 
-Cell &Sheet::at(int row, int col) {
+Cell &Sheet::grown(int row, int col) {
     checkCell(row, col);
     if (row >= int(rows_.size())) rows_.resize(size_t(row) + 1);
     auto &cells = rows_[row];
@@ -209,27 +266,25 @@ const Format &Sheet::format(int row, int col) const { return wb_->format(cell(ro
 
 void Sheet::setFormat(int row, int col, const Format &f) { at(row, col).fmt = wb_->intern(f); }
 
-void Sheet::setBlank(int row, int col) {
+Cell &Sheet::cleared(int row, int col) {
     Cell &c = at(row, col);
     const int fmt = c.fmt;
     c = Cell();
     c.fmt = fmt;
+    return c;
 }
 
+void Sheet::setBlank(int row, int col) { cleared(row, col); }
+
 void Sheet::setString(int row, int col, const QString &text) {
-    if (text.isEmpty() || text == u" ") {
-        setBlank(row, col);
-        return;
-    }
-    setBlank(row, col);
-    Cell &c = at(row, col);
+    Cell &c = cleared(row, col);
+    if (text.isEmpty() || text == u" ") return;
     c.type = CellType::String;
     c.text = text;
 }
 
 void Sheet::setNumber(int row, int col, double v) {
-    setBlank(row, col);
-    Cell &c = at(row, col);
+    Cell &c = cleared(row, col);
     c.type = CellType::Number;
     c.number = v;
 }
@@ -247,15 +302,13 @@ void Sheet::setNumericText(int row, int col, const QString &text) {
 }
 
 void Sheet::setFormula(int row, int col, const QString &formula) {
-    setBlank(row, col);
-    Cell &c = at(row, col);
+    Cell &c = cleared(row, col);
     c.type = CellType::Formula;
     c.formula = formula.startsWith(u'=') ? formula : u'=' + formula;
 }
 
 void Sheet::setError(int row, int col, const QString &error) {
-    setBlank(row, col);
-    Cell &c = at(row, col);
+    Cell &c = cleared(row, col);
     c.type = CellType::Error;
     c.text = error;
 }
@@ -346,6 +399,8 @@ Workbook &Workbook::operator=(Workbook &&o) noexcept {
     sheets_ = std::move(o.sheets_);
     formats_ = std::move(o.formats_);
     formatIndex_ = std::move(o.formatIndex_);
+    changes_ = std::move(o.changes_);
+    texts_ = std::move(o.texts_);
     for (auto &s : sheets_) s->wb_ = this;
     return *this;
 }
