@@ -79,6 +79,7 @@ private:
         auto n = std::make_unique<Node>();
         n->kind = Node::Binary;
         n->op = op;
+        n->kids.reserve(2);
         n->kids.push_back(std::move(a));
         n->kids.push_back(std::move(b));
         return n;
