@@ -330,7 +330,8 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
     auto text = [&](int x, int xc, const QString &v) {
         Range r = s.range(x, xc, x, xc);
         r.setFontSize(10);
-        const bool wrap = !in.noWrap && txt::cp932Length(v) >= 29;
+        // (14 characters take 28 bytes at the most.)
+        const bool wrap = !in.noWrap && v.size() > 14 && txt::cp932Length(v) >= 29;
         if (!wrap) {
             r.setShrink();
             s.setString(x, xc, v);

@@ -131,13 +131,13 @@ int Workbook::textNumber(const QString &text) {
 
 template <class F>
 int Workbook::changed(int from, int attribute, qint64 value, F &&change) {
-    const Change key{from, attribute, value};
-    const auto it = changes_.constFind(key);
-    if (it != changes_.constEnd()) return *it;
+    if (from >= int(changes_.size())) changes_.resize(size_t(from) + 1);
+    for (const Change &c : changes_[size_t(from)])
+        if (c.attribute == attribute && c.value == value) return c.to;
     Format f = format(from);
     change(f);
     const int to = intern(f);
-    changes_.insert(key, to);
+    changes_[size_t(from)].push_back({attribute, value, to});
     return to;
 }
 

@@ -352,15 +352,11 @@ private:
     // attributes on the same few formats cell after cell. Texts (font names,
     // number formats) are named by their place in texts_.
     struct Change {
-        int from;
         int attribute;
         qint64 value;
-        bool operator==(const Change &) const = default;
-        friend size_t qHash(const Change &c, size_t seed = 0) {
-            return qHashMulti(seed, c.from, c.attribute, c.value);
-        }
+        int to;
     };
-    QHash<Change, int> changes_;
+    std::vector<std::vector<Change>> changes_; // by the format changed: few each
     QStringList texts_;
     int textNumber(const QString &text);
     template <class F>
