@@ -330,7 +330,8 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
     auto text = [&](int x, int xc, const QString &v) {
         Range r = s.range(x, xc, x, xc);
         r.setFontSize(10);
-        const bool wrap = !in.noWrap && txt::cp932Length(v) >= 29;
+        // (14 characters take 28 bytes at the most.)
+        const bool wrap = !in.noWrap && v.size() > 14 && txt::cp932Length(v) >= 29;
         if (!wrap) {
             r.setShrink();
             s.setString(x, xc, v);
@@ -552,16 +553,19 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
     // Every cell: size 10, shrink to fit, and the separator format of the
     // "1,000" example where the column has it; one shared format a column.
     std::vector<int> columnFormat;
+    std::vector<QStringList> formulaParts; // a formula column's text around its row numbers
     for (const BasisColumn &col : kBasis) {
         Format f;
         f.fontSize = 10;
         f.shrink = true;
         if (col.thousands) f.numberFormat = kThousands;
         columnFormat.push_back(wb.intern(f));
+        formulaParts.push_back(col.formula ? QString::fromLatin1(col.formula).split(QStringLiteral("%1")) : QStringList());
     }
     for (int k = 0; k < int(in.lines.size()); ++k) {
         const QStringList &cells = in.lines[size_t(k)];
         const int x = k; // 0-based row of sheet row k + 1
+        s.at(x, kBasisColumns - 1); // the row's cells made at once
         for (int c = 0; c < kBasisColumns; ++c) {
             const BasisColumn &col = kBasis[c];
             s.at(x, c).fmt = columnFormat[size_t(c)];
@@ -583,7 +587,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
                 break;
             case Kind::Formula:
                 if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));
-                else s.setFormula(x, c, QString::fromLatin1(col.formula).arg(x + 1));
+                else s.setFormula(x, c, formulaParts[size_t(c)].join(QString::number(x + 1)));
                 break;
             }
         }

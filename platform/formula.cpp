@@ -20,12 +20,16 @@ const QString kRef = QStringLiteral("#REF!");
 const QString kNum = QStringLiteral("#NUM!");
 
 // ---- syntax tree ----------------------------------------------------------------
+// The operators of Unary and Binary nodes.
+enum class Op : char { None, Neg, Plus, Add, Sub, Mul, Div, Pow, Concat, Eq, Ne, Lt, Gt, Le, Ge };
+
 struct Node {
     enum Kind { Literal, Ref, Block, Unary, Percent, Binary, Call, Missing } kind = Literal;
     Value value;    // Literal
     int sheet = -1; // Ref, Block: -1 = the formula's own sheet; -2 unknown sheet
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    QString op; // Unary, Binary; the function name of a Call
+    Op op = Op::None; // Unary, Binary
+    QString name;     // Call: the function name in capitals
     std::vector<std::unique_ptr<Node>> kids;
 };
 using NodeP = std::unique_ptr<Node>;
@@ -35,7 +39,8 @@ struct ParseError {};
 // ---- parser ----------------------------------------------------------------------
 class Parser {
 public:
-    Parser(const Workbook &wb, const QString &text) : wb_(wb), s_(text) {
+    // The text is read in place: it must stay as it is while the parser runs.
+    Parser(const Workbook &wb, QStringView text) : wb_(wb), s_(text) {
         if (s_.startsWith(u'=')) pos_ = 1;
     }
 
@@ -51,7 +56,7 @@ public:
 
 private:
     const Workbook &wb_;
-    QString s_;
+    QStringView s_;
     qsizetype pos_ = 0;
 
     void skip() {
@@ -59,21 +64,22 @@ private:
     }
     bool eat(QStringView tok) {
         skip();
-        if (QStringView(s_).mid(pos_).startsWith(tok)) {
-            pos_ += tok.size();
-            return true;
-        }
-        return false;
+        if (s_.size() - pos_ < tok.size()) return false;
+        for (qsizetype i = 0; i < tok.size(); ++i)
+            if (s_[pos_ + i] != tok[i]) return false;
+        pos_ += tok.size();
+        return true;
     }
     QChar peek() {
         skip();
         return pos_ < s_.size() ? s_[pos_] : QChar();
     }
 
-    static NodeP binary(const QString &op, NodeP a, NodeP b) {
+    static NodeP binary(Op op, NodeP a, NodeP b) {
         auto n = std::make_unique<Node>();
         n->kind = Node::Binary;
         n->op = op;
+        n->kids.reserve(2);
         n->kids.push_back(std::move(a));
         n->kids.push_back(std::move(b));
         return n;
@@ -81,49 +87,51 @@ private:
 
     NodeP comparison() {
         NodeP a = concat();
+        static const std::pair<QStringView, Op> ops[] = {{u"<>", Op::Ne}, {u"<=", Op::Le}, {u">=", Op::Ge},
+                                                         {u"=", Op::Eq},  {u"<", Op::Lt},  {u">", Op::Gt}};
         for (;;) {
-            QString op;
-            for (QStringView t : {u"<>", u"<=", u">=", u"=", u"<", u">"})
+            const QChar c = peek();
+            if (c != u'<' && c != u'>' && c != u'=') return a;
+            Op op = Op::None;
+            for (const auto &[t, o] : ops)
                 if (eat(t)) {
-                    op = t.toString();
+                    op = o;
                     break;
                 }
-            if (op.isEmpty()) return a;
             a = binary(op, std::move(a), concat());
         }
     }
     NodeP concat() {
         NodeP a = additive();
-        while (eat(u"&")) a = binary(QStringLiteral("&"), std::move(a), additive());
+        while (eat(u"&")) a = binary(Op::Concat, std::move(a), additive());
         return a;
     }
     NodeP additive() {
         NodeP a = term();
         for (;;) {
-            if (eat(u"+")) a = binary(QStringLiteral("+"), std::move(a), term());
-            else if (eat(u"-")) a = binary(QStringLiteral("-"), std::move(a), term());
+            if (eat(u"+")) a = binary(Op::Add, std::move(a), term());
+            else if (eat(u"-")) a = binary(Op::Sub, std::move(a), term());
             else return a;
         }
     }
     NodeP term() {
         NodeP a = power();
         for (;;) {
-            if (eat(u"*")) a = binary(QStringLiteral("*"), std::move(a), power());
-            else if (eat(u"/")) a = binary(QStringLiteral("/"), std::move(a), power());
+            if (eat(u"*")) a = binary(Op::Mul, std::move(a), power());
+            else if (eat(u"/")) a = binary(Op::Div, std::move(a), power());
             else return a;
         }
     }
     NodeP power() {
         NodeP a = unary();
-        while (eat(u"^")) a = binary(QStringLiteral("^"), std::move(a), unary());
+        while (eat(u"^")) a = binary(Op::Pow, std::move(a), unary());
         return a;
     }
     NodeP unary() {
         if (eat(u"-") || (peek() == u'+' && eat(u"+"))) {
-            const QString op = s_[pos_ - 1] == u'-' ? QStringLiteral("-") : QStringLiteral("+");
             auto n = std::make_unique<Node>();
             n->kind = Node::Unary;
-            n->op = op;
+            n->op = s_[pos_ - 1] == u'-' ? Op::Neg : Op::Plus;
             n->kids.push_back(unary());
             return n;
         }
@@ -154,10 +162,16 @@ private:
                 while (pos_ < s_.size() && s_[pos_].isDigit()) ++pos_;
             }
         }
-        bool ok = false;
-        const double v = s_.mid(start, pos_ - start).toDouble(&ok);
-        if (!ok) throw ParseError();
-        return literal(Value::num(v));
+        // A plain decimal reads the same double with the strict parser (both
+        // round correctly); any other form as the locale-free reader takes it.
+        const QString t = s_.mid(start, pos_ - start).toString();
+        std::optional<double> v = isPlainDecimal(t) ? txt::parseReal(t) : std::nullopt;
+        if (!v) {
+            bool ok = false;
+            v = t.toDouble(&ok);
+            if (!ok) throw ParseError();
+        }
+        return literal(Value::num(*v));
     }
 
     NodeP string() {
@@ -194,25 +208,30 @@ private:
     NodeP reference(int sheet) {
         const auto a = cellRef();
         if (!a) throw ParseError();
+        return reference(sheet, *a);
+    }
+
+    // The reference that starts with the address a (read already): one cell or a block.
+    NodeP reference(int sheet, const CellRef &a) {
         auto n = std::make_unique<Node>();
         n->kind = Node::Ref;
         n->sheet = sheet;
-        n->r1 = n->r2 = a->row;
-        n->c1 = n->c2 = a->col;
+        n->r1 = n->r2 = a.row;
+        n->c1 = n->c2 = a.col;
         if (eat(u":")) {
             const auto b = cellRef();
             if (!b) throw ParseError();
             n->kind = Node::Block;
-            n->r1 = std::min(a->row, b->row);
-            n->r2 = std::max(a->row, b->row);
-            n->c1 = std::min(a->col, b->col);
-            n->c2 = std::max(a->col, b->col);
+            n->r1 = std::min(a.row, b->row);
+            n->r2 = std::max(a.row, b->row);
+            n->c1 = std::min(a.col, b->col);
+            n->c2 = std::max(a.col, b->col);
         }
         return n;
     }
 
-    int sheetNumber(const QString &name) const {
-        const int i = wb_.sheetIndex(name);
+    int sheetNumber(QStringView name) const {
+        const int i = wb_.sheetIndex(name.toString());
         return i < 0 ? -2 : i;
     }
 
@@ -228,8 +247,8 @@ private:
         if (c.isDigit() || c == u'.') return number();
         if (c == u'"') return string();
         if (c == u'#') {
-            for (const char *e : {"#DIV/0!", "#VALUE!", "#NAME?", "#REF!", "#N/A", "#NUM!", "#NULL!"})
-                if (eat(QString::fromLatin1(e))) return literal(Value::error(QString::fromLatin1(e)));
+            for (QStringView e : {u"#DIV/0!", u"#VALUE!", u"#NAME?", u"#REF!", u"#N/A", u"#NUM!", u"#NULL!"})
+                if (eat(e)) return literal(Value::error(e.toString()));
             throw ParseError();
         }
         if (c == u'\'') {
@@ -255,7 +274,7 @@ private:
         const qsizetype start = pos_;
         qsizetype p = pos_;
         while (p < s_.size() && nameChar(s_[p])) ++p;
-        const QString word = s_.mid(start, p - start);
+        const QStringView word = s_.mid(start, p - start);
         if (p < s_.size() && s_[p] == u'!') {
             pos_ = p + 1;
             return reference(sheetNumber(word));
@@ -266,7 +285,7 @@ private:
             pos_ = q + 1;
             auto n = std::make_unique<Node>();
             n->kind = Node::Call;
-            n->op = word.toUpper();
+            n->name = word.toString().toUpper();
             if (eat(u")")) return n;
             for (;;) {
                 const QChar d = peek();
@@ -282,13 +301,10 @@ private:
                 throw ParseError();
             }
         }
-        const QString upper = word.toUpper();
-        if (upper == u"TRUE" || upper == u"FALSE") {
-            pos_ = p;
-            return literal(Value::boolean(upper == u"TRUE"));
-        }
-        if (parseRef(word).valid()) return reference(-1);
         pos_ = p;
+        if (const CellRef a = parseRef(word); a.valid()) return reference(-1, a);
+        const bool isTrue = word.compare(u"TRUE", Qt::CaseInsensitive) == 0;
+        if (isTrue || word.compare(u"FALSE", Qt::CaseInsensitive) == 0) return literal(Value::boolean(isTrue));
         unknown = true;
         return literal(Value::error(kName));
     }
@@ -457,7 +473,7 @@ private:
         case Node::Unary: {
             Value v = toNumber(scalar(*n.kids[0], sheet));
             if (v.isError()) return v;
-            return Value::num(n.op == u"-" ? -v.number : v.number);
+            return Value::num(n.op == Op::Neg ? -v.number : v.number);
         }
         case Node::Percent: {
             Value v = toNumber(scalar(*n.kids[0], sheet));
@@ -472,37 +488,37 @@ private:
     Value binaryOp(const Node &n, int sheet) {
         Value a = scalar(*n.kids[0], sheet);
         Value b = scalar(*n.kids[1], sheet);
-        const QString &op = n.op;
+        const Op op = n.op;
         if (a.isError()) return a;
         if (b.isError()) return b;
-        if (op == u"&") return Value::str(valueText(a) + valueText(b));
-        if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
-            const int c = compareValues(a, b);
-            bool r = false;
-            if (op == u"=") r = c == 0;
-            else if (op == u"<>") r = c != 0;
-            else if (op == u"<") r = c < 0;
-            else if (op == u">") r = c > 0;
-            else if (op == u"<=") r = c <= 0;
-            else r = c >= 0;
-            return Value::boolean(r);
+        switch (op) {
+        case Op::Concat: return Value::str(valueText(a) + valueText(b));
+        case Op::Eq: return Value::boolean(compareValues(a, b) == 0);
+        case Op::Ne: return Value::boolean(compareValues(a, b) != 0);
+        case Op::Lt: return Value::boolean(compareValues(a, b) < 0);
+        case Op::Gt: return Value::boolean(compareValues(a, b) > 0);
+        case Op::Le: return Value::boolean(compareValues(a, b) <= 0);
+        case Op::Ge: return Value::boolean(compareValues(a, b) >= 0);
+        default: break;
         }
         a = toNumber(a);
         if (a.isError()) return a;
         b = toNumber(b);
         if (b.isError()) return b;
         const double x = a.number, y = b.number;
-        if (op == u"+") return finiteNumber(x + y);
-        if (op == u"-") return finiteNumber(x - y);
-        if (op == u"*") return finiteNumber(x * y);
-        if (op == u"/") return y == 0 ? Value::error(kDiv0) : finiteNumber(x / y);
-        if (op == u"^") {
+        switch (op) {
+        case Op::Add: return finiteNumber(x + y);
+        case Op::Sub: return finiteNumber(x - y);
+        case Op::Mul: return finiteNumber(x * y);
+        case Op::Div: return y == 0 ? Value::error(kDiv0) : finiteNumber(x / y);
+        case Op::Pow: {
             if (x == 0 && y == 0) return Value::error(kNum);
             if (x == 0 && y < 0) return Value::error(kDiv0);
             const double r = std::pow(x, y);
             return finiteNumber(r);
         }
-        return Value::error(kValue);
+        default: return Value::error(kValue);
+        }
     }
 
     // Runs f over the values of an argument: the cells of a reference or block
@@ -573,7 +589,7 @@ private:
     }
 
     Value call(const Node &n, int sheet) {
-        const QString &fn = n.op;
+        const QString &fn = n.name;
         const size_t argc = n.kids.size();
         auto arity = [&](size_t lo, size_t hi) { return argc >= lo && argc <= hi; };
         if (fn == u"SUM" || fn == u"MIN" || fn == u"MAX") return argc ? aggregate(n, sheet, fn) : Value::error(kValue);

@@ -1,6 +1,9 @@
 #include "platform/workbook.h"
 
+#include "platform/numbers.h"
+
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 namespace xls {
@@ -38,11 +41,12 @@ Value Cell::value() const {
 }
 
 // ---- addresses ----------------------------------------------------------------
-int columnIndex(const QString &letters) {
+int columnIndex(QStringView letters) {
     if (letters.isEmpty() || letters.size() > 3) return -1;
     int col = 0;
     for (QChar ch : letters) {
-        const char16_t c = ch.toUpper().unicode();
+        const char16_t u = ch.unicode();
+        const char16_t c = u >= 128 ? ch.toUpper().unicode() : u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
         if (c < u'A' || c > u'Z') return -1;
         col = col * 26 + (c - u'A' + 1);
     }
@@ -57,7 +61,7 @@ QString columnName(int col) {
 
 QString refName(int row, int col) { return columnName(col) + QString::number(row + 1); }
 
-CellRef parseRef(const QString &a1) {
+CellRef parseRef(QStringView a1) {
     qsizetype i = 0;
     const qsizetype n = a1.size();
     if (i < n && a1[i] == u'$') ++i;
@@ -67,14 +71,15 @@ CellRef parseRef(const QString &a1) {
     if (i < n && a1[i] == u'$') ++i;
     const qsizetype r0 = i;
     while (i < n && a1[i].isDigit() && a1[i].unicode() < 128) ++i;
-    if (col < 0 || i != n || i == r0 || a1[r0] == u'0') return {};
-    bool ok = false;
-    const qlonglong row = a1.mid(r0).toLongLong(&ok);
-    if (!ok || row < 1 || row > kMaxRows) return {};
-    return {int(row - 1), col};
+    // Digits without a leading zero: more than 7 of them make a row past the last.
+    if (col < 0 || i != n || i == r0 || a1[r0] == u'0' || n - r0 > 7) return {};
+    int row = 0;
+    for (qsizetype k = r0; k < n; ++k) row = row * 10 + (a1[k].unicode() - u'0');
+    if (row > kMaxRows) return {};
+    return {row - 1, col};
 }
 
-bool isPlainDecimal(const QString &s) {
+bool isPlainDecimal(QStringView s) {
     qsizetype i = 0;
     const qsizetype n = s.size();
     if (i < n && s[i] == u'-') ++i;
@@ -96,48 +101,107 @@ Range::Range(Sheet &s, int r1, int c1, int r2, int c2)
     if (r1_ < 0 || c1_ < 0 || r2_ >= kMaxRows || c2_ >= kMaxCols) throw std::out_of_range("range outside the sheet");
 }
 
+namespace {
+// The attributes Range sets one at a time (Workbook::Change); a border
+// edge e is kBorder + e.
+enum Attribute : int {
+    kFontName,
+    kFontSize,
+    kBold,
+    kItalic,
+    kUnderline,
+    kFontColor,
+    kHAlign,
+    kVAlign,
+    kOrientation,
+    kWrap,
+    kShrink,
+    kNumberFormat,
+    kInterior,
+    kBorder
+};
+} // namespace
+
+int Workbook::textNumber(const QString &text) {
+    const qsizetype i = texts_.indexOf(text);
+    if (i >= 0) return int(i);
+    texts_.append(text);
+    return int(texts_.size() - 1);
+}
+
+template <class F>
+int Workbook::changed(int from, int attribute, qint64 value, F &&change) {
+    if (from >= int(changes_.size())) changes_.resize(size_t(from) + 1);
+    for (const Change &c : changes_[size_t(from)])
+        if (c.attribute == attribute && c.value == value) return c.to;
+    Format f = format(from);
+    change(f);
+    const int to = intern(f);
+    changes_[size_t(from)].push_back({attribute, value, to});
+    return to;
+}
+
+template <class F>
+Range &Range::set(int attribute, qint64 value, F &&change) {
+    Workbook &wb = s_->workbook();
+    int from = -1, to = 0; // cells next to each other mostly share a format
+    for (int r = r1_; r <= r2_; ++r) {
+        s_->at(r, c2_); // the row's cells up to the block's last one made at once
+        for (int c = c1_; c <= c2_; ++c) {
+            Cell &cell = s_->at(r, c);
+            if (cell.fmt != from) {
+                from = cell.fmt;
+                to = wb.changed(from, attribute, value, change);
+            }
+            cell.fmt = to;
+        }
+    }
+    return *this;
+}
+
 Range &Range::setFontName(const QString &name) {
-    return apply([&](Format &f) { f.fontName = name; });
+    return set(kFontName, s_->workbook().textNumber(name), [&](Format &f) { f.fontName = name; });
 }
 Range &Range::setFontSize(double pt) {
-    return apply([&](Format &f) { f.fontSize = pt; });
+    return set(kFontSize, std::bit_cast<qint64>(pt), [&](Format &f) { f.fontSize = pt; });
 }
 Range &Range::setBold(bool on) {
-    return apply([&](Format &f) { f.bold = on; });
+    return set(kBold, on, [&](Format &f) { f.bold = on; });
 }
 Range &Range::setItalic(bool on) {
-    return apply([&](Format &f) { f.italic = on; });
+    return set(kItalic, on, [&](Format &f) { f.italic = on; });
 }
 Range &Range::setUnderline(Underline u) {
-    return apply([&](Format &f) { f.underline = u; });
+    return set(kUnderline, int(u), [&](Format &f) { f.underline = u; });
 }
 Range &Range::setFontColor(int rgb) {
-    return apply([&](Format &f) { f.fontColor = rgb; });
+    return set(kFontColor, rgb, [&](Format &f) { f.fontColor = rgb; });
 }
 Range &Range::setHAlign(int code) {
-    return apply([&](Format &f) { f.hAlign = code; });
+    return set(kHAlign, code, [&](Format &f) { f.hAlign = code; });
 }
 Range &Range::setVAlign(int code) {
-    return apply([&](Format &f) { f.vAlign = code; });
+    return set(kVAlign, code, [&](Format &f) { f.vAlign = code; });
 }
 Range &Range::setOrientation(int deg) {
-    return apply([&](Format &f) { f.orientation = deg; });
+    return set(kOrientation, deg, [&](Format &f) { f.orientation = deg; });
 }
 Range &Range::setWrap(bool on) {
-    return apply([&](Format &f) { f.wrap = on; });
+    return set(kWrap, on, [&](Format &f) { f.wrap = on; });
 }
 Range &Range::setShrink(bool on) {
-    return apply([&](Format &f) { f.shrink = on; });
+    return set(kShrink, on, [&](Format &f) { f.shrink = on; });
 }
 Range &Range::setNumberFormat(const QString &nf) {
-    return apply([&](Format &f) { f.numberFormat = nf; });
+    return set(kNumberFormat, s_->workbook().textNumber(nf), [&](Format &f) { f.numberFormat = nf; });
 }
 Range &Range::setInteriorColor(int rgb) {
-    return apply([&](Format &f) { f.interiorColor = rgb; });
+    return set(kInterior, rgb, [&](Format &f) { f.interiorColor = rgb; });
 }
 
 Range &Range::setBorder(Edge e, int style, int weight) {
-    return apply([&](Format &f) { f.border(e) = Border{style, weight}; });
+    return set(kBorder + e, qint64(style) << 32 | quint32(weight),
+               [&](Format &f) { f.border(e) = Border{style, weight}; });
 }
 
 Range &Range::merge() {
@@ -183,17 +247,14 @@ CellRef checkedRef(const QString &a1) {
 }
 } // namespace
 
-const Cell &Sheet::cell(int row, int col) const {
-    if (row < 0 || col < 0 || row >= int(rows_.size()) || col >= int(rows_[row].size())) return kBlank;
-    return rows_[row][col];
-}
+const Cell &Sheet::blank() { return kBlank; }
 
 const Cell &Sheet::cell(const QString &a1) const {
     const CellRef r = parseRef(a1);
     return cell(r.row, r.col);
 }
 
-Cell &Sheet::at(int row, int col) {
+Cell &Sheet::grown(int row, int col) {
     checkCell(row, col);
     if (row >= int(rows_.size())) rows_.resize(size_t(row) + 1);
     auto &cells = rows_[row];
@@ -205,46 +266,49 @@ const Format &Sheet::format(int row, int col) const { return wb_->format(cell(ro
 
 void Sheet::setFormat(int row, int col, const Format &f) { at(row, col).fmt = wb_->intern(f); }
 
-void Sheet::setBlank(int row, int col) {
+Cell &Sheet::cleared(int row, int col) {
     Cell &c = at(row, col);
     const int fmt = c.fmt;
     c = Cell();
     c.fmt = fmt;
+    return c;
 }
 
+void Sheet::setBlank(int row, int col) { cleared(row, col); }
+
 void Sheet::setString(int row, int col, const QString &text) {
-    if (text.isEmpty() || text == u" ") {
-        setBlank(row, col);
-        return;
-    }
-    setBlank(row, col);
-    Cell &c = at(row, col);
+    Cell &c = cleared(row, col);
+    if (text.isEmpty() || text == u" ") return;
     c.type = CellType::String;
     c.text = text;
 }
 
 void Sheet::setNumber(int row, int col, double v) {
-    setBlank(row, col);
-    Cell &c = at(row, col);
+    Cell &c = cleared(row, col);
     c.type = CellType::Number;
     c.number = v;
 }
 
 void Sheet::setNumericText(int row, int col, const QString &text) {
-    if (isPlainDecimal(text)) setNumber(row, col, text.toDouble());
-    else setString(row, col, text);
+    if (!isPlainDecimal(text)) {
+        setString(row, col, text);
+        return;
+    }
+    // A plain decimal reads the same double either way (both round
+    // correctly); the strict parser is the fast one, the other takes a
+    // number too long for it.
+    const std::optional<double> v = txt::parseReal(text);
+    setNumber(row, col, v ? *v : text.toDouble());
 }
 
 void Sheet::setFormula(int row, int col, const QString &formula) {
-    setBlank(row, col);
-    Cell &c = at(row, col);
+    Cell &c = cleared(row, col);
     c.type = CellType::Formula;
     c.formula = formula.startsWith(u'=') ? formula : u'=' + formula;
 }
 
 void Sheet::setError(int row, int col, const QString &error) {
-    setBlank(row, col);
-    Cell &c = at(row, col);
+    Cell &c = cleared(row, col);
     c.type = CellType::Error;
     c.text = error;
 }
@@ -335,6 +399,8 @@ Workbook &Workbook::operator=(Workbook &&o) noexcept {
     sheets_ = std::move(o.sheets_);
     formats_ = std::move(o.formats_);
     formatIndex_ = std::move(o.formatIndex_);
+    changes_ = std::move(o.changes_);
+    texts_ = std::move(o.texts_);
     for (auto &s : sheets_) s->wb_ = this;
     return *this;
 }

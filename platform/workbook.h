@@ -154,9 +154,9 @@ struct CellRef {
     bool valid() const { return row >= 0 && col >= 0; }
 };
 // "B40" / "$B$40" -> {39, 1}; an invalid address gives {-1, -1}.
-CellRef parseRef(const QString &a1);
+CellRef parseRef(QStringView a1);
 // Column number (0-based) of "A".."XFD"; -1 when not a column name.
-int columnIndex(const QString &letters);
+int columnIndex(QStringView letters);
 QString columnName(int col);       // 0 -> "A", 26 -> "AA"
 QString refName(int row, int col); // (39, 1) -> "B40"
 
@@ -204,6 +204,11 @@ public:
     Range &apply(F &&change);
 
 private:
+    // Sets one attribute of the format of every cell: `attribute` and the
+    // bits of `value` name the change for Workbook::changed.
+    template <class F>
+    Range &set(int attribute, qint64 value, F &&change);
+
     Sheet *s_;
     int r1_, c1_, r2_, c2_;
 };
@@ -241,10 +246,18 @@ public:
     Workbook &workbook() const { return *wb_; }
 
     // Reading: a cell never written reads as a blank with the default format.
-    const Cell &cell(int row, int col) const;
+    const Cell &cell(int row, int col) const {
+        if (row >= 0 && col >= 0 && row < int(rows_.size()) && col < int(rows_[size_t(row)].size()))
+            return rows_[size_t(row)][size_t(col)];
+        return blank();
+    }
     const Cell &cell(const QString &a1) const;
     // Writing access (creates the cell). Throws std::out_of_range outside the sheet.
-    Cell &at(int row, int col);
+    Cell &at(int row, int col) {
+        if (row >= 0 && col >= 0 && row < int(rows_.size()) && col < int(rows_[size_t(row)].size()))
+            return rows_[size_t(row)][size_t(col)];
+        return grown(row, col);
+    }
     const Format &format(int row, int col) const;
     void setFormat(int row, int col, const Format &f);
 
@@ -290,6 +303,9 @@ public:
 private:
     friend class Range;
     friend class Workbook;
+    Cell &grown(int row, int col); // at() for a cell not made yet
+    static const Cell &blank();    // cell() for a cell not made
+    Cell &cleared(int row, int col); // the cell made blank, its format kept
     Workbook *wb_;
     QString name_;
     std::vector<std::vector<Cell>> rows_;
@@ -326,14 +342,30 @@ public:
     int intern(const Format &f);
 
 private:
+    friend class Range;
     std::vector<std::unique_ptr<Sheet>> sheets_;
     std::vector<Format> formats_;
     QHash<Format, int> formatIndex_;
+
+    // The format that setting one attribute to one value makes of another,
+    // made and interned the first time: the builders set the same few
+    // attributes on the same few formats cell after cell. Texts (font names,
+    // number formats) are named by their place in texts_.
+    struct Change {
+        int attribute;
+        qint64 value;
+        int to;
+    };
+    std::vector<std::vector<Change>> changes_; // by the format changed: few each
+    QStringList texts_;
+    int textNumber(const QString &text);
+    template <class F>
+    int changed(int from, int attribute, qint64 value, F &&change);
 };
 
 // True when s is a plain decimal number: an optional "-", digits, an optional
 // "." with digits ("120000", "-3", "2.5", "1.60"); no exponent, blank or sign "+".
-bool isPlainDecimal(const QString &s);
+bool isPlainDecimal(QStringView s);
 
 template <class F>
 Range &Range::apply(F &&change) {
@@ -341,7 +373,8 @@ Range &Range::apply(F &&change) {
     // changed and interned once.
     Workbook &wb = s_->workbook();
     QHash<int, int> done;
-    for (int r = r1_; r <= r2_; ++r)
+    for (int r = r1_; r <= r2_; ++r) {
+        s_->at(r, c2_); // the row's cells up to the block's last one made at once
         for (int c = c1_; c <= c2_; ++c) {
             Cell &cell = s_->at(r, c);
             auto it = done.constFind(cell.fmt);
@@ -352,6 +385,7 @@ Range &Range::apply(F &&change) {
             }
             cell.fmt = *it;
         }
+    }
     return *this;
 }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
@@ -227,6 +228,19 @@ private:
     lxw_workbook *book_;
     std::vector<lxw_format *> cache_;
     std::vector<ResultTypes> typed_;
+    // One buffer for the texts of the cells, one at a time: the library
+    // copies what it keeps.
+    QStringEncoder encoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray buffer_;
+
+    // The text as utf8() gives it, in the buffer, until the next one.
+    const char *text(const QString &s) {
+        const QString safe = xmlSafe(s);
+        buffer_.resize(encoder_.requiredSpace(safe.size()) + 1);
+        char *end = encoder_.appendToBuffer(buffer_.data(), safe);
+        *end = '\0';
+        return buffer_.constData();
+    }
 
     static void check(lxw_error e) {
         if (e != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(e));
@@ -243,24 +257,22 @@ private:
             if (std::isfinite(cell.number)) check(worksheet_write_number(ws, row, col, cell.number, f));
             else error(ws, r, c, QString(), kNumError, f);
             break;
-        case CellType::String: check(worksheet_write_string(ws, row, col, utf8(cell.text).constData(), f)); break;
+        case CellType::String: check(worksheet_write_string(ws, row, col, text(cell.text), f)); break;
         case CellType::Error: error(ws, r, c, QString(), cell.text, f); break;
         case CellType::Formula: {
-            const QByteArray formula = utf8(cell.formula);
             const Value &v = cell.result;
             switch (v.kind) {
             case Value::String:
-                check(worksheet_write_formula_str(ws, row, col, formula.constData(), f, utf8(v.text).constData()));
+                check(worksheet_write_formula_str(ws, row, col, utf8(cell.formula).constData(), f, text(v.text)));
                 break;
             case Value::Error: error(ws, r, c, cell.formula, v.text, f); break;
             case Value::Bool:
-                check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number != 0 ? 1 : 0));
+                check(worksheet_write_formula_num(ws, row, col, text(cell.formula), f, v.number != 0 ? 1 : 0));
                 typed_.back().insert(refName(r, c), 'b');
                 break;
             case Value::Number:
             case Value::Empty:
-                if (std::isfinite(v.number))
-                    check(worksheet_write_formula_num(ws, row, col, formula.constData(), f, v.number));
+                if (std::isfinite(v.number)) check(worksheet_write_formula_num(ws, row, col, text(cell.formula), f, v.number));
                 else error(ws, r, c, cell.formula, kNumError, f);
                 break;
             }

@@ -136,6 +136,13 @@ TEST_F(FormulaTest, TableOfFormulas) {
         {"=IFERROR(A1/0,-1)", num(-1)},
         {"=TRUE+1", num(2)},
         {"=#N/A", err("#N/A")},
+        // names in any case, blanks between the parts, long number literals
+        {"=true", boolean(true)},
+        {"=sum(a1, a2) + $a$1", num(22.5)},
+        {"= A1 * ( A2 / 100 ) ", num(0.25)},
+        {"=12345678901234567890.5", num(12345678901234567890.5)},
+        {"=0.1*3", num(0.1 * 3)},
+        {"=A1<>9", boolean(true)},
     };
     for (const Case &c : cases) {
         const Value v = xls::evaluate(wb, 0, QString::fromUtf8(c.formula));

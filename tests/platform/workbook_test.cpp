@@ -80,6 +80,33 @@ TEST(WorkbookModel, ValuesKeepTheirFormatAndTypes) {
     for (const char *a1 : {"B2", "C2", "B3", "C3"}) EXPECT_EQ(s.cell(q(a1)).fmt, s.cell("B3").fmt) << a1;
 }
 
+// A plain decimal becomes the double its text names, the same as the locale-free
+// reader gives: short and long digit runs, more digits than a double holds,
+// a negative zero, and a number too large for a double.
+TEST(WorkbookModel, PlainDecimalsBecomeTheDoubleTheyName) {
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("積算根拠一覧表"));
+    const QString huge = QString(400, u'9');
+    const QString texts[] = {q("0.1"),
+                             q("12000"),
+                             q("-0"),
+                             q("2.675"),
+                             q("9007199254740993"),
+                             q("12345678901234567890.5"),
+                             q("0.000000000000000000000000000001"),
+                             q("-1234.56789012345678901234567890"),
+                             huge,
+                             u'-' + huge};
+    for (const QString &t : texts) {
+        s.setNumericText(0, 0, t);
+        ASSERT_EQ(s.cell(0, 0).type, xls::CellType::Number) << qPrintable(t);
+        const double want = t.toDouble();
+        const double got = s.cell(0, 0).number;
+        EXPECT_TRUE(got == want || (std::isnan(got) && std::isnan(want))) << qPrintable(t);
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << qPrintable(t);
+    }
+}
+
 TEST(WorkbookModel, BordersApplyToEveryCellOfTheBlock) {
     xls::Workbook wb;
     xls::Sheet &s = wb.addSheet(q("内訳書"));
@@ -89,6 +116,45 @@ TEST(WorkbookModel, BordersApplyToEveryCellOfTheBlock) {
     EXPECT_EQ(s.format(36, 7).top, (xls::Border{xls::LineContinuous, xls::WeightHairline}));
     EXPECT_FALSE(s.format(36, 7).bottom.present());
     EXPECT_FALSE(s.format(37, 7).top.present());
+}
+
+// Every change of a block gives each cell the format the change makes of its
+// own: the same change on other formats, the same value on other attributes
+// (a font name and a number format of one text, two edges of one line) and
+// changes made again over cells that already have them.
+TEST(WorkbookModel, EachChangeMakesTheFormatOfEachCellAnew) {
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(q("内訳書"));
+    std::map<std::pair<int, int>, xls::Format> want; // (row, col) -> the format made by hand
+    auto change = [&](int r1, int c1, int r2, int c2, auto &&onRange, auto &&onFormat) {
+        onRange(s.range(r1, c1, r2, c2));
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c) onFormat(want[{r, c}]);
+    };
+    const QString text = q("#,##0");
+    for (int pass = 0; pass < 2; ++pass) {
+        change(0, 0, 5, 3, [](xls::Range r) { r.setFontSize(10); }, [](xls::Format &f) { f.fontSize = 10; });
+        change(1, 1, 2, 2, [](xls::Range r) { r.setFontSize(8); }, [](xls::Format &f) { f.fontSize = 8; });
+        change(0, 1, 5, 1, [&](xls::Range r) { r.setFontName(text); }, [&](xls::Format &f) { f.fontName = text; });
+        change(0, 2, 5, 2, [&](xls::Range r) { r.setNumberFormat(text); },
+               [&](xls::Format &f) { f.numberFormat = text; });
+        change(0, 0, 2, 3, [](xls::Range r) { r.setBorder(xls::EdgeTop); },
+               [](xls::Format &f) { f.top = {xls::LineContinuous, xls::WeightThin}; });
+        change(2, 0, 5, 3, [](xls::Range r) { r.setBorder(xls::EdgeBottom); },
+               [](xls::Format &f) { f.bottom = {xls::LineContinuous, xls::WeightThin}; });
+        change(3, 0, 3, 3, [](xls::Range r) { r.setBorder(xls::EdgeBottom, xls::LineContinuous, xls::WeightHairline); },
+               [](xls::Format &f) { f.bottom = {xls::LineContinuous, xls::WeightHairline}; });
+        change(0, 3, 5, 3, [](xls::Range r) { r.setShrink().setHAlign(xls::HRight); },
+               [](xls::Format &f) { f.shrink = true, f.hAlign = xls::HRight; });
+        change(4, 0, 4, 3, [](xls::Range r) { r.setShrink(false).setBold(); },
+               [](xls::Format &f) { f.shrink = false, f.bold = true; });
+    }
+    for (const auto &[at, f] : want)
+        EXPECT_EQ(s.format(at.first, at.second), f) << "row " << at.first << " column " << at.second;
+    // Equal formats share one entry of the table.
+    for (const auto &[a, f] : want)
+        for (const auto &[b, g] : want)
+            EXPECT_EQ(s.cell(a.first, a.second).fmt == s.cell(b.first, b.second).fmt, f == g);
 }
 
 TEST(WorkbookModel, MergesReplaceTheBlocksTheyOverlap) {
