@@ -45,7 +45,7 @@ test: deps
 bench: deps
 	@if ls bench/*_bench.cpp >/dev/null 2>&1; then \
 	  cmake -S . -B $(BUILD)-bench -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DSEKISAN_BENCH=ON -DSEKISAN_TESTS=OFF && \
-	  cmake --build $(BUILD)-bench -j$(JOBS) --target sekisan_bench open_driver plain_reader make_estimate && \
+	  cmake --build $(BUILD)-bench -j$(JOBS) --target sekisan_bench open_driver plain_reader make_estimate start_driver start_window && \
 	  $(BUILD)-bench/bench/sekisan_bench && \
 	  sh bench/process/run.sh $(BUILD)-bench; \
 	else \

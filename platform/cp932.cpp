@@ -324,6 +324,8 @@ private:
 
 QString fromCp932(const QByteArray &bytes) {
     if (bytes.isEmpty()) return QString();
+    // The settings and lists read at start-up are short.
+    if (bytes.size() < kCp932TableFrom) return fromCp932ByIconv(bytes);
     static const Cp932Table table;
     if (table.usable()) {
         QString out(bytes.size(), Qt::Uninitialized); // never more units than bytes

@@ -114,6 +114,7 @@ Form::~Form() {
     // are torn down (focus leaving an edit, a queued popup command).
     onResize = onActivate = onShow = onHide = onClosed = nullptr;
     onCloseQuery = nullptr;
+    onScreenBuilt = nullptr;
     for (Control *c : order_) {
         c->onClick = c->onDblClick = c->onEnter = c->onExit = nullptr;
         c->onKeyPress = nullptr;
@@ -408,7 +409,9 @@ void Form::build(Control *c) {
             c->widget_->stackUnder((*it)->widget_);
             break;
         }
-    if (built_) orderFocus(c);
+    if (!built_) return;
+    orderFocus(c);
+    if (!c->parent() && onScreenBuilt) onScreenBuilt(c);
 }
 
 void Form::buildTree(Control *c, QWidget *parent) {

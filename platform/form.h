@@ -102,6 +102,11 @@ public:
 
     int tag = 0;
     Handler onResize, onActivate, onShow, onHide;
+    // A control of the client area (a screen) had its widgets made after the
+    // window was first shown: it was shown for the first time, or its widget
+    // was asked for. A layout that measures a screen only once it has widgets
+    // lays it out then.
+    std::function<void(Control *screen)> onScreenBuilt;
     std::function<void(bool &canClose)> onCloseQuery;
     Handler onClosed;
 

@@ -816,7 +816,6 @@ void StringGrid::fixedColors(CellLook &look) const {
 }
 
 CellLook StringGrid::ownerLook(int col, int row, CellState st, QFont &font) const {
-    widget();
     CellLook look;
     look.text = cell(col, row);
     const bool fixed = row < fixedRows_;
@@ -826,7 +825,9 @@ CellLook StringGrid::ownerLook(int col, int row, CellState st, QFont &font) cons
             onDrawCell(col, row, st, look);
         } catch (...) {}
     }
-    font = lookFont(fixed ? view_->horizontalHeader()->font() : view_->font(), look);
+    // A grid without its view yet measures in the font the view will have
+    // (its header takes the view's): measuring makes no widgets.
+    font = lookFont(fixed && view_ ? view_->horizontalHeader()->font() : shownFont(), look);
     return look;
 }
 
@@ -854,8 +855,7 @@ int StringGrid::fitWidth(int col, int row) const {
 }
 
 int StringGrid::fitWidth(const QString &text) const {
-    widget();
-    return text.isEmpty() ? 0 : QFontMetrics(view_->font()).horizontalAdvance(text) + 4;
+    return text.isEmpty() ? 0 : QFontMetrics(shownFont()).horizontalAdvance(text) + 4;
 }
 
 void StringGrid::setKeptCols(int n) {

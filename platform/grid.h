@@ -85,7 +85,8 @@ public:
     void setKeptCols(int n);
     // The width a column needs to show a cell's text whole as it is painted
     // (the owner's look in its font, with the room either side of the text),
-    // and to show `text` whole in an ordinary row.
+    // and to show `text` whole in an ordinary row: measured in the font the
+    // view shows in, also before the view is made (measuring makes none).
     int fitWidth(int col, int row) const;
     int fitWidth(const QString &text) const;
 

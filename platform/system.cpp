@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -19,6 +18,8 @@
 #endif
 
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace sys {
 
@@ -79,20 +80,40 @@ QString shippedData() {
     return withSlash(QStringLiteral(SEKISAN_SOURCE_DATA));
 }
 
-void fillFromShipped(const QString &folder) {
-    QString src = shippedData();
-    QDir srcDir(src);
-    if (!srcDir.exists()) return;
-    QDirIterator it(src, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString f = it.next();
-        QString rel = srcDir.relativeFilePath(f);
-        QString dst = withSlash(folder) + rel;
-        if (QFileInfo::exists(dst)) continue;
-        QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(f, dst);
-        QFile(dst).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+namespace {
+// The files of folder `from` missing from `to`, then those of its folders,
+// each in the folder of the same name (both paths end with "/"); hidden
+// names and links to folders are passed over. Every start runs it, so the
+// folders are read directly: Qt's listing costs as much as the rest of the
+// start-up's file work.
+void fillFolder(const QByteArray &from, const QByteArray &to) {
+    DIR *dir = opendir(from.constData());
+    if (!dir) return;
+    QList<QByteArray> folders;
+    while (const dirent *e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        const QByteArray src = from + e->d_name;
+        struct stat st;
+        if (stat(src.constData(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (lstat(src.constData(), &st) == 0 && S_ISDIR(st.st_mode)) folders << e->d_name;
+            continue;
+        }
+        const QByteArray dst = to + e->d_name;
+        if (!S_ISREG(st.st_mode) || stat(dst.constData(), &st) == 0) continue;
+        const QString target = QFile::decodeName(dst);
+        QDir().mkpath(QFile::decodeName(to));
+        QFile::copy(QFile::decodeName(src), target);
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
+    closedir(dir);
+    for (const QByteArray &name : folders) fillFolder(from + name + '/', to + name + '/');
+}
+} // namespace
+
+void fillFromShipped(const QString &folder) {
+    const QString src = shippedData();
+    if (QDir(src).exists()) fillFolder(QFile::encodeName(src), QFile::encodeName(withSlash(folder)));
 }
 
 QString executablePath() { return QCoreApplication::applicationFilePath(); }

@@ -44,6 +44,15 @@ int contentRight(const ui::Form &f, const ui::Control *screen, int margin,
     return right > 0 ? right + margin : 0;
 }
 
+// A full-window screen is made wider than the window where its controls
+// reach further (see contentRight). That measures its labels, most of them in
+// fonts nothing else shows: a screen without widgets yet, never shown, is
+// widened when they are made (ScreenBuilt).
+void widenToContent(const ui::Form &f, ui::Control *screen) {
+    if (!screen->built()) return;
+    if (int right = contentRight(f, screen, 8); right > screen->width()) screen->setWidth(right);
+}
+
 // A control kept `margin` pixels from the right end `right` of its parent, as
 // designed for the designed width, but never moved left of `least` nor right
 // of where it was designed.
@@ -121,8 +130,7 @@ void TForm1::FormResize() {
     fitRegistrationWidth(*this, cw);
     for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel14, Panel23, Panel67})
         c->setBounds(c->left(), c->top(), w, h);
-    for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel23, Panel67})
-        if (int right = contentRight(*this, c, 8); right > w) c->setWidth(right);
+    for (ui::Control *c : std::initializer_list<ui::Control *>{GroupBox1, Panel23, Panel67}) widenToContent(*this, c);
     for (ui::Control *back : std::initializer_list<ui::Control *>{SBack9, SBack14, SBack23, SBack67, SBack1})
         back->setBounds(0, 0, back->parent()->width(), back->parent()->height());
     Memo3->setWidth(w);
@@ -273,6 +281,16 @@ void TForm1::FormResize() {
     }
 }
 
+void TForm1::ScreenBuilt(ui::Control *screen) {
+    const std::pair<ui::Control *, ui::Control *> widened[] = {{GroupBox1, SBack1}, {Panel23, SBack23}, {Panel67, SBack67}};
+    for (const auto &[s, back] : widened) {
+        if (s != screen) continue;
+        widenToContent(*this, s);
+        back->setWidth(s->width());
+    }
+    if (screen == StringGrid6) layoutSheetColumns();
+}
+
 namespace {
 
 // The width a figure column of the estimate sheet needs: its header, and the
@@ -297,8 +315,11 @@ int figureWidth(const ui::StringGrid *g, int col) {
 
 } // namespace
 
+// The sheet's columns are measured once it has its view (ScreenBuilt): the
+// sheet builds show it before they lay them out.
 void TForm1::layoutSheetColumns() {
     auto *g = StringGrid6;
+    if (!g->built()) return;
     std::array<int, 6> least{};
     for (size_t i = 0; i < least.size(); ++i) {
         const int c = layout::kSheetAmountColumns[i];

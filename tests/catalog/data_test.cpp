@@ -9,6 +9,9 @@
 #include "platform/numbers.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -18,7 +21,36 @@ QString shipped() { return sys::shippedData(); }
 
 bool isNumber(const QString &s) { return txt::parseReal(s).has_value(); }
 
+QByteArray bytesOf(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
 } // namespace
+
+// A program folder gets every shipped file it lacks, in the folder of the
+// same name; a file it has stays as it is.
+TEST(ShippedCatalogue, AProgramFolderGetsTheShippedFilesItLacks) {
+    QTemporaryDir dir;
+    const QString to = dir.path() + "/";
+    sys::fillFromShipped(to);
+    QStringList files;
+    const QDir from(shipped());
+    for (QDirIterator it(shipped(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << from.relativeFilePath(it.next());
+    ASSERT_TRUE(files.contains("setutei.kxt"));
+    ASSERT_TRUE(files.contains("data/101.DATA"));
+    for (const QString &f : files) EXPECT_EQ(bytesOf(to + f), bytesOf(shipped() + f)) << f.toStdString();
+    {
+        QFile changed(to + "setutei.kxt");
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+        changed.write("changed");
+    }
+    ASSERT_TRUE(QFile::remove(to + "data/101.DATA"));
+    sys::fillFromShipped(to);
+    EXPECT_EQ(bytesOf(to + "setutei.kxt"), "changed");
+    EXPECT_EQ(bytesOf(to + "data/101.DATA"), bytesOf(shipped() + "data/101.DATA"));
+}
 
 TEST(ShippedCatalogue, MenuKeepsTheFixedPlacement) {
     catalog::Rows menu = catalog::readRows(shipped() + "ｺｰﾄﾞ.DATA", 9);

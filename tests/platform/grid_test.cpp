@@ -507,6 +507,39 @@ TEST_F(Grid, AViewMadeWhenFirstShownShowsWhatCodeGaveTheGrid) {
     }
 }
 
+// A grid on a screen not shown yet measures its texts as its view will paint
+// them (its own font or its screen's, the owner's size and weight, header and
+// cells alike) without making the view.
+TEST_F(Grid, TextsMeasureAlikeBeforeAndAfterTheViewIsMade) {
+    form->show();
+    auto *page = form->make<ui::Panel>("P", "Form", 0, 0, 700, 500, "", "hidden,font=14,bold");
+    ui::StringGrid *own = form->make<ui::StringGrid>("Own", "P", 5, 5, 400, 300, "", "cols=3,rows=5,font=11");
+    ui::StringGrid *inherited = form->make<ui::StringGrid>("Inherited", "P", 5, 5, 400, 300, "", "cols=3,rows=5");
+    for (ui::StringGrid *h : {own, inherited}) {
+        h->onDrawCell = [](int c, int, ui::CellState, ui::CellLook &look) {
+            look.pointSize = c == 1 ? 16 : 0;
+            look.bold = c == 2;
+        };
+        for (int c = 0; c < 3; ++c) {
+            h->setCell(c, 0, "単価 No.");
+            h->setCell(c, 3, "99,999,999");
+        }
+    }
+    auto widths = [](const ui::StringGrid *h) {
+        QList<int> w{h->fitWidth("照明器具 100")};
+        for (int c = 0; c < 3; ++c) w << h->fitWidth(c, 0) << h->fitWidth(c, 3);
+        return w;
+    };
+    const QList<int> ownBefore = widths(own), inheritedBefore = widths(inherited);
+    EXPECT_FALSE(own->built());
+    EXPECT_FALSE(inherited->built());
+    EXPECT_NE(ownBefore, inheritedBefore);
+    page->show();
+    ASSERT_TRUE(own->built() && inherited->built());
+    EXPECT_EQ(widths(own), ownBefore);
+    EXPECT_EQ(widths(inherited), inheritedBefore);
+}
+
 // Columns wider than the grid scroll sideways within it; the kept leading
 // columns stay at the left end, painted and answering the mouse there, and a
 // cell made current comes out from under them.

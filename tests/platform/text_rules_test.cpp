@@ -617,8 +617,23 @@ QString cp932ByIconv(const QByteArray &bytes) {
     return QString::fromUtf16(out.data(), qsizetype((out.size() * 2 - outLeft) / 2));
 }
 
+// Japanese text of the length from which the reader converts by its table,
+// ending with a whole character: `filler + bytes` reads as the filler's text
+// followed by what `bytes` reads as alone.
+const QByteArray &tableFiller() {
+    static const QByteArray filler = [] {
+        QByteArray f;
+        const QByteArray kanji = txt::toCp932(q("照明"));
+        while (f.size() < txt::kCp932TableFrom) f += kanji;
+        return f;
+    }();
+    return filler;
+}
+
 TEST(TextFiles, Cp932ReadsAsIconvConvertsIt) {
-    // Every byte and every pair of bytes, alone and between others.
+    // Every byte and every pair of bytes, alone and between others; then all
+    // of them in one text long enough to be read by the table.
+    QByteArray all;
     for (int a = 0; a < 256; ++a) {
         const QByteArray one(1, char(a));
         ASSERT_EQ(txt::fromCp932(one), cp932ByIconv(one)) << a;
@@ -629,31 +644,43 @@ TEST(TextFiles, Cp932ReadsAsIconvConvertsIt) {
             ASSERT_EQ(txt::fromCp932(pair), cp932ByIconv(pair)) << a << " " << b;
             const QByteArray framed = "x" + pair + "y";
             ASSERT_EQ(txt::fromCp932(framed), cp932ByIconv(framed)) << a << " " << b;
+            all += one + pair + framed;
         }
     }
-    // Random bytes, mostly Japanese text with some damage.
+    ASSERT_GE(all.size(), txt::kCp932TableFrom);
+    ASSERT_EQ(txt::fromCp932(all), cp932ByIconv(all));
+    // Random bytes, mostly Japanese text with some damage, short and after
+    // the filler.
     std::mt19937 rnd(932);
     const QByteArray text = txt::toCp932(q("照明器具,ｺｰﾄﾞ,①髙橋\r\n\"ケーブル\",5.5sq-3C,"));
+    const QString fillerText = cp932ByIconv(tableFiller());
     for (int k = 0; k < 3000; ++k) {
         QByteArray bytes;
         const int n = int(rnd() % 64);
         for (int i = 0; i < n; ++i) bytes += rnd() % 3 ? text[int(rnd() % text.size())] : char(rnd() % 256);
         ASSERT_EQ(txt::fromCp932(bytes), cp932ByIconv(bytes)) << bytes.toHex().toStdString();
+        if (k % 10 == 0)
+            ASSERT_EQ(txt::fromCp932(tableFiller() + bytes), fillerText + cp932ByIconv(bytes))
+                << bytes.toHex().toStdString();
     }
 }
 
 TEST(TextFiles, Cp932AsciiRunsOfEveryLength) {
-    // ASCII runs of every length around the sixteen bytes the reader widens at
-    // once, between Japanese text, damage and the end of the bytes.
+    // ASCII runs of every length around the sixteen bytes the table's reader
+    // widens at once, between Japanese text, damage and the end of the bytes.
     const QByteArray others[] = {txt::toCp932(q("照")), txt::toCp932(q("ｺ")), QByteArray("\x81"), QByteArray("\xFF")};
+    const QString fillerText = cp932ByIconv(tableFiller());
     for (int run = 0; run <= 40; ++run) {
         for (const QByteArray &before : others) {
             for (const QByteArray &after : others) {
                 QByteArray ascii;
                 for (int i = 0; i < run; ++i) ascii += char(0x20 + (i * 7) % 0x5F);
                 const QByteArray bytes[] = {before + ascii + after, ascii + after + ascii, before + ascii};
-                for (const QByteArray &b : bytes)
+                for (const QByteArray &b : bytes) {
                     ASSERT_EQ(txt::fromCp932(b), cp932ByIconv(b)) << b.toHex().toStdString();
+                    ASSERT_EQ(txt::fromCp932(tableFiller() + b), fillerText + cp932ByIconv(b))
+                        << b.toHex().toStdString();
+                }
             }
         }
     }

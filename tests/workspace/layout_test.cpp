@@ -55,10 +55,49 @@ TEST(Layout, At1580Pixels) {
     }
     EXPECT_EQ(Form1->GroupBox1->height(), ch);
     EXPECT_EQ(Form1->Panel9->height(), Form1->height() - 35);
-    // The sheet's amount columns share the spare width.
+    // The sheet's amount columns share the spare width (laid out once the
+    // sheet is shown).
+    Form1->StringGrid6->show();
     auto ws = layout::sheetAmountWidths(Form1->StringGrid6->width());
     for (size_t i = 0; i < ws.size(); ++i)
         EXPECT_EQ(Form1->StringGrid6->colWidth(layout::kSheetAmountColumns[i]), ws[i]);
+}
+
+// The screens the start does not show have no widgets and are not measured;
+// the first showing of each lays it out as a change of size would, on a
+// window narrower than their content too.
+TEST(Layout, AScreenFirstShownIsLaidOutAsAResizeLaysItOut) {
+    for (QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        kit::App app({.screen = screen});
+        for (ui::Control *c : Form1->controls()) {
+            const ui::Control *top = c;
+            while (top->parent()) top = top->parent();
+            EXPECT_TRUE(!c->built() || top->visible()) << c->name().toStdString();
+        }
+        auto *sheet = Form1->StringGrid6;
+        struct Shown {
+            ui::Control *screen, *back;
+        } screens[] = {{Form1->GroupBox1, Form1->SBack1}, {Form1->Panel23, Form1->SBack23},
+                       {Form1->Panel67, Form1->SBack67}, {sheet, nullptr}};
+        auto laidOut = [&] {
+            QList<int> v;
+            for (const Shown &s : screens) {
+                v << s.screen->width() << s.screen->height();
+                if (s.back) v << s.back->width() << s.back->height();
+            }
+            for (int c = 0; c < sheet->colCount(); ++c) v << sheet->colWidth(c);
+            return v;
+        };
+        for (const Shown &s : screens) {
+            s.screen->show();
+            s.screen->hide();
+        }
+        const QList<int> first = laidOut();
+        Form1->FormResize();
+        EXPECT_EQ(laidOut(), first);
+        if (screen.width() == 1024) EXPECT_GT(Form1->GroupBox1->width(), Form1->width());
+    }
 }
 
 TEST(Layout, PictureAndCreditByWidth) {
