@@ -835,10 +835,11 @@ void RadioButton::setCaption(const QString &s) {
 // A combo box offers no completion: it takes any text as typed. A combo box
 // given a field without a completer builds one of its own (an item model and
 // its filter), so the field carries this placeholder while it is given to the
-// box and none afterwards. The placeholder is never deleted: no field keeps
-// it, and it must not outlive the application object as its child.
+// box and none afterwards; it has no model (a list model of its own would
+// cost as much as the first field). The placeholder is never deleted: no
+// field keeps it, and it must not outlive the application object as its child.
 static QCompleter *placeholderCompleter() {
-    static QCompleter *const c = new QCompleter(QStringList());
+    static QCompleter *const c = new QCompleter(static_cast<QAbstractItemModel *>(nullptr));
     return c;
 }
 
