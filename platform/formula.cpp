@@ -396,15 +396,12 @@ public:
     explicit Evaluator(Workbook &wb) : wb_(wb) {}
 
     // The result of the formula cell, computing it once.
-    const Value &cellResult(int sheet, int row, int col) {
+    Value cellResult(int sheet, int row, int col) {
         Cell &cell = wb_.sheetAt(sheet).at(row, col);
         const quint64 key = cellKey(sheet, row, col);
         const char st = state_.value(key, 0);
-        if (st == 2) return cell.result;
-        if (st == 1) {
-            static const Value zero = Value::num(0);
-            return zero; // circular reference
-        }
+        if (st == 2) return cell.result();
+        if (st == 1) return Value::num(0); // circular reference
         state_.insert(key, 1);
         const bool outer = tainted_;
         tainted_ = false;
@@ -412,10 +409,9 @@ public:
         if (tainted_) uncomputable_.insert(key);
         tainted_ = outer;
         // The cell may have moved while its references were computed.
-        Cell &again = wb_.sheetAt(sheet).at(row, col);
-        again.result = v;
+        wb_.sheetAt(sheet).at(row, col).setResult(v);
         state_.insert(key, 2);
-        return again.result;
+        return v;
     }
 
     Value formula(int sheet, const QString &text) {
