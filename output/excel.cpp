@@ -581,7 +581,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
                 break;
             case Kind::Code:
                 s.setString(x, c,
-                            cells.value(line::C) + cells.value(line::O) + cells.value(line::D) + cells.value(line::E) +
+                            cells.value(line::C) % cells.value(line::O) % cells.value(line::D) % cells.value(line::E) %
                                 cells.value(line::Serial));
                 break;
             case Kind::Rate:
