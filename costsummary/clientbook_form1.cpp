@@ -72,7 +72,7 @@ QStringList storeResults(xl::XlsxPatch &book, const QString &scratch) {
         if (!s || unknown.contains(sheet + u'!' + xls::refName(row - 1, col - 1))) return std::nullopt;
         const xls::Cell &cell = s->cell(row - 1, col - 1);
         if (cell.type != xls::CellType::Formula) return std::nullopt;
-        return cell.result;
+        return cell.result();
     });
     return names;
 }

@@ -7,6 +7,8 @@
 #include "model/conditions.h"
 #include "model/workitems.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -553,7 +555,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
     // Every cell: size 10, shrink to fit, and the separator format of the
     // "1,000" example where the column has it; one shared format a column.
     std::vector<int> columnFormat;
-    std::vector<QStringList> formulaParts; // a formula column's text around its row numbers
+    std::vector<QStringList> formulaParts; // a formula column's text around its two row numbers
     for (const BasisColumn &col : kBasis) {
         Format f;
         f.fontSize = 10;
@@ -565,6 +567,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
     for (int k = 0; k < int(in.lines.size()); ++k) {
         const QStringList &cells = in.lines[size_t(k)];
         const int x = k; // 0-based row of sheet row k + 1
+        const QString row = QString::number(x + 1);
         s.at(x, kBasisColumns - 1); // the row's cells made at once
         for (int c = 0; c < kBasisColumns; ++c) {
             const BasisColumn &col = kBasis[c];
@@ -578,7 +581,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
                 break;
             case Kind::Code:
                 s.setString(x, c,
-                            cells.value(line::C) + cells.value(line::O) + cells.value(line::D) + cells.value(line::E) +
+                            cells.value(line::C) % cells.value(line::O) % cells.value(line::D) % cells.value(line::E) %
                                 cells.value(line::Serial));
                 break;
             case Kind::Rate:
@@ -587,7 +590,10 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
                 break;
             case Kind::Formula:
                 if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));
-                else s.setFormula(x, c, formulaParts[size_t(c)].join(QString::number(x + 1)));
+                else {
+                    const QStringList &p = formulaParts[size_t(c)];
+                    s.setFormula(x, c, p[0] % row % p[1] % row % p[2]);
+                }
                 break;
             }
         }

@@ -48,7 +48,7 @@ public:
     bool unknown = false;
 
     NodeP parse() {
-        NodeP n = comparison();
+        NodeP n = expression();
         skip();
         if (pos_ != s_.size()) throw ParseError();
         return n;
@@ -85,47 +85,42 @@ private:
         return n;
     }
 
-    NodeP comparison() {
-        NodeP a = concat();
-        static const std::pair<QStringView, Op> ops[] = {{u"<>", Op::Ne}, {u"<=", Op::Le}, {u">=", Op::Ge},
-                                                         {u"=", Op::Eq},  {u"<", Op::Lt},  {u">", Op::Gt}};
-        for (;;) {
-            const QChar c = peek();
-            if (c != u'<' && c != u'>' && c != u'=') return a;
-            Op op = Op::None;
-            for (const auto &[t, o] : ops)
-                if (eat(t)) {
-                    op = o;
-                    break;
-                }
-            a = binary(op, std::move(a), concat());
+    // The binary operator at the position (blanks skipped), not taken yet:
+    // its level of precedence (comparisons 0, & 1, + - 2, * / 3, ^ 4) and
+    // its length; level -1 where none stands.
+    struct Operator {
+        Op op;
+        int level;
+        int length;
+    };
+    Operator nextOperator() {
+        skip();
+        const char16_t c = pos_ < s_.size() ? s_[pos_].unicode() : 0;
+        const char16_t d = pos_ + 1 < s_.size() ? s_[pos_ + 1].unicode() : 0;
+        switch (c) {
+        case u'<': return d == u'>' ? Operator{Op::Ne, 0, 2} : d == u'=' ? Operator{Op::Le, 0, 2} : Operator{Op::Lt, 0, 1};
+        case u'>': return d == u'=' ? Operator{Op::Ge, 0, 2} : Operator{Op::Gt, 0, 1};
+        case u'=': return {Op::Eq, 0, 1};
+        case u'&': return {Op::Concat, 1, 1};
+        case u'+': return {Op::Add, 2, 1};
+        case u'-': return {Op::Sub, 2, 1};
+        case u'*': return {Op::Mul, 3, 1};
+        case u'/': return {Op::Div, 3, 1};
+        case u'^': return {Op::Pow, 4, 1};
+        default: return {Op::None, -1, 0};
         }
     }
-    NodeP concat() {
-        NodeP a = additive();
-        while (eat(u"&")) a = binary(Op::Concat, std::move(a), additive());
-        return a;
-    }
-    NodeP additive() {
-        NodeP a = term();
-        for (;;) {
-            if (eat(u"+")) a = binary(Op::Add, std::move(a), term());
-            else if (eat(u"-")) a = binary(Op::Sub, std::move(a), term());
-            else return a;
-        }
-    }
-    NodeP term() {
-        NodeP a = power();
-        for (;;) {
-            if (eat(u"*")) a = binary(Op::Mul, std::move(a), power());
-            else if (eat(u"/")) a = binary(Op::Div, std::move(a), power());
-            else return a;
-        }
-    }
-    NodeP power() {
+
+    // Operands joined by the operators of `level` and above; the operators of
+    // one level apply from left to right.
+    NodeP expression(int level = 0) {
         NodeP a = unary();
-        while (eat(u"^")) a = binary(Op::Pow, std::move(a), unary());
-        return a;
+        for (;;) {
+            const Operator o = nextOperator();
+            if (o.level < level) return a;
+            pos_ += o.length;
+            a = binary(o.op, std::move(a), expression(o.level + 1));
+        }
     }
     NodeP unary() {
         if (eat(u"-") || (peek() == u'+' && eat(u"+"))) {
@@ -240,7 +235,7 @@ private:
         if (c.isNull()) throw ParseError();
         if (c == u'(') {
             ++pos_;
-            NodeP n = comparison();
+            NodeP n = expression();
             if (!eat(u")")) throw ParseError();
             return n;
         }
@@ -294,7 +289,7 @@ private:
                     m->kind = Node::Missing;
                     n->kids.push_back(std::move(m));
                 } else {
-                    n->kids.push_back(comparison());
+                    n->kids.push_back(expression());
                 }
                 if (eat(u",")) continue;
                 if (eat(u")")) return n;
@@ -401,15 +396,12 @@ public:
     explicit Evaluator(Workbook &wb) : wb_(wb) {}
 
     // The result of the formula cell, computing it once.
-    const Value &cellResult(int sheet, int row, int col) {
+    Value cellResult(int sheet, int row, int col) {
         Cell &cell = wb_.sheetAt(sheet).at(row, col);
         const quint64 key = cellKey(sheet, row, col);
         const char st = state_.value(key, 0);
-        if (st == 2) return cell.result;
-        if (st == 1) {
-            static const Value zero = Value::num(0);
-            return zero; // circular reference
-        }
+        if (st == 2) return cell.result();
+        if (st == 1) return Value::num(0); // circular reference
         state_.insert(key, 1);
         const bool outer = tainted_;
         tainted_ = false;
@@ -417,10 +409,9 @@ public:
         if (tainted_) uncomputable_.insert(key);
         tainted_ = outer;
         // The cell may have moved while its references were computed.
-        Cell &again = wb_.sheetAt(sheet).at(row, col);
-        again.result = v;
+        wb_.sheetAt(sheet).at(row, col).setResult(v);
         state_.insert(key, 2);
-        return again.result;
+        return v;
     }
 
     Value formula(int sheet, const QString &text) {

@@ -29,12 +29,29 @@ size_t qHash(const Format &f, size_t seed) {
                       f.interiorColor);
 }
 
+static_assert(sizeof(Cell) <= 64, "a cell stays within 64 bytes");
+
+Value Cell::result() const {
+    Value v;
+    if (type != CellType::Formula) return v;
+    v.kind = resultKind;
+    v.number = number;
+    v.text = text;
+    return v;
+}
+
+void Cell::setResult(const Value &v) {
+    resultKind = v.kind;
+    number = v.number;
+    text = v.text;
+}
+
 Value Cell::value() const {
     switch (type) {
     case CellType::Number: return Value::num(number);
     case CellType::String: return Value::str(text);
     case CellType::Error: return Value::error(text);
-    case CellType::Formula: return result;
+    case CellType::Formula: return result();
     case CellType::Blank: break;
     }
     return Value();

@@ -99,11 +99,11 @@ struct Format {
 size_t qHash(const Format &f, size_t seed = 0);
 
 // ---- values and cells ----------------------------------------------------------
-enum class CellType { Blank, Number, String, Formula, Error };
+enum class CellType : quint8 { Blank, Number, String, Formula, Error };
 
 // A computed or literal value. Errors carry their text ("#DIV/0!", "#VALUE!").
 struct Value {
-    enum Kind { Empty, Number, String, Bool, Error } kind = Empty;
+    enum Kind : quint8 { Empty, Number, String, Bool, Error } kind = Empty;
     double number = 0;
     QString text;
 
@@ -135,14 +135,19 @@ struct Value {
     bool operator==(const Value &) const = default;
 };
 
+// A formula keeps its result in the fields of a literal: a sheet holds
+// many cells, each as small as its fields allow (64 bytes).
 struct Cell {
     CellType type = CellType::Blank;
+    Value::Kind resultKind = Value::Empty; // Formula: the kind of its result
     int fmt = 0;       // index into Workbook::format()
-    double number = 0; // Number
-    QString text;      // String; the error text for Error
+    double number = 0; // Number; a formula's number or boolean result
+    QString text;      // String; the error text for Error; a formula's text or error result
     QString formula;   // Formula: the text as written, with its leading "="
-    Value result;      // Formula: the computed result (xls::recalc)
 
+    // Formula: the computed result (xls::recalc), empty until then and for any other cell.
+    Value result() const;
+    void setResult(const Value &v);
     // The value a formula sees in this cell.
     Value value() const;
 };

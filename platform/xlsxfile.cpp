@@ -260,7 +260,7 @@ private:
         case CellType::String: check(worksheet_write_string(ws, row, col, text(cell.text), f)); break;
         case CellType::Error: error(ws, r, c, QString(), cell.text, f); break;
         case CellType::Formula: {
-            const Value &v = cell.result;
+            const Value v = cell.result();
             switch (v.kind) {
             case Value::String:
                 check(worksheet_write_formula_str(ws, row, col, utf8(cell.formula).constData(), f, text(v.text)));
@@ -642,7 +642,7 @@ private:
                             text = shiftedFormula(it->text, ref.row - it->at.row, ref.col - it->at.col);
                     }
                     cell.formula = u'=' + text;
-                    cell.result = v;
+                    cell.setResult(v);
                     continue;
                 }
                 switch (v.kind) {

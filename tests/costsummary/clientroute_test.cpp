@@ -291,12 +291,12 @@ TEST(ClientRoute, AFormulaThatCannotBeComputedIsNamedAndKeepsNoStaleResult) {
         << warning.toStdString();
     const xls::Workbook wb = xls::readXlsx(out);
     const xls::Sheet &s = *wb.sheet(QStringLiteral("原価集計表"));
-    EXPECT_EQ(s.cell(QStringLiteral("A70")).result.kind, xls::Value::Empty);
-    EXPECT_EQ(s.cell(QStringLiteral("B70")).result.kind, xls::Value::Empty);
-    EXPECT_EQ(s.cell(QStringLiteral("C70")).result, xls::Value::num(240000));
+    EXPECT_EQ(s.cell(QStringLiteral("A70")).result().kind, xls::Value::Empty);
+    EXPECT_EQ(s.cell(QStringLiteral("B70")).result().kind, xls::Value::Empty);
+    EXPECT_EQ(s.cell(QStringLiteral("C70")).result(), xls::Value::num(240000));
     // A shared formula: the cell below holds "$C$60+C38".
-    EXPECT_EQ(s.cell(QStringLiteral("A71")).result, xls::Value::num(240000));
-    EXPECT_EQ(s.cell(QStringLiteral("A72")).result, xls::Value::num(120000));
+    EXPECT_EQ(s.cell(QStringLiteral("A71")).result(), xls::Value::num(240000));
+    EXPECT_EQ(s.cell(QStringLiteral("A72")).result(), xls::Value::num(120000));
 }
 
 TEST(ClientRoute, NamesShrinkToFitInATemplateWhoseCellsDoNot) {
@@ -342,7 +342,7 @@ TEST(ClientRoute, LibreOfficeShowsTheStoredResultsWithoutRecalculating) {
             const std::string at = xls::refName(r, c).toStdString();
             const QString shown = stored.value(r).value(c), computed = recalculated.value(r).value(c);
             EXPECT_EQ(shown, computed) << at;
-            if (cell.result.kind == xls::Value::Number) {
+            if (cell.result().kind == xls::Value::Number) {
                 // As shown: grouped, perhaps in percent, to the format's decimals.
                 QString t = shown;
                 t.remove(u',');
@@ -353,10 +353,10 @@ TEST(ClientRoute, LibreOfficeShowsTheStoredResultsWithoutRecalculating) {
                 bool ok = false;
                 const double v = t.toDouble(&ok) * (percent ? 0.01 : 1);
                 EXPECT_TRUE(ok) << at << " shows '" << shown.toStdString() << "'";
-                EXPECT_NEAR(v, cell.result.number, step / 2 + 1e-9 * std::abs(v))
+                EXPECT_NEAR(v, cell.result().number, step / 2 + 1e-9 * std::abs(v))
                     << at << " shows " << shown.toStdString();
             } else {
-                EXPECT_EQ(shown, xls::valueText(cell.result)) << at;
+                EXPECT_EQ(shown, xls::valueText(cell.result())) << at;
             }
         }
     EXPECT_GT(formulas, 40);

@@ -272,12 +272,12 @@ TEST(CostReview, LibreOfficeComputesTheStoredFigures) {
             ++formulas;
             const QString shown = rows.value(row).value(col);
             const std::string at = xls::refName(row, col).toStdString() + " " + c.formula.toStdString();
-            if (c.result.kind == xls::Value::Number) {
+            if (c.result().kind == xls::Value::Number) {
                 const auto got = txt::parseReal(shown);
                 ASSERT_TRUE(got.has_value()) << at << " shows " << shown.toStdString();
-                EXPECT_NEAR(*got, c.result.number, 1e-9 * std::max(1.0, std::abs(c.result.number))) << at;
+                EXPECT_NEAR(*got, c.result().number, 1e-9 * std::max(1.0, std::abs(c.result().number))) << at;
             } else {
-                EXPECT_EQ(shown, c.result.kind == xls::Value::Empty ? QString() : c.result.text) << at;
+                EXPECT_EQ(shown, c.result().kind == xls::Value::Empty ? QString() : c.result().text) << at;
             }
         }
     EXPECT_GT(formulas, 400);

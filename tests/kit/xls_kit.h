@@ -50,7 +50,7 @@ inline void expectSameCells(const xls::Workbook &model, const xls::Workbook &fil
                 EXPECT_EQ(y.number, x.number) << at;
                 EXPECT_EQ(y.text, x.text) << at;
                 EXPECT_EQ(y.formula, x.formula) << at;
-                EXPECT_EQ(y.result, x.result) << at;
+                EXPECT_EQ(y.result(), x.result()) << at;
                 EXPECT_EQ(file.format(y.fmt), xls::asWritten(model, model.format(x.fmt))) << at;
             }
     }

@@ -261,7 +261,7 @@ TEST(ExcelExport, BasisListFromTheLineView) {
         const double labour = txt::cellReal(f.StringGrid1->cell(24, r));
         const double rate = txt::cellReal(f.StringGrid7->cell(13, txt::toInt(f.StringGrid1->cell(44, r))));
         EXPECT_EQ(s.cell(r, 24).number, rate);
-        EXPECT_DOUBLE_EQ(s.cell(r, 25).result.number, labour * (rate / 100));
+        EXPECT_DOUBLE_EQ(s.cell(r, 25).result().number, labour * (rate / 100));
     }
     EXPECT_FALSE(f.Panel80->visible());
     EXPECT_FALSE(f.Panel72->visible());
@@ -287,7 +287,7 @@ TEST(ExcelExport, LibreOfficeShowsTheStoredFigures) {
     // A probe whose stored result is wrong shows that LibreOffice recalculates.
     xls::Workbook probe;
     probe.addSheet("p").setFormula("A1", "=1+1");
-    probe.sheetAt(0).at(0, 0).result = xls::Value::num(5);
+    probe.sheetAt(0).at(0, 0).setResult(xls::Value::num(5));
     xls::writeXlsx(probe, dir + "probe.xlsx");
 
     const QString csv = kit::officeCsv({dir + "estimate.xlsx", basis, dir + "probe.xlsx"});

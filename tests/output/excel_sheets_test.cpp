@@ -629,7 +629,7 @@ TEST(ExcelBasisList, ColumnsFormulasAndRates) {
         const Cell &cell = s.cell(q(c.cell));
         if (c.formula) {
             EXPECT_EQ(cell.formula, q(c.formula)) << c.cell;
-            EXPECT_EQ(cell.result, c.result) << c.cell;
+            EXPECT_EQ(cell.result(), c.result) << c.cell;
             EXPECT_EQ(fmt(s, c.cell).numberFormat, q("#,##0"));
         } else {
             EXPECT_EQ(cell.value(), c.result) << c.cell;

@@ -185,7 +185,7 @@ TEST(Workbooks, LibreOfficeShowsTheStoredFiguresWithAndWithoutRecalculation) {
     // A probe whose stored result is wrong: the check must catch it.
     xls::Workbook probe;
     probe.addSheet("p").setFormula("A1", "=1+1");
-    probe.sheetAt(0).at(0, 0).result = xls::Value::num(5);
+    probe.sheetAt(0).at(0, 0).setResult(xls::Value::num(5));
     xls::writeXlsx(probe, dir + "probe.xlsx");
 
     auto found = disagreementsInOffice({b.estimate, b.basis, b.cost, dir + "probe.xlsx"});

@@ -155,11 +155,11 @@ TEST_F(FormulaTest, TableOfFormulas) {
 TEST_F(FormulaTest, RecalcStoresEveryResultAcrossSheets) {
     xls::recalc(wb);
     const xls::Sheet &s = wb.sheetAt(0);
-    EXPECT_EQ(s.cell("B1").result, num(20));
-    EXPECT_EQ(s.cell("B2").result, num(22.5));
-    EXPECT_EQ(s.cell("B3").result, err("#DIV/0!"));
-    EXPECT_EQ(s.cell("B4").result, str(""));
-    EXPECT_EQ(wb.sheetAt(1).cell("B1").result, num(17)); // 積算!A1 + its own A1
+    EXPECT_EQ(s.cell("B1").result(), num(20));
+    EXPECT_EQ(s.cell("B2").result(), num(22.5));
+    EXPECT_EQ(s.cell("B3").result(), err("#DIV/0!"));
+    EXPECT_EQ(s.cell("B4").result(), str(""));
+    EXPECT_EQ(wb.sheetAt(1).cell("B1").result(), num(17)); // 積算!A1 + its own A1
     // The formula text stays as written.
     EXPECT_EQ(s.cell("B2").formula, QStringLiteral("=B1+A2"));
 }
@@ -168,7 +168,7 @@ TEST_F(FormulaTest, ChangedInputsGiveNewResults) {
     xls::recalc(wb);
     wb.sheetAt(0).setNumber("A1", 1);
     xls::recalc(wb);
-    EXPECT_EQ(wb.sheetAt(0).cell("B2").result, num(4.5));
+    EXPECT_EQ(wb.sheetAt(0).cell("B2").result(), num(4.5));
 }
 
 } // namespace

@@ -235,8 +235,8 @@ TEST(XlsxFile, ReadBackEqualsTheModel) {
     kit::expectSameCells(wb, back);
     const xls::Sheet &b = back.sheetAt(0);
     EXPECT_TRUE(back.format(b.cell("B3").fmt).wrap);
-    EXPECT_EQ(b.cell("B7").result, xls::Value::error(q("#DIV/0!")));
-    EXPECT_EQ(back.sheetAt(1).cell("A1").result, xls::Value::num(1234568));
+    EXPECT_EQ(b.cell("B7").result(), xls::Value::error(q("#DIV/0!")));
+    EXPECT_EQ(back.sheetAt(1).cell("A1").result(), xls::Value::num(1234568));
     EXPECT_TRUE(b.columnHidden(3));
     EXPECT_EQ(b.rowHeight(0), 57.6);
     EXPECT_EQ(b.rowHeight(9), 21.75);
@@ -282,7 +282,7 @@ TEST(XlsxFile, ResultsAreStoredWithTheirTypes) {
     s.at(9, 0).number = std::nan("");
     s.at(10, 0).type = xls::CellType::Formula; // A11: a result that is none
     s.at(10, 0).formula = q("=A9/3");
-    s.at(10, 0).result = xls::Value::num(HUGE_VAL);
+    s.at(10, 0).setResult(xls::Value::num(HUGE_VAL));
     const QString path = dir.filePath(q("型.xlsx"));
     xls::writeXlsx(wb, path);
 
@@ -310,11 +310,11 @@ TEST(XlsxFile, ResultsAreStoredWithTheirTypes) {
     // Read back, each result keeps its kind.
     const xls::Workbook back = xls::readXlsx(path);
     const xls::Sheet &b = back.sheetAt(0);
-    EXPECT_EQ(b.cell("A1").result, xls::Value::error(q("#DIV/0!")));
-    EXPECT_EQ(b.cell("A3").result, xls::Value::boolean(true));
-    EXPECT_EQ(b.cell("A4").result, xls::Value::boolean(false));
-    EXPECT_EQ(b.cell("A5").result, xls::Value::num(2.5));
-    EXPECT_EQ(back.sheetAt(1).cell("B2").result, xls::Value::boolean(true));
+    EXPECT_EQ(b.cell("A1").result(), xls::Value::error(q("#DIV/0!")));
+    EXPECT_EQ(b.cell("A3").result(), xls::Value::boolean(true));
+    EXPECT_EQ(b.cell("A4").result(), xls::Value::boolean(false));
+    EXPECT_EQ(b.cell("A5").result(), xls::Value::num(2.5));
+    EXPECT_EQ(back.sheetAt(1).cell("B2").result(), xls::Value::boolean(true));
     EXPECT_EQ(b.cell("A11").formula, q("=A9/3"));
 }
 
