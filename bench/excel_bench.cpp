@@ -1,6 +1,6 @@
 // The Excel export of a large estimate: 300 work items with 10,000 lines,
 // as the estimate workbook (four sheets, saved) and as the basis list
-// (formulas computed, saved).
+// (formulas computed, saved); each also built alone, without the file.
 
 #include "output/excel.h"
 #include "kit/model/lines.h"
@@ -103,6 +103,19 @@ out::BasisListInput bigLines() {
         for (int c = 8; c <= 15; ++c) in.items[size_t(i)][c] = "95";
     return in;
 }
+
+// The workbooks built alone (formats, values, formulas computed), not saved.
+void EstimateWorkbookBuilt(benchmark::State &state) {
+    const out::EstimateBookInput in = bigEstimate();
+    for (auto _ : state) benchmark::DoNotOptimize(out::buildEstimateBook(in).formatCount());
+}
+BENCHMARK(EstimateWorkbookBuilt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BasisListBuilt(benchmark::State &state) {
+    const out::BasisListInput in = bigLines();
+    for (auto _ : state) benchmark::DoNotOptimize(out::buildBasisList(in).formatCount());
+}
+BENCHMARK(BasisListBuilt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void EstimateWorkbook(benchmark::State &state) {
     const out::EstimateBookInput in = bigEstimate();

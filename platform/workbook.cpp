@@ -217,7 +217,7 @@ Range &Range::setInteriorColor(int rgb) {
 }
 
 Range &Range::setBorder(Edge e, int style, int weight) {
-    return set(kBorder + e, qint64(style) << 32 | quint32(weight),
+    return set(kBorder + int(e), qint64(style) << 32 | quint32(weight),
                [&](Format &f) { f.border(e) = Border{style, weight}; });
 }
 
