@@ -345,10 +345,19 @@ int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
 
 bool withinBounds(double figure) { return std::fabs(figure) < 1e15; } // false for nan too
 
+bool tooShortToExceedBounds(const QString &cell) {
+    if (cell.size() > 15) return false;
+    for (const QChar ch : cell) {
+        const char16_t c = ch.unicode();
+        if ((c < u'0' || c > u'9') && c != u'.' && c != u',' && c != u'-' && c != u'+' && c != u' ') return false;
+    }
+    return true;
+}
+
 int cellBeyondBounds(const QStringList &cells) {
     const qsizetype n = std::min<qsizetype>(cells.size(), ColumnCount);
     for (const int c : kNumbers) {
-        if (c >= n || blank(cells.at(c))) continue;
+        if (c >= n || tooShortToExceedBounds(cells.at(c))) continue; // blank too
         const std::optional<double> v = readNumber(cells.at(c));
         if (v && !withinBounds(*v)) return c;
     }

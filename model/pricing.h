@@ -153,6 +153,11 @@ int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes);
 // of 10^15 yen or more is a typing error. The one test of every figure the
 // program refuses for its size.
 bool withinBounds(double figure);
+// Whether the figure a cell holds is within bounds without reading it: a
+// text of at most 15 characters, each a digit, a sign, a point, a comma or a
+// blank, has at most 15 digits before its point. Such a text may still read
+// as no number; a longer or other text has to be read.
+bool tooShortToExceedBounds(const QString &cell);
 // The first cell of a line (46 cells) whose figure is beyond bounds: an
 // entered number the pricing reads, or one of the derived cells (columns
 // 23..33, a derived cell that reads as no number counting as beyond);

@@ -163,7 +163,7 @@ std::optional<FigureCell> figureBeyondBounds(const Rows &sheet) {
     for (size_t r = 1; r < sheet.size(); ++r) {
         const QStringList &row = sheet[r];
         for (const int c : kFigures) {
-            if (c >= row.size() || isEmptyCell(row.at(c))) continue;
+            if (c >= row.size() || isEmptyCell(row.at(c)) || pricing::tooShortToExceedBounds(row.at(c))) continue;
             const std::optional<double> v = txt::parseReal(row.at(c).trimmed());
             if (v && !pricing::withinBounds(*v)) return FigureCell{int(r), c};
         }

@@ -6,6 +6,7 @@
 #include "model/pricing.h"
 #include "model/money.h"
 #include "pricing_cells.h"
+#include "sheet/totals.h"
 
 #include <gtest/gtest.h>
 
@@ -671,4 +672,42 @@ TEST(PricingBounds, ALineIsTestedAsThePricingLeavesIt) {
     QStringList broken = makeLine(base({}));
     broken[Submitted] = "1.#INF";
     EXPECT_EQ(pricing::cellBeyondBounds(broken), Submitted);
+}
+
+// The figures left unread because they are too short to reach 10^15 read
+// within bounds (or as no number); everything else is read.
+TEST(PricingBounds, ShortFiguresAreWithinBoundsUnread) {
+    const struct {
+        const char *text;
+        bool unread;
+    } cases[] = {
+        {"", true},
+        {"   ", true},
+        {"0", true},
+        {"999999999999999", true}, // 15 digits, the largest
+        {"-99999999999999", true},
+        {" 12,345.5", true},
+        {"1.5.5", true}, // no number: skipped as before
+        {"9999999999999999", false},
+        {"1E15", false},
+        {"1e15", false},
+        {"１２３", false}, // full-width digits are read
+        {"inf", false},
+        {" 999999999999999", false},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(pricing::tooShortToExceedBounds(text), c.unread) << c.text;
+        if (!c.unread) continue;
+        const std::optional<double> v = txt::parseReal(text.trimmed());
+        EXPECT_TRUE(!v || pricing::withinBounds(*v)) << c.text;
+    }
+    // A sheet's figure of 16 digits is still found.
+    sheet::Rows rows(3, QStringList(sheet::ColumnCount));
+    rows[2][sheet::SubmAmount] = "1000000000000000";
+    rows[1][sheet::SubmAmount] = "999999999999999";
+    const std::optional<sheet::FigureCell> bad = sheet::figureBeyondBounds(rows);
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->row, 2);
+    EXPECT_EQ(bad->col, int(sheet::SubmAmount));
 }
