@@ -344,17 +344,21 @@ private:
 
     void addOnRow(const QString &code1, const QString &code2, const QString &label, double sum) {
         ++p_;
-        put(Link, p_, S(Link, p_ - 1));
-        put(C, p_, code1);
-        put(O, p_, code2);
-        put(Name, p_, label);
-        put(ItemLink, p_, it_.name);
-        put(Qty, p_, kOne);
-        put(Unit, p_, kLumpUnit);
         const double amount = opt_.clientSupplied ? 0 : sum;
         const QString text = num(amount);
-        put(CompAmount, p_, text);
-        put(SubmAmount, p_, text);
+        {
+            // Cells the row does not name keep what it held.
+            RowWriter w(s_, p_, QString(), spares_);
+            w.set(Link, S(Link, p_ - 1));
+            w.set(C, code1);
+            w.set(O, code2);
+            w.set(Name, label);
+            w.set(ItemLink, it_.name);
+            w.set(Qty, kOne);
+            w.set(Unit, kLumpUnit);
+            w.set(CompAmount, text);
+            w.set(SubmAmount, text);
+        }
         it_.compLines += amount;
         it_.submLines += amount;
         ++it_.rowsWritten;
