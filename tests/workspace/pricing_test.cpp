@@ -332,9 +332,11 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
         fullPass();
 
         if (k % 3 == 0) {
-            // Written straight into the store, then every line recalculated:
-            // the lines it skips must come out as if priced again.
+            // Written straight into the store (told, as the grid asks), then
+            // every line recalculated: the lines it skips must come out as if
+            // priced again.
             f.StringGrid1->rows()[size_t(r)][c] = v;
+            f.StringGrid1->cellsChanged();
             f.Button75->click();
         } else {
             f.keypadCell = est::CellWrite{c, r, v};
