@@ -66,6 +66,7 @@ public:
         revs_.clear();
         priced_.clear();
         byRevision_.clear();
+        newest_ = 0;
     }
     bool empty() const { return revs_.empty(); }
     // The row the line of revision `rev`, now in row r, was priced in; -1
@@ -73,6 +74,8 @@ public:
     int find(uint64_t rev, int r) {
         if (rev == 0) return -1;
         if (size_t(r) < revs_.size() && revs_[size_t(r)] == rev) return r;
+        // A line written since has a revision newer than every one noted.
+        if (rev > newest_) return -1;
         if (byRevision_.empty()) index();
         const auto it = std::lower_bound(byRevision_.begin(), byRevision_.end(), std::pair<uint64_t, int>(rev, 0));
         return it != byRevision_.end() && it->first == rev ? it->second : -1;
@@ -83,11 +86,13 @@ public:
     void begin(size_t rows) {
         nextRevs_.assign(rows, 0);
         nextPriced_.resize(rows);
+        nextNewest_ = 0;
     }
     // Line row r stands priced at revision rev.
     void settle(int r, uint64_t rev, const pricing::Priced &priced) {
         nextRevs_[size_t(r)] = rev;
         nextPriced_[size_t(r)] = priced;
+        nextNewest_ = std::max(nextNewest_, rev);
     }
     // The next pass's records replace these; with `keepBeyond`, the records
     // of rows past the pass's (lines it did not meet, priced under the same
@@ -97,9 +102,11 @@ public:
             for (size_t r = nextRevs_.size(); r < revs_.size(); ++r) {
                 nextRevs_.push_back(revs_[r]);
                 nextPriced_.push_back(priced_[r]);
+                nextNewest_ = std::max(nextNewest_, revs_[r]);
             }
         std::swap(revs_, nextRevs_);
         std::swap(priced_, nextPriced_);
+        newest_ = nextNewest_;
         byRevision_.clear();
     }
 
@@ -113,6 +120,7 @@ private:
     std::vector<uint64_t> revs_, nextRevs_;
     std::vector<pricing::Priced> priced_, nextPriced_;
     std::vector<std::pair<uint64_t, int>> byRevision_; // sorted; made when a line is not in its row
+    uint64_t newest_ = 0, nextNewest_ = 0;             // the newest revision noted
 };
 
 } // namespace recalc
