@@ -74,16 +74,21 @@ public:
     int find(uint64_t rev, int r) {
         if (rev == 0) return -1;
         if (size_t(r) < revs_.size() && revs_[size_t(r)] == rev) return r;
+        // Lines move in runs: the row after the last one found elsewhere.
+        if (size_t(next_) < revs_.size() && revs_[size_t(next_)] == rev) return next_++;
         // A line written since has a revision newer than every one noted.
         if (rev > newest_) return -1;
         if (byRevision_.empty()) index();
         const auto it = std::lower_bound(byRevision_.begin(), byRevision_.end(), std::pair<uint64_t, int>(rev, 0));
-        return it != byRevision_.end() && it->first == rev ? it->second : -1;
+        if (it == byRevision_.end() || it->first != rev) return -1;
+        next_ = it->second + 1;
+        return it->second;
     }
     const pricing::Priced &priced(int row) const { return priced_[size_t(row)]; }
 
     // The records of the next pass, for rows 0..rows - 1: none yet.
     void begin(size_t rows) {
+        next_ = 0;
         nextRevs_.assign(rows, 0);
         nextPriced_.resize(rows);
         nextNewest_ = 0;
@@ -121,6 +126,7 @@ private:
     std::vector<pricing::Priced> priced_, nextPriced_;
     std::vector<std::pair<uint64_t, int>> byRevision_; // sorted; made when a line is not in its row
     uint64_t newest_ = 0, nextNewest_ = 0;             // the newest revision noted
+    int next_ = 0;                                     // the row after the last line found out of its row
 };
 
 } // namespace recalc
