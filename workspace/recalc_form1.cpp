@@ -11,6 +11,7 @@
 #include "model/document.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -79,10 +80,15 @@ public:
         // A line written since has a revision newer than every one noted.
         if (rev > newest_) return -1;
         if (byRevision_.empty()) index();
-        const auto it = std::lower_bound(byRevision_.begin(), byRevision_.end(), std::pair<uint64_t, int>(rev, 0));
-        if (it == byRevision_.end() || it->first != rev) return -1;
-        next_ = it->second + 1;
-        return it->second;
+        const size_t mask = byRevision_.size() - 1;
+        for (size_t i = slot(rev, mask);; i = (i + 1) & mask) {
+            const auto &[held, row] = byRevision_[i];
+            if (held == 0) return -1;
+            if (held == rev) {
+                next_ = row + 1;
+                return row;
+            }
+        }
     }
     const pricing::Priced &priced(int row) const { return priced_[size_t(row)]; }
 
@@ -116,15 +122,22 @@ public:
     }
 
 private:
+    // The rows by revision: open addressing, at most half full.
+    static size_t slot(uint64_t rev, size_t mask) { return size_t((rev * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
     void index() {
-        for (size_t r = 0; r < revs_.size(); ++r)
-            if (revs_[r] != 0) byRevision_.emplace_back(revs_[r], int(r));
-        std::sort(byRevision_.begin(), byRevision_.end());
+        byRevision_.assign(std::bit_ceil(2 * revs_.size() + 2), {0, -1});
+        const size_t mask = byRevision_.size() - 1;
+        for (size_t r = 0; r < revs_.size(); ++r) {
+            if (revs_[r] == 0) continue;
+            size_t i = slot(revs_[r], mask);
+            while (byRevision_[i].first != 0) i = (i + 1) & mask;
+            byRevision_[i] = {revs_[r], int(r)};
+        }
     }
 
     std::vector<uint64_t> revs_, nextRevs_;
     std::vector<pricing::Priced> priced_, nextPriced_;
-    std::vector<std::pair<uint64_t, int>> byRevision_; // sorted; made when a line is not in its row
+    std::vector<std::pair<uint64_t, int>> byRevision_; // made when a line is not in its row; revision 0: free
     uint64_t newest_ = 0, nextNewest_ = 0;             // the newest revision noted
     int next_ = 0;                                     // the row after the last line found out of its row
 };
