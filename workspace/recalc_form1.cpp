@@ -69,7 +69,6 @@ public:
         byRevision_.clear();
         newest_ = 0;
     }
-    bool empty() const { return revs_.empty(); }
     // The row the line of revision `rev`, now in row r, was priced in; -1
     // when it was not.
     int find(uint64_t rev, int r) {
