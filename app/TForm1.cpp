@@ -7,6 +7,9 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
 #include "app/form1/controls.def"
 #undef C
     StringGrid1->showStore(doc.lines);
+    // The grid's own writes into the lines give them new revisions, as the
+    // document's writes do.
+    StringGrid1->onStoreWritten = [this](int first, int last) { est::touchLines(doc, first, last); };
     StringGrid7->showStore(doc.items);
     StringGrid8->showStore(doc.conditions);
     bindEvents();

@@ -203,7 +203,7 @@ namespace {
 // count shown, the repricing, the views) is the load's, which runs its own.
 void write(TForm1 &f, const est::Change &c) {
     est::apply(f.doc, c);
-    f.StringGrid1->cellsChanged();
+    f.StringGrid1->ownerWrote();
     if (c.changesItems()) f.StringGrid7->cellsChanged();
 }
 
@@ -273,7 +273,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     // The work items and the lines of the file, whole: the lines move in.
     const int count = int(est.lines.size());
     est::replace(f.doc, kas::loadedDocument(est, f.doc.items, f.tree_count));
-    f.StringGrid1->cellsChanged();
+    f.StringGrid1->ownerWrote();
     f.StringGrid7->cellsChanged();
 
     // The current work item.

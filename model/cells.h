@@ -44,7 +44,7 @@ private:
 
 // Writes a cell inside the store; a cell outside it is left alone (the store
 // does not grow). An equal text is left in place: the row is not copied from
-// the rows that share it, and it still holds the strings it was priced with.
+// the rows that share it.
 void setCellAt(Rows &rows, int col, int row, const QString &s);
 
 // "" or blanks only: an empty cell of a line or of the sheet (0 for an

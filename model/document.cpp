@@ -20,11 +20,15 @@ void growTo(model::Rows &store, size_t rows, int width) {
         }
 }
 
-void writeCells(model::Rows &store, const std::vector<est::CellWrite> &cells, int width) {
+// The cells written; `written(row)` is told of each row whose cell took another text.
+template <typename Written>
+void writeCells(model::Rows &store, const std::vector<est::CellWrite> &cells, int width, Written written) {
     for (const est::CellWrite &w : cells) {
         if (w.row < 1 || w.col < 0 || w.col >= width) continue;
         growTo(store, size_t(w.row) + 1, width);
+        if (model::cellAt(store, w.col, w.row) == w.text) continue;
         model::setCellAt(store, w.col, w.row, w.text);
+        written(w.row);
     }
 }
 
@@ -35,24 +39,34 @@ void writeRow(model::Rows &store, int row, const QStringList &cells, int width) 
     for (int col = 0; col < r.size(); ++col) r[col] = col < cells.size() ? cells[col] : QString();
 }
 
-void writeRows(model::Rows &store, const std::vector<est::RowWrite> &rows, int width) {
+template <typename Written>
+void writeRows(model::Rows &store, const std::vector<est::RowWrite> &rows, int width, Written written) {
     for (const est::RowWrite &w : rows)
-        if (w.row >= 1) writeRow(store, w.row, w.cells, width);
+        if (w.row >= 1) {
+            writeRow(store, w.row, w.cells, width);
+            written(w.row);
+        }
+}
+
+// Whether `order` is a permutation of rows 1..n (n = order.size()) of a
+// store of `rows` rows.
+bool isOrder(const std::vector<int> &order, size_t rows) {
+    const size_t n = order.size();
+    if (n == 0 || n >= rows) return false;
+    std::vector<char> seen(n + 1);
+    for (int from : order) {
+        if (from < 1 || size_t(from) > n || seen[size_t(from)]) return false;
+        seen[size_t(from)] = 1;
+    }
+    return true;
 }
 
 // Rows 1..n (n = order.size()) in their new order: row i + 1 takes row
-// order[i]. The rows move; an order that is no permutation of 1..n, or names
-// rows the store does not hold, moves nothing.
-void reorder(model::Rows &store, const std::vector<int> &order) {
-    const size_t n = order.size();
-    if (n == 0 || n >= store.size()) return;
-    std::vector<char> seen(n + 1);
-    for (int from : order) {
-        if (from < 1 || size_t(from) > n || seen[size_t(from)]) return;
-        seen[size_t(from)] = 1;
-    }
-    std::vector<QStringList> moved;
-    moved.reserve(n);
+// order[i]. The rows move, none is copied.
+template <typename Row>
+void reorder(std::vector<Row> &store, const std::vector<int> &order) {
+    std::vector<Row> moved;
+    moved.reserve(order.size());
     for (int from : order) moved.push_back(std::move(store[size_t(from)]));
     std::move(moved.begin(), moved.end(), store.begin() + 1);
 }
@@ -77,18 +91,31 @@ void removeRow(model::Rows &store, int row) {
 
 Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     Applied done;
-    for (int row : c.removedLines) doc.lineCount = line::deleteLine(doc.lines, row, doc.lineCount);
-    reorder(doc.lines, c.lineOrder);
-    writeRows(doc.lines, c.lineRows, line::ColumnCount);
-    if (cells == LineCells::Write) writeCells(doc.lines, c.lines, line::ColumnCount);
+    auto touch = [&doc](int row) { touchLines(doc, row, row); };
+    touchLines(doc, int(doc.lines.size())); // the revisions follow the rows first
+    for (int row : c.removedLines) {
+        const int before = doc.lineCount;
+        doc.lineCount = line::deleteLine(doc.lines, row, doc.lineCount);
+        if (doc.lineCount != before) touchLines(doc, row);
+    }
+    if (isOrder(c.lineOrder, doc.lines.size())) {
+        reorder(doc.lines, c.lineOrder);
+        reorder(doc.lineRevisions, c.lineOrder);
+    }
+    writeRows(doc.lines, c.lineRows, line::ColumnCount, touch);
+    if (cells == LineCells::Write) writeCells(doc.lines, c.lines, line::ColumnCount, touch);
     if (c.lineCount) doc.lineCount = *c.lineCount;
     if (c.lineGridRows) setRowCount(doc.lines, *c.lineGridRows, line::ColumnCount);
-    if (c.lineTitles) writeRow(doc.lines, 0, *c.lineTitles, line::ColumnCount);
+    if (c.lineTitles) {
+        writeRow(doc.lines, 0, *c.lineTitles, line::ColumnCount);
+        touch(0);
+    }
+    touchLines(doc, int(doc.lines.size())); // rows added or gone at the end
 
     for (int row : c.removedItems) removeRow(doc.items, row);
-    reorder(doc.items, c.itemOrder);
-    writeRows(doc.items, c.itemRows, WorkItem::Columns);
-    writeCells(doc.items, c.items, WorkItem::Columns);
+    if (isOrder(c.itemOrder, doc.items.size())) reorder(doc.items, c.itemOrder);
+    writeRows(doc.items, c.itemRows, WorkItem::Columns, [](int) {});
+    writeCells(doc.items, c.items, WorkItem::Columns, [](int) {});
     if (c.itemCount) doc.itemCount = *c.itemCount;
     if (c.itemGridRows) setRowCount(doc.items, *c.itemGridRows, WorkItem::Columns);
     if (c.itemTitles) writeRow(doc.items, 0, *c.itemTitles, WorkItem::Columns);
@@ -104,6 +131,17 @@ void replace(Document &doc, Document &&loaded) {
     doc.items = std::move(loaded.items);
     doc.lineCount = loaded.lineCount;
     doc.itemCount = loaded.itemCount;
+    doc.lineRevisions.clear();
+    touchLines(doc);
+}
+
+void touchLines(Document &doc, int first, int last) {
+    std::vector<uint64_t> &revs = doc.lineRevisions;
+    const size_t rows = doc.lines.size();
+    if (revs.size() > rows) revs.resize(rows);
+    while (revs.size() < rows) revs.push_back(++doc.revision);
+    const int end = last < 0 ? int(rows) - 1 : std::min(last, int(rows) - 1);
+    for (int r = std::max(first, 0); r <= end; ++r) revs[size_t(r)] = ++doc.revision;
 }
 
 } // namespace est

@@ -12,6 +12,7 @@
 #include "model/settings.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace est {
 
@@ -22,6 +23,12 @@ struct Document {
     // Work items, a row of WorkItem::Columns cells each: row 0 holds the
     // headers, rows 1..itemCount the items in hierarchy order.
     model::Rows items;
+    // The revision of each row of `lines`, one a row: every write of a row's
+    // cells gives it a new one, drawn from `revision`, so that no two states
+    // of the lines share one. The revisions move with their lines (an order,
+    // a deletion) and the recalculation knows by them which lines it priced.
+    std::vector<uint64_t> lineRevisions;
+    uint64_t revision = 0; // the last revision given
     int32_t lineCount = 0; // st1count
     int32_t itemCount = 0; // tree_count
     // The conditions list: row 0 the headers, rows 1..45 a mark and a text.
@@ -51,13 +58,31 @@ enum class LineCells { Write, LeaveToCaller };
 // A row or cell beyond the store grows it with empty rows of the store's
 // width; a cell in row 0, before column 0 or past the width is left alone; an
 // order that is not a permutation of rows the store holds is left alone.
+// Every line row written takes a new revision (for a cell, only when its text
+// changes), and so do the rows below a deleted line, whose cells move up; an
+// order moves the revisions with their lines.
 // Settings are not the document's to write here: the caller sets them on the
 // settings panel.
 Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCells::Write);
 
+// Rows first..last of the lines written (last -1: to the last row): each
+// takes a new revision. The revisions follow the rows of `lines` first: rows
+// added after the last one take new revisions and rows gone lose theirs.
+// Whoever writes doc.lines other than through apply() and replace() tells it
+// here (the line grid does, of every write into its store).
+void touchLines(Document &doc, int first = 0, int last = -1);
+// The revision of line row `row`; 0, which no write gives, for a row the
+// revisions do not reach (written without a word to touchLines).
+inline uint64_t lineRevision(const Document &doc, int row) {
+    return row >= 0 && size_t(row) < doc.lineRevisions.size() && doc.lineRevisions.size() == doc.lines.size()
+               ? doc.lineRevisions[size_t(row)]
+               : 0;
+}
+
 // The load's change: the document takes the lines, the work items and the
 // counts of `loaded` whole, which the load built from the file; the rows move
-// in, none is copied, and the lines and work items the document held go. The
+// in, none is copied, and the lines and work items the document held go.
+// Every line takes a new revision. The
 // conditions and the settings stay: the file's header sets them as it is
 // read, before the lines come.
 void replace(Document &doc, Document &&loaded);

@@ -547,8 +547,11 @@ void StringGrid::layoutChanged() {
 void StringGrid::setRowCount(int n) {
     n = std::max(0, n);
     if (n == rows_) return;
+    const int before = int(store_->size());
     store_->resize(size_t(n));
     followStore();
+    if (n > before) written(before, n - 1);
+    else written(n, n); // rows cut, none written: the owner's account follows the store
 }
 
 void StringGrid::setColCount(int n) {
@@ -557,6 +560,7 @@ void StringGrid::setColCount(int n) {
     for (auto &r : *store_)
         if (r.size() != n) r.resize(n);
     cols_ = n;
+    written(0, -1);
     colWidths_.resize(n, 64);
     if (col_ >= cols_) col_ = std::max(0, cols_ - 1);
     layoutChanged();
@@ -571,6 +575,7 @@ QString StringGrid::cell(int col, int row) const {
 void StringGrid::setCell(int col, int row, const QString &s) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
     (*store_)[row][col] = s;
+    written(row, row);
     model_->refresh();
 }
 
@@ -590,6 +595,7 @@ void StringGrid::writeLeading(int row, const QStringList &cells) {
 void StringGrid::setRowCells(int row, const QStringList &cells) {
     if (row < 0 || row >= rows_) return;
     for (int c = 0; c < cols_; ++c) (*store_)[row][c] = c < cells.size() ? cells[c] : QString();
+    written(row, row);
     model_->refresh();
 }
 
@@ -602,6 +608,7 @@ QStringList StringGrid::colCells(int col) const {
 void StringGrid::clearRow(int row) {
     if (row < 0 || row >= rows_) return;
     for (auto &c : (*store_)[row]) c.clear();
+    written(row, row);
     model_->refresh();
 }
 
@@ -610,16 +617,24 @@ void StringGrid::moveRow(int from, int to) {
     QStringList r = (*store_)[from];
     store_->erase(store_->begin() + from);
     store_->insert(store_->begin() + to, r);
+    written(std::min(from, to), std::max(from, to));
     model_->refresh();
 }
 
 void StringGrid::swapRows(int a, int b) {
     if (a < 0 || b < 0 || a >= rows_ || b >= rows_) return;
     std::swap((*store_)[a], (*store_)[b]);
+    written(a, a);
+    written(b, b);
     model_->refresh();
 }
 
 void StringGrid::cellsChanged() {
+    ownerWrote();
+    written(0, -1);
+}
+
+void StringGrid::ownerWrote() {
     followStore();
     model_->refresh();
 }
@@ -629,6 +644,7 @@ void StringGrid::showStore(std::vector<QStringList> &store) {
     store = std::move(*store_);
     store_ = &store;
     own_.clear();
+    written(0, -1);
     model_->refresh();
 }
 

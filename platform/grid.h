@@ -58,7 +58,18 @@ public:
     std::vector<QStringList> &rows() { return *store_; }
     const std::vector<QStringList> &rows() const { return *store_; }
     // Call after changing rows() directly; the row count follows the store's.
+    // Every row counts as written (onStoreWritten).
     void cellsChanged();
+    // Call after the owner of the shown store (showStore) wrote it and took
+    // note of what it wrote itself: the view follows the store as after
+    // cellsChanged(), and onStoreWritten is not told.
+    void ownerWrote();
+    // Told of the grid's every write into its store, with the rows written
+    // (first..last; last -1: to the end of the store): a cell set or typed,
+    // whole rows, cleared or moved rows, rows added or cut by the counts,
+    // and cellsChanged() (every row). The owner of a shown store keeps its
+    // account of the writes by it.
+    std::function<void(int first, int last)> onStoreWritten;
     // The grid shows `store` from now on: its cells are the store's (the
     // grid's own cells move into it, replacing what it held). The store
     // outlives the grid.
@@ -173,6 +184,9 @@ private:
 
     // Rows whose size differs from rows_ (a store changed by its owner).
     void followStore();
+    void written(int first, int last) {
+        if (onStoreWritten) onStoreWritten(first, last);
+    }
 
     std::vector<QStringList> own_;
     std::vector<QStringList> *store_ = &own_; // the cells shown: own_ or an owner's

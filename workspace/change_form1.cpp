@@ -81,7 +81,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     const int top = g1.topRow();
     const bool eachCell = c.recalc == est::Recalc::EachCell;
     const est::Applied done = est::apply(doc, c, eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write);
-    g1.cellsChanged();
+    g1.ownerWrote();
     if (c.lineGridRows) g1.setTopRow(std::max(1, top));
     if (eachCell) {
         for (const est::CellWrite &w : c.lines) {

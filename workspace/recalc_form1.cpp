@@ -8,9 +8,11 @@
 #include "model/pricing.h"
 #include "model/workitems.h"
 
+#include "model/document.h"
+
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace recalc {
@@ -54,277 +56,103 @@ unsigned changes(const Inputs &was, const Inputs &now) {
     return c;
 }
 
-// Copies of lines that stand priced, found by the texts of their cells: a line
-// whose cells (all but the number in column 0, which the pricing neither
-// reads nor writes) are the very strings of such a copy has not been written
-// since, wherever it has moved and even when its own storage was copied to
-// give it a new number. Holding the copies keeps those strings alive, so that
-// equal storage means equal text.
-//
-// The set lives from one pass to the next: a pass marks the entries of the
-// lines it finds standing (seen), and adds the lines it prices. An entry a
-// pass did not see still stands priced under that pass's inputs when they are
-// those of the pass that took it, and is dropped once the inputs change or the
-// unseen entries grow many. What the pricing of an entry's line read is kept
-// once per distinct record in a shared table: most lines repeat the quantity
-// and factors of others.
-class SettledLines {
+// The lines a pass left priced, by row: the revision each line had once
+// priced (0: none) and what its pricing read. A line that still has the
+// revision noted for it stands as the pricing leaves it under the inputs of
+// that pass. Lines mostly stand in the rows they were priced in; a line that
+// moved since (a sort, a deletion above it) is found by its revision.
+class PricedLines {
 public:
-    // Empties the set; its room stays.
     void clear() {
-        lines_.clear();
-        hashes_.clear();
-        fact_.clear();
-        born_.clear();
-        seen_.clear();
-        noted_.clear();
-        facts_.clear();
-        atRow_.clear();
-        seenCount_ = 0;
-        std::fill(byCells_.begin(), byCells_.end(), -1);
-        std::fill(byStorage_.begin(), byStorage_.end(), -1);
-        std::fill(byFacts_.begin(), byFacts_.end(), -1);
+        revs_.clear();
+        priced_.clear();
+        byRevision_.clear();
+        newest_ = 0;
     }
-    void reserve(size_t n) {
-        lines_.reserve(n);
-        hashes_.reserve(n);
-        fact_.reserve(n);
-        born_.reserve(n);
-        seen_.reserve(n);
-        noted_.reserve(n);
-        if (atRow_.size() < n + 1) atRow_.resize(n + 1, -1);
-        if (byCells_.size() < 2 * n) rehash(n);
-    }
-    // Starts pass `pass`: no entry is seen in it yet.
-    void begin(quint32 pass) {
-        pass_ = pass;
-        seenCount_ = 0;
-    }
-    // The entry that holds a copy of `row`, the line in row r, found by its
-    // storage (the line was not even copied) or else by its cells; -1 when
-    // there is none. Tried first: the entry met in row r before (see met),
-    // then entry `hint`: mostly the lines stand where they stood, and the
-    // entries in the order of the lines.
-    int find(const QStringList &row, int r, int hint) const {
-        if (lines_.empty()) return -1;
-        for (const int k : {size_t(r) < atRow_.size() ? atRow_[size_t(r)] : -1, hint}) {
-            if (k < 0 || size_t(k) >= lines_.size()) continue;
-            const QStringList &l = lines_[size_t(k)];
-            if (l.constData() == row.constData() && l.size() == row.size()) return k;
-        }
-        const size_t mask = byCells_.size() - 1;
-        for (size_t i = size_t(storageHash(row)) & mask; byStorage_[i] >= 0; i = (i + 1) & mask) {
-            const QStringList &l = lines_[size_t(byStorage_[i])];
-            if (l.constData() == row.constData() && l.size() == row.size()) return byStorage_[i];
-        }
-        const quint64 h = cellsHash(row);
-        for (size_t i = size_t(h) & mask; byCells_[i] >= 0; i = (i + 1) & mask) {
-            const int k = byCells_[i];
-            if (hashes_[size_t(k)] == h && sameCells(lines_[size_t(k)], row)) return k;
-        }
-        return -1;
-    }
-    // The storage of entry k's copy, and the pass that took it: an entry
-    // holds its copy, its storage and strings unchanged, until it is dropped,
-    // taken again (retake) or the set emptied.
-    const QString *copyOf(int k) const { return lines_[size_t(k)].constData(); }
-    quint32 bornIn(int k) const { return born_[size_t(k)]; }
-    // What the pricing of an entry's line read.
-    const pricing::Priced &priced(int k) const { return facts_[fact_[size_t(k)]]; }
-    // Notes entry k in check `check`, and whether it was noted there.
-    void note(int k, quint32 check) { noted_[size_t(k)] = check; }
-    bool noted(int k, quint32 check) const { return noted_[size_t(k)] == check; }
-    // Entry k was met in row r.
-    void met(int r, int k) {
-        if (size_t(r) >= atRow_.size()) atRow_.resize(size_t(r) + 1, -1);
-        atRow_[size_t(r)] = k;
-    }
-    // Whether the current pass saw entry k (or added it).
-    bool seen(int k) const { return seen_[size_t(k)] == pass_; }
-    void see(int k) {
-        if (seen_[size_t(k)] == pass_) return;
-        seen_[size_t(k)] = pass_;
-        ++seenCount_;
-    }
-
-    // Adds a copy of `row`, priced in the current pass; returns its entry.
-    int add(const QStringList &row, const pricing::Priced &priced) {
-        return insert(QStringList(row), cellsHash(row), factOf(priced));
-    }
-    // Lets go of the copy of entry k, so that the line it was taken of can be
-    // written in place; the set no longer finds it.
-    void drop(int k) { lines_[size_t(k)] = QStringList(); }
-    // Entry k, dropped for its line `row` that held the storage `held` and was
-    // written since in none of the hashed cells: the line is held again, taken
-    // in the current pass, with the entry's hash and what its pricing read.
-    // Returns the entry that holds it.
-    int retake(int k, const QStringList &row, const QString *held) {
-        if (row.constData() == held && row.size() > 0) {
-            // Written in place: the entry's places in the tables stand.
-            lines_[size_t(k)] = row;
-            born_[size_t(k)] = pass_;
-            see(k);
-            return k;
-        }
-        return insert(QStringList(row), hashes_[size_t(k)], fact_[size_t(k)]);
-    }
-    // The entries that stand but that the current pass did not see, and the
-    // dropped ones.
-    size_t stale() const { return lines_.size() - seenCount_; }
-    size_t size() const { return lines_.size(); }
-    // Keeps only the entries the current pass saw, in their order.
-    void keepSeen() {
-        size_t to = 0;
-        std::vector<pricing::Priced> facts = std::move(facts_);
-        facts_.clear();
-        std::fill(byFacts_.begin(), byFacts_.end(), -1);
-        std::vector<int> moved(lines_.size(), -1); // old entry -> new one
-        for (size_t k = 0; k < lines_.size(); ++k) {
-            if (seen_[k] != pass_ || lines_[k].isEmpty()) continue;
-            moved[k] = int(to);
-            if (to != k) {
-                lines_[to] = std::move(lines_[k]);
-                hashes_[to] = hashes_[k];
-                born_[to] = born_[k];
-                seen_[to] = seen_[k];
-                noted_[to] = noted_[k];
+    // The row the line of revision `rev`, now in row r, was priced in; -1
+    // when it was not.
+    int find(uint64_t rev, int r) {
+        if (rev == 0) return -1;
+        if (size_t(r) < revs_.size() && revs_[size_t(r)] == rev) return r;
+        // Lines move in runs: the row after the last one found elsewhere.
+        if (size_t(next_) < revs_.size() && revs_[size_t(next_)] == rev) return next_++;
+        // A line written since has a revision newer than every one noted.
+        if (rev > newest_) return -1;
+        if (byRevision_.empty()) index();
+        const size_t mask = byRevision_.size() - 1;
+        for (size_t i = slot(rev, mask);; i = (i + 1) & mask) {
+            const auto &[held, row] = byRevision_[i];
+            if (held == 0) return -1;
+            if (held == rev) {
+                next_ = row + 1;
+                return row;
             }
-            fact_[to] = factOf(facts[fact_[k]]);
-            ++to;
         }
-        lines_.resize(to);
-        hashes_.resize(to);
-        fact_.resize(to);
-        born_.resize(to);
-        seen_.resize(to);
-        noted_.resize(to);
-        seenCount_ = to;
-        rehash(to);
-        for (int &k : atRow_)
-            if (k >= 0) k = size_t(k) < moved.size() ? moved[size_t(k)] : -1;
+    }
+    const pricing::Priced &priced(int row) const { return priced_[size_t(row)]; }
+
+    // The records of the next pass, for rows 0..rows - 1: none yet.
+    void begin(size_t rows) {
+        next_ = 0;
+        nextRevs_.assign(rows, 0);
+        nextPriced_.resize(rows);
+        nextNewest_ = 0;
+    }
+    // Line row r stands priced at revision rev.
+    void settle(int r, uint64_t rev, const pricing::Priced &priced) {
+        nextRevs_[size_t(r)] = rev;
+        nextPriced_[size_t(r)] = priced;
+        nextNewest_ = std::max(nextNewest_, rev);
+    }
+    // The next pass's records replace these; with `keepBeyond`, the records
+    // of rows past the pass's (lines it did not meet, priced under the same
+    // inputs) stay.
+    void finish(bool keepBeyond) {
+        if (keepBeyond)
+            for (size_t r = nextRevs_.size(); r < revs_.size(); ++r) {
+                nextRevs_.push_back(revs_[r]);
+                nextPriced_.push_back(priced_[r]);
+                nextNewest_ = std::max(nextNewest_, revs_[r]);
+            }
+        std::swap(revs_, nextRevs_);
+        std::swap(priced_, nextPriced_);
+        newest_ = nextNewest_;
+        byRevision_.clear();
     }
 
 private:
-    // Hashed by the strings of the cells that tell lines apart most often (the
-    // input number first); a match is then checked cell by cell.
-    static quint64 cellsHash(const QStringList &row) {
-        // Not the labour cells, which a pass writes alone (retake).
-        static constexpr int kColumns[] = {line::InputNo, line::Name,  line::Spec1,     line::Spec2,
-                                           line::Qty,     line::Price, line::Submitted, line::Item};
-        quint64 h = quint64(row.size());
-        if (row.size() < line::ColumnCount) return h;
-        for (const int c : kColumns) {
-            const QString &s = row.at(c);
-            const quint64 p = s.isEmpty() ? 0 : quint64(reinterpret_cast<quintptr>(s.constData()));
-            h = (h ^ p ^ quint64(s.size())) * 0x9E3779B97F4A7C15ull;
-        }
-        return h ^ (h >> 29);
-    }
-    static quint64 mix(quint64 h) {
-        h *= 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
-    }
-    static quint64 storageHash(const QStringList &row) {
-        return mix(quint64(reinterpret_cast<quintptr>(row.constData())));
-    }
-    static bool sameCells(const QStringList &a, const QStringList &b) {
-        if (a.size() != b.size() || a.isEmpty()) return false;
-        if (a.constData() == b.constData()) return true;
-        for (qsizetype c = 1; c < a.size(); ++c) {
-            const QString &x = a.at(c), &y = b.at(c);
-            if (x.size() != y.size() || (!x.isEmpty() && x.constData() != y.constData())) return false;
-        }
-        return true;
-    }
-    static void place(std::vector<int> &table, quint64 h, int k) {
-        const size_t mask = table.size() - 1;
-        size_t i = size_t(h) & mask;
-        while (table[i] >= 0) i = (i + 1) & mask;
-        table[i] = k;
-    }
-    // The records are told apart by their bits: equal bits, equal record.
-    static quint64 factHash(const pricing::Priced &p) {
-        quint64 a, b, c;
-        std::memcpy(&a, &p.QC, 8);
-        std::memcpy(&b, &p.F, 8);
-        std::memcpy(&c, &p.Cf, 8);
-        return mix(mix(mix(a ^ p.reads) ^ b) ^ c);
-    }
-    static bool sameFact(const pricing::Priced &x, const pricing::Priced &y) {
-        return std::memcmp(&x.QC, &y.QC, 8) == 0 && std::memcmp(&x.F, &y.F, 8) == 0 &&
-               std::memcmp(&x.Cf, &y.Cf, 8) == 0 && x.reads == y.reads;
-    }
-    quint32 factOf(const pricing::Priced &p) {
-        if (byFacts_.size() < 2 * (facts_.size() + 1)) {
-            byFacts_.assign(std::bit_ceil(std::max<size_t>(64, 4 * (facts_.size() + 1))), -1);
-            for (size_t f = 0; f < facts_.size(); ++f) place(byFacts_, factHash(facts_[f]), int(f));
-        }
-        const size_t mask = byFacts_.size() - 1;
-        size_t i = size_t(factHash(p)) & mask;
-        for (; byFacts_[i] >= 0; i = (i + 1) & mask)
-            if (sameFact(facts_[size_t(byFacts_[i])], p)) return quint32(byFacts_[i]);
-        byFacts_[i] = int(facts_.size());
-        facts_.push_back(p);
-        return quint32(facts_.size() - 1);
-    }
-    int insert(QStringList &&row, quint64 h, quint32 fact) {
-        if (byCells_.size() < 2 * (lines_.size() + 1)) rehash(2 * (lines_.size() + 1));
-        const int k = int(lines_.size());
-        place(byStorage_, storageHash(row), k);
-        place(byCells_, h, k);
-        lines_.push_back(std::move(row));
-        hashes_.push_back(h);
-        fact_.push_back(fact);
-        born_.push_back(pass_);
-        seen_.push_back(pass_);
-        noted_.push_back(0);
-        ++seenCount_;
-        return k;
-    }
-    void rehash(size_t n) {
-        size_t size = 16;
-        while (size < 2 * n) size *= 2;
-        byCells_.assign(size, -1);
-        byStorage_.assign(size, -1);
-        for (size_t k = 0; k < lines_.size(); ++k) {
-            if (lines_[k].isEmpty()) continue;
-            place(byStorage_, storageHash(lines_[k]), int(k));
-            place(byCells_, hashes_[k], int(k));
+    // The rows by revision: open addressing, at most half full.
+    static size_t slot(uint64_t rev, size_t mask) { return size_t((rev * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+    void index() {
+        byRevision_.assign(std::bit_ceil(2 * revs_.size() + 2), {0, -1});
+        const size_t mask = byRevision_.size() - 1;
+        for (size_t r = 0; r < revs_.size(); ++r) {
+            if (revs_[r] == 0) continue;
+            size_t i = slot(revs_[r], mask);
+            while (byRevision_[i].first != 0) i = (i + 1) & mask;
+            byRevision_[i] = {revs_[r], int(r)};
         }
     }
 
-    std::vector<QStringList> lines_; // empty: dropped
-    std::vector<quint64> hashes_;
-    std::vector<quint32> fact_;            // index into facts_
-    std::vector<quint32> born_, seen_;     // the pass that took the copy; the last pass that saw it
-    std::vector<quint32> noted_;           // the last duplicate-price check that noted the copy, or 0
-    std::vector<pricing::Priced> facts_;   // the distinct records
-    std::vector<int> byCells_, byStorage_; // open addressing: index into lines_, -1 free
-    std::vector<int> byFacts_;             // open addressing: index into facts_, -1 free
-    std::vector<int> atRow_;               // by row: the entry last met there, or -1
-    size_t seenCount_ = 0;
-    quint32 pass_ = 0;
+    std::vector<uint64_t> revs_, nextRevs_;
+    std::vector<pricing::Priced> priced_, nextPriced_;
+    std::vector<std::pair<uint64_t, int>> byRevision_; // made when a line is not in its row; revision 0: free
+    uint64_t newest_ = 0, nextNewest_ = 0;             // the newest revision noted
+    int next_ = 0;                                     // the row after the last line found out of its row
 };
 
 } // namespace recalc
 
-// Lines known to stand at the result of a pass, kept by the main window: a
-// copy of each line that a further pricing under the same inputs would not
-// change.
+// Lines known to stand at the result of a pass, kept by the main window.
 struct TForm1::RecalcCache {
     bool valid = false;
-    quint32 passes = 0; // the passes started
     recalc::Inputs inputs;
-    recalc::SettledLines settled;
+    recalc::PricedLines priced;
 
-    // The lines of the last duplicate-price check that found no conflict,
-    // after `checkedAfter` passes: the copies that held their cells, the
-    // entries of `settled` noted with the number of that check, or else
-    // copies the check took itself. unconflicted: there is such a check.
+    // The revisions of the lines of the last duplicate-price check that found
+    // no conflict, sorted. unconflicted: there is such a check.
     bool unconflicted = false;
-    quint32 checks = 0;                     // the checks that found no conflict
-    std::vector<QStringList> checkedCopies; // in order of address
-    quint32 checkedAfter = 0;
+    std::vector<uint64_t> checkedRevisions;
 };
 
 namespace {
@@ -364,38 +192,39 @@ void prefetchLabour(const std::vector<QStringList> &rows, int r, int last) {
 }
 
 // One pass over lines 1..st1count; the result is the same as pricing all.
-// A line known to stand priced under the inputs of the last pass is skipped
-// when those inputs have not changed, gets its labour cells priced again when
-// only the labour unit price changed, and is priced in full only when a
-// changed input reaches it.
+// A line whose revision is the one it was priced at, under the inputs of the
+// last pass, is skipped when those inputs have not changed, gets its labour
+// cells priced again when only the labour unit price changed, and is priced
+// in full only when a changed input reaches it. A line the pass writes takes
+// a new revision, and the pass notes that one as priced.
 void pricingPass(TForm1 &f) {
     const Inputs before = currentInputs(f);
-    std::vector<QStringList> &rows = f.StringGrid1->rows();
+    est::Document &doc = f.doc;
+    std::vector<QStringList> &rows = doc.lines;
     const int last = std::min<int>(f.st1count, int(rows.size()) - 1);
     if (last < 1) return;
+    // Rows written without a word to the document: all count as written.
+    if (doc.lineRevisions.size() != rows.size()) est::touchLines(doc);
 
     if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
     TForm1::RecalcCache &cache = *f.recalcCache;
     const unsigned change = cache.valid ? recalc::changes(cache.inputs, before) : Everything;
-    recalc::SettledLines &settled = cache.settled;
-    // Let go of the copies that cannot be used, so that the pricing writes
-    // into the lines in place rather than into fresh copies of them.
-    if (change == Everything) settled.clear();
+    recalc::PricedLines &priced = cache.priced;
+    if (change == Everything) priced.clear();
     cache.valid = false;
-    settled.begin(++cache.passes);
-    settled.reserve(size_t(last));
+    priced.begin(size_t(last) + 1);
 
     pricing::Step step(before.step);
     pricing::ItemRows items{&f.StringGrid7->rows(), f.tree_count};
 
     auto finish = [&] {
         if (step.rewritten()) f.ComboBox42->setText(step.text());
-        f.StringGrid1->cellsChanged();
+        f.StringGrid1->ownerWrote();
         f.StringGrid7->cellsChanged();
     };
+    int r = 1;
     try {
-        int hint = 0; // the entry after the last one met: lines mostly stand in the order they were taken
-        for (int r = 1; r <= last; ++r) {
+        for (; r <= last; ++r) {
             if (change == Everything) model::prefetchAhead(rows, r, last);
             else if (change & LabourPrice) prefetchLabour(rows, r, last);
             QStringList &row = rows[size_t(r)];
@@ -403,51 +232,42 @@ void pricingPass(TForm1 &f) {
                 pricing::priceLine(row, before.settings, step, items, nullptr, nullptr, &f.pricingTexts);
                 continue;
             }
+            const uint64_t rev = doc.lineRevisions[size_t(r)];
             if (change != Everything) {
-                if (const int k = settled.find(row, r, hint); k >= 0) {
-                    hint = k + 1;
-                    settled.met(r, k);
-                    // Seen in this pass: the same cells as a line settled above.
-                    if (change == 0 || settled.seen(k)) {
-                        settled.see(k);
+                if (const int k = priced.find(rev, r); k >= 0) {
+                    const pricing::Priced was = priced.priced(k);
+                    if (change == 0) {
+                        priced.settle(r, rev, was);
                         continue;
                     }
-                    const pricing::Priced priced = settled.priced(k);
-                    if (!(priced.reads & change)) {
+                    if (!(was.reads & change)) {
                         // The step is taken as the line's pricing would take
                         // it: the first line gives an empty step its default.
                         step.take();
-                        if ((change & LabourPrice) &&
-                            !pricing::labourStays(priced, cache.inputs.settings, before.settings)) {
-                            const QString *held = settled.copyOf(k);
-                            settled.drop(k);
-                            pricing::priceLabour(row, priced, cache.inputs.settings, before.settings, &f.pricingTexts);
-                            settled.met(r, settled.retake(k, row, held));
-                        } else {
-                            settled.see(k);
+                        if ((change & LabourPrice) && !pricing::labourStays(was, cache.inputs.settings, before.settings)) {
+                            pricing::priceLabour(row, was, cache.inputs.settings, before.settings, &f.pricingTexts);
+                            est::touchLines(doc, r, r);
                         }
+                        priced.settle(r, doc.lineRevisions[size_t(r)], was);
                         continue;
                     }
-                    settled.drop(k); // priced in full below, in place
                 }
             }
             bool settles = false;
-            pricing::Priced priced;
-            pricing::priceLine(row, before.settings, step, items, &settles, &priced, &f.pricingTexts);
-            if (settles) {
-                const int k = settled.add(row, priced);
-                settled.met(r, k);
-                hint = k + 1;
-            }
+            pricing::Priced read;
+            if (pricing::priceLine(row, before.settings, step, items, &settles, &read, &f.pricingTexts))
+                est::touchLines(doc, r, r);
+            if (settles) priced.settle(r, doc.lineRevisions[size_t(r)], read);
         }
     } catch (...) {
-        settled.clear();
+        // The line that stopped the pass may be written in part.
+        est::touchLines(doc, r, r);
+        priced.clear();
         finish();
         throw;
     }
-    // The lines the pass did not meet were priced under other inputs, or are
-    // gone: under changed inputs they are let go, else once they grow many.
-    if (change != 0 ? settled.stale() > 0 : settled.stale() > settled.size() / 8 + 64) settled.keepSeen();
+    // The records of lines past the last one stand while the inputs do.
+    priced.finish(change == 0);
     finish();
     cache.inputs = currentInputs(f);
     cache.valid = true;
@@ -455,9 +275,8 @@ void pricingPass(TForm1 &f) {
 
 } // namespace
 
-// A line that holds the very cell strings of a copy taken when it was last
-// priced, and that a further pricing would not have changed, would come out
-// the same again under the inputs it reads: it is not priced again in full.
+// A line not written since it was last priced would come out the same again
+// under the inputs it reads: it is not priced again in full.
 void TForm1::Button75Click() { pricingPass(*this); }
 
 pricing::Settings TForm1::pricingSettings() {
@@ -508,56 +327,38 @@ bool sameCheckedCells(const std::vector<QStringList> &a, const std::vector<QStri
     return true;
 }
 
-// A check that found no conflict notes every line by a copy that holds its
-// cells (all but column 0, which the check does not read): mostly its copy
-// among the settled lines, which stands unchanged until let go, or else a copy
-// taken by the check. Lines that each hold the cells of such a copy, held
-// since, find no conflict either, in whatever order and number: lines of equal
-// cells never conflict, and the others were all met by that check.
-void noteUnconflicted(TForm1 &f) {
-    if (!f.recalcCache) return; // the lines were never priced: nothing is held
-    TForm1::RecalcCache &cache = *f.recalcCache;
-    const std::vector<QStringList> &rows = f.StringGrid1->rows();
-    const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(rows.size()) - 1});
-    cache.checkedCopies.clear();
-    cache.checkedAfter = cache.passes;
-    const quint32 check = ++cache.checks;
-    int hint = 0;
+// The lines' revisions, sorted; none when a line has no revision.
+std::vector<uint64_t> sortedRevisions(TForm1 &f) {
+    const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(f.doc.lines.size()) - 1});
+    std::vector<uint64_t> revs;
+    revs.reserve(size_t(std::max(0, last)));
     for (int r = 1; r <= last; ++r) {
-        const QStringList &row = rows[size_t(r)];
-        const int k = cache.settled.find(row, r, hint);
-        if (k >= 0) {
-            hint = k + 1;
-            cache.settled.note(k, check);
-        } else {
-            cache.checkedCopies.push_back(row);
-        }
+        const uint64_t rev = est::lineRevision(f.doc, r);
+        if (rev == 0) return {};
+        revs.push_back(rev);
     }
-    cache.unconflicted = true;
-    std::sort(cache.checkedCopies.begin(), cache.checkedCopies.end(),
-              [](const QStringList &a, const QStringList &b) { return a.constData() < b.constData(); });
+    std::sort(revs.begin(), revs.end());
+    return revs;
+}
+
+// A check that found no conflict notes the revisions of the lines it met.
+// Lines that each have one of them find no conflict either, in whatever order
+// and number: a line keeps its revision until it is written, and the lines
+// were all met by that check.
+void noteUnconflicted(TForm1 &f) {
+    if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
+    TForm1::RecalcCache &cache = *f.recalcCache;
+    cache.checkedRevisions = sortedRevisions(f);
+    cache.unconflicted = !cache.checkedRevisions.empty();
 }
 
 bool unchangedSinceUnconflicted(TForm1 &f) {
     if (!f.recalcCache || !f.recalcCache->unconflicted) return false;
-    const TForm1::RecalcCache &cache = *f.recalcCache;
-    const std::vector<QStringList> &rows = f.StringGrid1->rows();
-    const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(rows.size()) - 1});
+    const std::vector<uint64_t> &checked = f.recalcCache->checkedRevisions;
+    const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(f.doc.lines.size()) - 1});
     if (last < 1) return false;
-    int hint = 0;
-    for (int r = 1; r <= last; ++r) {
-        const QStringList &row = rows[size_t(r)];
-        // A copy among the settled lines, taken before that check.
-        const int k = cache.settled.find(row, r, hint);
-        if (k >= 0) hint = k + 1;
-        if (k >= 0 && cache.settled.bornIn(k) <= cache.checkedAfter && cache.settled.noted(k, cache.checks)) continue;
-        // A copy of the check's own: the line has its very storage.
-        const auto own = std::lower_bound(cache.checkedCopies.begin(), cache.checkedCopies.end(), row.constData(),
-                                          [](const QStringList &c, const QString *p) { return c.constData() < p; });
-        if (own != cache.checkedCopies.end() && own->constData() == row.constData() && own->size() == row.size())
-            continue;
-        return false;
-    }
+    for (int r = 1; r <= last; ++r)
+        if (!std::binary_search(checked.begin(), checked.end(), est::lineRevision(f.doc, r))) return false;
     return true;
 }
 
@@ -585,7 +386,7 @@ void TForm1::Button112Click() {
     if (conflicts.empty()) return;
     if (recalcCache) {
         recalcCache->unconflicted = false;
-        recalcCache->checkedCopies.clear();
+        recalcCache->checkedRevisions.clear();
     }
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.

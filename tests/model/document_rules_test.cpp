@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -212,6 +213,92 @@ TEST(DocumentApply, TheKeypadPathLeavesTheLineCellsToItsCaller) {
     EXPECT_EQ(d.lines[2][line::Name], "L2");
     est::apply(d, c);
     EXPECT_EQ(d.lines[2][line::Name], "typed");
+}
+
+// ---------------------------------------------------------------------------
+// Revisions
+
+// Whether the revisions are one a row, and no two rows share one.
+void expectDistinctRevisions(const est::Document &d) {
+    ASSERT_EQ(d.lineRevisions.size(), d.lines.size());
+    std::vector<uint64_t> revs = d.lineRevisions;
+    std::sort(revs.begin(), revs.end());
+    EXPECT_EQ(std::adjacent_find(revs.begin(), revs.end()), revs.end()) << "two rows share a revision";
+    EXPECT_EQ(std::count(revs.begin(), revs.end(), uint64_t(0)), 0);
+}
+
+// What each written row's revision becomes: row r keeps the revision row
+// `kept[r]` had before (the line moved with it), or takes a new one (-1).
+TEST(DocumentRevisions, EveryWriteOfALineRenewsItsRowAndMovesKeepThem) {
+    constexpr int New = -1;
+    struct Case {
+        const char *what;
+        std::function<void(est::Change &)> make;
+        std::vector<int> kept; // by row of the result
+    };
+    // Four lines and a spare row: rows 0..5.
+    const Case cases[] = {
+        {"a cell that takes another text", [](est::Change &c) { c.line(line::Name, 2, "L2*"); }, {0, 1, New, 3, 4, 5}},
+        {"a cell given the text it holds", [](est::Change &c) { c.line(line::Name, 2, "L2"); }, {0, 1, 2, 3, 4, 5}},
+        {"a whole row", [](est::Change &c) { c.lineRow(3, QStringList{"3"}); }, {0, 1, 2, New, 4, 5}},
+        {"lines in a new order", [](est::Change &c) { c.lineOrder = {3, 1, 4, 2}; }, {0, 3, 1, 4, 2, 5}},
+        {"an order, then a cell of a line it moved",
+         [](est::Change &c) {
+             c.lineOrder = {2, 1};
+             c.line(line::Name, 1, "L2*");
+         },
+         {0, New, 1, 3, 4, 5}},
+        {"an order that repeats a row", [](est::Change &c) { c.lineOrder = {1, 1, 2}; }, {0, 1, 2, 3, 4, 5}},
+        {"a line deleted: the cells below move up", [](est::Change &c) { c.removedLines = {2}; },
+         {0, 1, New, New, New, New}},
+        {"a line the lines do not hold deleted", [](est::Change &c) { c.removedLines = {7}; }, {0, 1, 2, 3, 4, 5}},
+        {"the title row", [](est::Change &c) { c.lineTitles = QStringList{"No."}; }, {New, 1, 2, 3, 4, 5}},
+        {"the rows cut", [](est::Change &c) { c.lineGridRows = 3; }, {0, 1, 2}},
+        {"rows added", [](est::Change &c) { c.lineGridRows = 8; }, {0, 1, 2, 3, 4, 5, New, New}},
+        {"a cell past the store", [](est::Change &c) { c.line(line::Price, 7, "800"); }, {0, 1, 2, 3, 4, 5, New, New}},
+        {"the line count alone", [](est::Change &c) { c.lineCount = 2; }, {0, 1, 2, 3, 4, 5}},
+        {"a work item's cell", [](est::Change &c) { c.item(WorkItem::PlainName, 1, "I1*"); }, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        est::Document d = lines(4);
+        expectDistinctRevisions(d);
+        const std::vector<uint64_t> before = d.lineRevisions;
+        const uint64_t newest = *std::max_element(before.begin(), before.end());
+        est::Change c;
+        k.make(c);
+        est::apply(d, c);
+        ASSERT_EQ(d.lineRevisions.size(), k.kept.size());
+        for (size_t r = 0; r < k.kept.size(); ++r) {
+            if (k.kept[r] == New) EXPECT_GT(d.lineRevisions[r], newest) << "row " << r;
+            else EXPECT_EQ(d.lineRevisions[r], before[size_t(k.kept[r])]) << "row " << r;
+        }
+        expectDistinctRevisions(d);
+    }
+}
+
+// The load renews every line's revision; rows written without a word to the
+// document have none until it is told, then every row is renewed.
+TEST(DocumentRevisions, TheLoadAndWritesTheDocumentIsToldOf) {
+    est::Document d = lines(3);
+    const uint64_t newest = d.revision;
+    est::replace(d, lines(5));
+    expectDistinctRevisions(d);
+    for (uint64_t rev : d.lineRevisions) EXPECT_GT(rev, newest);
+
+    d.lines.insert(d.lines.begin() + 2, d.lines[4]); // a copy of a line put in
+    EXPECT_EQ(est::lineRevision(d, 2), 0u);
+    EXPECT_EQ(est::lineRevision(d, 1), 0u);
+    const uint64_t told = d.revision;
+    est::touchLines(d);
+    expectDistinctRevisions(d);
+    for (uint64_t rev : d.lineRevisions) EXPECT_GT(rev, told);
+
+    // A range: those rows alone.
+    const std::vector<uint64_t> before = d.lineRevisions;
+    est::touchLines(d, 2, 3);
+    for (size_t r = 0; r < before.size(); ++r)
+        EXPECT_EQ(d.lineRevisions[r] != before[r], r == 2 || r == 3) << "row " << r;
 }
 
 } // namespace

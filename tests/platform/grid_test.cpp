@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct Grid : ::testing::Test {
@@ -644,4 +646,58 @@ TEST_F(Grid, SidewaysHandleStandsOutFromItsGrooveAndFollowsTheColumns) {
         for (int i = 0; i < 8; ++i) QTest::keyClick(v, Qt::Key_Right);
         QApplication::processEvents();
     }
+}
+
+// Every write into the store names the rows it wrote to the store's owner:
+// by code, by the user typing into the cell, and cellsChanged() after the
+// store was written directly; the owner's own ownerWrote() names none.
+TEST_F(Grid, EveryWriteNamesItsRowsToTheOwner) {
+    QStringList told;
+    g->onStoreWritten = [&](int first, int last) { told << QString("%1..%2").arg(first).arg(last); };
+    auto after = [&](const std::function<void()> &write) {
+        told.clear();
+        write();
+        return told.join(' ').toStdString();
+    };
+    EXPECT_EQ(after([&] { g->setCell(2, 3, "x"); }), "3..3");
+    EXPECT_EQ(after([&] { g->setCell(9, 3, "x"); }), ""); // outside the grid
+    EXPECT_EQ(after([&] { g->setRowCells(4, {"a", "b"}); }), "4..4");
+    EXPECT_EQ(after([&] { g->writeLeading(5, {"a", "b"}); }), "5..5 5..5");
+    EXPECT_EQ(after([&] { g->clearRow(6); }), "6..6");
+    EXPECT_EQ(after([&] { g->moveRow(8, 2); }), "2..8");
+    EXPECT_EQ(after([&] { g->swapRows(1, 7); }), "1..1 7..7");
+    EXPECT_EQ(after([&] { g->setRowCount(23); }), "20..22");
+    EXPECT_EQ(after([&] { g->setColCount(5); }), "0..-1");
+    EXPECT_EQ(after([&] {
+                  g->rows()[2][1] = "direct";
+                  g->cellsChanged();
+              }),
+              "0..-1");
+    EXPECT_EQ(after([&] {
+                  g->rows()[2][1] = "owner's";
+                  g->ownerWrote();
+              }),
+              "");
+
+    // Typed into the cell: the in-place editor opens on the first key and
+    // commits on Return.
+    form->show();
+    g->setEditing(true);
+    QApplication::setActiveWindow(view()->window());
+    view()->setFocus();
+    g->setCurrent(1, 9);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), view());
+    ASSERT_EQ(view()->currentIndex().row(), 8);
+    EXPECT_EQ(after([&] {
+                  for (const char *k : {"7", "5"}) {
+                      QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : view();
+                      QTest::keyClicks(w, k);
+                  }
+                  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view(), Qt::Key_Return);
+                  QApplication::processEvents(); // the editor commits after its key
+              }),
+              "9..9");
+    EXPECT_EQ(g->cell(1, 9), "75");
+    g->onStoreWritten = nullptr;
 }

@@ -24,6 +24,7 @@ using namespace pricingcells;
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <random>
 
 namespace {
@@ -332,9 +333,11 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
         fullPass();
 
         if (k % 3 == 0) {
-            // Written straight into the store, then every line recalculated:
-            // the lines it skips must come out as if priced again.
+            // Written straight into the store (told, as the grid asks), then
+            // every line recalculated: the lines it skips must come out as if
+            // priced again.
             f.StringGrid1->rows()[size_t(r)][c] = v;
+            f.StringGrid1->cellsChanged();
             f.Button75->click();
         } else {
             f.keypadCell = est::CellWrite{c, r, v};
@@ -758,4 +761,124 @@ TEST(DuplicatePrices, TheNextCheckSeesEveryChange) {
     f.StringGrid1->rows() = undo;
     f.StringGrid1->cellsChanged();
     expectWarnings(7, "put back");
+}
+
+// ---------------------------------------------------------------------------
+// Lines repriced after every way of editing them
+
+namespace {
+
+// Takes the text of an edit back key by key and types `text` in its place.
+void typeInto(ui::Control *edit, const QString &text) {
+    ASSERT_NE(edit, nullptr);
+    QWidget *w = edit->widget();
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_End);
+    for (qsizetype n = edit->text().size(); n > 0; --n) QTest::keyClick(w, Qt::Key_Backspace);
+    QTest::keyClicks(w, text);
+}
+
+void pressLeftDrag(ui::StringGrid *g, int col, int fromRow, int toRow) {
+    g->userPress(ui::MouseButton::Left, col, fromRow);
+    g->userMove(col, toRow);
+    g->userRelease(ui::MouseButton::Left, col, toRow);
+}
+
+} // namespace
+
+// A line the user edits, whichever way, is priced again with its edit: the
+// lines then stand as a full pass over them gives, and the cell that follows
+// the edit holds its new figure. The recalculation ran by the edit itself:
+// the test runs none after it.
+TEST(Recalculation, EveryWayOfEditingALineRepricesIt) {
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    struct Case {
+        const char *what;
+        std::function<void()> edit;
+        int row, col; // a derived cell of an edited line that must change
+    };
+    const Case cases[] = {
+        {"a quantity typed into the entry form of a double-clicked line",
+         [&] {
+             app.script.onModal("TForm2", [](ui::Form &form) {
+                 typeInto(form.find("Edit9"), "7");
+                 form.find("Button14")->click(); // "登録"
+                 return ui::mrOk;
+             });
+             f.StringGrid1->userDoubleClick(Qty, 2);
+         },
+         2, Labour},
+        {"a submission rate dragged over lines, keyed into the calculator",
+         [&] {
+             app.script.onModal("Tdentakukun", [](ui::Form &calc) {
+                 for (const char *key : {"Button79", "Button107"}) calc.find(key)->click(); // "1", "0"
+                 calc.find("Button1")->click();                                             // "入力"
+                 return ui::mrOk;
+             });
+             pressLeftDrag(f.StringGrid1, SubmRate, 1, 3);
+         },
+         3, Submitted},
+        {"a compression rate dragged over lines, pasted into the calculator",
+         [&] {
+             app.script.onModal("Tdentakukun", [](ui::Form &calc) {
+                 calc.find("Edit1")->setText("55"); // the text to paste
+                 calc.find("Button116")->click();   // "貼付"
+                 calc.find("Button1")->click();   // "入力"
+                 return ui::mrOk;
+             });
+             pressLeftDrag(f.StringGrid1, CompRate, 4, 5);
+         },
+         5, Compressed},
+        {"a change handed to the window",
+         [&] { f.applyChange(est::Change().line(Price, 4, "2500")); }, 4, Estimated},
+        {"a cell written through the keypad's path",
+         [&] {
+             f.keypadCell = est::CellWrite{Qty, 1, "12"};
+             f.runStep(TForm1::Step::CellRecalc);
+         },
+         1, Labour},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        workItems(f, {"100"});
+        settings(f, 20000, 3, "10");
+        putLines(f, {workedExample(), cable("120", {{Qty, "25"}}), workedExample(),
+                     base({{Qty, "2"}, {Price, "1000"}, {LabourFactor, "0.5"}, {CompRate, "90"}}),
+                     cable("130", {{Qty, "7"}, {CompRate, "90"}})});
+        kit::current(f, "1.A", 1);
+        f.Button12->click(); // the whole view, every line priced
+        const QString before = f.StringGrid1->cell(k.col, k.row);
+        k.edit();
+        EXPECT_NE(f.StringGrid1->cell(k.col, k.row), before) << "the edit reached no figure";
+        const FullPass full = fullPass(f);
+        for (int r = 1; r <= f.st1count; ++r)
+            EXPECT_EQ(f.StringGrid1->rowCells(r), full.rows[size_t(r)]) << "row " << r << " stands unpriced";
+    }
+}
+
+// A labour unit price typed into the settings panel and applied reprices
+// every line, also lines the recalculation found priced just before.
+TEST(Recalculation, ALabourPriceFromTheSettingsPanelRepricesEveryLine) {
+    kit::App app(programFolder());
+    TForm1 &f = *Form1;
+    workItems(f, {"100"});
+    settings(f, 20000, 3, "10");
+    putLines(f, {workedExample(), cable("120", {{Qty, "25"}}), workedExample(),
+                 cable("130", {{Qty, "7"}, {LabourFactor, "0.35"}})});
+    f.Button75->click();
+    f.Button75->click();
+    std::vector<QString> labour;
+    for (int r = 1; r <= f.st1count; ++r) labour.push_back(f.StringGrid1->cell(Labour, r));
+
+    f.Button46->click(); // the settings panel
+    typeInto(f.Edit21, "25000");
+    f.Button73->click(); // applied, the panel closes
+    EXPECT_EQ(f.roumutanka, 25000);
+    const FullPass full = fullPass(f);
+    for (int r = 1; r <= f.st1count; ++r) {
+        EXPECT_NE(f.StringGrid1->cell(Labour, r), labour[size_t(r - 1)]) << "row " << r;
+        EXPECT_EQ(f.StringGrid1->rowCells(r), full.rows[size_t(r)]) << "row " << r;
+    }
+    expectRow(f, 1, {{Labour, "37500"}}, "worked example"); // 3 x 0.5 x 25000
 }

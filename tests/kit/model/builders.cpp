@@ -58,6 +58,7 @@ est::Document DocumentBuilder::build() const {
     est::Document d = doc_;
     d.lines.resize(d.lines.size() + size_t(spareLines_), QStringList(line::ColumnCount));
     d.items.resize(d.items.size() + size_t(spareItems_), QStringList(WorkItem::Columns));
+    est::touchLines(d); // every line with its revision
     return d;
 }
 
