@@ -4,6 +4,7 @@
 #include "model/workitems.h"
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <unordered_map>
 
@@ -77,17 +78,37 @@ void writeItemCells(Rows &items, const BuiltSheet &built) {
 
 namespace {
 
-int widthOf(const Rows &s, int row) { return row < int(s.size()) ? int(s[size_t(row)].size()) : 0; }
+// Row `row` of a store: its cells and their number (none past the end).
+const QString *cellsOf(const Rows &s, int row, int &n) {
+    if (row >= int(s.size())) {
+        n = 0;
+        return nullptr;
+    }
+    n = int(s[size_t(row)].size());
+    return s[size_t(row)].constData();
+}
+
+// Equal texts, read inline: most cells of a line are short, and many are
+// the very same text.
+bool sameChars(const QString &a, const QString &b) {
+    const qsizetype n = a.size();
+    if (n != b.size()) return false;
+    const QChar *p = a.constData(), *q = b.constData();
+    return p == q || std::memcmp(p, q, size_t(n) * sizeof(QChar)) == 0;
+}
 
 // Whether rows first..last of two stores read the same, cell by cell (a row
 // or cell a store lacks reads as empty); `alike` may pass a cell that differs.
 template <class Alike>
 bool sameRows(const Rows &a, const Rows &b, int first, int last, Alike alike) {
     for (int r = first; r <= last; ++r) {
-        const RowCells x(a, r), y(b, r);
-        const int n = std::max(widthOf(a, r), widthOf(b, r));
-        for (int c = 0; c < n; ++c)
-            if (!sameCell(x[c], y[c]) && !alike(r, c, x[c])) return false;
+        int nx = 0, ny = 0;
+        const QString *x = cellsOf(a, r, nx), *y = cellsOf(b, r, ny);
+        if (x == y && nx == ny) continue; // the very same row
+        for (int c = 0, n = std::max(nx, ny); c < n; ++c) {
+            const QString &u = c < nx ? x[c] : kNoCell, &v = c < ny ? y[c] : kNoCell;
+            if (!sameChars(u, v) && !alike(r, c, u)) return false;
+        }
     }
     return true;
 }
