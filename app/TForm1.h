@@ -27,6 +27,9 @@ class CodeOrderMemory;
 }
 namespace sheet {
 class UnitPriceTexts;
+struct BuildInput;
+struct BuiltSheet;
+class KeptBuild;
 }
 
 
@@ -121,6 +124,10 @@ public:
     // The texts of the sheet's unit prices, kept from one build to the next
     // (sheet/build_form1.cpp).
     std::shared_ptr<sheet::UnitPriceTexts> unitPriceTexts;
+    // The last sheet build that ran to its end, with what it read: a build
+    // over the very same lines, work items and settings takes what it made
+    // instead of running (sheet/build_form1.cpp).
+    std::shared_ptr<const sheet::KeptBuild> lastSheetBuild;
 
     // ---- modes of the views ------------------------------------------------
     // Held here and shown by the controls named: a handler reads the mode,

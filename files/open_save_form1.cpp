@@ -311,7 +311,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     f.Button128Click();
     f.Button130Click();
     f.Button120Click();
-    if (again == BuiltAgain::Yes) f.sheetBuildBeforeRebuild();
+    if (again == BuiltAgain::Yes) f.firstSheetBuild();
     else f.rebuildSheet();
     f.Button2->setEnabled(true);
 }

@@ -102,6 +102,8 @@ public:
     // or the overhead when they are hidden). txt::ConvertError for a text
     // that is no number; not for "手動計算", which rounds nothing.
     double step(double base) const;
+    // The same text gives the same rounding.
+    bool operator==(const TotalRounding &o) const { return text_ == o.text_; }
 
 private:
     enum Kind { Auto, Manual, Fixed, Unreadable };
@@ -129,6 +131,8 @@ public:
     // The rate as a whole number, which the invoice panel requires;
     // txt::ConvertError with the standard message otherwise ("10.5").
     double wholePercent() const;
+    // The same text gives the same rate.
+    bool operator==(const TaxRate &o) const { return text_ == o.text_; }
 
 private:
     QString text_;

@@ -1,9 +1,13 @@
 // "見積書表示" (TForm1::Button16Click): the estimate sheet build. It refuses
-// without a current work item or lines, reprices from the other views, writes
-// the summary item rows, the breakdown and the totals into StringGrid6, then
-// runs the later passes (like-row merge, roll-up and page count, the
-// duplicate-price check that can end it, the final pass, the social-insurance
-// line, the subtotals) and shows the sheet.
+// without a current work item or lines, reprices from the other views, has
+// the summary item rows, the breakdown and the totals built (sheet::build,
+// sheet/build.h) and applies what the build tells, stores the rows in
+// StringGrid6, then runs the later passes (like-row merge, roll-up and page
+// count, the duplicate-price check that can end it, the final pass, the
+// social-insurance line, the subtotals) and shows the sheet. The last build
+// that ran to its end is kept with what it read (lastSheetBuild): a build
+// over the very same lines, work items and settings takes its rows instead
+// of building them again, as the open does after the check of its figures.
 //
 // A setting the build reads as a number and cannot stops it before anything
 // is written; a value that is no number (a line's or a work item's cell)
@@ -20,6 +24,7 @@
 #include "platform/services.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
+#include "sheet/build.h"
 #include "sheet/buildcheck.h"
 #include "sheet/rows.h"
 #include "sheet/summary.h"
@@ -241,32 +246,22 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
     if (count < 1 || int(lines.size()) <= count || (!file && Label18->caption().isEmpty()) ||
         txt::isBlank(lines[1].value(line::Name)))
         return QString();
-    sheet::BuildSettings built = buildSettings(*this);
-    sheet::BreakdownOptions opt = breakdownOptions(*this);
-    if (file) takeFile(built, opt, *file);
-    takeSettings(built.totals, settings);
-    if (!sheet::unreadableSetting(built).isEmpty()) return QString();
-    const int treeCount = built.totals.treeCount;
-    sheet::Rows rows;
-    rows.push_back(StringGrid6->rowCells(0));
-    sheet::Rows work = items;
-    try {
-        sheet::writeSummaryRows(rows, work, treeCount);
-        sheet::BreakdownResult made;
-        made.summaryEnd = sheet::summaryEndRow(treeCount, sheet::extraLinesInUse(built.totals),
-                                               built.totals.socialRow, built.totals.siteHidden,
-                                               built.totals.overheadHidden);
-        sheet::writeBreakdown(rows, work, treeCount, lines, count, opt, made, {nullptr, &keptUnitPrices(*this)});
-        sheet::TotalsIn in = built.totals;
-        in.directComp = made.directComp;
-        in.directSubm = made.directSubm;
-        sheet::TotalsOut out;
-        sheet::writeTotals(rows, in, out);
-    } catch (const std::exception &) {
-        return QString(); // what cannot be built is told by the build
-    }
-    const std::optional<sheet::FigureCell> bad = sheet::figureBeyondBounds(rows);
-    return bad ? sheet::beyondBoundsMessage(rows, *bad) : QString();
+    sheet::BuildInput in;
+    in.lines = &lines;
+    in.lineCount = count;
+    in.items = &items;
+    in.settings = buildSettings(*this);
+    in.options = breakdownOptions(*this);
+    if (file) takeFile(in.settings, in.options, *file);
+    takeSettings(in.settings.totals, settings);
+    in.titles = StringGrid6->rowCells(0);
+    in.reuse.unitPrices = &keptUnitPrices(*this);
+    sheet::BuiltSheet built = sheet::build(in);
+    // What cannot be built is told by the build. One that can serves the
+    // build of the sheet over the same input, mostly the one that follows.
+    if (!built.usable()) return built.beyondMessage;
+    lastSheetBuild = std::make_shared<const sheet::KeptBuild>(in, std::move(built));
+    return QString();
 }
 
 void TForm1::clearSheet() {
@@ -300,90 +295,35 @@ void TForm1::Button16Click() {
     // Set again by a build that runs to its end.
     sheetFailed = true;
     try {
-        Panel21->setColor(QColor(255, 255, 255));
-        sheetBottomRow = 1;
-        if (wholeNext == WholeNext::Whole) {
-            sheetKeptShown = true;
-            try {
-                showWholeView();
-            } catch (...) {
-                sheetKeptShown = false;
-                throw;
-            }
-            sheetKeptShown = false;
-        }
-        buttonsw = 2;
-        offerBasisList(false);
+        beginSheetBuild();
 
-        // Summary, breakdown and totals are written into a copy of the cell
-        // store, which goes back into the grid however far they got.
-        sheet::Rows rows;
-        rows.reserve(StringGrid6->rows().size()); // a new sheet is mostly as long as the last one
-        rows.push_back(StringGrid6->rowCells(0));
+        // The new sheet is written into the rows of the one shown so far,
+        // and goes into the grid however far it got. The last build serves
+        // when it read the same; else it goes first, so that the rows it
+        // shares with the sheet shown serve as spare rows.
+        sheet::BuildInput in = sheetBuildInput();
+        in.rowsExpected = StringGrid6->rows().size(); // a new sheet is mostly as long as the last one
+        std::shared_ptr<const sheet::KeptBuild> kept = std::move(lastSheetBuild);
+        if (kept && !kept->readsAs(in)) kept.reset();
         std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(*StringGrid6));
-        bool stored = false;
-        int written = 0;
-        auto store = [&] {
-            if (stored) return;
-            stored = true;
-            written = int(rows.size());
-            storeSheet(*StringGrid6, rows);
-        };
-        sheet::BreakdownResult made;
-        try {
-            sheet::Rows &items = StringGrid7->rows();
-            sheet::writeSummaryRows(rows, items, tree_count, &*spare);
-            StringGrid7->cellsChanged();
-
-            const sheet::TotalsIn totalsIn0 = totalsInput(*this);
-            irow1 = sheet::summaryEndRow(tree_count, sheet::extraLinesInUse(totalsIn0), totalsIn0.socialRow,
-                                         totalsIn0.siteHidden, totalsIn0.overheadHidden);
-
-            if (wholeLabel) showItemLabel(koumokumei);
-
-            const sheet::BreakdownOptions opt = breakdownOptions(*this);
-            made.summaryEnd = irow1;
-            try {
-                sheet::writeBreakdown(rows, StringGrid7->rows(), tree_count, StringGrid1->rows(), st1count, opt, made,
-                                      {&*spare, &keptUnitPrices(*this)});
-            } catch (...) {
-                irow2 = made.breakdownEnd;
-                if (made.annotationMet) untickClassDisplay();
-                throw;
-            }
-            irow2 = made.breakdownEnd;
-            if (made.annotationMet) untickClassDisplay();
-
-            sheet::TotalsIn totalsIn = totalsInput(*this);
-            totalsIn.directComp = made.directComp;
-            totalsIn.directSubm = made.directSubm;
-            sheet::TotalsOut totals;
-            try {
-                sheet::writeTotals(rows, totalsIn, totals);
-            } catch (...) {
-                if (totals.grandTotalSet) sougoukei = totals.grandTotal;
-                if (totals.roundingReset) ComboBox35->setText(sheet::kRoundAuto);
-                throw;
-            }
-            if (totals.grandTotalSet) sougoukei = totals.grandTotal;
-            if (totals.taxSet) syouhizeigaku = totals.tax;
-            if (totals.roundingReset) ComboBox35->setText(sheet::kRoundAuto);
-        } catch (...) {
-            store();
-            throw;
-        }
-        // A figure beyond what the sheet holds is never shown rounded.
-        if (const std::optional<sheet::FigureCell> bad = sheet::figureBeyondBounds(rows)) {
-            const QString message = sheet::beyondBoundsMessage(rows, *bad);
-            store();
-            failSheet(message);
+        in.reuse.rows = &*spare;
+        sheet::BuiltSheet built = kept ? kept->built() : sheet::build(in);
+        if (built.usable()) lastSheetBuild = kept ? std::move(kept) : std::make_shared<const sheet::KeptBuild>(in, built);
+        applySheetBuild(built);
+        const int written = int(built.rows.size());
+        if (!built.usable()) {
+            storeSheet(*StringGrid6, built.rows);
+            spare.reset();
+            failSheet(!built.badSetting.isEmpty() ? sheet::badSettingMessage(built.badSetting)
+                      : !built.stopMessage.isEmpty() ? built.stopMessage
+                                                     : built.beyondMessage);
             return;
         }
         {
             // The sheet stored and given its provisional row count is laid
             // out once, not once for each count.
             const LayOutOnce once(*StringGrid6);
-            store();
+            storeSheet(*StringGrid6, built.rows);
             spare.reset();
 
             // Provisional row count: the rows that fit the grid below irow2,
@@ -439,6 +379,48 @@ void TForm1::Button16Click() {
     }
 }
 
+void TForm1::beginSheetBuild() {
+    Panel21->setColor(QColor(255, 255, 255));
+    sheetBottomRow = 1;
+    if (wholeNext == WholeNext::Whole) {
+        sheetKeptShown = true;
+        try {
+            showWholeView();
+        } catch (...) {
+            sheetKeptShown = false;
+            throw;
+        }
+        sheetKeptShown = false;
+    }
+    buttonsw = 2;
+    offerBasisList(false);
+}
+
+sheet::BuildInput TForm1::sheetBuildInput() {
+    sheet::BuildInput in;
+    in.lines = &StringGrid1->rows();
+    in.lineCount = st1count;
+    in.items = &StringGrid7->rows();
+    in.settings = buildSettings(*this);
+    in.options = breakdownOptions(*this);
+    in.titles = StringGrid6->rowCells(0);
+    in.reuse.unitPrices = &keptUnitPrices(*this);
+    return in;
+}
+
+void TForm1::applySheetBuild(const sheet::BuiltSheet &built) {
+    sheet::writeItemCells(StringGrid7->rows(), built);
+    if (!built.summaryWritten) return;
+    StringGrid7->cellsChanged();
+    irow1 = built.summaryEnd;
+    if (wholeLabel) showItemLabel(koumokumei);
+    irow2 = built.breakdownEnd;
+    if (built.annotationMet) untickClassDisplay();
+    if (built.totals.grandTotalSet) sougoukei = built.totals.grandTotal;
+    if (built.totals.taxSet) syouhizeigaku = built.totals.tax;
+    if (built.totals.roundingReset) ComboBox35->setText(sheet::kRoundAuto);
+}
+
 // An annotation line switches the class display off. The box is unticked
 // without its click, which would start a second build inside this one.
 void TForm1::untickClassDisplay() {
@@ -451,19 +433,20 @@ void TForm1::untickClassDisplay() {
 // A build that the next one replaces whole: the open builds the sheet once
 // more right after loading, with the lines repriced and in code order, and
 // that build writes the whole sheet again and sets again every figure, mark
-// and control this one sets. What it reads of this one is only what is left
-// below: the order Button12 offers (which makes it reprice and sort), the
-// current work item's name in Label18, the quantities and units of the work
-// items, the class display switched off by an annotation line, a tax rate or
-// social-insurance rate put to "0". Everything else this build would write
-// is written again, so it is not written now.
+// and control this one sets. Of this one the window keeps what the build
+// tells (applySheetBuild) and what the build does around it (the marks and
+// buttons, the tax and social-insurance rates read as 0); its rows are not
+// stored, and its later passes, which write the sheet only, do not run. The
+// build is the last one over the same input when there is one (the build of
+// the check of the figures), else it runs here.
 //
-// Where this build could leave anything more, it runs in full: a refusal or
-// a build that stops (their messages), a duplicate price (its message and
-// view), a grand-total step put back, a sheet scrolled below the rows the
-// build writes first, and a social-insurance line carved out by amounts that
-// could come out otherwise in the other order of the lines.
-void TForm1::sheetBuildBeforeRebuild() {
+// Where the build could leave anything more, it runs in full: a refusal or a
+// build that stops (their messages), a duplicate price (its message and
+// view), a grand-total step put back, the whole view offered next (which
+// reprices and sorts), a sheet scrolled below the rows the build writes
+// first, and a social-insurance line carved out by amounts that could come
+// out otherwise in the other order of the lines.
+void TForm1::firstSheetBuild() {
     const sheet::BuildSettings settings = buildSettings(*this);
     const QString label = Label18->caption();
     const QString named = wholeLabel ? koumokumei : label;
@@ -473,11 +456,16 @@ void TForm1::sheetBuildBeforeRebuild() {
                  txt::isBlank(StringGrid1->cell(line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
                  roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
                  StringGrid6->topRow() > tree_count + 1 || (carved && CheckBox3->checked() && CheckBox4->checked());
-    sheet::BreakdownForecast forecast;
+    std::optional<sheet::BuiltSheet> built;
     if (!whole) {
-        forecast =
-            sheet::forecastBreakdown(StringGrid7->rows(), tree_count, StringGrid1->rows(), st1count, Edit52->text());
-        whole = !forecast.runsThrough || (carved && !forecast.orderFree) ||
+        // Not kept for the whole build that follows: that one reads the lines
+        // in code order and numbered anew, as a file saved from the sheet
+        // holds them and the build of the check of its figures read them.
+        const sheet::BuildInput in = sheetBuildInput();
+        if (lastSheetBuild && lastSheetBuild->readsAs(in)) built = lastSheetBuild->built();
+        else built = sheet::build(in);
+        whole = !built->usable() || built->totals.roundingReset ||
+                (carved && !sheet::sameFiguresInAnyOrder(*built, *in.lines, in.lineCount)) ||
                 !views::linesWithoutItem(StringGrid1->rows(), st1count).empty();
     }
     // The check notes lines found free of conflicts, which spares the next
@@ -491,18 +479,9 @@ void TForm1::sheetBuildBeforeRebuild() {
     // What the build leaves for the next one, in the order the build sets it.
     zeroEmptyTaxRate(*this, settings.totals);
     sheetFailed = true;
-    Panel21->setColor(QColor(255, 255, 255));
-    sheetBottomRow = 1;
-    buttonsw = 2;
-    offerBasisList(false);
-    sheet::Rows scratch;
-    sheet::writeSummaryRows(scratch, StringGrid7->rows(), tree_count);
-    StringGrid7->cellsChanged();
-    if (wholeLabel) showItemLabel(koumokumei);
-    if (forecast.annotationMet) untickClassDisplay();
+    beginSheetBuild();
+    applySheetBuild(*built);
     showSheetButtons(*this);
     priceConflictRow = 0;
-    if (CheckBox20->checked() && (RadioButton4->checked() || RadioButton3->checked()) &&
-        (Edit57->text().isEmpty() || Edit57->text() == QLatin1String(" ")))
-        Edit57->setText(QStringLiteral("0"));
+    if (socialPassReadsRate()) readSocialRate();
 }

@@ -17,6 +17,7 @@ struct BuildSettings {
     QString netRate;          // Edit56
     QString socialRate;       // Edit57
     bool socialShown = false; // CheckBox20
+    bool operator==(const BuildSettings &) const = default;
 };
 
 // Whether the build reads the tax rate (Edit51): it does unless the grand

@@ -9,12 +9,20 @@ namespace {
 
 // The amount from the rate in Edit57 (empty or blank becomes "0").
 double socialAmountOf(TForm1 &f) {
-    if (f.Edit57->text().isEmpty() || f.Edit57->text() == QLatin1String(" ")) f.Edit57->setText(QStringLiteral("0"));
+    f.readSocialRate();
     const double rate = txt::toReal(f.Edit57->text());
     return sheet::socialAmount(sheet::socialBase(f.StringGrid6->rows()), rate);
 }
 
 } // namespace
+
+void TForm1::readSocialRate() {
+    if (Edit57->text().isEmpty() || Edit57->text() == QLatin1String(" ")) Edit57->setText(QStringLiteral("0"));
+}
+
+bool TForm1::socialPassReadsRate() const {
+    return CheckBox20->checked() && (RadioButton4->checked() || RadioButton3->checked());
+}
 
 void TForm1::Button122Click() {
     if (RadioButton4->checked()) {

@@ -7,7 +7,6 @@
 #include "model/money.h"
 
 #include <QHash>
-#include <QSet>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -321,7 +320,6 @@ private:
         if (!end) {
             const QString &nm = l[line::Name];
             subm = costCell(l[line::Submitted]);
-            // The names here are those of foldedName.
             if (equalText(nm, kPainting)) {
                 it_.painting += subm;
                 it_.labourOrExpense = true;
@@ -619,98 +617,7 @@ private:
     }
 };
 
-// Whether a line of this name is folded into the item's cost rows (no row of its own).
-bool foldedName(const QString &nm, const QString &labourName) {
-    return equalText(nm, kPainting) || equalText(nm, kCeiling) || equalText(nm, kConsumables) ||
-           (!isEmptyCell(labourName) && equalText(nm, labourName));
-}
-
 } // namespace
-
-BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows &lines, int lineCount,
-                                    const QString &labourName) {
-    BreakdownForecast f;
-    // Each cell is read as the breakdown reads it; one that is no number
-    // throws here as it would there. Cells of lines the breakdown never
-    // visits are read all the same: a forecast may only err towards "no".
-    try {
-        QSet<QString> names;
-        for (int q = 1; q <= treeCount; ++q) {
-            const QString level = itemCell(items, WorkItem::Level, q);
-            if (isEmptyCell(level)) return f; // no summary row: the item's end has no quantity to read
-            (void)txt::toInt(level.trimmed());
-            const QString qty = itemCell(items, WorkItem::SheetQuantity, q);
-            if (!isEmptyCell(qty)) (void)txt::toReal(qty.trimmed());
-            for (int c = WorkItem::PaintCompress; c <= WorkItem::ConsumablesSubmit; ++c)
-                (void)txt::toReal(itemCell(items, c, q).trimmed());
-            const QString name = itemCell(items, WorkItem::Name, q);
-            if (cellAt(lines, line::Item, lineCount + 2) == name) return f; // the row after the lines is visited
-            names.insert(name);
-        }
-        bool whole = true;
-        double size = 0;
-        auto amount = [&](double v) {
-            const double a = std::fabs(v);
-            // Beyond 2^52 the sum fails the limit below anyway.
-            whole = whole && a < 0x1p52 && v == double(qint64(v));
-            size += a;
-        };
-        // The codes met with each name: 1 the labour code, 2 another. Lines
-        // of one material mostly follow one another: a line of the same name
-        // as the one before is not looked up again.
-        std::unordered_map<QString, int> codesOfName;
-        const QString *lastName = nullptr;
-        int *lastCodes = nullptr;
-        const QString *lastItem = nullptr, *lastKind = nullptr;
-        bool lastOwned = false;
-        struct {
-            bool annotation, normal, noCost;
-        } is{};
-        for (int i = 1; i <= lineCount; ++i) {
-            const RowCells l(lines, i);
-            const QString &code = l[line::C];
-            if (!isEmptyCell(code)) (void)codeNumber(code);
-            amount(costCell(l[line::Submitted]));
-            const QString &kind = l[line::Kind];
-            if (!lastKind || !sameCell(kind, *lastKind)) {
-                is = {kind == line::kAnnotation, kind == line::kNormal,
-                      kind == line::kBuildingWork || kind == line::kSeparate};
-                lastKind = &kind;
-            }
-            const bool annotation = is.annotation;
-            if (!annotation) {
-                const double comp = trimmedReal(l[line::Compressed]);
-                (void)trimmedReal(l[line::CorrQty]);
-                if (is.normal) amount(comp);
-                if (!is.noCost)
-                    for (int c : {line::Labour, line::Accessory, line::Mounting, line::Painting, line::Ceiling,
-                                  line::Consumables})
-                        amount(costCell(l[c]));
-            }
-            const QString &item = l[line::Item];
-            if (!lastItem || !sameCell(item, *lastItem)) {
-                lastOwned = names.contains(item);
-                lastItem = &item;
-            }
-            const QString &nm = l[line::Name];
-            if (!lastOwned || foldedName(nm, labourName)) continue;
-            if (annotation) f.annotationMet = true;
-            const int codeKind = equalText(code, kCodeLabour) ? 1 : 2;
-            if (!lastName || !sameCell(nm, *lastName)) {
-                lastCodes = &codesOfName[nm]; // the map's nodes stay put
-                lastName = &nm;
-            }
-            *lastCodes |= codeKind;
-        }
-        f.runsThrough = true;
-        f.orderFree = whole && size <= 0x1p52;
-        for (auto it = codesOfName.cbegin(); f.orderFree && it != codesOfName.cend(); ++it)
-            if (it->second == 3) f.orderFree = false;
-    } catch (const std::exception &) {
-        f = BreakdownForecast();
-    }
-    return f;
-}
 
 void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
                     BreakdownOptions opt, BreakdownResult &out, Reuse reuse) {

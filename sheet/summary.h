@@ -24,6 +24,7 @@ struct BreakdownOptions {
     bool clientSupplied = false;             // CheckBox18 no submitted amounts but labour and expenses
     bool subtotals = false;                  // CheckBox22
     QString labourName = kDefaultLabourName; // Edit52
+    bool operator==(const BreakdownOptions &) const = default;
 };
 
 // What the build hands on to the totals and the window.
@@ -78,25 +79,6 @@ int summaryEndRow(int treeCount, int extraLinesInUse, bool socialRow, bool siteH
 // and leaves what was written and summed so far.
 void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
                     BreakdownOptions opt, BreakdownResult &out, Reuse reuse = {});
-
-// What a breakdown over these work items and lines does, known before it is
-// written (writeSummaryRows fills the empty quantities first).
-struct BreakdownForecast {
-    // Every cell it reads as a number is one, whatever the order of the
-    // lines: the summary, the breakdown and the totals run to their end.
-    bool runsThrough = false;
-    // An annotation line gets a row (the class display goes off).
-    bool annotationMet = false;
-    // The figures are the same in any order of the lines: every amount is a
-    // whole number (their sum far from the limit of exact doubles), so that
-    // the sums of the items do not depend on the order they are added in,
-    // and rows of one name that the like-row merge may join all carry the
-    // labour code or none does, so that the social-insurance base is the
-    // same however the rows were merged.
-    bool orderFree = false;
-};
-BreakdownForecast forecastBreakdown(const Rows &items, int treeCount, const Rows &lines, int lineCount,
-                                    const QString &labourName);
 
 // A painting, ceiling-opening or labour submitted amount: unrounded when not
 // positive, whole yen (half to even) below 100, else to its step

@@ -32,6 +32,7 @@ struct TotalsIn {
     bool taxShown = false;                                       // CheckBox14
     bool composite = false;                                      // CheckBox8
     money::TotalRounding rounding;                               // ComboBox35
+    bool operator==(const TotalsIn &) const = default;
 };
 
 // Filled as the totals go, so that a failure keeps what was set.
