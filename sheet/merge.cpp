@@ -85,16 +85,34 @@ Figures merged(const Above &u, const RowCells &l) {
     return f;
 }
 
-// What a cell that putAmount gave v reads as again. A whole number below
-// 10^15 reads as itself; another one as its general form (15 digits), read
-// the way parseReal reads it. False for a text that reads as no number.
+// Whether |v| is the double nearest to a decimal of at most 15 digits with
+// up to 6 after the point (m / 10^k, m whole): then its 15-digit text is that
+// decimal, which reads back as v. m and 10^k are exact doubles and a division
+// rounds correctly, so m / 10^k == |v| tells; and |v| lies within half a unit
+// of its last bit of the decimal, far less than half a step of the 15th digit.
+bool shortDecimal(double v) {
+    static constexpr double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    const double a = std::fabs(v);
+    for (const double ten : kTens) {
+        const double scaled = a * ten;
+        if (scaled >= 1e15) return false;
+        const double m = double(qint64(scaled + 0.5)); // exact below 2^50
+        if (m >= 1 && m / ten == a) return true;
+    }
+    return false;
+}
+
+// What a cell that putAmount gave v reads as again: a short decimal (a whole
+// number among them) reads as itself, another number as its general form (15
+// digits), read the way parseReal reads it. False for a text that reads as no
+// number.
 bool asWritten(double &v) {
     if (v == 0) {
         v = 0; // "0"
         return true;
     }
     if (!std::isfinite(v)) return false; // "INF", "NAN"
-    if (std::fabs(v) < 1e15 && v == std::trunc(v)) return true;
+    if (shortDecimal(v)) return true;
     char buf[40];
     const int n = txt::generalForm(v, buf);
     double back = 0;

@@ -184,24 +184,27 @@ TEST(LikeRowMerge, EachMergeOfARunReadsTheRowAsTheMergeBeforeWroteIt) {
     EXPECT_EQ(cellAt(s, Work, 2), "12 13 14");
     EXPECT_EQ(s[3].join(""), "");
 
-    // A run that fails at its third row keeps its first merge, written.
-    Rows f = kit::blankSheet(7);
-    putLine(f, 2, vvf("1.5", "80", "120", "90", "135"));
-    putLine(f, 3, vvf("2.5", "70", "175", "60", "150"));
-    putLine(f, 4, vvf("-4", "100", "-400", "100", "-400")); // the quantity sums to 0
-    for (int r = 2; r <= 4; ++r) writeCell(f, Link, r, QString::number(r));
+    // A run that fails at its fourth row keeps its merges, written. The
+    // second merge reads 0.1 + 0.2 as written ("0.3"): 0.3 + 0.3 makes 0.6,
+    // which the fourth row's -0.6 takes to 0 (the unrounded sum would not).
+    Rows f = kit::blankSheet(8);
+    putLine(f, 2, vvf("0.1", "80", "8", "90", "9"));
+    putLine(f, 3, vvf("0.2", "70", "14", "60", "12"));
+    putLine(f, 4, vvf("0.3", "100", "30", "100", "30"));
+    putLine(f, 5, vvf("-0.6", "100", "-60", "100", "-60"));
+    for (int r = 2; r <= 5; ++r) writeCell(f, Link, r, QString::number(r));
     EXPECT_ANY_THROW(mergeLikeRows(f, 2, false));
-    EXPECT_EQ(cellAt(f, Qty, 2), "4");
-    EXPECT_EQ(cellAt(f, EnteredQty, 2), "4");
-    EXPECT_EQ(cellAt(f, CompRate, 2), "75");
-    EXPECT_EQ(cellAt(f, SubmRate, 2), "75");
-    EXPECT_EQ(cellAt(f, CompAmount, 2), "295");
-    EXPECT_EQ(cellAt(f, SubmAmount, 2), "285");
-    EXPECT_EQ(cellAt(f, CompUnitPrice, 2), "73.75");
-    EXPECT_EQ(cellAt(f, SubmUnitPrice, 2), "71.25");
+    EXPECT_EQ(cellAt(f, Qty, 2), "0.6");
+    EXPECT_EQ(cellAt(f, EnteredQty, 2), "0.6");
+    EXPECT_EQ(cellAt(f, CompRate, 2), "87.5");
+    EXPECT_EQ(cellAt(f, SubmRate, 2), "87.5");
+    EXPECT_EQ(cellAt(f, CompAmount, 2), "52");
+    EXPECT_EQ(cellAt(f, SubmAmount, 2), "51");
+    EXPECT_EQ(cellAt(f, CompUnitPrice, 2), txt::realToStr(52 / 0.6));
+    EXPECT_EQ(cellAt(f, SubmUnitPrice, 2), txt::realToStr(51 / 0.6));
     EXPECT_EQ(cellAt(f, MergeMark, 2), "*");
-    EXPECT_EQ(cellAt(f, Work, 2), "2 3");
-    EXPECT_EQ(cellAt(f, Qty, 3), "-4"); // the failing row as it was, moved up
+    EXPECT_EQ(cellAt(f, Work, 2), "2 3 4");
+    EXPECT_EQ(cellAt(f, Qty, 3), "-0.6"); // the failing row as it was, moved up
     EXPECT_EQ(cellAt(f, MergeMark, 3), "");
     EXPECT_EQ(f[4].join(""), "");
 }
