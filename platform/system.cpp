@@ -29,11 +29,14 @@ QString g_folder;
 // The heap is given 2 MiB pages where the kernel grants them on request: the
 // rows of a large estimate and its sheet are then faulted in 2 MiB at a time
 // instead of 4 KiB. The request holds for the part of the heap that exists
-// when it is made, so the heap first grows by the room it is given to grow
-// in at a time (64 MiB, taken from the system only as it is used).
+// when it is made, so the heap first grows by the room it is given (1 GiB,
+// enough for the rows and sheets of some 400,000 lines); a page of it is
+// taken from the system only when first used. The room is kept while unused:
+// the heap gives back its top only beyond it. Past the room the heap grows
+// by 64 MiB at a time, in pages of 4 KiB.
 void largeHeapPages() {
 #if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr size_t kRoom = size_t(64) << 20;
+    constexpr size_t kRoom = size_t(1) << 30, kGrowth = size_t(64) << 20;
     mallopt(M_TOP_PAD, int(kRoom));
     // A block larger than all the heap's free room together makes it grow
     // (it comes from the heap while it is below the threshold from which
@@ -42,11 +45,14 @@ void largeHeapPages() {
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t before = uintptr_t(sbrk(0));
     const size_t room = mallinfo2().fordblks;
-    if (room >= size_t(16) << 20) return;
-    void *volatile grow = std::malloc(room + page); // volatile: the pair is not optimised away
-    std::free(grow);
-    const uintptr_t from = (before + page - 1) & ~(page - 1), end = uintptr_t(sbrk(0)) & ~(page - 1);
-    if (from < end) madvise(reinterpret_cast<void *>(from), end - from, MADV_HUGEPAGE);
+    if (room < size_t(16) << 20) {
+        void *volatile grow = std::malloc(room + page); // volatile: the pair is not optimised away
+        std::free(grow);
+        const uintptr_t from = (before + page - 1) & ~(page - 1), end = uintptr_t(sbrk(0)) & ~(page - 1);
+        if (from < end && madvise(reinterpret_cast<void *>(from), end - from, MADV_HUGEPAGE) == 0)
+            mallopt(M_TRIM_THRESHOLD, int(kRoom + kGrowth));
+    }
+    mallopt(M_TOP_PAD, int(kGrowth));
 #endif
 }
 

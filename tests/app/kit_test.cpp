@@ -9,6 +9,36 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
+#include <memory>
+#include <vector>
+
+#if defined(__linux__) && defined(__GLIBC__)
+// The start-up (run by the kit's main as by the program's) gives the heap a
+// room of 1 GiB that asks for 2 MiB pages, and the heap keeps it while the
+// room is unused: the rows of a large estimate fault in 2 MiB at a time.
+TEST(StartUp, TheHeapKeepsARoomOfLargePages) {
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!thp.open(QIODevice::ReadOnly) || thp.readAll().contains("[never]")) GTEST_SKIP() << "no large pages";
+    auto advised = [] {
+        QFile maps(QStringLiteral("/proc/self/smaps"));
+        if (!maps.open(QIODevice::ReadOnly)) return qint64(-1);
+        qint64 kib = 0, size = 0;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            if (line.startsWith("Size:")) size = line.mid(5).simplified().split(' ').value(0).toLongLong();
+            else if (line.startsWith("VmFlags:") && line.mid(8).simplified().split(' ').contains("hg")) kib += size;
+        }
+        return kib;
+    };
+    EXPECT_GE(advised(), 960 * 1024);
+    {
+        // Blocks taken and given back again leave the room as it was.
+        std::vector<std::unique_ptr<char[]>> blocks;
+        for (int i = 0; i < 2000; ++i) blocks.emplace_back(new char[64 * 1024]);
+    }
+    EXPECT_GE(advised(), 960 * 1024);
+}
+#endif
+
 TEST(Kit, EnvironmentIsInjectedAndTheProgramFolderIsFresh) {
     QString first;
     {

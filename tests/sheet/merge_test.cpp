@@ -165,6 +165,50 @@ TEST(LikeRowMerge, AFailingMergeKeepsEarlierMergesAndLosesNoRow) {
     EXPECT_EQ(cellAt(bad, CompRate, 2), "x");
 }
 
+TEST(LikeRowMerge, EachMergeOfARunReadsTheRowAsTheMergeBeforeWroteIt) {
+    // The quantities written after each merge are rounded to 15 digits, and
+    // the next merge adds to what the cell reads: 99999999999999.9 + 0.5 is
+    // written 100000000000000, and + 0.4 stays so (summed unrounded, the
+    // three would make 100000000000000.8, written 100000000000001).
+    Rows s = kit::blankSheet(7);
+    const char *qty[] = {"99999999999999.9", "0.5", "0.4"};
+    for (int r = 2; r <= 4; ++r) {
+        putLine(s, r, vvf(qty[r - 2], "100", "100", "100", "100"));
+        writeCell(s, Link, r, QString::number(r + 10));
+    }
+    mergeLikeRows(s, 2, false);
+    EXPECT_EQ(cellAt(s, Qty, 2), "100000000000000");
+    EXPECT_EQ(cellAt(s, EnteredQty, 2), "100000000000000");
+    EXPECT_EQ(cellAt(s, CompAmount, 2), "300");
+    EXPECT_EQ(cellAt(s, CompUnitPrice, 2), "2.99999999999999E-12"); // 300 / (100000000000000 + 0.4)
+    EXPECT_EQ(cellAt(s, Work, 2), "12 13 14");
+    EXPECT_EQ(s[3].join(""), "");
+
+    // A run that fails at its fourth row keeps its merges, written. The
+    // second merge reads 0.1 + 0.2 as written ("0.3"): 0.3 + 0.3 makes 0.6,
+    // which the fourth row's -0.6 takes to 0 (the unrounded sum would not).
+    Rows f = kit::blankSheet(8);
+    putLine(f, 2, vvf("0.1", "80", "8", "90", "9"));
+    putLine(f, 3, vvf("0.2", "70", "14", "60", "12"));
+    putLine(f, 4, vvf("0.3", "100", "30", "100", "30"));
+    putLine(f, 5, vvf("-0.6", "100", "-60", "100", "-60"));
+    for (int r = 2; r <= 5; ++r) writeCell(f, Link, r, QString::number(r));
+    EXPECT_ANY_THROW(mergeLikeRows(f, 2, false));
+    EXPECT_EQ(cellAt(f, Qty, 2), "0.6");
+    EXPECT_EQ(cellAt(f, EnteredQty, 2), "0.6");
+    EXPECT_EQ(cellAt(f, CompRate, 2), "87.5");
+    EXPECT_EQ(cellAt(f, SubmRate, 2), "87.5");
+    EXPECT_EQ(cellAt(f, CompAmount, 2), "52");
+    EXPECT_EQ(cellAt(f, SubmAmount, 2), "51");
+    EXPECT_EQ(cellAt(f, CompUnitPrice, 2), txt::realToStr(52 / 0.6));
+    EXPECT_EQ(cellAt(f, SubmUnitPrice, 2), txt::realToStr(51 / 0.6));
+    EXPECT_EQ(cellAt(f, MergeMark, 2), "*");
+    EXPECT_EQ(cellAt(f, Work, 2), "2 3 4");
+    EXPECT_EQ(cellAt(f, Qty, 3), "-0.6"); // the failing row as it was, moved up
+    EXPECT_EQ(cellAt(f, MergeMark, 3), "");
+    EXPECT_EQ(f[4].join(""), "");
+}
+
 TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     kit::App app;
     TForm1 &f = *Form1;
