@@ -82,6 +82,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     const bool eachCell = c.recalc == est::Recalc::EachCell;
     const est::Applied done = est::apply(doc, c, eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write);
     g1.cellsChanged();
+    showHeader(done.header);
     if (c.lineGridRows) g1.setTopRow(std::max(1, top));
     if (eachCell) {
         for (const est::CellWrite &w : c.lines) {
