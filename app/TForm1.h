@@ -19,8 +19,8 @@ namespace est {
 struct Change;
 struct SettingWrite;
 }
-namespace files {
-struct Action;
+namespace files::kas {
+struct Estimate;
 }
 namespace views {
 class CodeOrderMemory;

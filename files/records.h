@@ -1,8 +1,10 @@
 #pragma once
 // What the file readers hand to the window: a file is parsed first into a
-// list of actions (which control gets which text or tick, which field which
-// number), checked whole, and only then applied in the order of the list.
-// Nothing here touches a control.
+// list of actions (which field of the header is set, which control gets
+// which text or tick, which field which number), checked whole, and only
+// then applied in the order of the list. Nothing here touches a control.
+
+#include "model/header.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,7 @@ enum class Field {
 
 struct Action {
     enum Kind {
+        Header,     // a field of the document's header := its value as read (the control shows it)
         Text,       // control := text (edit, combo box or label; runs nothing)
         Check,      // check box := flag (a new state runs its click)
         Radio,      // radio button checked (runs its click, unchecks its partner)
@@ -44,7 +47,14 @@ struct Action {
     Field field = Field::Zatuzaihi;
     double number = 0;
     int index = 0;
+    est::HeaderField header = est::HeaderField::company;
 
+    static Action headerField(est::HeaderField f) {
+        Action a;
+        a.kind = Header;
+        a.header = f;
+        return a;
+    }
     static Action setText(const QString &c, const QString &t) {
         Action a;
         a.kind = Text;
