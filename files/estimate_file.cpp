@@ -360,8 +360,7 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
 
     // A field of the header takes `text` (or `ticked`, or `choice`).
     auto setField = [&](est::HeaderField field, const QString &text, bool ticked = false, int8_t choice = 0) {
-        est::write(e.header, est::HeaderWrite{field, text, ticked, choice});
-        e.actions.push_back(Action::headerField(field));
+        setHeaderField(e.header, e.actions, field, text, ticked, choice);
     };
     bool conditionsDone = false;
     for (const HeaderCell &h : headerCells()) {

@@ -61,21 +61,6 @@ QStringList missingControls(const ui::Form &form) {
     return missing;
 }
 
-void applyControl(ui::Form &form, const Action &a) {
-    switch (a.kind) {
-    case Action::Text:
-        if (ui::Control *c = form.find(a.control)) c->setText(a.text);
-        break;
-    case Action::Check:
-        if (auto *b = form.findAs<ui::CheckBox>(a.control)) b->setChecked(a.flag);
-        break;
-    case Action::Radio:
-        if (auto *r = form.findAs<ui::RadioButton>(a.control)) r->setChecked(true);
-        break;
-    default: break;
-    }
-}
-
 bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QString(int row, int col)> &place) {
     const auto bad = firstUnencodable(rows);
     if (!bad) return true;
@@ -231,9 +216,6 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     for (const Action &a : est.actions) {
         switch (a.kind) {
         case Action::Header: writeField(f, est.header, a.header); break;
-        case Action::Text:
-        case Action::Check:
-        case Action::Radio: files::applyControl(f, a); break;
         case Action::SetField:
             switch (a.field) {
             case Field::Zatuzaihi: f.zatuzaihi = a.number; break;
@@ -327,11 +309,8 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
 
 void files::applySettings(TForm1 &f, const kxt::Settings &s) {
     for (const Action &a : s.actions) {
-        if (a.kind == Action::SetField) {
-            if (a.field == Field::Gengou) f.gengou = a.text;
-            continue;
-        }
-        files::applyControl(f, a);
+        if (a.kind == Action::SetField && a.field == Field::Gengou) f.gengou = a.text;
+        else if (a.kind == Action::Header) writeField(f, s.header, a.header);
     }
     // The estimate lines keep their unsaved-changes mark.
     f.buttonsw = 0;
@@ -339,7 +318,7 @@ void files::applySettings(TForm1 &f, const kxt::Settings &s) {
     f.genbazatupiritu = s.rates.genbazatupiritu;
     f.syokeihiritu = s.rates.syokeihiritu;
     f.roumutanka = s.rates.roumutanka;
-    f.strFilePath2 = sys::useMaterialFolder(files::controlText(f, "Edit50"));
+    f.strFilePath2 = sys::useMaterialFolder(f.doc.header.dataFolder);
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
         n45->setCaption(QStringLiteral("「") + f.doc.header.labourName + QStringLiteral("」の集計を表示する"));
 }
@@ -351,8 +330,7 @@ bool files::writeSettings(TForm1 &f, const QString &path, int count) {
     if (auto *err = std::get_if<files::ParseError>(&rates)) throw txt::ConvertError(err->message.toStdString());
 
     kxt::Source src;
-    src.text = [&f](const QString &n) { return files::controlText(f, n); };
-    src.checked = [&f](const QString &n) { return files::controlChecked(f, n); };
+    src.header = &f.doc.header;
     const QStringList lines = kxt::collect(src, count);
     std::vector<QStringList> rows;
     rows.reserve(size_t(lines.size()));
@@ -370,7 +348,7 @@ bool files::writeSettings(TForm1 &f, const QString &path, int count) {
     f.genbazatupiritu = r.genbazatupiritu;
     f.syokeihiritu = r.syokeihiritu;
     f.roumutanka = r.roumutanka;
-    f.strFilePath2 = sys::useMaterialFolder(files::controlText(f, "Edit50"));
+    f.strFilePath2 = sys::useMaterialFolder(f.doc.header.dataFolder);
     return true;
 }
 

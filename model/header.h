@@ -1,9 +1,10 @@
 #pragma once
 // The estimate's header: the project, the client, the date and the number,
 // the printed company block and documents, the typed expenses and the
-// options of the sheet and the print, one named field per control of the
-// main window that shows it (the list in model/header_fields.def). The
-// estimate file keeps these fields; the controls show them and write them
+// options of the sheet, the print and the windows, one named field per
+// control of the main window that shows it (the list in
+// model/header_fields.def). The estimate file and the settings files keep
+// these fields; the controls show them and write them
 // back as they change (TForm1 binds them), so that what reads the header
 // reads it here, never a control.
 //

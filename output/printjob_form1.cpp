@@ -58,8 +58,8 @@ PrintInput printInput(const TForm1 &f) {
     t.sealPaper = {d.sealName, d.sealFontSize, d.sealHeight, d.sealWidth, d.sealSpacing};
     PageOptions &o = in.options;
     o.pagePerItem = d.pagePerItem;
-    o.remarksAside = f.CheckBox8->checked();
-    o.companyAtFoot = f.CheckBox9->checked();
+    o.remarksAside = d.composite;
+    o.companyAtFoot = d.companyAtFoot;
     o.taxShown = d.taxShown;
     o.suppliedShown = d.clientSupplied;
     o.noSpareStaffBox = d.noSpareStaffBox;

@@ -49,18 +49,23 @@ kas::Estimate ok(const Parsed<kas::Estimate> &p) {
     return std::holds_alternative<kas::Estimate>(p) ? std::get<kas::Estimate>(p) : kas::Estimate{};
 }
 
-// What the file sets through one control, in order: its field's text or
-// tick, or the choice of the radio button.
-std::vector<Action> actionsFor(const kas::Estimate &e, const QString &control) {
-    std::vector<Action> out;
+// What the file sets through one control: its field's text or tick, or the
+// choice of the radio button.
+struct ControlSet {
+    enum Kind { Text, Check, Radio } kind;
+    QString text;
+    bool flag = false;
+};
+std::vector<ControlSet> actionsFor(const kas::Estimate &e, const QString &control) {
+    std::vector<ControlSet> out;
     const est::HeaderControl *c = est::headerControl(control);
     for (const Action &a : e.actions) {
         if (!c || a.kind != Action::Header || a.header != c->field) continue;
         switch (c->kind) {
-        case est::HeaderKind::Text: out.push_back(Action::setText(control, e.header.*c->text)); break;
-        case est::HeaderKind::Check: out.push_back(Action::check(control, e.header.*c->flag)); break;
+        case est::HeaderKind::Text: out.push_back({ControlSet::Text, e.header.*c->text}); break;
+        case est::HeaderKind::Check: out.push_back({ControlSet::Check, {}, e.header.*c->flag}); break;
         case est::HeaderKind::Choice:
-            if (e.header.*c->choice == c->value) out.push_back(Action::radio(control));
+            if (e.header.*c->choice == c->value) out.push_back({ControlSet::Radio, {}});
             break;
         }
     }
@@ -75,7 +80,7 @@ std::optional<double> fieldOf(const kas::Estimate &e, Field f, int index = 0) {
 QString textOf(const kas::Estimate &e, const QString &control) {
     auto acts = actionsFor(e, control);
     return acts.empty()                       ? QStringLiteral("<none>")
-           : acts.back().kind == Action::Text ? acts.back().text
+           : acts.back().kind == ControlSet::Text ? acts.back().text
                                               : QStringLiteral("<tick>");
 }
 

@@ -794,19 +794,28 @@ TEST(EstimateSaveOpen, TheHeaderControlsShowTheDocument) {
     EXPECT_TRUE(f.RadioButton4->checked());
     EXPECT_FALSE(f.RadioButton3->checked());
 
-    // After an open every control of the header and its field agree.
+    // After an open, and after the reference values are read, every control
+    // of the header and its field agree.
+    auto expectShown = [&f] {
+        for (const est::HeaderControl &hc : est::headerControls()) {
+            SCOPED_TRACE(hc.control.toStdString());
+            switch (hc.kind) {
+            case est::HeaderKind::Text: EXPECT_EQ(f.doc.header.*hc.text, textOf(hc.control)); break;
+            case est::HeaderKind::Check:
+                EXPECT_EQ(f.doc.header.*hc.flag, files::controlChecked(f, hc.control));
+                break;
+            case est::HeaderKind::Choice:
+                EXPECT_EQ(f.doc.header.*hc.choice == hc.value, files::controlChecked(f, hc.control));
+                break;
+            }
+        }
+    };
     open(app, dir + "typed.kas");
     EXPECT_EQ(f.doc.header.project, "新築第2期");
-    for (const est::HeaderControl &hc : est::headerControls()) {
-        SCOPED_TRACE(hc.control.toStdString());
-        switch (hc.kind) {
-        case est::HeaderKind::Text: EXPECT_EQ(f.doc.header.*hc.text, textOf(hc.control)); break;
-        case est::HeaderKind::Check: EXPECT_EQ(f.doc.header.*hc.flag, files::controlChecked(f, hc.control)); break;
-        case est::HeaderKind::Choice:
-            EXPECT_EQ(f.doc.header.*hc.choice == hc.value, files::controlChecked(f, hc.control));
-            break;
-        }
-    }
     EXPECT_EQ(f.doc.header.socialNote, 0); // as saved, before the change
     EXPECT_EQ(f.doc.header.client, "株式会社　○○");
+    expectShown();
+    f.Button80->click();
+    EXPECT_EQ(f.doc.header.company, txt::readLines(app.path("setutei.kxt"))[0]);
+    expectShown();
 }
