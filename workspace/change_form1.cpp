@@ -82,7 +82,6 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     const bool eachCell = c.recalc == est::Recalc::EachCell;
     const est::Applied done = est::apply(doc, c, eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write);
     g1.cellsChanged();
-    showHeader(done.header);
     if (c.lineGridRows) g1.setTopRow(std::max(1, top));
     if (eachCell) {
         for (const est::CellWrite &w : c.lines) {
@@ -93,6 +92,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     const bool linesChanged = done.lines;
     // The line count, once shown, follows every change of it.
     if (done.lineCount && !Label164->caption().isEmpty()) showLineCount();
+    showHeader(done.header);
     ui::Edit *percents[4] = {Edit36, Edit37, Edit38, Edit39};
     ui::Edit *amounts[4] = {Edit40, Edit41, Edit42, Edit43};
     for (const est::SettingWrite &s : c.settings) {
