@@ -12,7 +12,37 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
     StringGrid1->onStoreWritten = [this](int first, int last) { est::touchLines(doc, first, last); };
     StringGrid7->showStore(doc.items);
     StringGrid8->showStore(doc.conditions);
+    bindHeader();
     bindEvents();
+}
+
+void TForm1::bindHeader() {
+    for (const est::HeaderControl &c : est::headerControls()) {
+        ui::Control *control = find(c.control);
+        switch (c.kind) {
+        case est::HeaderKind::Text: control->bindText(&(doc.header.*c.text)); break;
+        case est::HeaderKind::Check: findAs<ui::CheckBox>(c.control)->bindFlag(&(doc.header.*c.flag)); break;
+        case est::HeaderKind::Choice:
+            findAs<ui::RadioButton>(c.control)->bindChoice(&(doc.header.*c.choice), c.value);
+            break;
+        }
+    }
+}
+
+void TForm1::showHeader(const std::vector<est::HeaderField> &fields) {
+    const est::Header &h = doc.header;
+    for (est::HeaderField field : fields) {
+        const est::HeaderControl &c = est::headerControl(field);
+        switch (c.kind) {
+        case est::HeaderKind::Text: find(c.control)->setText(h.*c.text); break;
+        case est::HeaderKind::Check: findAs<ui::CheckBox>(c.control)->setChecked(h.*c.flag); break;
+        case est::HeaderKind::Choice:
+            for (const est::HeaderControl &button : est::headerControls())
+                if (button.field == field && button.value == h.*c.choice)
+                    findAs<ui::RadioButton>(button.control)->setChecked(true);
+            break;
+        }
+    }
 }
 
 void TForm1::bindEvents() {

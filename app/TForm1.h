@@ -19,8 +19,8 @@ namespace est {
 struct Change;
 struct SettingWrite;
 }
-namespace files {
-struct Action;
+namespace files::kas {
+struct Estimate;
 }
 namespace views {
 class CodeOrderMemory;
@@ -46,6 +46,10 @@ public:
     // StringGrid1 shows its lines, StringGrid7 its work items and
     // StringGrid8 its conditions.
     est::Document doc;
+    // The controls of the header show doc.header: each writes its field as
+    // it changes; showHeader() puts the fields named into their controls
+    // (a check box or radio button given a new state runs its click).
+    void showHeader(const std::vector<est::HeaderField> &fields);
 
     // ---- state shared by the subsystems -----------------------------------
     int32_t &st1count = doc.lineCount;        // estimate lines in StringGrid1 rows 1..st1count
@@ -209,6 +213,7 @@ public:
 
 private:
     void bindEvents();
+    void bindHeader();
 };
 
 extern TForm1 *Form1;

@@ -58,17 +58,20 @@ struct Big {
             lines.push_back(l.itemCode("1").itemRow(1).inputNo(i));
         }
     }
+    // The rates are read back as numbers, every other field as a text.
+    est::Header header = [] {
+        est::Header h;
+        for (const est::HeaderControl &c : est::headerControls())
+            if (c.text) h.*c.text = QStringLiteral("text");
+        for (const files::kas::HeaderCell &c : files::kas::headerCells())
+            if (c.header && (c.rule == files::kas::Rule::RateReal || c.rule == files::kas::Rule::RateInt))
+                h.*est::headerControl(*c.header).text = QStringLiteral("10");
+        h.socialNote = 1;
+        return h;
+    }();
     files::kas::Snapshot snapshot() const {
         files::kas::Snapshot s;
-        s.text = [](const QString &control) {
-            // The rates are read back as numbers, every other field as a text.
-            for (const files::kas::HeaderCell &h : files::kas::headerCells())
-                if (h.control == control &&
-                    (h.rule == files::kas::Rule::RateReal || h.rule == files::kas::Rule::RateInt))
-                    return QStringLiteral("10");
-            return QStringLiteral("text");
-        };
-        s.checked = [](const QString &) { return false; };
+        s.header = &header;
         s.conditions = &conditions;
         s.items = &items;
         s.itemRows = 29;

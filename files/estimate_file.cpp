@@ -19,129 +19,141 @@ const QString kBlank = QStringLiteral(" ");
 const QString kWideBlank = QString(QChar(0x3000));
 
 std::vector<HeaderCell> buildTable() {
+    using H = est::HeaderField;
     std::vector<HeaderCell> t;
-    auto add = [&](int line, int cell, const char *control, Rule rule, const QString &def, const char *label,
-                   Field field = Field::Zatuzaihi, int index = 0) {
-        t.push_back({line, cell, QString::fromUtf8(control), rule, def, QString::fromUtf8(label), field, index});
+    // A cell of a header field.
+    // (The rates are settings too: `setting` is the one the cell's number sets.)
+    auto add = [&](int line, int cell, H field, Rule rule, const QString &def, const char *label,
+                   Field setting = Field::Zatuzaihi) {
+        t.push_back({line, cell, est::headerControl(field).control, rule, def, QString::fromUtf8(label), setting, 0,
+                     field});
     };
-    auto addRun = [&](int line, int firstCell, int firstNo, int count, const char *prefix, Rule rule,
-                      const char *label) {
-        for (int k = 0; k < count; ++k) {
-            const QString name = QString::fromUtf8(prefix) + QString::number(firstNo + k);
-            const QString lab = QString::fromUtf8(label) + QString::number(k + 1);
-            t.push_back({line, firstCell + k, name, rule, QString(), lab, Field::Zatuzaihi, 0});
+    // A cell of a setting that no control shows, or of no field.
+    auto addSetting = [&](int line, int cell, Rule rule, const QString &def, const char *label,
+                          Field field = Field::Zatuzaihi, int index = 0) {
+        t.push_back({line, cell, QString(), rule, def, QString::fromUtf8(label), field, index, std::nullopt});
+    };
+    // Cells of header fields one after the other, labelled "<label>1" ...
+    auto addRun = [&](int line, int firstCell, std::initializer_list<H> fields, Rule rule, const char *label) {
+        int k = 0;
+        for (H f : fields) {
+            t.push_back({line, firstCell + k, est::headerControl(f).control, rule, QString(),
+                         QString::fromUtf8(label) + QString::number(k + 1), Field::Zatuzaihi, 0, f});
+            ++k;
         }
     };
 
     // ---- header A
-    addRun(LineA, 0, 2, 4, "Edit", Rule::Text, "会社情報－");
-    add(LineA, 4, "Edit6", Rule::Text, {}, "住所");
-    add(LineA, 5, "Edit7", Rule::Text, {}, "ＴＥＬ");
-    add(LineA, 6, "Edit8", Rule::Text, {}, "ＦＡＸ");
-    add(LineA, 7, "Edit9", Rule::Text, {}, "請求先");
-    add(LineA, 8, "Edit10", Rule::Text, {}, "口座名義");
-    addRun(LineA, 9, 11, 7, "Edit", Rule::Text, "印刷文書－");
-    add(LineA, 16, "Edit18", Rule::RateReal, {}, "雑材消耗品率", Field::Zatuzaihi);
-    add(LineA, 17, "Edit19", Rule::RateInt, "0", "現場雑費率", Field::Genbazatupiritu);
-    add(LineA, 18, "Edit20", Rule::RateInt, "0", "諸経費率", Field::Syokeihiritu);
-    add(LineA, 19, "Edit21", Rule::RateInt, {}, "労務単価", Field::Roumutanka);
-    add(LineA, 20, "Edit22", Rule::Text, {}, "工事名称");
-    add(LineA, 21, "", Rule::TreeCount, {}, "工事項目の数", Field::TreeCount);
-    add(LineA, 22, "CheckBox1", Rule::CheckStrict, {}, "施工区分毎に材料表示");
-    add(LineA, 23, "ComboBox1", Rule::Text, {}, "敬称");
-    addRun(LineA, 24, 2, 9, "ComboBox", Rule::Text, "会社情報の文字サイズ");
-    addRun(LineA, 33, 11, 4, "ComboBox", Rule::Text, "印刷文書の文字サイズ");
-    add(LineA, 37, "ComboBox15", Rule::Text, {}, "印刷文書－6の文字サイズ");
-    add(LineA, 38, "ComboBox16", Rule::Text, {}, "印刷文書－7の文字サイズ");
-    add(LineA, 39, "ComboBox17", Rule::Text, {}, "印刷文書－8の文字サイズ");
-    add(LineA, 40, "ComboBox18", Rule::Text, {}, "見積書表題の位置");
-    add(LineA, 41, "CheckBox10", Rule::CheckStrict, {}, "労務費を自動丸めしない");
-    add(LineA, 42, "CheckBox11", Rule::CheckStrict, {}, "塗装費を自動丸めしない");
-    add(LineA, 43, "CheckBox12", Rule::CheckStrict, {}, "天井開口費を自動丸めしない");
-    add(LineA, 44, "", Rule::Title, {}, "項目No.");
-    add(LineA, 45, "", Rule::Title, {}, "入力No.");
+    addRun(LineA, 0, {H::company, H::branch, H::position, H::representative}, Rule::Text, "会社情報－");
+    add(LineA, 4, H::address, Rule::Text, {}, "住所");
+    add(LineA, 5, H::phone, Rule::Text, {}, "ＴＥＬ");
+    add(LineA, 6, H::fax, Rule::Text, {}, "ＦＡＸ");
+    add(LineA, 7, H::bank, Rule::Text, {}, "請求先");
+    add(LineA, 8, H::accountHolder, Rule::Text, {}, "口座名義");
+    addRun(LineA, 9,
+           {H::period, H::payment, H::validity, H::otherTerms, H::otherTerms2, H::salesStaff, H::estimatorStaff},
+           Rule::Text, "印刷文書－");
+    add(LineA, 16, H::consumablesRate, Rule::RateReal, {}, "雑材消耗品率", Field::Zatuzaihi);
+    add(LineA, 17, H::siteRate, Rule::RateInt, "0", "現場雑費率", Field::Genbazatupiritu);
+    add(LineA, 18, H::overheadRate, Rule::RateInt, "0", "諸経費率", Field::Syokeihiritu);
+    add(LineA, 19, H::labourPrice, Rule::RateInt, {}, "労務単価", Field::Roumutanka);
+    add(LineA, 20, H::project, Rule::Text, {}, "工事名称");
+    addSetting(LineA, 21, Rule::TreeCount, {}, "工事項目の数", Field::TreeCount);
+    add(LineA, 22, H::classShown, Rule::CheckStrict, {}, "施工区分毎に材料表示");
+    add(LineA, 23, H::honorific, Rule::Text, {}, "敬称");
+    addRun(LineA, 24,
+           {H::companySize, H::branchSize, H::positionSize, H::representativeSize, H::addressSize, H::phoneSize,
+            H::faxSize, H::bankSize, H::accountHolderSize},
+           Rule::Text, "会社情報の文字サイズ");
+    addRun(LineA, 33, {H::periodSize, H::paymentSize, H::validitySize, H::otherTermsSize}, Rule::Text,
+           "印刷文書の文字サイズ");
+    add(LineA, 37, H::salesStaffSize, Rule::Text, {}, "印刷文書－6の文字サイズ");
+    add(LineA, 38, H::estimatorStaffSize, Rule::Text, {}, "印刷文書－7の文字サイズ");
+    add(LineA, 39, H::greetingSize, Rule::Text, {}, "印刷文書－8の文字サイズ");
+    add(LineA, 40, H::titleOffset, Rule::Text, {}, "見積書表題の位置");
+    add(LineA, 41, H::noRoundLabour, Rule::CheckStrict, {}, "労務費を自動丸めしない");
+    add(LineA, 42, H::noRoundPainting, Rule::CheckStrict, {}, "塗装費を自動丸めしない");
+    add(LineA, 43, H::noRoundCeiling, Rule::CheckStrict, {}, "天井開口費を自動丸めしない");
+    addSetting(LineA, 44, Rule::Title, {}, "項目No.");
+    addSetting(LineA, 45, Rule::Title, {}, "入力No.");
 
     // ---- header B
-    addRun(LineB, 0, 19, 9, "ComboBox", Rule::Text, "会社情報の位置");
-    addRun(LineB, 9, 28, 4, "ComboBox", Rule::Text, "印刷文書の位置");
-    add(LineB, 13, "ComboBox32", Rule::Text, {}, "印刷文書－6の位置");
-    add(LineB, 14, "ComboBox33", Rule::Text, {}, "印刷文書－7の位置");
-    add(LineB, 15, "ComboBox34", Rule::Text, {}, "印刷文書－8の位置");
-    add(LineB, 16, "Edit25", Rule::Text, {}, "年");
-    add(LineB, 17, "Edit26", Rule::Text, {}, "月");
-    add(LineB, 18, "Edit27", Rule::Text, {}, "日");
-    add(LineB, 19, "Edit28", Rule::TextBlankWide, {}, "No.");
-    add(LineB, 20, "Edit29", Rule::Text, {}, "提出先");
-    add(LineB, 21, "ComboBox35", Rule::Text, {}, "総額の丸め");
-    add(LineB, 22, "ComboBox38", Rule::TextMissBlank, "0", "内訳書の文字サイズ調整");
-    add(LineB, 23, "Edit23", Rule::TextBlankEmpty, {}, "現場雑費(円)");
-    add(LineB, 24, "Edit24", Rule::TextBlankEmpty, {}, "諸経費(円)");
+    addRun(LineB, 0,
+           {H::companyOffset, H::branchOffset, H::positionOffset, H::representativeOffset, H::addressOffset,
+            H::phoneOffset, H::faxOffset, H::bankOffset, H::accountHolderOffset},
+           Rule::Text, "会社情報の位置");
+    addRun(LineB, 9, {H::periodOffset, H::paymentOffset, H::validityOffset, H::otherTermsOffset}, Rule::Text,
+           "印刷文書の位置");
+    add(LineB, 13, H::salesStaffOffset, Rule::Text, {}, "印刷文書－6の位置");
+    add(LineB, 14, H::estimatorStaffOffset, Rule::Text, {}, "印刷文書－7の位置");
+    add(LineB, 15, H::greetingOffset, Rule::Text, {}, "印刷文書－8の位置");
+    add(LineB, 16, H::year, Rule::Text, {}, "年");
+    add(LineB, 17, H::month, Rule::Text, {}, "月");
+    add(LineB, 18, H::day, Rule::Text, {}, "日");
+    add(LineB, 19, H::number, Rule::TextBlankWide, {}, "No.");
+    add(LineB, 20, H::client, Rule::Text, {}, "提出先");
+    add(LineB, 21, H::rounding, Rule::Text, {}, "総額の丸め");
+    add(LineB, 22, H::breakdownSizeAdjust, Rule::TextMissBlank, "0", "内訳書の文字サイズ調整");
+    add(LineB, 23, H::siteTyped, Rule::TextBlankEmpty, {}, "現場雑費(円)");
+    add(LineB, 24, H::overheadTyped, Rule::TextBlankEmpty, {}, "諸経費(円)");
+    const H extras[4][3] = {{H::extra1Name, H::extra1Percent, H::extra1Amount},
+                            {H::extra2Name, H::extra2Percent, H::extra2Amount},
+                            {H::extra3Name, H::extra3Percent, H::extra3Amount},
+                            {H::extra4Name, H::extra4Percent, H::extra4Amount}};
     for (int row = 0; row < 4; ++row) {
         const QString n = QString::number(row + 1);
-        t.push_back({LineB,
-                     25 + row * 3,
-                     "Edit" + QString::number(32 + row),
-                     Rule::TextBlankEmpty,
-                     {},
-                     "その他経費" + n + "の名称"});
-        t.push_back({LineB,
-                     26 + row * 3,
-                     "Edit" + QString::number(36 + row),
-                     Rule::TextBlankEmpty,
-                     {},
-                     "その他経費" + n + "(％)"});
-        t.push_back({LineB,
-                     27 + row * 3,
-                     "Edit" + QString::number(40 + row),
-                     Rule::TextBlankEmpty,
-                     {},
-                     "その他経費" + n + "(円)"});
+        const char *what[3] = {"の名称", "(％)", "(円)"};
+        for (int k = 0; k < 3; ++k) {
+            const H f = extras[row][k];
+            t.push_back({LineB, 25 + row * 3 + k, est::headerControl(f).control, Rule::TextBlankEmpty, {},
+                         "その他経費" + n + QString::fromUtf8(what[k]), Field::Zatuzaihi, 0, f});
+        }
     }
-    add(LineB, 37, "CheckBox3", Rule::CheckStrict, {}, "現場雑費を表示しない");
-    add(LineB, 38, "CheckBox4", Rule::CheckStrict, {}, "諸経費を表示しない");
-    add(LineB, 39, "CheckBox5", Rule::CheckStrict, {}, "内訳に上位階層も表示");
-    add(LineB, 40, "CheckBox6", Rule::CheckStrict, {}, "項目毎に印刷ページを分ける");
-    add(LineB, 41, "Edit52", Rule::TextBlank, QStringLiteral("労 務 費"), "労務名称");
+    add(LineB, 37, H::siteHidden, Rule::CheckStrict, {}, "現場雑費を表示しない");
+    add(LineB, 38, H::overheadHidden, Rule::CheckStrict, {}, "諸経費を表示しない");
+    add(LineB, 39, H::showParents, Rule::CheckStrict, {}, "内訳に上位階層も表示");
+    add(LineB, 40, H::pagePerItem, Rule::CheckStrict, {}, "項目毎に印刷ページを分ける");
+    add(LineB, 41, H::labourName, Rule::TextBlank, QStringLiteral("労 務 費"), "労務名称");
     for (int k = 0; k < 4; ++k)
         t.push_back({LineB, 42 + k, QString(), Rule::Sonota, QStringLiteral("100"),
-                     "その他経費" + QString::number(k + 1) + "の圧縮率", Field::Sonota, k});
+                     "その他経費" + QString::number(k + 1) + "の圧縮率", Field::Sonota, k, std::nullopt});
 
     // ---- header C
-    add(LineC, 0, "Edit51", Rule::TextMissBlank, QStringLiteral("8"), "消費税率");
-    add(LineC, 1, "Edit55", Rule::Text, {}, "請求金額");
-    add(LineC, 2, "CheckBox13", Rule::CheckClears, {}, "諸経費を自動丸め");
-    add(LineC, 3, "CheckBox14", Rule::CheckClears, {}, "消費税を表示");
-    add(LineC, 4, "CheckBox16", Rule::CheckClears, {}, "項目選択で項目別表示へ移動");
-    add(LineC, 5, "Edit30", Rule::TextNone, kGreeting, "印刷文書－8");
-    add(LineC, 6, "Edit31", Rule::TextNone, QStringLiteral(" 金"), "金額表題");
-    add(LineC, 7, "CheckBox17", Rule::CheckClears, {}, "材料と労務経費を分けて表示");
-    add(LineC, 8, "", Rule::ItemRows, QString::number(DefaultItemRows), "工事項目の行数", Field::ItemRows);
-    add(LineC, 9, "CheckBox18", Rule::CheckClears, {}, "労務費以外は御支給品");
-    add(LineC, 10, "", Rule::Seikyu5, {}, "請求金額の丸め", Field::Seikyu5);
-    add(LineC, 11, "", Rule::Verj, {}, "書式番号", Field::Verj);
-    add(LineC, 12, "CheckBox19", Rule::CheckClears, {}, "担当の予備枠は表示しない");
-    add(LineC, 13, "CheckBox20", Rule::CheckClears, {}, "社会保険料相当額を表示");
-    add(LineC, 14, "Edit57", Rule::TextNoneZero, QStringLiteral("0"), "社会保険料率");
-    add(LineC, 15, "Edit56", Rule::TextNet, QStringLiteral("100"), "ＮＥＴ提示率");
-    add(LineC, 16, "CheckBox21", Rule::CheckClears, {}, "会社名・住所・電話番号は印刷しない");
-    add(LineC, 17, "CheckBox7", Rule::CheckClears, {}, "数量を小数点まで表示");
-    add(LineC, 18, "RadioButton3", Rule::Radio34, {}, "社会保険料相当額の表示");
-    add(LineC, 19, "Label56", Rule::Era, QStringLiteral("平成"), "元号");
-    add(LineC, 20, "Edit60", Rule::TextBlankWide, {}, "工事名称(2)");
-    add(LineC, 21, "ComboBox42", Rule::Text, {}, "Ａ材の丸め");
-    add(LineC, 22, "CheckBox22", Rule::CheckClears, {}, "材料の小計を表示");
-    add(LineC, 23, "CheckBox23", Rule::CheckClears, {}, "品名や規格を折り返さない");
-    add(LineC, 24, "CheckBox24", Rule::CheckClears, {}, "印鑑を印刷");
-    add(LineC, 25, "Edit61", Rule::TextSeal, QStringLiteral("積算"), "印鑑名");
-    add(LineC, 26, "Label173", Rule::TextSeal, QStringLiteral("15"), "印鑑の円の高さ");
-    add(LineC, 27, "Label174", Rule::TextSeal, QStringLiteral("15"), "印鑑の円の横幅");
-    add(LineC, 28, "Label167", Rule::TextSeal, QStringLiteral("13"), "印鑑の文字間隔");
-    add(LineC, 29, "ComboBox47", Rule::TextSeal, QStringLiteral("9"), "印鑑の文字サイズ");
-    add(LineC, 30, "ComboBox48", Rule::TextMissBlank, QStringLiteral("14"), "提出先の印字サイズ");
-    add(LineC, 31, "", Rule::Curitu, QStringLiteral("1"), "銅ベース掛率", Field::Curitu);
-    add(LineC, 32, "Edit62", Rule::Text, {}, "設定銅ベース");
-    add(LineC, 33, "", Rule::CopperFlag, QStringLiteral("0"), "銅ベースの手動調整", Field::CopperManual);
-    for (int c = 34; c < Cells; ++c) add(LineC, c, "", Rule::Empty, {}, "");
+    add(LineC, 0, H::taxRate, Rule::TextMissBlank, QStringLiteral("8"), "消費税率");
+    add(LineC, 1, H::invoiceAmount, Rule::Text, {}, "請求金額");
+    add(LineC, 2, H::overheadAutoRound, Rule::CheckClears, {}, "諸経費を自動丸め");
+    add(LineC, 3, H::taxShown, Rule::CheckClears, {}, "消費税を表示");
+    add(LineC, 4, H::itemOpensView, Rule::CheckClears, {}, "項目選択で項目別表示へ移動");
+    add(LineC, 5, H::greeting, Rule::TextNone, kGreeting, "印刷文書－8");
+    add(LineC, 6, H::amountTitle, Rule::TextNone, QStringLiteral(" 金"), "金額表題");
+    add(LineC, 7, H::split, Rule::CheckClears, {}, "材料と労務経費を分けて表示");
+    addSetting(LineC, 8, Rule::ItemRows, QString::number(DefaultItemRows), "工事項目の行数", Field::ItemRows);
+    add(LineC, 9, H::clientSupplied, Rule::CheckClears, {}, "労務費以外は御支給品");
+    addSetting(LineC, 10, Rule::Seikyu5, {}, "請求金額の丸め", Field::Seikyu5);
+    addSetting(LineC, 11, Rule::Verj, {}, "書式番号", Field::Verj);
+    add(LineC, 12, H::noSpareStaffBox, Rule::CheckClears, {}, "担当の予備枠は表示しない");
+    add(LineC, 13, H::socialInsurance, Rule::CheckClears, {}, "社会保険料相当額を表示");
+    add(LineC, 14, H::socialRate, Rule::TextNoneZero, QStringLiteral("0"), "社会保険料率");
+    add(LineC, 15, H::netRate, Rule::TextNet, QStringLiteral("100"), "ＮＥＴ提示率");
+    add(LineC, 16, H::noCompany, Rule::CheckClears, {}, "会社名・住所・電話番号は印刷しない");
+    add(LineC, 17, H::fractionalQuantity, Rule::CheckClears, {}, "数量を小数点まで表示");
+    add(LineC, 18, H::socialNote, Rule::Radio34, {}, "社会保険料相当額の表示");
+    add(LineC, 19, H::era, Rule::Era, QStringLiteral("平成"), "元号");
+    add(LineC, 20, H::projectLine2, Rule::TextBlankWide, {}, "工事名称(2)");
+    add(LineC, 21, H::stepA, Rule::Text, {}, "Ａ材の丸め");
+    add(LineC, 22, H::subtotals, Rule::CheckClears, {}, "材料の小計を表示");
+    add(LineC, 23, H::noWrap, Rule::CheckClears, {}, "品名や規格を折り返さない");
+    add(LineC, 24, H::sealPrinted, Rule::CheckClears, {}, "印鑑を印刷");
+    add(LineC, 25, H::sealName, Rule::TextSeal, QStringLiteral("積算"), "印鑑名");
+    add(LineC, 26, H::sealHeight, Rule::TextSeal, QStringLiteral("15"), "印鑑の円の高さ");
+    add(LineC, 27, H::sealWidth, Rule::TextSeal, QStringLiteral("15"), "印鑑の円の横幅");
+    add(LineC, 28, H::sealSpacing, Rule::TextSeal, QStringLiteral("13"), "印鑑の文字間隔");
+    add(LineC, 29, H::sealFontSize, Rule::TextSeal, QStringLiteral("9"), "印鑑の文字サイズ");
+    add(LineC, 30, H::clientSize, Rule::TextMissBlank, QStringLiteral("14"), "提出先の印字サイズ");
+    addSetting(LineC, 31, Rule::Curitu, QStringLiteral("1"), "銅ベース掛率", Field::Curitu);
+    add(LineC, 32, H::copperBase, Rule::Text, {}, "設定銅ベース");
+    addSetting(LineC, 33, Rule::CopperFlag, QStringLiteral("0"), "銅ベースの手動調整", Field::CopperManual);
+    for (int c = 34; c < Cells; ++c) addSetting(LineC, c, Rule::Empty, {}, "");
     return t;
 }
 
@@ -186,10 +198,10 @@ const std::vector<HeaderCell> &headerCells() {
 QStringList controlNames() {
     QStringList names;
     for (const HeaderCell &c : headerCells()) {
-        if (c.control.isEmpty()) continue;
-        names << c.control;
-        if (c.rule == Rule::Radio34) names << QStringLiteral("RadioButton4");
-        if (c.rule == Rule::Era) names << QStringLiteral("Edit59");
+        if (!c.header) continue;
+        for (const est::HeaderControl &hc : est::headerControls())
+            if (hc.field == *c.header) names << hc.control;
+        if (c.rule == Rule::Era) names << est::headerControl(est::HeaderField::eraTyped).control;
     }
     names.removeDuplicates();
     return names;
@@ -199,6 +211,20 @@ QStringList cellsOf(const QString &textLine) { return txt::readCommaText(textLin
 
 // ---------------------------------------------------------------------------
 // Writing
+
+// The text and the tick of the cell's header field ("" and false without one).
+static QString fieldText(const HeaderCell &h, const Snapshot &s) {
+    if (!s.header || !h.header) return QString();
+    const est::HeaderControl &c = est::headerControl(*h.header);
+    return c.text ? s.header->*c.text : QString();
+}
+static bool fieldTicked(const HeaderCell &h, const Snapshot &s) {
+    if (!s.header || !h.header) return false;
+    const est::HeaderControl &c = est::headerControl(*h.header);
+    if (c.flag) return s.header->*c.flag;
+    // The choice is ticked when its first button is checked.
+    return c.choice && s.header->*c.choice == 0;
+}
 
 static QString headerValue(const HeaderCell &h, const Snapshot &s) {
     switch (h.rule) {
@@ -212,19 +238,19 @@ static QString headerValue(const HeaderCell &h, const Snapshot &s) {
     case Rule::TextSeal:
     case Rule::RateReal:
     case Rule::RateInt:
-    case Rule::Era: return s.text(h.control);
+    case Rule::Era: return fieldText(h, s);
     case Rule::TextNone:
     case Rule::TextNoneZero: {
-        const QString v = s.text(h.control);
+        const QString v = fieldText(h, s);
         return v.isEmpty() ? None : v;
     }
     case Rule::TextNet: {
-        const QString v = s.text(h.control);
+        const QString v = fieldText(h, s);
         return v.isEmpty() ? QStringLiteral("100") : v;
     }
     case Rule::CheckStrict:
-    case Rule::CheckClears: return flag(s.checked(h.control));
-    case Rule::Radio34: return flag(s.checked(h.control));
+    case Rule::CheckClears:
+    case Rule::Radio34: return flag(fieldTicked(h, s));
     case Rule::TreeCount: return txt::intToStr(s.treeCount);
     case Rule::Sonota: return txt::realToStr(s.sonota[h.index]);
     case Rule::ItemRows: return txt::intToStr(s.itemRows);
@@ -332,6 +358,10 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
                       texts = lineCells(LineTexts), c = lineCells(LineC);
     auto cellsOfLine = [&](int line) -> const QStringList & { return line == LineA ? a : line == LineB ? b : c; };
 
+    // A field of the header takes `text` (or `ticked`, or `choice`).
+    auto setField = [&](est::HeaderField field, const QString &text, bool ticked = false, int8_t choice = 0) {
+        setHeaderField(e.header, e.actions, field, text, ticked, choice);
+    };
     bool conditionsDone = false;
     for (const HeaderCell &h : headerCells()) {
         if (h.line == LineC && !conditionsDone) {
@@ -343,40 +373,35 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
         switch (h.rule) {
         case Rule::Empty:
         case Rule::Title: break;
-        case Rule::Text: acts.push_back(Action::setText(h.control, v)); break;
-        case Rule::TextBlankEmpty: acts.push_back(Action::setText(h.control, isBlank1(v) ? QString() : v)); break;
+        case Rule::Text: setField(*h.header, v); break;
+        case Rule::TextBlankEmpty: setField(*h.header, isBlank1(v) ? QString() : v); break;
         case Rule::TextBlankWide:
-            acts.push_back(Action::setText(h.control, isBlank1(v) || v == kWideBlank ? QString() : v));
-            if (h.control == QLatin1String("Edit60")) acts.push_back(Action::marker(Action::Caption));
+            setField(*h.header, isBlank1(v) || v == kWideBlank ? QString() : v);
+            if (h.header == est::HeaderField::projectLine2) acts.push_back(Action::marker(Action::Caption));
             break;
         case Rule::TextMissBlank:
-        case Rule::TextNet: acts.push_back(Action::setText(h.control, v.isEmpty() || isBlank1(v) ? h.def : v)); break;
-        case Rule::TextBlank: acts.push_back(Action::setText(h.control, isBlank1(v) ? h.def : v)); break;
-        case Rule::TextNone:
-            acts.push_back(Action::setText(h.control, v == None ? QString() : isBlank1(v) ? h.def : v));
-            break;
-        case Rule::TextNoneZero:
-            acts.push_back(Action::setText(h.control, v == None || isBlank1(v) ? h.def : v));
-            break;
+        case Rule::TextNet: setField(*h.header, v.isEmpty() || isBlank1(v) ? h.def : v); break;
+        case Rule::TextBlank: setField(*h.header, isBlank1(v) ? h.def : v); break;
+        case Rule::TextNone: setField(*h.header, v == None ? QString() : isBlank1(v) ? h.def : v); break;
+        case Rule::TextNoneZero: setField(*h.header, v == None || isBlank1(v) ? h.def : v); break;
         case Rule::TextSeal:
-            acts.push_back(
-                Action::setText(h.control, v.isEmpty() || v == u"0" || isBlank1(v) || v == kWideBlank ? h.def : v));
+            setField(*h.header, v.isEmpty() || v == u"0" || isBlank1(v) || v == kWideBlank ? h.def : v);
             break;
         case Rule::CheckStrict:
-            if (v == u"1" || v == u"0") acts.push_back(Action::check(h.control, v == u"1"));
+            if (v == u"1" || v == u"0") setField(*h.header, {}, v == u"1");
             break;
         case Rule::CheckClears:
-            if (v == u"1") acts.push_back(Action::check(h.control, true));
-            else if (v == u"0" || isBlank1(v)) acts.push_back(Action::check(h.control, false));
+            if (v == u"1") setField(*h.header, {}, true);
+            else if (v == u"0" || isBlank1(v)) setField(*h.header, {}, false);
             break;
         case Rule::Radio34:
-            if (v == u"1") acts.push_back(Action::radio(QStringLiteral("RadioButton3")));
-            else if (v.isEmpty() || isBlank1(v) || v == u"0")
-                acts.push_back(Action::radio(QStringLiteral("RadioButton4")));
+            // "1" checks the first button, a missing, blank or "0" cell the second.
+            if (v == u"1") setField(*h.header, {}, false, 0);
+            else if (v.isEmpty() || isBlank1(v) || v == u"0") setField(*h.header, {}, false, 1);
             break;
         case Rule::Era:
-            acts.push_back(Action::setText(QStringLiteral("Edit59"), v));
-            acts.push_back(Action::setText(h.control, v.isEmpty() || isBlank1(v) || v == u"0" ? h.def : v));
+            setField(est::HeaderField::eraTyped, v);
+            setField(*h.header, v.isEmpty() || isBlank1(v) || v == u"0" ? h.def : v);
             break;
         case Rule::RateReal:
         case Rule::RateInt: {
@@ -385,7 +410,7 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
                 // An estimate saved with the field left empty: the site-expense
                 // and overhead rates read as 0, the others keep what they are.
                 if (!h.def.isEmpty()) {
-                    acts.push_back(Action::setText(h.control, h.def));
+                    setField(*h.header, h.def);
                     acts.push_back(Action::set(h.field, txt::toReal(h.def)));
                 }
                 break;
@@ -395,7 +420,7 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
                 if (auto i = txt::parseInt(v)) num = double(*i);
             } else num = txt::parseReal(v);
             if (!num) return numberError(h.line, h.cell, v, whole, h.label);
-            acts.push_back(Action::setText(h.control, v));
+            setField(*h.header, v);
             acts.push_back(Action::set(h.field, *num));
             break;
         }
@@ -571,10 +596,10 @@ std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStr
             case Field::CopperManual: s.manualCopper = a.number != 0; break;
             default: break;
             }
-        } else if (a.kind == Action::Check && a.control == QLatin1String("CheckBox7")) {
-            s.fractionalQuantity = a.flag;
-        } else if (a.kind == Action::Text && a.control == QLatin1String("ComboBox42")) {
-            step = a.text;
+        } else if (a.kind == Action::Header && a.header == est::HeaderField::fractionalQuantity) {
+            s.fractionalQuantity = e.header.fractionalQuantity;
+        } else if (a.kind == Action::Header && a.header == est::HeaderField::stepA) {
+            step = e.header.stepA;
         }
     }
     s.curituText = txt::realToStr(s.Curitu);

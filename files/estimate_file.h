@@ -21,7 +21,6 @@
 #include <QStringList>
 #include <QStringView>
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,7 +39,7 @@ inline const QString None = QStringLiteral("無し"); // an empty text that must
 enum class Rule {
     Empty,          // written empty, ignored when read
     Title,          // written from the line grid's title of the same column, ignored
-    Text,           // the control's text; read as it comes
+    Text,           // the field's text; read as it comes
     TextBlankEmpty, // read: blank gives empty
     TextBlankWide,  // read: blank or "　" gives empty
     TextMissBlank,  // read: missing or blank gives `def`
@@ -67,12 +66,13 @@ enum class Rule {
 struct HeaderCell {
     int line;        // 0, 1 or 4
     int cell;        // 0 .. 45
-    QString control; // control name ("" for fields only)
+    QString control; // the name of the header field's control ("" for settings only)
     Rule rule;
     QString def;                    // the default of the read rule
     QString label;                  // what the user calls it (messages)
     Field field = Field::Zatuzaihi; // for the rate, count and number rules
     int index = 0;                  // sonota element
+    std::optional<est::HeaderField> header; // the field of the document's header the cell keeps
 };
 
 // Every cell of headers A, B and C, line by line in cell order.
@@ -82,10 +82,9 @@ QStringList controlNames();
 
 // ---- writing ------------------------------------------------------------------
 
-// What the writer reads of the window.
+// What the writer reads of the document.
 struct Snapshot {
-    std::function<QString(const QString &control)> text; // "" for a missing control
-    std::function<bool(const QString &control)> checked; // false for a missing control
+    const est::Header *header = nullptr; // empty texts and no ticks without one
     int treeCount = 0;
     std::array<double, 4> sonota{100, 100, 100, 100};
     int seikyu5 = 0;
@@ -111,7 +110,11 @@ QString placeOf(int row, int col, int itemRows);
 // ---- reading ------------------------------------------------------------------
 
 struct Estimate {
-    std::vector<Action> actions;                               // headers A, B, conditions marker, C, in order
+    // Headers A, B, the conditions marker and C, in order: the fields of the
+    // header the file sets (Action::Header, their values in `header`), the
+    // settings, and the places of the conditions and the caption.
+    std::vector<Action> actions;
+    est::Header header; // the header as the file gives it (the fields it leaves alone as they are by default)
     std::array<std::array<QString, 2>, Conditions> conditions; // mark, text of conditions 1 .. 45
     int itemRows = DefaultItemRows;                            // N
     int treeCount = 0;

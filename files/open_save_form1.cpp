@@ -61,21 +61,6 @@ QStringList missingControls(const ui::Form &form) {
     return missing;
 }
 
-void applyControl(ui::Form &form, const Action &a) {
-    switch (a.kind) {
-    case Action::Text:
-        if (ui::Control *c = form.find(a.control)) c->setText(a.text);
-        break;
-    case Action::Check:
-        if (auto *b = form.findAs<ui::CheckBox>(a.control)) b->setChecked(a.flag);
-        break;
-    case Action::Radio:
-        if (auto *r = form.findAs<ui::RadioButton>(a.control)) r->setChecked(true);
-        break;
-    default: break;
-    }
-}
-
 bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QString(int row, int col)> &place) {
     const auto bad = firstUnencodable(rows);
     if (!bad) return true;
@@ -110,7 +95,7 @@ void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
         items.reserve(est.items.size() + 1);
         items.push_back(f.StringGrid7->rowCells(0));
         items.insert(items.end(), est.items.begin(), est.items.end());
-        told = f.sheetFiguresBeyondBounds(priced, int(priced.size()) - 1, items, {}, &est.actions);
+        told = f.sheetFiguresBeyondBounds(priced, int(priced.size()) - 1, items, {}, &est);
     }
     if (!told.isEmpty())
         throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(told, path).toStdString());
@@ -130,8 +115,7 @@ kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QStr
 
 kas::Snapshot files::estimateSnapshot(TForm1 &f) {
     kas::Snapshot s;
-    s.text = [&f](const QString &n) { return files::controlText(f, n); };
-    s.checked = [&f](const QString &n) { return files::controlChecked(f, n); };
+    s.header = &f.doc.header;
     s.treeCount = f.tree_count;
     s.sonota = f.sonota;
     s.seikyu5 = f.seikyu5;
@@ -151,14 +135,13 @@ void TForm1::Button2Click() {
         ui::svc().beep();
         return;
     }
-    SaveDialog1->fileName =
-        files::proposedName(files::controlText(*this, "Edit22") + files::controlText(*this, "Edit60"));
+    SaveDialog1->fileName = files::proposedName(doc.header.project + doc.header.projectLine2);
     SaveDialog1->filter = QStringLiteral("kas|*.kas");
     if (!SaveDialog1->execute()) return;
     const QString path = files::withExtension(SaveDialog1->fileName, QStringLiteral("kas"));
 
     // The writer writes "100" for an empty NET rate, and the edit shows it.
-    if (auto *net = find(QStringLiteral("Edit56")); net && net->text().isEmpty()) net->setText(QStringLiteral("100"));
+    if (doc.header.netRate.isEmpty()) Edit56->setText(QStringLiteral("100"));
     const kas::Snapshot snap = files::estimateSnapshot(*this);
     std::vector<QStringList> rows = kas::composeCells(snap);
     const int n = snap.itemRows;
@@ -207,6 +190,14 @@ void write(TForm1 &f, const est::Change &c) {
     if (c.changesItems()) f.StringGrid7->cellsChanged();
 }
 
+// One field of the header as the file gives it, shown by its control (a
+// check box or radio button given a new state runs its click).
+void writeField(TForm1 &f, const est::Header &loaded, est::HeaderField field) {
+    est::Change c;
+    c.header.push_back(est::headerWrite(loaded, field));
+    f.showHeader(est::apply(f.doc, c).header);
+}
+
 } // namespace
 
 void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
@@ -224,9 +215,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
 
     for (const Action &a : est.actions) {
         switch (a.kind) {
-        case Action::Text:
-        case Action::Check:
-        case Action::Radio: files::applyControl(f, a); break;
+        case Action::Header: writeField(f, est.header, a.header); break;
         case Action::SetField:
             switch (a.field) {
             case Field::Zatuzaihi: f.zatuzaihi = a.number; break;
@@ -264,8 +253,8 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
             }
             break;
         case Action::Caption:
-            f.setCaption(files::controlText(f, "Edit22") + files::controlText(f, "Edit60") + QStringLiteral(" / ") +
-                         f.FormName + (f.verj != 0 ? f.sverj : QString()));
+            f.setCaption(f.doc.header.project + f.doc.header.projectLine2 + QStringLiteral(" / ") + f.FormName +
+                         (f.verj != 0 ? f.sverj : QString()));
             break;
         }
     }
@@ -292,15 +281,14 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     }
     f.kidou = 0;
 
-    const QString year = files::controlText(f, "Edit25"), month = files::controlText(f, "Edit26"),
-                  day = files::controlText(f, "Edit27"), number = files::controlText(f, "Edit28");
-    QString date = files::controlText(f, "Label56") + year + QStringLiteral("年") + month + QStringLiteral("月") + day +
-                   QStringLiteral("日");
+    const est::Header &h = f.doc.header;
+    const QString &year = h.year, &month = h.month, &day = h.day, &number = h.number;
+    QString date = h.era + year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
     if (!year.isEmpty() && !number.isEmpty() && !month.isEmpty() && !day.isEmpty())
         date += QStringLiteral(" /  No.") + number;
     f.Label72->setCaption(date);
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
-        n45->setCaption(QStringLiteral("「") + files::controlText(f, "Edit52") + QStringLiteral("」の集計を表示する"));
+        n45->setCaption(QStringLiteral("「") + f.doc.header.labourName + QStringLiteral("」の集計を表示する"));
     {
         est::Change rows;
         rows.lineGridRows = count + 2;
@@ -321,11 +309,8 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
 
 void files::applySettings(TForm1 &f, const kxt::Settings &s) {
     for (const Action &a : s.actions) {
-        if (a.kind == Action::SetField) {
-            if (a.field == Field::Gengou) f.gengou = a.text;
-            continue;
-        }
-        files::applyControl(f, a);
+        if (a.kind == Action::SetField && a.field == Field::Gengou) f.gengou = a.text;
+        else if (a.kind == Action::Header) writeField(f, s.header, a.header);
     }
     // The estimate lines keep their unsaved-changes mark.
     f.buttonsw = 0;
@@ -333,20 +318,19 @@ void files::applySettings(TForm1 &f, const kxt::Settings &s) {
     f.genbazatupiritu = s.rates.genbazatupiritu;
     f.syokeihiritu = s.rates.syokeihiritu;
     f.roumutanka = s.rates.roumutanka;
-    f.strFilePath2 = sys::useMaterialFolder(files::controlText(f, "Edit50"));
+    f.strFilePath2 = sys::useMaterialFolder(f.doc.header.dataFolder);
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
-        n45->setCaption(QStringLiteral("「") + files::controlText(f, "Edit52") + QStringLiteral("」の集計を表示する"));
+        n45->setCaption(QStringLiteral("「") + f.doc.header.labourName + QStringLiteral("」の集計を表示する"));
 }
 
 bool files::writeSettings(TForm1 &f, const QString &path, int count) {
-    const QStringList rateTexts = {files::controlText(f, "Edit18"), files::controlText(f, "Edit19"),
-                                   files::controlText(f, "Edit20"), files::controlText(f, "Edit21")};
+    const est::Header &h = f.doc.header;
+    const QStringList rateTexts = {h.consumablesRate, h.siteRate, h.overheadRate, h.labourPrice};
     auto rates = kxt::readRates(rateTexts);
     if (auto *err = std::get_if<files::ParseError>(&rates)) throw txt::ConvertError(err->message.toStdString());
 
     kxt::Source src;
-    src.text = [&f](const QString &n) { return files::controlText(f, n); };
-    src.checked = [&f](const QString &n) { return files::controlChecked(f, n); };
+    src.header = &f.doc.header;
     const QStringList lines = kxt::collect(src, count);
     std::vector<QStringList> rows;
     rows.reserve(size_t(lines.size()));
@@ -364,7 +348,7 @@ bool files::writeSettings(TForm1 &f, const QString &path, int count) {
     f.genbazatupiritu = r.genbazatupiritu;
     f.syokeihiritu = r.syokeihiritu;
     f.roumutanka = r.roumutanka;
-    f.strFilePath2 = sys::useMaterialFolder(files::controlText(f, "Edit50"));
+    f.strFilePath2 = sys::useMaterialFolder(f.doc.header.dataFolder);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The glue between the file records and the main window: controls are found
-// by name, so a control that the window does not have is skipped (its cell is
-// written empty and nothing is applied to it).
+// The glue between the file records and the main window: the files read
+// into the document's header, whose controls show it, and are written from
+// it.
 
 #include "files/estimate_file.h"
 #include "files/settings_file.h"
@@ -20,8 +20,6 @@ namespace files {
 
 QString controlText(const ui::Form &form, const QString &name);
 bool controlChecked(const ui::Form &form, const QString &name);
-// Sets one control from an action (text, tick, radio choice); others are ignored.
-void applyControl(ui::Form &form, const Action &a);
 // The controls that the file tables name and the window lacks.
 QStringList missingControls(const ui::Form &form);
 

@@ -5,6 +5,12 @@
 
 namespace files {
 
+void setHeaderField(est::Header &header, std::vector<Action> &actions, est::HeaderField field, const QString &text,
+                    bool ticked, int8_t choice) {
+    est::write(header, est::HeaderWrite{field, text, ticked, choice});
+    actions.push_back(Action::headerField(field));
+}
+
 QString conversionMessage(const QString &v, bool whole) {
     try {
         if (whole) txt::toInt(v);

@@ -1,8 +1,10 @@
 #pragma once
-// What the file readers hand to the window: a file is parsed first into a
-// list of actions (which control gets which text or tick, which field which
-// number), checked whole, and only then applied in the order of the list.
-// Nothing here touches a control.
+// What the file readers hand to the window: a file is parsed first into the
+// header it gives and a list of actions (which field of the header is set,
+// which setting takes which number), checked whole, and only then applied in
+// the order of the list. Nothing here names or touches a control.
+
+#include "model/header.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,39 +32,24 @@ enum class Field {
 
 struct Action {
     enum Kind {
-        Text,       // control := text (edit, combo box or label; runs nothing)
-        Check,      // check box := flag (a new state runs its click)
-        Radio,      // radio button checked (runs its click, unchecks its partner)
+        // A field of the document's header := its value as read; its control
+        // shows it (a check box or radio button given a new state runs its click).
+        Header,
         SetField,   // field := number / text
         Conditions, // the conditions list is put back here
         Caption,    // the window caption is renewed from the project name here
     };
-    Kind kind = Text;
-    QString control;
+    Kind kind = Header;
     QString text;
-    bool flag = false;
     Field field = Field::Zatuzaihi;
     double number = 0;
     int index = 0;
+    est::HeaderField header = est::HeaderField::company;
 
-    static Action setText(const QString &c, const QString &t) {
+    static Action headerField(est::HeaderField f) {
         Action a;
-        a.kind = Text;
-        a.control = c;
-        a.text = t;
-        return a;
-    }
-    static Action check(const QString &c, bool f) {
-        Action a;
-        a.kind = Check;
-        a.control = c;
-        a.flag = f;
-        return a;
-    }
-    static Action radio(const QString &c) {
-        Action a;
-        a.kind = Radio;
-        a.control = c;
+        a.kind = Header;
+        a.header = f;
         return a;
     }
     static Action set(Field f, double v, int index = 0) {
@@ -98,6 +85,11 @@ template <class T>
 using Parsed = std::variant<T, ParseError>;
 
 // ---- helpers shared by the readers and writers ------------------------------
+
+// A field of `header` takes `text` (a text), `ticked` (a tick) or `choice`
+// (a choice), and `actions` name it next.
+void setHeaderField(est::Header &header, std::vector<Action> &actions, est::HeaderField field, const QString &text,
+                    bool ticked = false, int8_t choice = 0);
 
 // "kas" rule of the save dialogs: a name whose last three characters are not
 // `ext` (compared case-sensitively) gets "." + ext appended.

@@ -1,14 +1,15 @@
 #pragma once
 // The settings file (*.kxt, 105 lines) and the reference values
 // "setutei.kxt" (the same 105 lines and 14 more, 119). One value a line; the
-// position of a line is its only key. Values are the controls' texts as
-// shown, "1"/"0" for ticks; a line a short file lacks reads as "".
+// position of a line is its only key. Values are the texts of fields of the
+// estimate's header as their controls show them, "1"/"0" for ticks; a line
+// a short file lacks reads as "".
 
 #include "files/records.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <optional>
 
 namespace files::kxt {
 
@@ -17,7 +18,7 @@ inline constexpr int ReferenceLines = 119;
 inline const QString ReferenceFile = QStringLiteral("setutei.kxt");
 
 enum class Form {
-    Text,     // the control's text
+    Text,     // the field's text
     Flag,     // "1" ticked / "0"; reading: "1" ticks, "0" unticks, else leaves it
     Inverted, // "0" ticked / "1"
     Radio34,  // "1" RadioButton3 selected, else "0"
@@ -26,22 +27,22 @@ enum class Form {
 
 struct SettingLine {
     int line;
-    QString control;
+    QString control; // the name of the field's control ("" for a reserved line)
     Form form;
     QString def;   // the value an empty line reads as ("" = none)
     bool blankToo; // " " reads as `def` too
     bool zeroToo;  // "0" reads as `def` too
     QString label; // what the user calls it
+    std::optional<est::HeaderField> header; // the field of the header the line keeps
 };
 
 // Lines 0 .. 118 in order.
 const std::vector<SettingLine> &lines();
 QStringList controlNames();
 
-// What the writer reads of the window.
+// What the writer reads of the document.
 struct Source {
-    std::function<QString(const QString &control)> text;
-    std::function<bool(const QString &control)> checked;
+    const est::Header *header = nullptr; // empty texts and no ticks without one
 };
 // The first `count` lines (105 or 119).
 QStringList collect(const Source &s, int count);
@@ -57,7 +58,10 @@ struct Rates {
 Parsed<Rates> readRates(const QStringList &texts, int firstLine = -1);
 
 struct Settings {
-    std::vector<Action> actions; // lines 0 .. count-1, in order
+    // Lines 0 .. count-1, in order: the fields of the header the file sets
+    // (Action::Header, their values in `header`) and the era's setting.
+    std::vector<Action> actions;
+    est::Header header; // the header as the file gives it
     Rates rates;                 // from lines 16 .. 19
     QString dataFolder;          // line 85
     QString labourName;          // line 88 as applied

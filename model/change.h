@@ -15,7 +15,8 @@
 //      below move up), the lines take their new order, then the whole rows,
 //      the line cells, the line count, the line grid's row count and the
 //      title row are written; the work items likewise (deleted rows, order,
-//      whole rows, cells, count, row count, title row); then the settings;
+//      whole rows, cells, count, row count, title row); then the fields of
+//      the header, which their controls show; then the settings;
 //   2. `kidou` := 1 when `marksUnsaved`; the save button follows `save`
 //      (by default it is enabled with the mark);
 //   3. the recalculation of every line (recalculate()), as `recalc` says (by
@@ -28,6 +29,8 @@
 // itself. Settings are named by the enum below, never by a control's name.
 //
 // Qt Core only: rules include this header.
+
+#include "model/header.h"
 
 #include <QString>
 #include <QStringList>
@@ -130,6 +133,7 @@ struct Change {
     std::optional<int> itemGridRows;      // the row count of StringGrid7 after the writes
     std::optional<QStringList> itemTitles; // row 0 of StringGrid7, the titles: every cell replaced
     std::vector<SettingWrite> settings;   // in order
+    std::vector<HeaderWrite> header;      // fields of the header, in order
     bool marksUnsaved = false;            // sets kidou
     // False when the change writes no figure that a line is priced from or
     // that the sheet totals (an order of lines, a renumbering, the links of
@@ -174,7 +178,7 @@ struct Change {
     }
     bool empty() const {
         return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && settings.empty() &&
-               !marksUnsaved;
+               header.empty() && !marksUnsaved;
     }
     // Nothing follows the change: the save button is kept, no line is
     // repriced and no view refreshed (the caller runs what it needs).

@@ -120,6 +120,11 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     if (c.itemGridRows) setRowCount(doc.items, *c.itemGridRows, WorkItem::Columns);
     if (c.itemTitles) writeRow(doc.items, 0, *c.itemTitles, WorkItem::Columns);
 
+    for (const HeaderWrite &w : c.header) {
+        write(doc.header, w);
+        done.header.push_back(w.field);
+    }
+
     done.lines = c.changesLines();
     done.lineCount = c.lineCount.has_value() || !c.removedLines.empty();
     done.items = c.changesItems();

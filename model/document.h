@@ -2,13 +2,15 @@
 // The open estimate as a document: its lines and work items with their
 // counts, its conditions list and its typed settings. The main window owns
 // one (TForm1::doc); StringGrid1 shows its lines, StringGrid7 its work items
-// and StringGrid8 its conditions, so a grid's cells are the document's. A change reaches the document through apply(), the one writer
-// of a change's lines and work items.
+// and StringGrid8 its conditions, so a grid's cells are the document's; the
+// header's controls show its header. A change reaches the document through
+// apply(), the one writer of a change's lines, work items and header fields.
 //
 // Qt Core only.
 
 #include "model/cells.h"
 #include "model/change.h"
+#include "model/header.h"
 #include "model/settings.h"
 
 #include <cstdint>
@@ -34,6 +36,9 @@ struct Document {
     // The conditions list: row 0 the headers, rows 1..45 a mark and a text.
     model::Rows conditions;
     Settings settings;
+    // The project, the client, the dates and numbers, the printed texts and
+    // the options, as the main window's controls show them.
+    Header header;
 };
 
 // What apply() wrote.
@@ -41,6 +46,7 @@ struct Applied {
     bool lines = false;     // lines deleted, moved, rows or cells written, or the count set
     bool lineCount = false; // the line count set or lines deleted
     bool items = false;     // work items deleted, moved, rows, cells or titles written, the count or rows set
+    std::vector<HeaderField> header; // the fields of the header written, in order
 };
 
 // Whether apply() writes the change's line cells. The keypad's cell-by-cell
@@ -54,7 +60,7 @@ enum class LineCells { Write, LeaveToCaller };
 // count of the line store and the title row; then the work items alike: the
 // deleted rows go (the rows below move up, the last row is left empty), the
 // order, the whole rows, the cells, the count, the row count of the store and
-// the title row.
+// the title row; last the fields of the header, in order.
 // A row or cell beyond the store grows it with empty rows of the store's
 // width; a cell in row 0, before column 0 or past the width is left alone; an
 // order that is not a permutation of rows the store holds is left alone.
@@ -82,9 +88,9 @@ inline uint64_t lineRevision(const Document &doc, int row) {
 // The load's change: the document takes the lines, the work items and the
 // counts of `loaded` whole, which the load built from the file; the rows move
 // in, none is copied, and the lines and work items the document held go.
-// Every line takes a new revision. The
-// conditions and the settings stay: the file's header sets them as it is
-// read, before the lines come.
+// Every line takes a new revision. The conditions, the settings and the
+// header stay: the file's header sets them as it is read, before the lines
+// come (the header field by field, as changes of its own).
 void replace(Document &doc, Document &&loaded);
 
 } // namespace est

@@ -20,61 +20,54 @@ void warnFailed() { ui::svc().messageDlg(kFailed, ui::DlgType::Warning, {ui::mbY
 
 namespace out {
 
-namespace {
-
-CoverLine coverLine(const ui::Edit *text, const ui::ComboBox *size, const ui::ComboBox *offset) {
-    return {text->text(), {size->text()}, {offset->text()}};
-}
-
-} // namespace
-
 PrintInput printInput(const TForm1 &f) {
     PrintInput in;
     in.mode = f.patan;
+    const est::Header &d = f.doc.header;
     PrintHeader &h = in.header;
-    h.client = f.Edit29->text();
-    h.honorific = f.ComboBox1->text();
-    h.clientSize = {f.ComboBox48->text()};
-    h.project = f.Edit22->text();
-    h.projectLine2 = f.Edit60->text();
-    h.era = f.Label56->text();
-    h.year = f.Edit25->text();
-    h.month = f.Edit26->text();
-    h.day = f.Edit27->text();
-    h.number = f.Edit28->text();
+    h.client = d.client;
+    h.honorific = d.honorific;
+    h.clientSize = {d.clientSize};
+    h.project = d.project;
+    h.projectLine2 = d.projectLine2;
+    h.era = d.era;
+    h.year = d.year;
+    h.month = d.month;
+    h.day = d.day;
+    h.number = d.number;
     CoverTexts &t = in.cover;
-    t.titleOffset = {f.ComboBox18->text()};
-    t.company = coverLine(f.Edit2, f.ComboBox2, f.ComboBox19);
-    t.branch = coverLine(f.Edit3, f.ComboBox3, f.ComboBox20);
-    t.position = coverLine(f.Edit4, f.ComboBox4, f.ComboBox21);
-    t.representative = coverLine(f.Edit5, f.ComboBox5, f.ComboBox22);
-    t.address = coverLine(f.Edit6, f.ComboBox6, f.ComboBox23);
-    t.phone = coverLine(f.Edit7, f.ComboBox7, f.ComboBox24);
-    t.fax = coverLine(f.Edit8, f.ComboBox8, f.ComboBox25);
-    t.bank = f.Edit9->text();
-    t.accountHolder = f.Edit10->text();
-    t.period = coverLine(f.Edit11, f.ComboBox11, f.ComboBox28);
-    t.payment = coverLine(f.Edit12, f.ComboBox12, f.ComboBox29);
-    t.validity = coverLine(f.Edit13, f.ComboBox13, f.ComboBox30);
-    t.otherTerms = coverLine(f.Edit14, f.ComboBox14, f.ComboBox31);
-    t.otherTerms2 = f.Edit15->text();
-    t.salesStaff = coverLine(f.Edit16, f.ComboBox15, f.ComboBox32);
-    t.estimatorStaff = coverLine(f.Edit17, f.ComboBox16, f.ComboBox33);
-    t.greeting = coverLine(f.Edit30, f.ComboBox17, f.ComboBox34);
-    t.amountTitle = f.Edit31->text();
-    t.sealPaper = {f.Edit61->text(), f.ComboBox47->text(), f.Label173->text(), f.Label174->text(), f.Label167->text()};
+    t.titleOffset = {d.titleOffset};
+    t.company = {d.company, {d.companySize}, {d.companyOffset}};
+    t.branch = {d.branch, {d.branchSize}, {d.branchOffset}};
+    t.position = {d.position, {d.positionSize}, {d.positionOffset}};
+    t.representative = {d.representative, {d.representativeSize}, {d.representativeOffset}};
+    t.address = {d.address, {d.addressSize}, {d.addressOffset}};
+    t.phone = {d.phone, {d.phoneSize}, {d.phoneOffset}};
+    t.fax = {d.fax, {d.faxSize}, {d.faxOffset}};
+    t.bank = d.bank;
+    t.accountHolder = d.accountHolder;
+    t.period = {d.period, {d.periodSize}, {d.periodOffset}};
+    t.payment = {d.payment, {d.paymentSize}, {d.paymentOffset}};
+    t.validity = {d.validity, {d.validitySize}, {d.validityOffset}};
+    t.otherTerms = {d.otherTerms, {d.otherTermsSize}, {d.otherTermsOffset}};
+    t.otherTerms2 = d.otherTerms2;
+    t.salesStaff = {d.salesStaff, {d.salesStaffSize}, {d.salesStaffOffset}};
+    t.estimatorStaff = {d.estimatorStaff, {d.estimatorStaffSize}, {d.estimatorStaffOffset}};
+    t.greeting = {d.greeting, {d.greetingSize}, {d.greetingOffset}};
+    t.amountTitle = d.amountTitle;
+    t.sealPaper = {d.sealName, d.sealFontSize, d.sealHeight, d.sealWidth, d.sealSpacing};
     PageOptions &o = in.options;
-    o.pagePerItem = f.CheckBox6->checked();
-    o.remarksAside = f.CheckBox8->checked();
-    o.companyAtFoot = f.CheckBox9->checked();
-    o.taxShown = f.CheckBox14->checked();
-    o.suppliedShown = f.CheckBox18->checked();
-    o.noSpareStaffBox = f.CheckBox19->checked();
-    o.socialInsurance = f.CheckBox20->checked();
-    o.socialNoteOnly = f.RadioButton4->checked();
-    o.noCompany = f.CheckBox21->checked();
-    o.noWrap = f.CheckBox23->checked();
-    o.sealPrinted = f.CheckBox24->checked();
+    o.pagePerItem = d.pagePerItem;
+    o.remarksAside = d.composite;
+    o.companyAtFoot = d.companyAtFoot;
+    o.taxShown = d.taxShown;
+    o.suppliedShown = d.clientSupplied;
+    o.noSpareStaffBox = d.noSpareStaffBox;
+    o.socialInsurance = d.socialInsurance;
+    o.socialNoteOnly = d.socialNote == 1;
+    o.noCompany = d.noCompany;
+    o.noWrap = d.noWrap;
+    o.sealPrinted = d.sealPrinted;
     if (Form5.exists()) {
         const TForm5 &p = *Form5;
         PrintChoices &c = in.choices;

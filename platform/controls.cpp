@@ -379,7 +379,15 @@ void Control::setEnabled(bool v) {
     if (widget_) widget_->setEnabled(v);
 }
 
-void Control::setCaption(const QString &s) { caption_ = s; }
+void Control::setCaption(const QString &s) {
+    caption_ = s;
+    storeText();
+}
+
+void Control::bindText(QString *field) {
+    boundText_ = field;
+    storeText();
+}
 
 void Control::setColor(const QColor &c) {
     color_ = c;
@@ -566,6 +574,7 @@ void Label::setCaption(const QString &s) {
     caption_ = s;
     if (widget_) static_cast<QLabel *>(widget_)->setText(s);
     fitToText();
+    storeText();
 }
 
 void Label::setAutoSize(bool b) {
@@ -643,6 +652,7 @@ QWidget *Edit::makeWidget() {
     auto *e = new QLineEdit;
     QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
         dropControls(e);
+        storeText();
         userChanged();
     });
     e->setReadOnly(readOnly_);
@@ -664,11 +674,15 @@ void Edit::setText(const QString &s) {
     if (!widget_) {
         // The field keeps what its length limit lets in, as the widget does.
         text_ = s.isEmpty() ? s : s.left(maxLength_);
+        storeText();
         return;
     }
     auto *e = static_cast<QLineEdit *>(widget_);
-    QSignalBlocker b(e);
-    e->setText(s);
+    {
+        QSignalBlocker b(e);
+        e->setText(s);
+    }
+    storeText();
 }
 
 void Edit::setRightAligned(bool b) {
@@ -692,9 +706,8 @@ void Edit::setMaxLength(int n) {
     maxLength_ = n > 0 ? n : 32767;
     if (!widget_) {
         if (text_.size() > maxLength_) text_.truncate(maxLength_);
-        return;
-    }
-    static_cast<QLineEdit *>(widget_)->setMaxLength(maxLength_);
+    } else static_cast<QLineEdit *>(widget_)->setMaxLength(maxLength_);
+    storeText();
 }
 void Edit::selectAll() { static_cast<QLineEdit *>(widget())->selectAll(); }
 int Edit::selStart() const { return static_cast<QLineEdit *>(widget())->cursorPosition(); }
@@ -718,6 +731,7 @@ void Edit::typeChar(QChar c) {
         if (c == '\b') e->backspace();
         else e->insert(QString(c));
     }
+    storeText();
     // A key that changed nothing (length limit, backspace at the start) raises no change.
     if (e->text() != before && onChange) onChange();
 }
@@ -749,7 +763,7 @@ CheckBox::CheckBox(const QString &name) : Control(name) {}
 QWidget *CheckBox::makeWidget() {
     auto *b = new WholeCheckBox;
     QObject::connect(b, &QCheckBox::clicked, b, [this](bool on) {
-        checked_ = on;
+        setState(on);
         if (onClick) dispatch(onClick);
     });
     return b;
@@ -765,9 +779,19 @@ static void fillMark(QWidget *w, const QString &caption, bool checked) {
 
 void CheckBox::fillWidget() { fillMark(widget_, caption_, checked_); }
 
+void CheckBox::setState(bool on) {
+    checked_ = on;
+    if (boundFlag_) *boundFlag_ = on;
+}
+
+void CheckBox::bindFlag(bool *field) {
+    boundFlag_ = field;
+    setState(checked_);
+}
+
 void CheckBox::setChecked(bool on) {
     if (on == checked_) return;
-    checked_ = on;
+    setState(on);
     if (widget_) {
         QSignalBlocker b(widget_);
         static_cast<QCheckBox *>(widget_)->setChecked(on);
@@ -802,8 +826,19 @@ QWidget *RadioButton::makeWidget() {
 
 void RadioButton::fillWidget() { fillMark(widget_, caption_, checked_); }
 
+void RadioButton::bindChoice(int8_t *field, int8_t value) {
+    boundChoice_ = field;
+    boundValue_ = value;
+    if (checked_) *field = value;
+    else if (*field == value) *field = -1;
+}
+
 void RadioButton::setState(bool on) {
     checked_ = on;
+    if (boundChoice_) {
+        if (on) *boundChoice_ = boundValue_;
+        else if (*boundChoice_ == boundValue_) *boundChoice_ = -1;
+    }
     if (!widget_) return;
     QSignalBlocker b(widget_);
     static_cast<QRadioButton *>(widget_)->setChecked(on);
@@ -860,6 +895,7 @@ QWidget *ComboBox::makeWidget() {
         QLineEdit *e = c->lineEdit();
         QObject::connect(e, &QLineEdit::textEdited, c, [this, e] {
             dropControls(e);
+            storeText();
             userChanged();
         });
     }
@@ -882,6 +918,7 @@ QString ComboBox::text() const { return widget_ ? static_cast<QComboBox *>(widge
 void ComboBox::setText(const QString &s) {
     if (!widget_) text_ = s;
     else showText(s);
+    storeText();
 }
 
 void ComboBox::showText(const QString &s) {

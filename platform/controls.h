@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -176,6 +177,13 @@ public:
     void setDirectInput(bool b);
     bool directInput() const { return directInput_; }
 
+    // The field of a document that the control shows: from now on every
+    // new text, given by code or typed by the user, is written there too,
+    // before any handler runs. The field takes the control's text at once.
+    // (Check boxes and radio buttons bind their state, see bindFlag and
+    // bindChoice.)
+    void bindText(QString *field);
+
 private:
     friend class Form;
     // Makes the widget under `parent` and gives it every value (Form::build()).
@@ -186,6 +194,11 @@ private:
 protected:
     virtual void applyFont();
     virtual void applyColor();
+    // The text as it now stands, into the bound field.
+    void storeText() {
+        if (boundText_) *boundText_ = text();
+    }
+    QString *boundText_ = nullptr;
     void applyDirectInput();
     bool directInput_ = false;
     bool captionOnBackground() const;
@@ -305,12 +318,17 @@ public:
     void setChecked(bool b);
     void setCaption(const QString &s) override;
     void click() override; // as the user: toggles
+    // The field that follows the state (see bindText); it takes the state at once.
+    void bindFlag(bool *field);
+
 protected:
     QWidget *makeWidget() override;
     void fillWidget() override;
 
 private:
+    void setState(bool b);
     bool checked_ = false;
+    bool *boundFlag_ = nullptr;
 };
 
 class RadioButton : public Control {
@@ -322,6 +340,10 @@ public:
     void setCaption(const QString &s) override;
     void click() override; // as the user: checks
     int group = 0;
+    // The field that names the checked button of a group: checked, this
+    // button writes `value` there; unchecked, it leaves -1 where its value
+    // stood. The field follows the state at once.
+    void bindChoice(int8_t *field, int8_t value);
 
 protected:
     QWidget *makeWidget() override;
@@ -331,6 +353,8 @@ private:
     friend class Control;
     void setState(bool b);
     bool checked_ = false;
+    int8_t *boundChoice_ = nullptr;
+    int8_t boundValue_ = 0;
 };
 
 class ComboBox : public Control {

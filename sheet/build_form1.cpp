@@ -20,7 +20,7 @@
 #include "app/forms.h"
 
 #include "model/line.h"
-#include "files/records.h"
+#include "files/estimate_file.h"
 #include "platform/services.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
@@ -162,28 +162,35 @@ void takeSettings(sheet::TotalsIn &in, const std::vector<est::SettingWrite> &set
     }
 }
 
-// The controls and fields an estimate about to be loaded sets, over the
-// window's, as the build reads them.
-void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const std::vector<files::Action> &actions) {
+// The header fields and settings an estimate about to be loaded sets, over
+// the window's, as the build reads them.
+void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const files::kas::Estimate &file) {
     using files::Action;
     using files::Field;
+    using H = est::HeaderField;
+    const est::Header &h = file.header;
     sheet::TotalsIn &t = b.totals;
-    const std::pair<const char *, QString *> texts[] = {
-        {"Edit23", &t.siteTyped},       {"Edit24", &t.overheadTyped},   {"Edit32", &t.extraName[0]},
-        {"Edit33", &t.extraName[1]},    {"Edit34", &t.extraName[2]},    {"Edit35", &t.extraName[3]},
-        {"Edit36", &t.extraPercent[0]}, {"Edit37", &t.extraPercent[1]}, {"Edit38", &t.extraPercent[2]},
-        {"Edit39", &t.extraPercent[3]}, {"Edit40", &t.extraAmount[0]},  {"Edit41", &t.extraAmount[1]},
-        {"Edit42", &t.extraAmount[2]},  {"Edit43", &t.extraAmount[3]},  {"ComboBox37", &b.rowHeight},
-        {"Edit56", &b.netRate},         {"Edit57", &b.socialRate},      {"Edit52", &o.labourName},
+    const std::pair<H, QString *> texts[] = {
+        {H::siteTyped, &t.siteTyped},          {H::overheadTyped, &t.overheadTyped},
+        {H::extra1Name, &t.extraName[0]},      {H::extra2Name, &t.extraName[1]},
+        {H::extra3Name, &t.extraName[2]},      {H::extra4Name, &t.extraName[3]},
+        {H::extra1Percent, &t.extraPercent[0]}, {H::extra2Percent, &t.extraPercent[1]},
+        {H::extra3Percent, &t.extraPercent[2]}, {H::extra4Percent, &t.extraPercent[3]},
+        {H::extra1Amount, &t.extraAmount[0]},  {H::extra2Amount, &t.extraAmount[1]},
+        {H::extra3Amount, &t.extraAmount[2]},  {H::extra4Amount, &t.extraAmount[3]},
+        {H::netRate, &b.netRate},              {H::socialRate, &b.socialRate},
+        {H::labourName, &o.labourName},
     };
-    const std::pair<const char *, bool *> checks[] = {
-        {"CheckBox3", &t.siteHidden},       {"CheckBox4", &t.overheadHidden},  {"CheckBox13", &t.overheadAutoRound},
-        {"CheckBox14", &t.taxShown},        {"CheckBox8", &t.composite},       {"CheckBox20", &b.socialShown},
-        {"CheckBox1", &o.classShown},       {"CheckBox5", &o.showParents},     {"CheckBox10", &o.noRoundLabour},
-        {"CheckBox11", &o.noRoundPainting}, {"CheckBox12", &o.noRoundCeiling}, {"CheckBox17", &o.split},
-        {"CheckBox18", &o.clientSupplied},  {"CheckBox22", &o.subtotals},
+    const std::pair<H, bool *> checks[] = {
+        {H::siteHidden, &t.siteHidden},           {H::overheadHidden, &t.overheadHidden},
+        {H::overheadAutoRound, &t.overheadAutoRound}, {H::taxShown, &t.taxShown},
+        {H::socialInsurance, &b.socialShown},     {H::classShown, &o.classShown},
+        {H::showParents, &o.showParents},         {H::noRoundLabour, &o.noRoundLabour},
+        {H::noRoundPainting, &o.noRoundPainting}, {H::noRoundCeiling, &o.noRoundCeiling},
+        {H::split, &o.split},                     {H::clientSupplied, &o.clientSupplied},
+        {H::subtotals, &o.subtotals},
     };
-    for (const Action &a : actions) {
+    for (const Action &a : file.actions) {
         if (a.kind == Action::SetField) {
             switch (a.field) {
             case Field::Genbazatupiritu: t.siteRate = a.number; break;
@@ -195,14 +202,14 @@ void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const std::ve
                 break;
             default: break;
             }
-        } else if (a.kind == Action::Text) {
-            for (const auto &[name, field] : texts)
-                if (a.control == QLatin1String(name)) *field = a.text;
-            if (a.control == QLatin1String("Edit51")) t.taxRate = money::TaxRate(a.text);
-            else if (a.control == QLatin1String("ComboBox35")) t.rounding = money::TotalRounding(a.text);
-        } else if (a.kind == Action::Check) {
-            for (const auto &[name, field] : checks)
-                if (a.control == QLatin1String(name)) *field = a.flag;
+        } else if (a.kind == Action::Header) {
+            const est::HeaderControl &c = est::headerControl(a.header);
+            for (const auto &[field, into] : texts)
+                if (a.header == field) *into = h.*c.text;
+            for (const auto &[field, into] : checks)
+                if (a.header == field) *into = h.*c.flag;
+            if (a.header == H::taxRate) t.taxRate = money::TaxRate(h.taxRate);
+            else if (a.header == H::rounding) t.rounding = money::TotalRounding(h.rounding);
         }
     }
     o.composite = t.composite;
@@ -242,7 +249,7 @@ bool roundingResets(const sheet::TotalsIn &in) { return !in.composite && in.roun
 QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, int count,
                                          const std::vector<QStringList> &items,
                                          const std::vector<est::SettingWrite> &settings,
-                                         const std::vector<files::Action> *file) {
+                                         const files::kas::Estimate *file) {
     if (count < 1 || int(lines.size()) <= count || (!file && Label18->caption().isEmpty()) ||
         txt::isBlank(lines[1].value(line::Name)))
         return QString();

@@ -92,6 +92,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     const bool linesChanged = done.lines;
     // The line count, once shown, follows every change of it.
     if (done.lineCount && !Label164->caption().isEmpty()) showLineCount();
+    showHeader(done.header);
     ui::Edit *percents[4] = {Edit36, Edit37, Edit38, Edit39};
     ui::Edit *amounts[4] = {Edit40, Edit41, Edit42, Edit43};
     for (const est::SettingWrite &s : c.settings) {

@@ -14,17 +14,27 @@ using namespace files;
 
 namespace {
 
-// A window stand-in for the writer: control texts and ticks by name.
+// A window stand-in for the writer: control texts and ticks by name, as the
+// header fields of those controls.
 struct FakeWindow {
     QHash<QString, QString> texts;
     QHash<QString, bool> ticks;
+    est::Header header;
     std::vector<QStringList> conditions = std::vector<QStringList>(46, QStringList{"", "", ""});
     std::vector<QStringList> items = std::vector<QStringList>(30, QStringList(QList<QString>(21)));
     std::vector<QStringList> lines = std::vector<QStringList>(3, QStringList(QList<QString>(46)));
     kas::Snapshot snapshot(int lineCount) {
         kas::Snapshot s;
-        s.text = [this](const QString &n) { return texts.value(n); };
-        s.checked = [this](const QString &n) { return ticks.value(n); };
+        header = est::Header{};
+        for (const est::HeaderControl &c : est::headerControls()) {
+            if (c.text) header.*c.text = texts.value(c.control);
+            if (c.flag) header.*c.flag = ticks.value(c.control);
+        }
+        for (const est::HeaderControl &c : est::headerControls())
+            if (c.choice) header.*c.choice = -1;
+        for (const est::HeaderControl &c : est::headerControls())
+            if (c.choice && ticks.value(c.control)) header.*c.choice = c.value;
+        s.header = &header;
         s.conditions = &conditions;
         s.items = &items;
         s.itemRows = int(items.size()) - 1;
@@ -39,11 +49,26 @@ kas::Estimate ok(const Parsed<kas::Estimate> &p) {
     return std::holds_alternative<kas::Estimate>(p) ? std::get<kas::Estimate>(p) : kas::Estimate{};
 }
 
-// The actions for one control, in order.
-std::vector<Action> actionsFor(const kas::Estimate &e, const QString &control) {
-    std::vector<Action> out;
-    for (const Action &a : e.actions)
-        if (a.control == control) out.push_back(a);
+// What the file sets through one control: its field's text or tick, or the
+// choice of the radio button.
+struct ControlSet {
+    enum Kind { Text, Check, Radio } kind;
+    QString text;
+    bool flag = false;
+};
+std::vector<ControlSet> actionsFor(const kas::Estimate &e, const QString &control) {
+    std::vector<ControlSet> out;
+    const est::HeaderControl *c = est::headerControl(control);
+    for (const Action &a : e.actions) {
+        if (!c || a.kind != Action::Header || a.header != c->field) continue;
+        switch (c->kind) {
+        case est::HeaderKind::Text: out.push_back({ControlSet::Text, e.header.*c->text}); break;
+        case est::HeaderKind::Check: out.push_back({ControlSet::Check, {}, e.header.*c->flag}); break;
+        case est::HeaderKind::Choice:
+            if (e.header.*c->choice == c->value) out.push_back({ControlSet::Radio, {}});
+            break;
+        }
+    }
     return out;
 }
 std::optional<double> fieldOf(const kas::Estimate &e, Field f, int index = 0) {
@@ -55,7 +80,7 @@ std::optional<double> fieldOf(const kas::Estimate &e, Field f, int index = 0) {
 QString textOf(const kas::Estimate &e, const QString &control) {
     auto acts = actionsFor(e, control);
     return acts.empty()                       ? QStringLiteral("<none>")
-           : acts.back().kind == Action::Text ? acts.back().text
+           : acts.back().kind == ControlSet::Text ? acts.back().text
                                               : QStringLiteral("<tick>");
 }
 

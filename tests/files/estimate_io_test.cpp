@@ -1,4 +1,5 @@
 // Saving, opening and loading estimates through the main window.
+#include "kit/keys.h"
 #include "kit/kit.h"
 
 #include "model/line.h"
@@ -761,4 +762,60 @@ TEST(EstimateSaveOpen, TenThousandLinesSaveAndOpenQuickly) {
     // other builds; the benchmarks measure the time.
     EXPECT_LT(saveMs, 5000);
     EXPECT_LT(openMs, 15000);
+}
+
+TEST(EstimateSaveOpen, TheHeaderControlsShowTheDocument) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    makeEstimate();
+    // Typed into the project name's field: the document holds it, and the save writes it.
+    f.Button14->click();
+    kit::activate(f);
+    f.Edit22->setFocus();
+    kit::typeKeys("第2期");
+    EXPECT_EQ(f.Edit22->text(), "新築第2期");
+    EXPECT_EQ(f.doc.header.project, "新築第2期");
+    f.CheckBox14->click(); // as the user: a tick
+    EXPECT_EQ(f.doc.header.taxShown, f.CheckBox14->checked());
+    const QString dir = kit::tempDir();
+    save(app, dir + "typed.kas");
+    EXPECT_EQ(kas::cellsOf(txt::readLines(dir + "typed.kas")[kas::LineA])[20], "新築第2期");
+
+    // A change of the header shows in the controls; a new tick runs the box's click.
+    const QString n35 = f.N35->caption();
+    est::Change c;
+    c.header = {{est::HeaderField::client, QStringLiteral("山田電機"), false, 0},
+                {est::HeaderField::clientSupplied, {}, !f.CheckBox18->checked(), 0},
+                {est::HeaderField::socialNote, {}, false, 1}};
+    f.applyChange(c.withoutSteps());
+    EXPECT_EQ(f.Edit29->text(), "山田電機");
+    EXPECT_EQ(f.CheckBox18->checked(), f.doc.header.clientSupplied);
+    EXPECT_NE(f.N35->caption(), n35);
+    EXPECT_TRUE(f.RadioButton4->checked());
+    EXPECT_FALSE(f.RadioButton3->checked());
+
+    // After an open, and after the reference values are read, every control
+    // of the header and its field agree.
+    auto expectShown = [&f] {
+        for (const est::HeaderControl &hc : est::headerControls()) {
+            SCOPED_TRACE(hc.control.toStdString());
+            switch (hc.kind) {
+            case est::HeaderKind::Text: EXPECT_EQ(f.doc.header.*hc.text, textOf(hc.control)); break;
+            case est::HeaderKind::Check:
+                EXPECT_EQ(f.doc.header.*hc.flag, files::controlChecked(f, hc.control));
+                break;
+            case est::HeaderKind::Choice:
+                EXPECT_EQ(f.doc.header.*hc.choice == hc.value, files::controlChecked(f, hc.control));
+                break;
+            }
+        }
+    };
+    open(app, dir + "typed.kas");
+    EXPECT_EQ(f.doc.header.project, "新築第2期");
+    EXPECT_EQ(f.doc.header.socialNote, 0); // as saved, before the change
+    EXPECT_EQ(f.doc.header.client, "株式会社　○○");
+    expectShown();
+    f.Button80->click();
+    EXPECT_EQ(f.doc.header.company, txt::readLines(app.path("setutei.kxt"))[0]);
+    expectShown();
 }

@@ -304,8 +304,7 @@ TEST(SettingsFiles, ShippedReferenceValuesAreTheDesignedOnes) {
     // A window as designed, before any file reached it.
     TForm1 designed;
     kxt::Source src;
-    src.text = [&](const QString &n) { return files::controlText(designed, n); };
-    src.checked = [&](const QString &n) { return files::controlChecked(designed, n); };
+    src.header = &designed.doc.header;
     QStringList expected = kxt::collect(src, kxt::ReferenceLines);
     expected[85] = "";                                      // the data folder: the program folder's own
     expected[106] = files::controlText(designed, "Edit59"); // the era as designed

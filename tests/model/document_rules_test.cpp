@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -302,3 +305,40 @@ TEST(DocumentRevisions, TheLoadAndWritesTheDocumentIsToldOf) {
 }
 
 } // namespace
+
+TEST(DocumentHeader, EachControlNamesOneFieldAndTheChangeWritesThemInOrder) {
+    // The table: one entry a control, found by its name; a field's first
+    // control finds the field's entry; a choice has one control per value.
+    QSet<QString> names;
+    std::map<int, std::vector<int8_t>> choices;
+    for (const est::HeaderControl &c : est::headerControls()) {
+        EXPECT_FALSE(names.contains(c.control)) << c.control.toStdString();
+        names.insert(c.control);
+        EXPECT_EQ(est::headerControl(c.control), &c);
+        EXPECT_EQ(est::headerControl(c.field).field, c.field);
+        EXPECT_EQ(int(c.kind == est::HeaderKind::Text) + int(c.kind == est::HeaderKind::Check) +
+                      int(c.kind == est::HeaderKind::Choice),
+                  int(c.text != nullptr) + int(c.flag != nullptr) + int(c.choice != nullptr));
+        if (c.kind == est::HeaderKind::Choice) choices[int(c.field)].push_back(c.value);
+    }
+    EXPECT_EQ(est::headerControl(QStringLiteral("Edit22"))->text, &est::Header::project);
+    EXPECT_EQ(est::headerControl(QStringLiteral("StringGrid1")), nullptr);
+    for (const auto &kv : choices) EXPECT_EQ(kv.second, (std::vector<int8_t>{0, 1}));
+
+    est::Document d;
+    est::Change c;
+    c.header = {{est::HeaderField::project, QStringLiteral("新築"), false, 0},
+                {est::HeaderField::taxShown, {}, true, 0},
+                {est::HeaderField::socialNote, {}, false, 1},
+                {est::HeaderField::project, QStringLiteral("改修"), false, 0}};
+    EXPECT_FALSE(c.empty());
+    const est::Applied done = est::apply(d, c);
+    EXPECT_EQ(d.header.project, "改修"); // the later write of a field wins
+    EXPECT_TRUE(d.header.taxShown);
+    EXPECT_EQ(d.header.socialNote, 1);
+    EXPECT_EQ(done.header, (std::vector<est::HeaderField>{est::HeaderField::project, est::HeaderField::taxShown,
+                                                          est::HeaderField::socialNote, est::HeaderField::project}));
+    EXPECT_FALSE(done.lines);
+    EXPECT_FALSE(done.items);
+    EXPECT_EQ(est::headerWrite(d.header, est::HeaderField::taxShown), c.header[1]);
+}

@@ -911,3 +911,85 @@ TEST_F(Bare, FocusEnterAndExitOncePerChange) {
     EXPECT_EQ(log, (QStringList{"E1.enter", "E1.exit", "CB.enter", "CB.exit", "E2.enter"}));
     EXPECT_TRUE(e2->focused());
 }
+
+TEST_F(Bare, BoundFieldsFollowEveryNewValueBeforeTheHandlers) {
+    form->show();
+    // Texts: code, real keys, the length limit, a combo box's pick, a label.
+    auto *e = make<ui::Edit>("E");
+    e->setText("start");
+    QString text = "old";
+    e->bindText(&text);
+    EXPECT_EQ(text, "start"); // the field takes the control's text at once
+    QStringList seen;
+    e->onChange = [&] { seen << text; };
+    e->setText("code");
+    EXPECT_EQ(text, "code");
+    e->setText("");
+    realKey(e->widget(), Qt::Key_A, "a");
+    realKey(e->widget(), Qt::Key_B, "b");
+    EXPECT_EQ(text, "ab");
+    EXPECT_EQ(seen, (QStringList{"a", "ab"})); // written before the handler ran
+    e->typeText("\bc");
+    EXPECT_EQ(text, "ac");
+    e->setMaxLength(1);
+    EXPECT_EQ(text, "a"); // as the field shows it
+    e->setText("xyz");
+    EXPECT_EQ(text, "x");
+    e->setMaxLength(0);
+    e->setText("xy");
+    static_cast<QLineEdit *>(e->widget())->setCursorPosition(0);
+    realKey(e->widget(), Qt::Key_Delete, ""); // an edit of the widget itself
+    EXPECT_EQ(text, "y");
+
+    auto *cb = make<ui::ComboBox>("CB");
+    cb->setItems({"8", "10"});
+    QString size;
+    cb->bindText(&size);
+    QString sizeSeen;
+    cb->onChange = [&] { sizeSeen = size; };
+    cb->pick(1);
+    EXPECT_EQ(size, "10");
+    EXPECT_EQ(sizeSeen, "10");
+    realKey(cb->widget()->findChild<QLineEdit *>(), Qt::Key_5, "5");
+    EXPECT_EQ(size, cb->text());
+    EXPECT_EQ(sizeSeen, cb->text());
+
+    auto *l = make<ui::Label>("L");
+    QString caption;
+    l->bindText(&caption);
+    EXPECT_EQ(caption, "L");
+    l->setCaption("令和");
+    EXPECT_EQ(caption, "令和");
+
+    // Ticks: code and a real click, written before the click handler runs.
+    auto *box = make<ui::CheckBox>("B");
+    bool ticked = true;
+    box->bindFlag(&ticked);
+    EXPECT_FALSE(ticked);
+    bool tickSeen = false;
+    box->onClick = [&] { tickSeen = ticked; };
+    realClick(box->widget());
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(tickSeen);
+    box->setChecked(false);
+    EXPECT_FALSE(ticked);
+
+    // A choice of two radio buttons: the checked one names it, none gives -1.
+    auto *r0 = make<ui::RadioButton>("R0", "Form", "checked");
+    auto *r1 = make<ui::RadioButton>("R1");
+    int8_t choice = 5;
+    r0->bindChoice(&choice, 0);
+    r1->bindChoice(&choice, 1);
+    EXPECT_EQ(choice, 0);
+    int8_t choiceSeen = -2;
+    r1->onClick = [&] { choiceSeen = choice; };
+    realClick(r1->widget());
+    QApplication::processEvents();
+    EXPECT_EQ(choice, 1);
+    EXPECT_EQ(choiceSeen, 1);
+    EXPECT_FALSE(r0->checked());
+    r0->setChecked(true);
+    EXPECT_EQ(choice, 0);
+    r0->setChecked(false);
+    EXPECT_EQ(choice, -1);
+}
