@@ -29,6 +29,13 @@ void TForm1::bindHeader() {
     }
 }
 
+void TForm1::writeHeader(const std::vector<est::HeaderWrite> &fields) {
+    if (fields.empty()) return;
+    est::Change c;
+    c.header = fields;
+    showHeader(est::apply(doc, c).header);
+}
+
 void TForm1::showHeader(const std::vector<est::HeaderField> &fields) {
     const est::Header &h = doc.header;
     for (est::HeaderField field : fields) {

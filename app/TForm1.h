@@ -50,6 +50,9 @@ public:
     // it changes; showHeader() puts the fields named into their controls
     // (a check box or radio button given a new state runs its click).
     void showHeader(const std::vector<est::HeaderField> &fields);
+    // Writes the fields into the document, in order, through est::apply, and
+    // shows them; nothing else follows (see applyChange for a whole change).
+    void writeHeader(const std::vector<est::HeaderWrite> &fields);
 
     // ---- state shared by the subsystems -----------------------------------
     int32_t &st1count = doc.lineCount;        // estimate lines in StringGrid1 rows 1..st1count

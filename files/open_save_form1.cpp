@@ -193,9 +193,7 @@ void write(TForm1 &f, const est::Change &c) {
 // One field of the header as the file gives it, shown by its control (a
 // check box or radio button given a new state runs its click).
 void writeField(TForm1 &f, const est::Header &loaded, est::HeaderField field) {
-    est::Change c;
-    c.header.push_back(est::headerWrite(loaded, field));
-    f.showHeader(est::apply(f.doc, c).header);
+    f.writeHeader({est::headerWrite(loaded, field)});
 }
 
 } // namespace

@@ -33,26 +33,31 @@ void TForm1::Button73Click() {
     // 1, 2. The rates, each read in turn: a text that is no number stops the
     // apply here with the conversion error, the panel stays open and the
     // fields before it keep their new values.
-    zatuzaihi = txt::toReal(Edit18->text());
-    genbazatupiritu = double(txt::toInt(Edit19->text()));
-    syokeihiritu = double(txt::toInt(Edit20->text()));
-    roumutanka = double(txt::toInt(Edit21->text()));
+    const est::Header &h = doc.header;
+    zatuzaihi = txt::toReal(h.consumablesRate);
+    genbazatupiritu = double(txt::toInt(h.siteRate));
+    syokeihiritu = double(txt::toInt(h.overheadRate));
+    roumutanka = double(txt::toInt(h.labourPrice));
     // 3. The data folder (a folder that does not exist here: the program's own).
-    strFilePath2 = sys::useMaterialFolder(Edit50->text());
+    strFilePath2 = sys::useMaterialFolder(h.dataFolder);
     // 4. The copper-base dialog's price box.
-    if (Form6.exists()) Form6->ComboBox1->setText(Edit62->text());
+    if (Form6.exists()) Form6->ComboBox1->setText(h.copperBase);
     // The recalculation never meets an unusable rounding step.
     ComboBox42Exit();
     // 5, 6. Reprice every line; rebuild the sheet when it is shown.
     recalculate();
     if (StringGrid6->visible()) rebuildSheet();
     // 7. A row with a percent drops its yen amount.
-    ui::Edit *pct[4] = {Edit36, Edit37, Edit38, Edit39};
-    ui::Edit *yen[4] = {Edit40, Edit41, Edit42, Edit43};
+    using H = est::HeaderField;
+    const QString *pct[4] = {&h.extra1Percent, &h.extra2Percent, &h.extra3Percent, &h.extra4Percent};
+    const QString *yen[4] = {&h.extra1Amount, &h.extra2Amount, &h.extra3Amount, &h.extra4Amount};
+    const H yenField[4] = {H::extra1Amount, H::extra2Amount, H::extra3Amount, H::extra4Amount};
+    std::vector<est::HeaderWrite> dropped;
     for (int i = 0; i < 4; ++i)
-        if (!txt::isBlank(pct[i]->text()) && !txt::isBlank(yen[i]->text())) yen[i]->setText(QString());
+        if (!txt::isBlank(*pct[i]) && !txt::isBlank(*yen[i])) dropped.push_back({yenField[i], QString()});
+    writeHeader(dropped);
     // 8. The labour-sum item of the sheet's popup.
-    N45->setCaption(settings::labourSumCaption(Edit52->text()));
+    N45->setCaption(settings::labourSumCaption(h.labourName));
     // 9.
     Panel23->hide();
 }
