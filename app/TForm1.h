@@ -131,10 +131,11 @@ public:
     // The texts of the sheet's unit prices, kept from one build to the next
     // (sheet/build_form1.cpp).
     std::shared_ptr<sheet::UnitPriceTexts> unitPriceTexts;
-    // The last sheet build that ran to its end, with what it read: a build
-    // over the very same lines, work items and settings takes what it made
-    // instead of running (sheet/build_form1.cpp).
-    std::shared_ptr<const sheet::KeptBuild> lastSheetBuild;
+    // While an estimate is opened: the sheet build of the check of its
+    // figures, with what it read. A build of the open over the very same
+    // lines, work items and settings takes what it made instead of running
+    // (sheet/build_form1.cpp); the open drops it as it ends.
+    std::shared_ptr<const sheet::KeptBuild> openCheckBuild;
 
     // ---- modes of the views ------------------------------------------------
     // Held here and shown by the controls named: a handler reads the mode,

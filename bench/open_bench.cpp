@@ -2,8 +2,7 @@
 // check, load, reprice and build the estimate sheet (the open command "開く"),
 // for 10,000 and 100,000 lines under 300 work items, and 50,000 lines (the
 // duplicate-price check grows with the lines of one material); and the sheet
-// build alone ("見積書表示") on 10,000 lines, built anew and taken from the
-// last build over the same input.
+// build alone ("見積書表示") on 10,000 lines.
 #include "app/forms.h"
 #include "bench/program.h"
 #include "kit/model/estimate_gen.h"
@@ -58,24 +57,11 @@ void BM_SheetBuild10k(benchmark::State &state) {
     Program &p = program();
     p.open(10000);
     for (auto _ : state) {
-        Form1->lastSheetBuild.reset(); // built anew
         ui::dispatch([] { Form1->rebuildSheet(); });
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = Form1->irow2;
 }
 BENCHMARK(BM_SheetBuild10k)->Unit(benchmark::kMillisecond);
-
-// The same build again over the same input: the last build serves.
-void BM_SheetBuild10kSameInput(benchmark::State &state) {
-    Program &p = program();
-    p.open(10000);
-    for (auto _ : state) {
-        ui::dispatch([] { Form1->rebuildSheet(); });
-        QCoreApplication::processEvents();
-    }
-    state.counters["rows"] = Form1->irow2;
-}
-BENCHMARK(BM_SheetBuild10kSameInput)->Unit(benchmark::kMillisecond);
 
 } // namespace

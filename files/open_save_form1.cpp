@@ -160,6 +160,8 @@ void TForm1::Button1Click() {
     // Read and check the whole file first: a file that cannot be read or is
     // damaged leaves the open estimate as it is.
     kas::Estimate est = files::readEstimateFile(path);
+    // The sheet of the check serves the builds of this open only.
+    Finally dropCheck{[this] { openCheckBuild.reset(); }};
     files::refuseFigures(*this, est, path);
 
     showWholeView();
@@ -175,6 +177,7 @@ void TForm1::Button1Click() {
 
 void TForm1::Button78Click() {
     kas::Estimate est = files::readEstimateFile(Filename);
+    Finally dropCheck{[this] { openCheckBuild.reset(); }};
     files::refuseFigures(*this, est, Filename);
     files::loadEstimate(*this, std::move(est));
 }

@@ -4,10 +4,10 @@
 // sheet/build.h) and applies what the build tells, stores the rows in
 // StringGrid6, then runs the later passes (like-row merge, roll-up and page
 // count, the duplicate-price check that can end it, the final pass, the
-// social-insurance line, the subtotals) and shows the sheet. The last build
-// that ran to its end is kept with what it read (lastSheetBuild): a build
-// over the very same lines, work items and settings takes its rows instead
-// of building them again, as the open does after the check of its figures.
+// social-insurance line, the subtotals) and shows the sheet. While an
+// estimate is opened, the build of the check of its figures is kept with
+// what it read (openCheckBuild): a build over the very same lines, work
+// items and settings takes its rows instead of building them again.
 //
 // A setting the build reads as a number and cannot stops it before anything
 // is written; a value that is no number (a line's or a work item's cell)
@@ -264,11 +264,10 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
     in.titles = StringGrid6->rowCells(0);
     in.reuse.unitPrices = &keptUnitPrices(*this);
     sheet::BuiltSheet built = sheet::build(in);
-    // What cannot be built is told by the build. One that can serves the
-    // build of the sheet over the same input, mostly the one that follows.
-    if (!built.usable()) return built.beyondMessage;
-    lastSheetBuild = std::make_shared<const sheet::KeptBuild>(in, std::move(built));
-    return QString();
+    // What cannot be built is told by the build. The sheet of an estimate
+    // about to be loaded serves the builds of its open over the same input.
+    if (file && built.usable()) openCheckBuild = std::make_shared<const sheet::KeptBuild>(in, built);
+    return built.beyondMessage;
 }
 
 void TForm1::clearSheet() {
@@ -305,17 +304,14 @@ void TForm1::Button16Click() {
         beginSheetBuild();
 
         // The new sheet is written into the rows of the one shown so far,
-        // and goes into the grid however far it got. The last build serves
-        // when it read the same; else it goes first, so that the rows it
-        // shares with the sheet shown serve as spare rows.
+        // and goes into the grid however far it got; the build of the check
+        // of an estimate being opened serves when it read the same.
         sheet::BuildInput in = sheetBuildInput();
         in.rowsExpected = StringGrid6->rows().size(); // a new sheet is mostly as long as the last one
-        std::shared_ptr<const sheet::KeptBuild> kept = std::move(lastSheetBuild);
-        if (kept && !kept->readsAs(in)) kept.reset();
+        const bool checked = openCheckBuild && openCheckBuild->readsAs(in);
         std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(*StringGrid6));
         in.reuse.rows = &*spare;
-        sheet::BuiltSheet built = kept ? kept->built() : sheet::build(in);
-        if (built.usable()) lastSheetBuild = kept ? std::move(kept) : std::make_shared<const sheet::KeptBuild>(in, built);
+        sheet::BuiltSheet built = checked ? openCheckBuild->built() : sheet::build(in);
         applySheetBuild(built);
         const int written = int(built.rows.size());
         if (!built.usable()) {
@@ -444,8 +440,10 @@ void TForm1::untickClassDisplay() {
 // tells (applySheetBuild) and what the build does around it (the marks and
 // buttons, the tax and social-insurance rates read as 0); its rows are not
 // stored, and its later passes, which write the sheet only, do not run. The
-// build is the last one over the same input when there is one (the build of
-// the check of the figures), else it runs here.
+// build is that of the check of the figures when it read the same, else it
+// runs here. (The whole build that follows reads the lines in code order and
+// numbered anew, as a file saved from the sheet holds them: the check's
+// build mostly serves that one.)
 //
 // Where the build could leave anything more, it runs in full: a refusal or a
 // build that stops (their messages), a duplicate price (its message and
@@ -465,11 +463,8 @@ void TForm1::firstSheetBuild() {
                  StringGrid6->topRow() > tree_count + 1 || (carved && CheckBox3->checked() && CheckBox4->checked());
     std::optional<sheet::BuiltSheet> built;
     if (!whole) {
-        // Not kept for the whole build that follows: that one reads the lines
-        // in code order and numbered anew, as a file saved from the sheet
-        // holds them and the build of the check of its figures read them.
         const sheet::BuildInput in = sheetBuildInput();
-        if (lastSheetBuild && lastSheetBuild->readsAs(in)) built = lastSheetBuild->built();
+        if (openCheckBuild && openCheckBuild->readsAs(in)) built = openCheckBuild->built();
         else built = sheet::build(in);
         whole = !built->usable() || built->totals.roundingReset ||
                 (carved && !sheet::sameFiguresInAnyOrder(*built, *in.lines, in.lineCount)) ||
