@@ -36,6 +36,12 @@ void TForm1::writeHeader(const std::vector<est::HeaderWrite> &fields) {
     showHeader(est::apply(doc, c).header);
 }
 
+void TForm1::writeSettings(const std::vector<est::SettingWrite> &settings) {
+    est::Change c;
+    c.settings = settings;
+    est::apply(doc, c);
+}
+
 void TForm1::showHeader(const std::vector<est::HeaderField> &fields) {
     const est::Header &h = doc.header;
     for (est::HeaderField field : fields) {

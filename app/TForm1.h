@@ -17,7 +17,6 @@
 
 namespace est {
 struct Change;
-struct SettingWrite;
 }
 namespace files::kas {
 struct Estimate;
@@ -53,6 +52,9 @@ public:
     // Writes the fields into the document, in order, through est::apply, and
     // shows them; nothing else follows (see applyChange for a whole change).
     void writeHeader(const std::vector<est::HeaderWrite> &fields);
+    // Writes the settings into the document, in order, through est::apply;
+    // nothing else follows.
+    void writeSettings(const std::vector<est::SettingWrite> &settings);
 
     // ---- state shared by the subsystems -----------------------------------
     int32_t &st1count = doc.lineCount;        // estimate lines in StringGrid1 rows 1..st1count

@@ -28,7 +28,7 @@ void TForm1::Button161Click() {
             ui::DlgType::Warning, {ui::mbOK});
         return;
     }
-    Curitu = copper::factor(*base);
+    writeSettings({{est::SettingField::Curitu, copper::factor(*base)}});
     Label171->setCaption(copper::factorText(Curitu));
     if (Panel23->visible()) return; // closing the settings panel recalculates
     if (Label18->caption().isEmpty()) return;

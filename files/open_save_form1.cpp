@@ -95,7 +95,7 @@ void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
         items.reserve(est.items.size() + 1);
         items.push_back(f.StringGrid7->rowCells(0));
         items.insert(items.end(), est.items.begin(), est.items.end());
-        told = f.sheetFiguresBeyondBounds(priced, int(priced.size()) - 1, items, {}, &est);
+        told = f.sheetFiguresBeyondBounds(priced, int(priced.size()) - 1, items, f.doc.header, f.doc.settings, &est);
     }
     if (!told.isEmpty())
         throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(told, path).toStdString());
@@ -219,32 +219,23 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
         case Action::Header: writeField(f, est.header, a.header); break;
         case Action::SetField:
             switch (a.field) {
-            case Field::Zatuzaihi: f.zatuzaihi = a.number; break;
-            case Field::Genbazatupiritu: f.genbazatupiritu = a.number; break;
-            case Field::Syokeihiritu: f.syokeihiritu = a.number; break;
-            case Field::Roumutanka: f.roumutanka = a.number; break;
             case Field::TreeCount: {
                 est::Change count;
                 count.itemCount = int(a.number);
                 write(f, count);
                 break;
             }
-            case Field::Sonota: f.sonota[size_t(a.index)] = a.number; break;
             case Field::ItemRows: {
                 est::Change rows;
                 rows.itemGridRows = int(a.number) + 1;
                 write(f, rows);
                 break;
             }
-            case Field::Seikyu5: f.seikyu5 = int8_t(a.number); break;
-            case Field::Verj: f.verj = a.number; break;
-            case Field::Curitu: f.Curitu = a.number; break;
-            case Field::CopperManual: {
-                f.doc.settings.copperManual = a.number != 0;
-                if (Form6.exists()) Form6->CheckBox1->setChecked(a.number != 0);
+            case Field::Gengou: break; // the era comes with the header
+            default:
+                if (const std::optional<est::SettingWrite> w = files::settingWrite(a)) f.writeSettings({*w});
+                if (a.field == Field::CopperManual && Form6.exists()) Form6->CheckBox1->setChecked(a.number != 0);
                 break;
-            }
-            case Field::Gengou: break;
             }
             break;
         case Action::Conditions:
@@ -308,17 +299,27 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
 // ---------------------------------------------------------------------------
 // Settings files and the reference values
 
+namespace {
+
+// The rates of a settings file, into the document's settings.
+void writeRates(TForm1 &f, const files::kxt::Rates &r) {
+    using S = est::SettingField;
+    f.writeSettings({{S::zatuzaihi, r.zatuzaihi},
+                     {S::genbazatupiritu, r.genbazatupiritu},
+                     {S::syokeihiritu, r.syokeihiritu},
+                     {S::roumutanka, r.roumutanka}});
+}
+
+} // namespace
+
 void files::applySettings(TForm1 &f, const kxt::Settings &s) {
     for (const Action &a : s.actions) {
-        if (a.kind == Action::SetField && a.field == Field::Gengou) f.gengou = a.text;
+        if (a.kind == Action::SetField && a.field == Field::Gengou) f.writeSettings({*files::settingWrite(a)});
         else if (a.kind == Action::Header) writeField(f, s.header, a.header);
     }
     // The estimate lines keep their unsaved-changes mark.
     f.buttonsw = 0;
-    f.zatuzaihi = s.rates.zatuzaihi;
-    f.genbazatupiritu = s.rates.genbazatupiritu;
-    f.syokeihiritu = s.rates.syokeihiritu;
-    f.roumutanka = s.rates.roumutanka;
+    writeRates(f, s.rates);
     f.strFilePath2 = sys::useMaterialFolder(f.doc.header.dataFolder);
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
         n45->setCaption(QStringLiteral("「") + f.doc.header.labourName + QStringLiteral("」の集計を表示する"));
@@ -344,11 +345,7 @@ bool files::writeSettings(TForm1 &f, const QString &path, int count) {
     f.Memo1->setLines(out);
     txt::writeLines(path, out);
 
-    const kxt::Rates &r = std::get<kxt::Rates>(rates);
-    f.zatuzaihi = r.zatuzaihi;
-    f.genbazatupiritu = r.genbazatupiritu;
-    f.syokeihiritu = r.syokeihiritu;
-    f.roumutanka = r.roumutanka;
+    writeRates(f, std::get<kxt::Rates>(rates));
     f.strFilePath2 = sys::useMaterialFolder(f.doc.header.dataFolder);
     return true;
 }

@@ -5,6 +5,28 @@
 
 namespace files {
 
+std::optional<est::SettingWrite> settingWrite(const Action &a) {
+    using F = est::SettingField;
+    if (a.kind != Action::SetField) return std::nullopt;
+    switch (a.field) {
+    case Field::Zatuzaihi: return est::SettingWrite{F::zatuzaihi, a.number};
+    case Field::Genbazatupiritu: return est::SettingWrite{F::genbazatupiritu, a.number};
+    case Field::Syokeihiritu: return est::SettingWrite{F::syokeihiritu, a.number};
+    case Field::Roumutanka: return est::SettingWrite{F::roumutanka, a.number};
+    case Field::Sonota:
+        if (a.index < 0 || a.index >= 4) return std::nullopt;
+        return est::SettingWrite{est::extraFactor(a.index), a.number};
+    case Field::Seikyu5: return est::SettingWrite{F::seikyu5, double(int8_t(a.number))};
+    case Field::Verj: return est::SettingWrite{F::verj, a.number};
+    case Field::Curitu: return est::SettingWrite{F::Curitu, a.number};
+    case Field::CopperManual: return est::SettingWrite{F::copperManual, a.number != 0 ? 1.0 : 0.0};
+    case Field::Gengou: return est::SettingWrite{F::gengou, a.text};
+    case Field::TreeCount:
+    case Field::ItemRows: break;
+    }
+    return std::nullopt;
+}
+
 void setHeaderField(est::Header &header, std::vector<Action> &actions, est::HeaderField field, const QString &text,
                     bool ticked, int8_t choice) {
     est::write(header, est::HeaderWrite{field, text, ticked, choice});

@@ -5,6 +5,7 @@
 // the order of the list. Nothing here names or touches a control.
 
 #include "model/header.h"
+#include "model/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,11 @@ template <class T>
 using Parsed = std::variant<T, ParseError>;
 
 // ---- helpers shared by the readers and writers ------------------------------
+
+// The write of the document's settings that a SetField action makes; none
+// for the work-item count and rows, which are no setting, and for a factor
+// of no extra row.
+std::optional<est::SettingWrite> settingWrite(const Action &a);
 
 // A field of `header` takes `text` (a text), `ticked` (a tick) or `choice`
 // (a choice), and `actions` name it next.

@@ -4,12 +4,12 @@
 // A rule that changes the estimate (a line registered from the entry form or
 // the stock form, a value typed into the estimate sheet, a rate given to a
 // range of lines, a line deleted ...) does not touch the grids or the
-// settings panel. It returns an est::Change: the lines of StringGrid1 to
+// settings panel. It returns an est::Change: the estimate lines to
 // delete, the whole rows and cells of the estimate lines and the cells of the
-// work items (StringGrid7) to write, the new line count, the document
+// work items to write, the new line count, the document
 // settings to set, and whether the change marks the estimate unsaved. One
 // function of the main window, TForm1::applyChange (change_form1.cpp),
-// writes it (its lines and work items through est::apply, model/document.h)
+// writes it (through est::apply, model/document.h)
 // and then does what follows every change, in this order:
 //   1. the deleted lines go (each as the views' line deletion does: the rows
 //      below move up), the lines take their new order, then the whole rows,
@@ -23,14 +23,16 @@
 //      default when line cells or rows were written);
 //   4. the views, as `refresh` says: by default the estimate sheet is rebuilt
 //      (rebuildSheet()) while it is shown, otherwise the per-item view is
-//      filled again while it is shown (the whole-lines view shows StringGrid1
+//      filled again while it is shown (the whole-lines view shows the lines
 //      itself). With `recalcLast` the recalculation runs after the views.
 // A handler builds the change, hands it over and does nothing of the above
-// itself. Settings are named by the enum below, never by a control's name.
+// itself. Header fields and settings are named by their fields
+// (model/header.h, model/settings.h), never by a control.
 //
 // Qt Core only: rules include this header.
 
 #include "model/header.h"
+#include "model/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,31 +40,6 @@
 #include <vector>
 
 namespace est {
-
-// The document settings a change may set (controls of the settings panel and
-// main-window fields, as the estimate file keeps them).
-enum class Setting {
-    Edit23,     // typed site-expense amount (現場雑費, yen; empty: computed)
-    Edit24,     // typed overhead amount (諸経費, yen; empty: computed)
-    ComboBox35, // grand-total rounding mode ("丸め自動", a step, "手動計算")
-    Edit36,     // percentage of extra expense line 1 .. 4
-    Edit37,
-    Edit38,
-    Edit39,
-    Edit40, // yen amount of extra expense line 1 .. 4
-    Edit41,
-    Edit42,
-    Edit43,
-    Sonota1, // sonota[0] .. sonota[3]: compressed factor (%) of extra line 1 .. 4;
-    Sonota2, // the text must be a number
-    Sonota3,
-    Sonota4,
-};
-
-// Extra expense line i (0..3).
-inline Setting extraPercent(int i) { return Setting(int(Setting::Edit36) + i); }
-inline Setting extraAmount(int i) { return Setting(int(Setting::Edit40) + i); }
-inline Setting extraFactor(int i) { return Setting(int(Setting::Sonota1) + i); }
 
 // One cell: column and row of its grid, and the new text.
 struct CellWrite {
@@ -72,13 +49,7 @@ struct CellWrite {
     bool operator==(const CellWrite &) const = default;
 };
 
-struct SettingWrite {
-    Setting setting;
-    QString text;
-    bool operator==(const SettingWrite &) const = default;
-};
-
-// One whole row of StringGrid1: every cell of the row is replaced.
+// One whole row of a store: every cell of the row is replaced.
 struct RowWrite {
     int row = 0;
     QStringList cells;
@@ -90,8 +61,8 @@ enum class Recalc {
     IfLinesChanged, // when line cells or rows were written, lines moved or deleted
     Always,
     Never,
-    // Every line cell is written on its own through Button51Click (the
-    // cell is handed over in TForm1::keypadCell), which reprices after each
+    // Every line cell is written on its own through the keypad's cell step
+    // (the cell is handed over in TForm1::keypadCell), which reprices after each
     // write: a value that is not a number stops at that cell, the cells
     // before it keep their values.
     EachCell,
@@ -104,7 +75,7 @@ enum class Refresh {
     None,
 };
 
-// The save button (TForm1.Button2) after the change.
+// The save button of the main window after the change.
 enum class SaveButton {
     WithMark, // enabled when the change marks the estimate unsaved
     Keep,
@@ -113,25 +84,25 @@ enum class SaveButton {
 };
 
 struct Change {
-    std::vector<int> removedLines;        // StringGrid1 lines deleted, one after the other
-    // A new order of rows 1..n of StringGrid1 (n = lineOrder.size()): row i + 1
+    std::vector<int> removedLines;        // lines deleted, one after the other
+    // A new order of line rows 1..n (n = lineOrder.size()): row i + 1
     // takes the row that stood in row lineOrder[i], a permutation of 1..n.
     // The rows move whole, their cells are not copied.
     std::vector<int> lineOrder;
-    std::vector<RowWrite> lineRows;       // whole StringGrid1 rows, in order
-    std::vector<CellWrite> lines;         // StringGrid1 (EstimateLine cells), in order
+    std::vector<RowWrite> lineRows;       // whole line rows, in order
+    std::vector<CellWrite> lines;         // line cells (line:: columns), in order
     std::optional<int> lineCount;         // the new st1count
-    std::optional<int> lineGridRows;      // the row count of StringGrid1 after the writes
-    std::optional<QStringList> lineTitles; // row 0 of StringGrid1, the titles: every cell replaced
-    // StringGrid7 rows deleted, one after the other: the rows below move up a
+    std::optional<int> lineGridRows;      // the row count of the line store after the writes
+    std::optional<QStringList> lineTitles; // row 0 of the lines, the titles: every cell replaced
+    // Work-item rows deleted, one after the other: the rows below move up a
     // row and the last row of the grid is left empty.
     std::vector<int> removedItems;
-    std::vector<int> itemOrder;           // as lineOrder, for the rows of StringGrid7
-    std::vector<RowWrite> itemRows;       // whole StringGrid7 rows, in order
-    std::vector<CellWrite> items;         // StringGrid7 (WorkItem cells), in order
+    std::vector<int> itemOrder;           // as lineOrder, for the rows of the work items
+    std::vector<RowWrite> itemRows;       // whole work-item rows, in order
+    std::vector<CellWrite> items;         // work-item cells (WorkItem columns), in order
     std::optional<int> itemCount;         // the new tree_count
-    std::optional<int> itemGridRows;      // the row count of StringGrid7 after the writes
-    std::optional<QStringList> itemTitles; // row 0 of StringGrid7, the titles: every cell replaced
+    std::optional<int> itemGridRows;      // the row count of the work-item store after the writes
+    std::optional<QStringList> itemTitles; // row 0 of the work items, the titles: every cell replaced
     std::vector<SettingWrite> settings;   // in order
     std::vector<HeaderWrite> header;      // fields of the header, in order
     bool marksUnsaved = false;            // sets kidou
@@ -162,8 +133,13 @@ struct Change {
         itemRows.push_back({row, cells});
         return *this;
     }
-    Change &set(Setting s, const QString &text) {
-        settings.push_back({s, text});
+    // A text field of the header.
+    Change &set(HeaderField f, const QString &text) {
+        header.push_back({f, text});
+        return *this;
+    }
+    Change &set(SettingField f, double number) {
+        settings.push_back({f, number});
         return *this;
     }
     // True when the change writes or deletes estimate lines.
@@ -191,7 +167,7 @@ struct Change {
 };
 
 // The cell writes that turn lines 1..count of `before` into `after` (two
-// copies of StringGrid1's rows), row by row.
+// copies of the line rows), row by row.
 Change cellChanges(const std::vector<QStringList> &before, const std::vector<QStringList> &after, int count);
 // The same for rows first..last of any two copies of a store, appended to `out`.
 void appendCellChanges(std::vector<CellWrite> &out, const std::vector<QStringList> &before,

@@ -124,6 +124,7 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
         write(doc.header, w);
         done.header.push_back(w.field);
     }
+    for (const SettingWrite &w : c.settings) write(doc.settings, w);
 
     done.lines = c.changesLines();
     done.lineCount = c.lineCount.has_value() || !c.removedLines.empty();

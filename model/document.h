@@ -4,7 +4,8 @@
 // one (TForm1::doc); StringGrid1 shows its lines, StringGrid7 its work items
 // and StringGrid8 its conditions, so a grid's cells are the document's; the
 // header's controls show its header. A change reaches the document through
-// apply(), the one writer of a change's lines, work items and header fields.
+// apply(), the one writer of a change's lines, work items, header fields and
+// settings.
 //
 // Qt Core only.
 
@@ -60,15 +61,14 @@ enum class LineCells { Write, LeaveToCaller };
 // count of the line store and the title row; then the work items alike: the
 // deleted rows go (the rows below move up, the last row is left empty), the
 // order, the whole rows, the cells, the count, the row count of the store and
-// the title row; last the fields of the header, in order.
+// the title row; then the fields of the header, in order; last the settings,
+// in order.
 // A row or cell beyond the store grows it with empty rows of the store's
 // width; a cell in row 0, before column 0 or past the width is left alone; an
 // order that is not a permutation of rows the store holds is left alone.
 // Every line row written takes a new revision (for a cell, only when its text
 // changes), and so do the rows below a deleted line, whose cells move up; an
 // order moves the revisions with their lines.
-// Settings are not the document's to write here: the caller sets them on the
-// settings panel.
 Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCells::Write);
 
 // Rows first..last of the lines written (last -1: to the last row): each

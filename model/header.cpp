@@ -50,6 +50,18 @@ const HeaderControl *headerControl(QStringView name) { return index().byName.val
 
 const HeaderControl &headerControl(HeaderField field) { return *index().byField[size_t(field)]; }
 
+HeaderField extraPercent(int i) {
+    constexpr HeaderField f[4] = {HeaderField::extra1Percent, HeaderField::extra2Percent, HeaderField::extra3Percent,
+                                  HeaderField::extra4Percent};
+    return f[i];
+}
+
+HeaderField extraAmount(int i) {
+    constexpr HeaderField f[4] = {HeaderField::extra1Amount, HeaderField::extra2Amount, HeaderField::extra3Amount,
+                                  HeaderField::extra4Amount};
+    return f[i];
+}
+
 HeaderWrite headerWrite(const Header &from, HeaderField field) {
     const HeaderControl &c = headerControl(field);
     HeaderWrite w{field, {}, false, 0};

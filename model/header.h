@@ -43,6 +43,10 @@ enum class HeaderField : uint8_t {
 #undef CHOICE
 };
 
+// The percent and the yen amount of extra expense row i (0..3).
+HeaderField extraPercent(int i);
+HeaderField extraAmount(int i);
+
 enum class HeaderKind : uint8_t { Text, Check, Choice };
 
 // One control that shows a field; a choice has one control per value.

@@ -84,7 +84,7 @@ void TForm5::Button5Click() {
     const int rounding = RadioButton2->checked() ? 1 : 0;
     // An amount box left empty counts as 0.
     const double typed = txt::cellReal(Edit7->text());
-    Form1->seikyu5 = int8_t(rounding);
+    Form1->writeSettings({{est::SettingField::seikyu5, double(rounding)}});
     Edit1->setText(txt::invoiceAmountText(out::invoiceRound(typed, rounding)));
     const money::TaxRate rate(Form1->Edit51->text());
     Label9->setCaption(QStringLiteral("※消費税率 ") + rate.text() + QStringLiteral(" ％"));

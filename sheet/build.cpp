@@ -2,6 +2,7 @@
 
 #include "model/line.h"
 #include "model/workitems.h"
+#include "platform/numbers.h"
 
 #include <cmath>
 #include <cstring>
@@ -24,6 +25,49 @@ void noteItemCells(const Rows &given, const Rows &written, int treeCount, std::v
 }
 
 } // namespace
+
+BuildSettings buildSettings(const est::Header &h, const est::Settings &s, int treeCount) {
+    BuildSettings b;
+    TotalsIn &t = b.totals;
+    t.treeCount = treeCount;
+    t.siteRate = s.genbazatupiritu;
+    t.overheadRate = s.syokeihiritu;
+    t.verj = s.verj;
+    t.siteTyped = h.siteTyped;
+    t.overheadTyped = h.overheadTyped;
+    t.extraName = {h.extra1Name, h.extra2Name, h.extra3Name, h.extra4Name};
+    t.extraPercent = {h.extra1Percent, h.extra2Percent, h.extra3Percent, h.extra4Percent};
+    t.extraAmount = {h.extra1Amount, h.extra2Amount, h.extra3Amount, h.extra4Amount};
+    t.extraFactor = s.sonota;
+    t.taxRate = money::TaxRate(h.taxRate);
+    t.socialRow = !txt::isBlank(h.socialRate) && h.socialRate != QStringLiteral("0") && h.socialInsurance;
+    t.siteHidden = h.siteHidden;
+    t.overheadHidden = h.overheadHidden;
+    t.overheadAutoRound = h.overheadAutoRound;
+    t.taxShown = h.taxShown;
+    t.composite = h.composite;
+    t.rounding = money::TotalRounding(h.rounding);
+    b.rowHeight = h.rowHeightSheet;
+    b.netRate = h.netRate;
+    b.socialRate = h.socialRate;
+    b.socialShown = h.socialInsurance;
+    return b;
+}
+
+BreakdownOptions breakdownOptions(const est::Header &h) {
+    BreakdownOptions o;
+    o.classShown = h.classShown;
+    o.showParents = h.showParents;
+    o.composite = h.composite;
+    o.noRoundLabour = h.noRoundLabour;
+    o.noRoundPainting = h.noRoundPainting;
+    o.noRoundCeiling = h.noRoundCeiling;
+    o.split = h.split;
+    o.clientSupplied = h.clientSupplied;
+    o.subtotals = h.subtotals;
+    o.labourName = h.labourName;
+    return o;
+}
 
 BuiltSheet build(const BuildInput &in) {
     BuiltSheet out;

@@ -6,6 +6,8 @@
 // comes back. The later passes of the sheet (like-row merge, roll-up, the
 // final pass ...) run on the rows afterwards.
 
+#include "model/header.h"
+#include "model/settings.h"
 #include "sheet/buildcheck.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"
@@ -56,6 +58,11 @@ struct BuiltSheet {
 };
 
 BuiltSheet build(const BuildInput &in);
+
+// What a build reads of the estimate's header and settings, with `treeCount`
+// work items.
+BuildSettings buildSettings(const est::Header &h, const est::Settings &s, int treeCount);
+BreakdownOptions breakdownOptions(const est::Header &h);
 
 // The work items as the build leaves them: its cells written into `items`.
 void writeItemCells(Rows &items, const BuiltSheet &built);

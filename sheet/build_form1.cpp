@@ -90,146 +90,30 @@ private:
     ui::StringGrid &g_;
 };
 
-// The inputs of the totals from the settings panel and the main-window fields.
-sheet::TotalsIn totalsInput(const TForm1 &f) {
-    sheet::TotalsIn in;
-    in.treeCount = f.tree_count;
-    in.siteRate = f.genbazatupiritu;
-    in.overheadRate = f.syokeihiritu;
-    in.verj = f.verj;
-    in.siteTyped = f.Edit23->text();
-    in.overheadTyped = f.Edit24->text();
-    ui::Edit *names[4] = {f.Edit32, f.Edit33, f.Edit34, f.Edit35};
-    ui::Edit *percents[4] = {f.Edit36, f.Edit37, f.Edit38, f.Edit39};
-    ui::Edit *amounts[4] = {f.Edit40, f.Edit41, f.Edit42, f.Edit43};
-    for (size_t i = 0; i < 4; ++i) {
-        in.extraName[i] = names[i]->text();
-        in.extraPercent[i] = percents[i]->text();
-        in.extraAmount[i] = amounts[i]->text();
-        in.extraFactor[i] = f.sonota[i];
-    }
-    in.taxRate = money::TaxRate(f.Edit51->text());
-    const QString social = f.Edit57->text();
-    in.socialRow = !txt::isBlank(social) && social != QStringLiteral("0") && f.CheckBox20->checked();
-    in.siteHidden = f.CheckBox3->checked();
-    in.overheadHidden = f.CheckBox4->checked();
-    in.overheadAutoRound = f.CheckBox13->checked();
-    in.taxShown = f.CheckBox14->checked();
-    in.composite = f.CheckBox8->checked();
-    in.rounding = money::TotalRounding(f.ComboBox35->text());
-    return in;
-}
-
-sheet::BreakdownOptions breakdownOptions(const TForm1 &f) {
-    sheet::BreakdownOptions opt;
-    opt.classShown = f.CheckBox1->checked();
-    opt.showParents = f.CheckBox5->checked();
-    opt.composite = f.CheckBox8->checked();
-    opt.noRoundLabour = f.CheckBox10->checked();
-    opt.noRoundPainting = f.CheckBox11->checked();
-    opt.noRoundCeiling = f.CheckBox12->checked();
-    opt.split = f.CheckBox17->checked();
-    opt.clientSupplied = f.CheckBox18->checked();
-    opt.subtotals = f.CheckBox22->checked();
-    opt.labourName = f.Edit52->text();
-    return opt;
-}
-
-// The settings a change writes, in the inputs of the totals.
-void takeSettings(sheet::TotalsIn &in, const std::vector<est::SettingWrite> &settings) {
-    using est::Setting;
-    for (const est::SettingWrite &w : settings) {
-        const int k = int(w.setting);
-        switch (w.setting) {
-        case Setting::Edit23: in.siteTyped = w.text; break;
-        case Setting::Edit24: in.overheadTyped = w.text; break;
-        case Setting::ComboBox35: in.rounding = money::TotalRounding(w.text); break;
-        case Setting::Edit36:
-        case Setting::Edit37:
-        case Setting::Edit38:
-        case Setting::Edit39: in.extraPercent[size_t(k - int(Setting::Edit36))] = w.text; break;
-        case Setting::Edit40:
-        case Setting::Edit41:
-        case Setting::Edit42:
-        case Setting::Edit43: in.extraAmount[size_t(k - int(Setting::Edit40))] = w.text; break;
-        case Setting::Sonota1:
-        case Setting::Sonota2:
-        case Setting::Sonota3:
-        case Setting::Sonota4:
-            in.extraFactor[size_t(k - int(Setting::Sonota1))] = txt::parseReal(w.text.trimmed()).value_or(0);
-            break;
-        }
-    }
-}
-
-// The header fields and settings an estimate about to be loaded sets, over
-// the window's, as the build reads them.
-void takeFile(sheet::BuildSettings &b, sheet::BreakdownOptions &o, const files::kas::Estimate &file) {
+// The header and the settings an estimate about to be loaded sets over the
+// window's, as its load writes them (and the count of its work items).
+void takeFile(est::Header &h, est::Settings &s, int &treeCount, const files::kas::Estimate &file) {
     using files::Action;
     using files::Field;
-    using H = est::HeaderField;
-    const est::Header &h = file.header;
-    sheet::TotalsIn &t = b.totals;
-    const std::pair<H, QString *> texts[] = {
-        {H::siteTyped, &t.siteTyped},          {H::overheadTyped, &t.overheadTyped},
-        {H::extra1Name, &t.extraName[0]},      {H::extra2Name, &t.extraName[1]},
-        {H::extra3Name, &t.extraName[2]},      {H::extra4Name, &t.extraName[3]},
-        {H::extra1Percent, &t.extraPercent[0]}, {H::extra2Percent, &t.extraPercent[1]},
-        {H::extra3Percent, &t.extraPercent[2]}, {H::extra4Percent, &t.extraPercent[3]},
-        {H::extra1Amount, &t.extraAmount[0]},  {H::extra2Amount, &t.extraAmount[1]},
-        {H::extra3Amount, &t.extraAmount[2]},  {H::extra4Amount, &t.extraAmount[3]},
-        {H::netRate, &b.netRate},              {H::socialRate, &b.socialRate},
-        {H::labourName, &o.labourName},
-    };
-    const std::pair<H, bool *> checks[] = {
-        {H::siteHidden, &t.siteHidden},           {H::overheadHidden, &t.overheadHidden},
-        {H::overheadAutoRound, &t.overheadAutoRound}, {H::taxShown, &t.taxShown},
-        {H::socialInsurance, &b.socialShown},     {H::classShown, &o.classShown},
-        {H::showParents, &o.showParents},         {H::noRoundLabour, &o.noRoundLabour},
-        {H::noRoundPainting, &o.noRoundPainting}, {H::noRoundCeiling, &o.noRoundCeiling},
-        {H::split, &o.split},                     {H::clientSupplied, &o.clientSupplied},
-        {H::subtotals, &o.subtotals},
-    };
     for (const Action &a : file.actions) {
-        if (a.kind == Action::SetField) {
-            switch (a.field) {
-            case Field::Genbazatupiritu: t.siteRate = a.number; break;
-            case Field::Syokeihiritu: t.overheadRate = a.number; break;
-            case Field::Verj: t.verj = a.number; break;
-            case Field::TreeCount: t.treeCount = int(a.number); break;
-            case Field::Sonota:
-                if (a.index >= 0 && a.index < 4) t.extraFactor[size_t(a.index)] = a.number;
-                break;
-            default: break;
-            }
-        } else if (a.kind == Action::Header) {
-            const est::HeaderControl &c = est::headerControl(a.header);
-            for (const auto &[field, into] : texts)
-                if (a.header == field) *into = h.*c.text;
-            for (const auto &[field, into] : checks)
-                if (a.header == field) *into = h.*c.flag;
-            if (a.header == H::taxRate) t.taxRate = money::TaxRate(h.taxRate);
-            else if (a.header == H::rounding) t.rounding = money::TotalRounding(h.rounding);
+        if (a.kind == Action::Header) {
+            est::write(h, est::headerWrite(file.header, a.header));
+        } else if (a.kind == Action::SetField && a.field == Field::TreeCount) {
+            treeCount = int(a.number);
+        } else if (a.kind == Action::SetField && a.field != Field::Gengou) {
+            if (const std::optional<est::SettingWrite> w = files::settingWrite(a)) est::write(s, *w);
         }
     }
-    o.composite = t.composite;
-    t.socialRow = !txt::isBlank(b.socialRate) && b.socialRate != QStringLiteral("0") && b.socialShown;
 }
 
 sheet::BuildSettings buildSettings(const TForm1 &f) {
-    sheet::BuildSettings s;
-    s.totals = totalsInput(f);
-    s.rowHeight = f.ComboBox37->text();
-    s.netRate = f.Edit56->text();
-    s.socialRate = f.Edit57->text();
-    s.socialShown = f.CheckBox20->checked();
-    return s;
+    return sheet::buildSettings(f.doc.header, f.doc.settings, f.tree_count);
 }
 
 // An empty tax rate counts as 0 %: the edit is put to "0", with a notice.
 void zeroEmptyTaxRate(TForm1 &f, const sheet::TotalsIn &in) {
     if (!sheet::taxRateRead(in) || !in.taxRate.blank()) return;
-    f.Edit51->setText(QStringLiteral("0"));
+    f.writeHeader({{est::HeaderField::taxRate, QStringLiteral("0")}});
     ui::svc().showMessage(sheet::kEmptyTaxRateNotice);
 }
 
@@ -247,9 +131,8 @@ bool roundingResets(const sheet::TotalsIn &in) { return !in.composite && in.roun
 } // namespace
 
 QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, int count,
-                                         const std::vector<QStringList> &items,
-                                         const std::vector<est::SettingWrite> &settings,
-                                         const files::kas::Estimate *file) {
+                                         const std::vector<QStringList> &items, const est::Header &header,
+                                         const est::Settings &settings, const files::kas::Estimate *file) {
     if (count < 1 || int(lines.size()) <= count || (!file && Label18->caption().isEmpty()) ||
         txt::isBlank(lines[1].value(line::Name)))
         return QString();
@@ -257,10 +140,17 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
     in.lines = &lines;
     in.lineCount = count;
     in.items = &items;
-    in.settings = buildSettings(*this);
-    in.options = breakdownOptions(*this);
-    if (file) takeFile(in.settings, in.options, *file);
-    takeSettings(in.settings.totals, settings);
+    if (file) {
+        est::Header h = header;
+        est::Settings s = settings;
+        int treeCount = tree_count;
+        takeFile(h, s, treeCount, *file);
+        in.settings = sheet::buildSettings(h, s, treeCount);
+        in.options = sheet::breakdownOptions(h);
+    } else {
+        in.settings = sheet::buildSettings(header, settings, tree_count);
+        in.options = sheet::breakdownOptions(header);
+    }
     in.titles = StringGrid6->rowCells(0);
     in.reuse.unitPrices = &keptUnitPrices(*this);
     sheet::BuiltSheet built = sheet::build(in);
@@ -405,7 +295,7 @@ sheet::BuildInput TForm1::sheetBuildInput() {
     in.lineCount = st1count;
     in.items = &StringGrid7->rows();
     in.settings = buildSettings(*this);
-    in.options = breakdownOptions(*this);
+    in.options = sheet::breakdownOptions(doc.header);
     in.titles = StringGrid6->rowCells(0);
     in.reuse.unitPrices = &keptUnitPrices(*this);
     return in;

@@ -167,18 +167,19 @@ std::variant<std::monostate, est::Change, Refusal> tailChange(const TailEntry &e
     if (!v) return notANumber(entered);
     est::Change c;
     c.marksUnsaved = true;
+    using H = est::HeaderField;
     switch (e.kind) {
     case TailEntry::Site:
     case TailEntry::Overhead:
-        c.set(e.kind == TailEntry::Site ? est::Setting::Edit23 : est::Setting::Edit24,
+        c.set(e.kind == TailEntry::Site ? H::siteTyped : H::overheadTyped,
               entered == QStringLiteral("0") ? QString() : entered);
-        c.set(est::Setting::ComboBox35, sheet::kRoundManual);
+        c.set(H::rounding, sheet::kRoundManual);
         break;
     case TailEntry::ExtraAmount:
         c.set(est::extraAmount(e.line), entered);
         c.set(est::extraPercent(e.line), QString());
         break;
-    case TailEntry::ExtraFactor: c.set(est::extraFactor(e.line), entered); break;
+    case TailEntry::ExtraFactor: c.set(est::extraFactor(e.line), *v); break;
     }
     return c;
 }

@@ -21,7 +21,9 @@ bool TForm1::refusesFigures(const est::Change &c) {
     // that deletes lines and writes nothing leaves no figure larger.
     if (!c.writesFigures) return false;
     const bool itemsMoved = !c.removedItems.empty() || !c.itemOrder.empty() || !c.itemRows.empty();
-    if (c.lineRows.empty() && c.lines.empty() && c.items.empty() && !itemsMoved && c.settings.empty()) return false;
+    if (c.lineRows.empty() && c.lines.empty() && c.items.empty() && !itemsMoved && c.settings.empty() &&
+        c.header.empty())
+        return false;
     // The lines and work items as the change leaves them, on a copy.
     est::Document after = doc;
     est::apply(after, c);
@@ -59,7 +61,7 @@ bool TForm1::refusesFigures(const est::Change &c) {
     }
 
     // The totals of the sheet those lines build.
-    const QString total = sheetFiguresBeyondBounds(lines, count, items, c.settings);
+    const QString total = sheetFiguresBeyondBounds(lines, count, items, after.header, after.settings);
     if (total.isEmpty()) return false;
     ui::svc().beep();
     ui::svc().showMessage(total);
@@ -67,14 +69,6 @@ bool TForm1::refusesFigures(const est::Change &c) {
 }
 
 bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
-    using est::Setting;
-    // Numbers first: a bad one ends the change before anything is written.
-    std::array<std::optional<double>, 4> factors;
-    for (const est::SettingWrite &s : c.settings) {
-        const int i = int(s.setting) - int(Setting::Sonota1);
-        if (i >= 0 && i < 4) factors[size_t(i)] = txt::toReal(s.text.trimmed());
-    }
-
     if (!figuresChecked && refusesFigures(c)) return false;
 
     ui::StringGrid &g1 = *StringGrid1;
@@ -93,30 +87,6 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     // The line count, once shown, follows every change of it.
     if (done.lineCount && !Label164->caption().isEmpty()) showLineCount();
     showHeader(done.header);
-    ui::Edit *percents[4] = {Edit36, Edit37, Edit38, Edit39};
-    ui::Edit *amounts[4] = {Edit40, Edit41, Edit42, Edit43};
-    for (const est::SettingWrite &s : c.settings) {
-        const int k = int(s.setting);
-        switch (s.setting) {
-        case Setting::Edit23: Edit23->setText(s.text); break;
-        case Setting::Edit24: Edit24->setText(s.text); break;
-        case Setting::ComboBox35: ComboBox35->setText(s.text); break;
-        case Setting::Edit36:
-        case Setting::Edit37:
-        case Setting::Edit38:
-        case Setting::Edit39: percents[k - int(Setting::Edit36)]->setText(s.text); break;
-        case Setting::Edit40:
-        case Setting::Edit41:
-        case Setting::Edit42:
-        case Setting::Edit43: amounts[k - int(Setting::Edit40)]->setText(s.text); break;
-        case Setting::Sonota1:
-        case Setting::Sonota2:
-        case Setting::Sonota3:
-        case Setting::Sonota4:
-            sonota[size_t(k - int(Setting::Sonota1))] = *factors[size_t(k - int(Setting::Sonota1))];
-            break;
-        }
-    }
 
     if (c.marksUnsaved) kidou = 1;
     switch (c.save) {

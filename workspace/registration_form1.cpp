@@ -150,7 +150,7 @@ void TForm1::Label56Click() { Panel97->show(); }
 
 void TForm1::Button140Click() {
     Label56->setCaption(Edit59->text());
-    gengou = Edit59->text();
+    writeSettings({{est::SettingField::gengou, Edit59->text()}});
     Panel97->hide();
 }
 

@@ -4,6 +4,7 @@
 #include "workspace/settings.h"
 
 #include "app/forms.h"
+#include "model/change.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
 
@@ -34,10 +35,20 @@ void TForm1::Button73Click() {
     // apply here with the conversion error, the panel stays open and the
     // fields before it keep their new values.
     const est::Header &h = doc.header;
-    zatuzaihi = txt::toReal(h.consumablesRate);
-    genbazatupiritu = double(txt::toInt(h.siteRate));
-    syokeihiritu = double(txt::toInt(h.overheadRate));
-    roumutanka = double(txt::toInt(h.labourPrice));
+    {
+        using S = est::SettingField;
+        est::Change rates;
+        try {
+            rates.set(S::zatuzaihi, txt::toReal(h.consumablesRate));
+            rates.set(S::genbazatupiritu, double(txt::toInt(h.siteRate)));
+            rates.set(S::syokeihiritu, double(txt::toInt(h.overheadRate)));
+            rates.set(S::roumutanka, double(txt::toInt(h.labourPrice)));
+        } catch (...) {
+            writeSettings(rates.settings);
+            throw;
+        }
+        writeSettings(rates.settings);
+    }
     // 3. The data folder (a folder that does not exist here: the program's own).
     strFilePath2 = sys::useMaterialFolder(h.dataFolder);
     // 4. The copper-base dialog's price box.
@@ -139,19 +150,19 @@ void TForm1::Edit35Click() { Edit35->setText(QString()); }
 // compression factor is back at 100.
 void TForm1::Edit36Click() {
     Edit40->setText(QString());
-    sonota[0] = 100;
+    writeSettings({{est::extraFactor(0), 100}});
 }
 void TForm1::Edit37Click() {
     Edit41->setText(QString());
-    sonota[1] = 100;
+    writeSettings({{est::extraFactor(1), 100}});
 }
 void TForm1::Edit38Click() {
     Edit42->setText(QString());
-    sonota[2] = 100;
+    writeSettings({{est::extraFactor(2), 100}});
 }
 void TForm1::Edit39Click() {
     Edit43->setText(QString());
-    sonota[3] = 100;
+    writeSettings({{est::extraFactor(3), 100}});
 }
 void TForm1::Edit36DblClick() { Edit36->setText(QString()); }
 void TForm1::Edit37DblClick() { Edit37->setText(QString()); }

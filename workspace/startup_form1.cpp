@@ -69,7 +69,7 @@ void TForm1::FormCreate() {
 
     // 2. Era name.
     step([&] {
-        gengou = Edit59->text();
+        writeSettings({{est::SettingField::gengou, Edit59->text()}});
         Label56->setCaption(gengou);
     });
 
@@ -104,10 +104,13 @@ void TForm1::FormCreate() {
     // 7. Reference values. The working fields first take the designed
     // settings, so that they hold usable values also when the file cannot be
     // read; the load sets them again from the file.
-    zatuzaihi = designedReal(Edit18, 3);
-    genbazatupiritu = designedInt(Edit19, 6);
-    syokeihiritu = designedInt(Edit20, 9);
-    roumutanka = designedInt(Edit21, 20000);
+    {
+        using S = est::SettingField;
+        writeSettings({{S::zatuzaihi, designedReal(Edit18, 3)},
+                       {S::genbazatupiritu, designedInt(Edit19, 6)},
+                       {S::syokeihiritu, designedInt(Edit20, 9)},
+                       {S::roumutanka, designedInt(Edit21, 20000)}});
+    }
     step([&] { runStep(Step::ReadReferenceValues); });
 
     // 8. Save button and data folder.
@@ -122,7 +125,7 @@ void TForm1::FormCreate() {
     });
 
     // 10. Copper-base factor.
-    Curitu = 1;
+    writeSettings({{est::SettingField::Curitu, 1}});
 
     // 11. Window size; every change of size runs the layout.
     step([&] {
@@ -157,7 +160,8 @@ void TForm1::FormCreate() {
         applyChange(none.withoutSteps());
     }
     ply6 = 1;
-    sonota = {100, 100, 100, 100};
+    writeSettings({{est::extraFactor(0), 100}, {est::extraFactor(1), 100}, {est::extraFactor(2), 100},
+                   {est::extraFactor(3), 100}});
 
     // 14. The estimate line grid.
     step([&] {

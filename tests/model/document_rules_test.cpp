@@ -207,6 +207,54 @@ TEST(DocumentReplace, TheLoadedDocumentMovesInWhole) {
     EXPECT_EQ(d.conditions[1][2], "夜間作業");
 }
 
+TEST(DocumentApply, SettingsTakeTheirWritesInOrder) {
+    using F = est::SettingField;
+    struct Case {
+        const char *what;
+        std::vector<est::SettingWrite> writes;
+        std::function<void(est::Settings &)> expect;
+    };
+    const Case cases[] = {
+        {"labour price", {{F::roumutanka, 21000}}, [](est::Settings &s) { s.roumutanka = 21000; }},
+        {"rates", {{F::zatuzaihi, 2.5}, {F::genbazatupiritu, 7}, {F::syokeihiritu, 10}},
+         [](est::Settings &s) {
+             s.zatuzaihi = 2.5;
+             s.genbazatupiritu = 7;
+             s.syokeihiritu = 10;
+         }},
+        {"the last write of a field wins", {{F::zatuzaihi, 2}, {F::zatuzaihi, 3.5}},
+         [](est::Settings &s) { s.zatuzaihi = 3.5; }},
+        {"each extra row its factor",
+         {{est::extraFactor(0), 80}, {est::extraFactor(1), 90}, {est::extraFactor(2), 70}, {est::extraFactor(3), 60}},
+         [](est::Settings &s) { s.sonota = {80, 90, 70, 60}; }},
+        {"copper factor and format number", {{F::Curitu, 1.15}, {F::verj, 4.2}},
+         [](est::Settings &s) {
+             s.Curitu = 1.15;
+             s.verj = 4.2;
+         }},
+        {"invoice rounding", {{F::seikyu5, 1}}, [](est::Settings &s) { s.seikyu5 = 1; }},
+        {"era name", {{F::gengou, QStringLiteral("令和")}}, [](est::Settings &s) { s.gengou = "令和"; }},
+        {"copper by hand off", {{F::copperManual, 0}}, [](est::Settings &s) { s.copperManual = false; }},
+    };
+    for (const Case &c : cases) {
+        est::Document d = lines(2);
+        d.settings.roumutanka = 20000;
+        d.settings.sonota = {100, 100, 100, 100};
+        d.settings.gengou = "平成";
+        d.settings.copperManual = true;
+        est::Settings want = d.settings;
+        c.expect(want);
+        const std::vector<uint64_t> revisions = d.lineRevisions;
+        est::Change change;
+        change.settings = c.writes;
+        const est::Applied done = est::apply(d, change);
+        EXPECT_TRUE(d.settings == want) << c.what;
+        // A setting is no line: no line takes a new revision.
+        EXPECT_EQ(d.lineRevisions, revisions) << c.what;
+        EXPECT_FALSE(done.lines) << c.what;
+    }
+}
+
 TEST(DocumentApply, TheKeypadPathLeavesTheLineCellsToItsCaller) {
     est::Document d = lines(2);
     est::Change c;

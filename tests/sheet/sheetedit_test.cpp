@@ -99,21 +99,24 @@ TEST(SheetEditRules, SummaryTailEntries) {
         QString name;
         int col;
         QString entered;
-        std::vector<est::SettingWrite> writes;
+        std::vector<est::HeaderWrite> header;
+        std::vector<est::SettingWrite> settings;
     };
+    using H = est::HeaderField;
     const Case cases[] = {
-        {"現場雑費", 20, "50000", {{est::Setting::Edit23, "50000"}, {est::Setting::ComboBox35, "手動計算"}}},
-        {"現場雑費", 20, "0", {{est::Setting::Edit23, ""}, {est::Setting::ComboBox35, "手動計算"}}},
-        {"諸経費", 20, "7000", {{est::Setting::Edit24, "7000"}, {est::Setting::ComboBox35, "手動計算"}}},
+        {"現場雑費", 20, "50000", {{H::siteTyped, "50000"}, {H::rounding, "手動計算"}}, {}},
+        {"現場雑費", 20, "0", {{H::siteTyped, ""}, {H::rounding, "手動計算"}}, {}},
+        {"諸経費", 20, "7000", {{H::overheadTyped, "7000"}, {H::rounding, "手動計算"}}, {}},
         // the last line of that name
-        {"交通費", 20, "30000", {{est::Setting::Edit42, "30000"}, {est::Setting::Edit38, ""}}},
-        {"交通費", 18, "80", {{est::Setting::Sonota3, "80"}}},
+        {"交通費", 20, "30000", {{H::extra3Amount, "30000"}, {H::extra3Percent, ""}}, {}},
+        {"交通費", 18, "80", {}, {{est::SettingField::sonota3, 80}}},
     };
     for (const Case &c : cases) {
         const auto e = sheetedit::tailEntry(c.name, c.col, names);
         ASSERT_TRUE(e) << c.name.toStdString();
         const auto change = std::get<est::Change>(sheetedit::tailChange(*e, c.entered));
-        EXPECT_EQ(change.settings, c.writes) << c.name.toStdString() << " " << c.col;
+        EXPECT_EQ(change.header, c.header) << c.name.toStdString() << " " << c.col;
+        EXPECT_EQ(change.settings, c.settings) << c.name.toStdString() << " " << c.col;
         EXPECT_TRUE(change.marksUnsaved);
         EXPECT_TRUE(std::holds_alternative<std::monostate>(sheetedit::tailChange(*e, ""))); // cancelled
     }

@@ -39,8 +39,8 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
 
     est::Change c;
     c.line(SubmRate, 2, "80").item(19, 1, "3").item(20, 1, "台");
-    c.set(est::Setting::Edit23, "50000").set(est::Setting::ComboBox35, "手動計算");
-    c.set(est::extraAmount(2), "30000").set(est::extraPercent(2), "").set(est::extraFactor(3), "80");
+    c.set(est::HeaderField::siteTyped, "50000").set(est::HeaderField::rounding, "手動計算");
+    c.set(est::extraAmount(2), "30000").set(est::extraPercent(2), "").set(est::extraFactor(3), 80);
     c.marksUnsaved = true;
     f.Edit38->setText("5");
     f.applyChange(c);
@@ -61,7 +61,7 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
 
     // Settings only: no repricing; without the mark the estimate stays saved.
     f.kidou = 0;
-    f.applyChange(est::Change().set(est::Setting::Edit24, "7000"));
+    f.applyChange(est::Change().set(est::HeaderField::overheadTyped, "7000"));
     EXPECT_EQ(f.Edit24->text(), "7000");
     EXPECT_EQ(f.kidou, 0);
     EXPECT_EQ(recalc.runs, 1);
@@ -73,16 +73,20 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
     EXPECT_EQ(builds.runs, 2);
 }
 
-TEST(ApplyChange, ABadFactorWritesNothing) {
+// A change refused for a figure beyond bounds writes none of its header
+// fields and settings either.
+TEST(ApplyChange, ARefusedChangeWritesNothing) {
     kit::App app;
     TForm1 &f = *Form1;
     kit::items(f, {"1.A"});
     kit::lines(f, {{.item = "1.A", .name = "a"}});
     est::Change c;
-    c.line(CompRate, 1, "90").set(est::Setting::Edit23, "1").set(est::extraFactor(0), "abc");
+    c.line(CompRate, 1, "90").line(Qty, 1, "10000000000000000");
+    c.set(est::HeaderField::siteTyped, "1").set(est::extraFactor(0), 80);
     c.marksUnsaved = true;
     f.kidou = 0;
-    EXPECT_THROW(f.applyChange(c), txt::ConvertError);
+    app.script.answer("15桁を超えます");
+    EXPECT_FALSE(f.applyChange(c));
     EXPECT_EQ(f.StringGrid1->cell(CompRate, 1), "100");
     EXPECT_EQ(f.Edit23->text(), "");
     EXPECT_EQ(f.sonota[0], 100);
