@@ -3,7 +3,7 @@
 // numbers and the pricing, the sheet and the print read. The settings panel
 // shows the texts of its fields; these are the values behind them, set where
 // the file is read and where the user applies the settings or the copper
-// base.
+// base, each as a change's write (est::apply).
 //
 // Qt Core only.
 

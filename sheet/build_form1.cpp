@@ -221,7 +221,7 @@ void TForm1::Button16Click() {
 
             // Provisional row count: the rows that fit the grid below irow2,
             // never fewer than the rows written.
-            const double rowHeight = txt::toReal(ComboBox37->text().trimmed());
+            const double rowHeight = txt::toReal(doc.header.rowHeightSheet.trimmed());
             const int fit = int(txt::roundHalfEven(StringGrid6->height() / rowHeight));
             StringGrid6->setRowCount(std::max({irow2 + fit - 10, irow2 + 1, written}));
         }
@@ -311,7 +311,7 @@ void TForm1::applySheetBuild(const sheet::BuiltSheet &built) {
     if (built.annotationMet) untickClassDisplay();
     if (built.totals.grandTotalSet) sougoukei = built.totals.grandTotal;
     if (built.totals.taxSet) syouhizeigaku = built.totals.tax;
-    if (built.totals.roundingReset) ComboBox35->setText(sheet::kRoundAuto);
+    if (built.totals.roundingReset) writeHeader({{est::HeaderField::rounding, sheet::kRoundAuto}});
 }
 
 // An annotation line switches the class display off. The box is unticked
