@@ -16,7 +16,9 @@
 
 namespace out {
 
-// What the estimate workbook reads of the main window.
+// What the estimate workbook reads: the built sheet, the conditions list and
+// the document's header (its fields named by the controls that show them;
+// readHeader fills them).
 struct EstimateBookInput {
     sheet::Rows sheet; // StringGrid6, row 0 = headers
     int irow1 = 0, irow2 = 0;
