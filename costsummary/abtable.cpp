@@ -141,6 +141,15 @@ QString exactProduct(const QString &a, const QString &b) {
            (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
 }
 
+std::array<QString, 4> extraNames(const est::Header &h) {
+    return {h.extra1Name, h.extra2Name, h.extra3Name, h.extra4Name};
+}
+
+void readHeader(BuildIn &in, const est::Header &h) {
+    in.extraNames = extraNames(h);
+    in.labourName = h.labourName;
+}
+
 Rows build(const BuildIn &in, Counts &counts) {
     Rows rows;
     rows.push_back(emptyRow());

@@ -5,6 +5,8 @@
 // category counters and the fit flags that tell the client workbook writer
 // which blocks the rows fit into. Plain functions over the table's text rows.
 
+#include "model/header.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -54,6 +56,11 @@ struct BuildIn {
     // Entry names of the material menu (StringGrid2) by column 0, 2, 4 and row 0..19.
     std::array<std::array<QString, 20>, 3> menu;
 };
+
+// The names of the four extra expense rows in the estimate's header.
+std::array<QString, 4> extraNames(const est::Header &h);
+// Fills the expense names of `in` from the estimate's header.
+void readHeader(BuildIn &in, const est::Header &h);
 
 // The build: one row per taken sheet row, sorted by the four codes, with
 // kinds, running numbers, group names, counters and fit flags. Quantities

@@ -49,8 +49,7 @@ void TForm1::Button137Click() {
 
     ab::BuildIn in;
     in.sheet = StringGrid6->rows();
-    in.extraNames = {Edit32->text(), Edit33->text(), Edit34->text(), Edit35->text()};
-    in.labourName = Edit52->text();
+    ab::readHeader(in, doc.header);
     for (int col = 0; col < 3; ++col)
         for (int r = 0; r < 20; ++r) in.menu[size_t(col)][size_t(r)] = StringGrid2->cell(col * 2, r);
     ab::Counts counts;

@@ -43,6 +43,18 @@ QString clientFileName(const QString &project1, const QString &project2) {
     return QStringLiteral("原価集計表【") + project1 + project2 + QStringLiteral("】");
 }
 
+void readHeader(ClientIn &in, const est::Header &h) {
+    in.estimateNo = h.number;
+    in.project1 = h.project;
+    in.project2 = h.projectLine2;
+    in.client = h.client;
+    in.era = h.era;
+    in.year = h.year;
+    in.month = h.month;
+    in.day = h.day;
+    in.netRate = h.netRate;
+}
+
 ClientPlan clientPlan(const ClientIn &in) {
     const double net = netThousands(in.sougoukei, in.netRate);
     Plan p;

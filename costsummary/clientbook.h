@@ -5,6 +5,7 @@
 // in place, so that everything else of the client's workbook stays as it is.
 
 #include "costsummary/abtable.h"
+#include "model/header.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,10 @@ struct ClientIn {
     QString netRate;               // Edit56
     double sougoukei = 0;
 };
+
+// Fills the header's fields of `in` from the estimate's header; the table,
+// the counts and the total stay.
+void readHeader(ClientIn &in, const est::Header &h);
 
 struct ClientPlan {
     std::vector<CellChange> changes; // in the order they are made

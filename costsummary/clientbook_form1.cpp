@@ -108,15 +108,7 @@ void TForm1::Button138Click() {
     in.counts.g1 = g1;
     in.counts.h1 = h1;
     for (size_t i = 0; i < 9; ++i) in.counts.fit[i] = c[i];
-    in.estimateNo = Edit28->text();
-    in.project1 = Edit22->text();
-    in.project2 = Edit60->text();
-    in.client = Edit29->text();
-    in.era = Label56->caption();
-    in.year = Edit25->text();
-    in.month = Edit26->text();
-    in.day = Edit27->text();
-    in.netRate = Edit56->text();
+    cost::readHeader(in, doc.header);
     in.sougoukei = sougoukei;
     const cost::ClientPlan plan = cost::clientPlan(in);
 
@@ -157,7 +149,7 @@ void TForm1::Button138Click() {
     if (!warnings.isEmpty())
         ui::svc().messageDlg(warnings.join(QStringLiteral("\n\n")), ui::DlgType::Warning, {ui::mbYes});
 
-    SaveDialog1->fileName = files::proposedName(cost::clientFileName(Edit22->text(), Edit60->text()));
+    SaveDialog1->fileName = files::proposedName(cost::clientFileName(doc.header.project, doc.header.projectLine2));
     SaveDialog1->filter = QStringLiteral("xlsx|*.xlsx");
     if (!SaveDialog1->execute()) {
         // Not saved: the filled workbook is shown as it stands.

@@ -365,6 +365,19 @@ void figure(xls::Sheet &s, const QString &cell, const Fig &f) {
 
 } // namespace
 
+Header headerOf(const est::Header &h) {
+    Header c;
+    c.estimateNo = h.number;
+    c.client = h.client;
+    c.project1 = h.project;
+    c.project2 = h.projectLine2;
+    c.era = h.era;
+    c.year = h.year;
+    c.month = h.month;
+    c.day = h.day;
+    return c;
+}
+
 QString Header::date() const {
     return era + year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
 }

@@ -7,6 +7,7 @@
 
 #include "costsummary/aggregation.h"
 #include "costsummary/sheetfigures.h"
+#include "model/header.h"
 #include "platform/workbook.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ struct Header {
     QString era, year, month, day; // Label56, Edit25, Edit26, Edit27
     QString date() const;          // era + year + "年" + month + "月" + day + "日"
 };
+
+// Those fields of the estimate's header.
+Header headerOf(const est::Header &h);
 
 struct CostSheetIn {
     Header header;

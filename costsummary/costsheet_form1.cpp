@@ -9,6 +9,7 @@
 
 #include "model/cells.h"
 #include "model/line.h"
+#include "costsummary/abtable.h"
 #include "costsummary/costsheet.h"
 #include "platform/formula.h"
 #include "platform/services.h"
@@ -24,22 +25,9 @@
 
 namespace {
 
-cost::Header header(const TForm1 &f) {
-    cost::Header h;
-    h.estimateNo = f.Edit28->text();
-    h.client = f.Edit29->text();
-    h.project1 = f.Edit22->text();
-    h.project2 = f.Edit60->text();
-    h.era = f.Label56->caption();
-    h.year = f.Edit25->text();
-    h.month = f.Edit26->text();
-    h.day = f.Edit27->text();
-    return h;
-}
-
 cost::CostSheetIn snapshot(const TForm1 &f) {
     cost::CostSheetIn in;
-    in.header = header(f);
+    in.header = cost::headerOf(f.doc.header);
     // The cells are read from the document as they stand, without copying a row.
     const model::Rows &rows = f.doc.lines;
     in.lines.reserve(size_t(std::max(f.st1count, 0)));
@@ -67,7 +55,7 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
     in.sheet.irow2 = f.irow2;
     in.sheet.roumutanka = f.roumutanka;
     in.sheet.sougoukei = f.sougoukei;
-    in.sheet.extraNames = {f.Edit32->text(), f.Edit33->text(), f.Edit34->text(), f.Edit35->text()};
+    in.sheet.extraNames = ab::extraNames(f.doc.header);
     return in;
 }
 
@@ -117,13 +105,13 @@ void TForm1::Button94Click() {
     auto compositeOnAgain = [&] {
         if (!switchedOff) return;
         switchedOff = false;
-        CheckBox8->setChecked(true);
+        writeHeader({{est::HeaderField::composite, QString(), true}});
         showWholeView();
         rebuildSheet();
     };
     try {
-        if (CheckBox8->checked()) {
-            CheckBox8->setChecked(false);
+        if (doc.header.composite) {
+            writeHeader({{est::HeaderField::composite, QString(), false}});
             switchedOff = true;
             showWholeView();
             rebuildSheet();
@@ -157,7 +145,7 @@ void TForm1::Button94Click() {
 
 void TForm1::Button173Click() {
     const QString path = costWorkbookPath();
-    xls::Workbook wb = cost::blankCostSummary(header(*this));
+    xls::Workbook wb = cost::blankCostSummary(cost::headerOf(doc.header));
     xls::writeXlsx(wb, path);
     if (!openWorkbook(path)) return;
     close();

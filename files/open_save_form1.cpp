@@ -40,27 +40,6 @@ Finally(F) -> Finally<F>;
 
 namespace files {
 
-QString controlText(const ui::Form &form, const QString &name) {
-    const ui::Control *c = form.find(name);
-    return c ? c->text() : QString();
-}
-
-bool controlChecked(const ui::Form &form, const QString &name) {
-    if (auto *b = form.findAs<ui::CheckBox>(name)) return b->checked();
-    if (auto *r = form.findAs<ui::RadioButton>(name)) return r->checked();
-    return false;
-}
-
-QStringList missingControls(const ui::Form &form) {
-    QStringList names = kas::controlNames() + kxt::controlNames();
-    names << QStringLiteral("N45");
-    names.removeDuplicates();
-    QStringList missing;
-    for (const QString &n : names)
-        if (!form.find(n)) missing << n;
-    return missing;
-}
-
 bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QString(int row, int col)> &place) {
     const auto bad = firstUnencodable(rows);
     if (!bad) return true;

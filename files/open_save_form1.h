@@ -12,16 +12,8 @@
 #include <vector>
 
 class TForm1;
-namespace ui {
-class Form;
-}
 
 namespace files {
-
-QString controlText(const ui::Form &form, const QString &name);
-bool controlChecked(const ui::Form &form, const QString &name);
-// The controls that the file tables name and the window lacks.
-QStringList missingControls(const ui::Form &form);
 
 // Before a save writes anything: a character CP932 cannot hold is shown with
 // its place; the user may save with "?" in its place (true) or cancel (false).

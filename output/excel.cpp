@@ -58,6 +58,35 @@ const QString kThousands = QStringLiteral("#,##0");
 
 } // namespace
 
+void readHeader(EstimateBookInput &in, const est::Header &h) {
+    in.estimateNo = h.number;
+    in.client = h.client;
+    in.honorific = h.honorific;
+    in.era = h.era;
+    in.year = h.year;
+    in.month = h.month;
+    in.day = h.day;
+    in.greeting = h.greeting;
+    in.company = {h.company, h.branch, h.position, h.representative};
+    in.amountCaption = h.amountTitle;
+    in.address = h.address;
+    in.project1 = h.project;
+    in.project2 = h.projectLine2;
+    in.tel = h.phone;
+    in.fax = h.fax;
+    in.texts = {h.period, h.payment, h.validity, h.otherTerms, h.otherTerms2};
+    in.staff1 = h.salesStaff;
+    in.staff2 = h.estimatorStaff;
+    in.taxShown = h.taxShown;
+    in.noSpareStaff = h.noSpareStaffBox;
+    in.decimals = h.fractionalQuantity;
+    in.socialNote = h.socialInsurance && h.socialNote == 1;
+    in.pagePerItem = h.pagePerItem;
+    in.composite = h.composite;
+    in.clientSupplied = h.clientSupplied;
+    in.noWrap = h.noWrap;
+}
+
 int grandTotalRow(const sheet::Rows &rows) {
     int g = 0;
     for (int r = 1; r < int(rows.size()); ++r)

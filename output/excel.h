@@ -5,6 +5,7 @@
 // 積算根拠一覧表 from the estimate lines. Pure functions that fill a workbook
 // model (platform/workbook.h); the handler of the export button saves it.
 
+#include "model/header.h"
 #include "platform/workbook.h"
 #include "sheet/rows.h"
 
@@ -15,7 +16,9 @@
 
 namespace out {
 
-// What the estimate workbook reads of the main window.
+// What the estimate workbook reads: the built sheet, the conditions list and
+// the document's header (its fields named by the controls that show them;
+// readHeader fills them).
 struct EstimateBookInput {
     sheet::Rows sheet; // StringGrid6, row 0 = headers
     int irow1 = 0, irow2 = 0;
@@ -45,6 +48,10 @@ struct EstimateBookInput {
     bool clientSupplied = false; // CheckBox18 "・労務費以外は御支給品で表示する"
     bool noWrap = false;         // CheckBox23 "・品名や規格を折り返し印刷させない"
 };
+
+// Fills the header's fields and options of `in` from the estimate's header;
+// the sheet and the conditions stay.
+void readHeader(EstimateBookInput &in, const est::Header &h);
 
 // Called at each step of the progress display.
 using Progress = std::function<void()>;

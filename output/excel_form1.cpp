@@ -15,56 +15,29 @@
 
 namespace {
 
-std::vector<QStringList> gridRows(const ui::StringGrid &g, int last) {
-    std::vector<QStringList> rows;
-    const int n = std::min(last, g.rowCount() - 1);
-    rows.reserve(size_t(std::max(0, n + 1)));
-    for (int r = 0; r <= n; ++r) rows.push_back(g.rowCells(r));
-    return rows;
+// Rows 0..last of a store of the document.
+std::vector<QStringList> leadingRows(const std::vector<QStringList> &store, int last) {
+    const size_t n = size_t(std::clamp(last + 1, 0, int(store.size())));
+    return std::vector<QStringList>(store.begin(), store.begin() + std::ptrdiff_t(n));
 }
 
 } // namespace
 
 out::EstimateBookInput out::estimateSnapshot(const TForm1 &f) {
     out::EstimateBookInput in;
-    in.sheet = gridRows(*f.StringGrid6, f.StringGrid6->rowCount() - 1);
+    in.sheet = f.StringGrid6->rows();
     in.irow1 = f.irow1;
     in.irow2 = f.irow2;
     in.sougoukei = f.sougoukei;
-    in.conditions = gridRows(*f.StringGrid8, f.StringGrid8->rowCount() - 1);
-    in.estimateNo = f.Edit28->text();
-    in.client = f.Edit29->text();
-    in.honorific = f.ComboBox1->text();
-    in.era = f.Label56->caption();
-    in.year = f.Edit25->text();
-    in.month = f.Edit26->text();
-    in.day = f.Edit27->text();
-    in.greeting = f.Edit30->text();
-    in.company = {f.Edit2->text(), f.Edit3->text(), f.Edit4->text(), f.Edit5->text()};
-    in.amountCaption = f.Edit31->text();
-    in.address = f.Edit6->text();
-    in.project1 = f.Edit22->text();
-    in.project2 = f.Edit60->text();
-    in.tel = f.Edit7->text();
-    in.fax = f.Edit8->text();
-    in.texts = {f.Edit11->text(), f.Edit12->text(), f.Edit13->text(), f.Edit14->text(), f.Edit15->text()};
-    in.staff1 = f.Edit16->text();
-    in.staff2 = f.Edit17->text();
-    in.taxShown = f.CheckBox14->checked();
-    in.noSpareStaff = f.CheckBox19->checked();
-    in.decimals = f.CheckBox7->checked();
-    in.socialNote = f.CheckBox20->checked() && f.RadioButton4->checked();
-    in.pagePerItem = f.CheckBox6->checked();
-    in.composite = f.CheckBox8->checked();
-    in.clientSupplied = f.CheckBox18->checked();
-    in.noWrap = f.CheckBox23->checked();
+    in.conditions = f.doc.conditions;
+    readHeader(in, f.doc.header);
     return in;
 }
 
 out::BasisListInput out::basisSnapshot(const TForm1 &f) {
     out::BasisListInput in;
-    in.lines = gridRows(*f.StringGrid1, std::max(0, f.st1count));
-    in.items = gridRows(*f.StringGrid7, f.StringGrid7->rowCount() - 1);
+    in.lines = leadingRows(f.doc.lines, std::max(0, f.st1count));
+    in.items = f.doc.items;
     return in;
 }
 
@@ -109,7 +82,7 @@ void TForm1::Button81Click() {
             step();
             // The shared save dialog: this export's own name, filter and no
             // default extension; the overwrite question comes after ".xlsx".
-            SaveDialog1->fileName = files::proposedName(Edit22->text() + Edit60->text());
+            SaveDialog1->fileName = files::proposedName(doc.header.project + doc.header.projectLine2);
             SaveDialog1->filter = QStringLiteral("xlsx|*.xlsx");
             const QString ext = SaveDialog1->defaultExt;
             const bool prompt = SaveDialog1->overwritePrompt;

@@ -1,5 +1,5 @@
 #pragma once
-// What the Excel export reads of the main window, as the workbook builders
+// What the Excel export reads of the open estimate, as the workbook builders
 // take it (output/excel.h).
 
 #include "output/excel.h"
@@ -8,9 +8,9 @@ class TForm1;
 
 namespace out {
 
-// The estimate sheet, the conditions list and the document settings.
+// The estimate sheet as built, the document's conditions list and header.
 EstimateBookInput estimateSnapshot(const TForm1 &f);
-// The estimate lines (rows 0 .. st1count) and the work items.
+// The document's estimate lines (rows 0 .. st1count) and work items.
 BasisListInput basisSnapshot(const TForm1 &f);
 
 } // namespace out

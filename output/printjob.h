@@ -5,6 +5,7 @@
 // parts follow in a fixed order, each starting on a page of its own: cover,
 // summary pages, breakdown pages, conditions pages.
 
+#include "model/header.h"
 #include "output/seal.h"
 #include "platform/canvas.h"
 
@@ -117,6 +118,10 @@ struct PrintOutput {
     bool netDrawn = false; // the cover drew the NET line
     QString netText;       // that line: "NET \" + amount + "-"
 };
+
+// Fills the header, the cover's texts and the page options from the
+// estimate's header; the rest of `in` stays.
+void readHeader(PrintInput &in, const est::Header &h);
 
 // The document title: the project name and its second line.
 QString documentTitle(const PrintInput &in);

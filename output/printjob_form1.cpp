@@ -23,51 +23,7 @@ namespace out {
 PrintInput printInput(const TForm1 &f) {
     PrintInput in;
     in.mode = f.patan;
-    const est::Header &d = f.doc.header;
-    PrintHeader &h = in.header;
-    h.client = d.client;
-    h.honorific = d.honorific;
-    h.clientSize = {d.clientSize};
-    h.project = d.project;
-    h.projectLine2 = d.projectLine2;
-    h.era = d.era;
-    h.year = d.year;
-    h.month = d.month;
-    h.day = d.day;
-    h.number = d.number;
-    CoverTexts &t = in.cover;
-    t.titleOffset = {d.titleOffset};
-    t.company = {d.company, {d.companySize}, {d.companyOffset}};
-    t.branch = {d.branch, {d.branchSize}, {d.branchOffset}};
-    t.position = {d.position, {d.positionSize}, {d.positionOffset}};
-    t.representative = {d.representative, {d.representativeSize}, {d.representativeOffset}};
-    t.address = {d.address, {d.addressSize}, {d.addressOffset}};
-    t.phone = {d.phone, {d.phoneSize}, {d.phoneOffset}};
-    t.fax = {d.fax, {d.faxSize}, {d.faxOffset}};
-    t.bank = d.bank;
-    t.accountHolder = d.accountHolder;
-    t.period = {d.period, {d.periodSize}, {d.periodOffset}};
-    t.payment = {d.payment, {d.paymentSize}, {d.paymentOffset}};
-    t.validity = {d.validity, {d.validitySize}, {d.validityOffset}};
-    t.otherTerms = {d.otherTerms, {d.otherTermsSize}, {d.otherTermsOffset}};
-    t.otherTerms2 = d.otherTerms2;
-    t.salesStaff = {d.salesStaff, {d.salesStaffSize}, {d.salesStaffOffset}};
-    t.estimatorStaff = {d.estimatorStaff, {d.estimatorStaffSize}, {d.estimatorStaffOffset}};
-    t.greeting = {d.greeting, {d.greetingSize}, {d.greetingOffset}};
-    t.amountTitle = d.amountTitle;
-    t.sealPaper = {d.sealName, d.sealFontSize, d.sealHeight, d.sealWidth, d.sealSpacing};
-    PageOptions &o = in.options;
-    o.pagePerItem = d.pagePerItem;
-    o.remarksAside = d.composite;
-    o.companyAtFoot = d.companyAtFoot;
-    o.taxShown = d.taxShown;
-    o.suppliedShown = d.clientSupplied;
-    o.noSpareStaffBox = d.noSpareStaffBox;
-    o.socialInsurance = d.socialInsurance;
-    o.socialNoteOnly = d.socialNote == 1;
-    o.noCompany = d.noCompany;
-    o.noWrap = d.noWrap;
-    o.sealPrinted = d.sealPrinted;
+    readHeader(in, f.doc.header);
     if (Form5.exists()) {
         const TForm5 &p = *Form5;
         PrintChoices &c = in.choices;
@@ -90,7 +46,7 @@ PrintInput printInput(const TForm1 &f) {
     in.irow2 = f.irow2;
     in.sougoukei = f.sougoukei;
     in.syouhizeigaku = f.syouhizeigaku;
-    in.conditions = f.StringGrid8->rows();
+    in.conditions = f.doc.conditions;
     return in;
 }
 

@@ -8,8 +8,9 @@ class TForm1;
 
 namespace out {
 
-// The sheet, the conditions list, the fields and the settings the pages
-// read, as they stand now: the one place where the print reads controls.
+// The sheet, the conditions list and the header of the document, and the
+// choices of the print options form and the NET amount form, as they stand
+// now.
 PrintInput printInput(const TForm1 &f);
 
 } // namespace out

@@ -24,7 +24,7 @@ void TForm5::FormResize() {
 }
 
 void TForm5::FormActivate() {
-    CheckBox4->setChecked(out::markedConditions(Form1->StringGrid8->rows()) > 0);
+    CheckBox4->setChecked(out::markedConditions(Form1->doc.conditions) > 0);
     // Selecting the other rounding runs the recalculation, as its click does.
     if (Form1->seikyu5 == 0) RadioButton1->setChecked(true);
     else if (Form1->seikyu5 == 1) RadioButton2->setChecked(true);
@@ -53,19 +53,19 @@ void TForm5::Button2Click() {
     Edit5->setText(QString::number(today.day()));
     // The amount printed last from this panel, or the sheet's grand total
     // less the tax it holds.
-    double amount = txt::cellReal(Form1->Edit55->text());
+    double amount = txt::cellReal(Form1->doc.header.invoiceAmount);
     if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->StringGrid6->rows(), Form1->irow1);
     const double a = out::invoiceRound(amount, RadioButton2->checked() ? 1 : 0);
     Edit7->setText(txt::realToStr(a));
     Edit1->setText(txt::invoiceAmountText(a));
     Button5Click();
-    Edit2->setText(Form1->Edit29->text());
+    Edit2->setText(Form1->doc.header.client);
     CheckBox1->setChecked(true);
 }
 
 void TForm5::Button3Click() {
     GroupBox1->hide();
-    Form1->Edit55->setText(Edit7->text());
+    Form1->writeHeader({{est::HeaderField::invoiceAmount, Edit7->text()}});
     Form1->invoiceTyped = true;
     Form1->patan = 2;
     chosen = true;
@@ -86,7 +86,7 @@ void TForm5::Button5Click() {
     const double typed = txt::cellReal(Edit7->text());
     Form1->writeSettings({{est::SettingField::seikyu5, double(rounding)}});
     Edit1->setText(txt::invoiceAmountText(out::invoiceRound(typed, rounding)));
-    const money::TaxRate rate(Form1->Edit51->text());
+    const money::TaxRate rate(Form1->doc.header.taxRate);
     Label9->setCaption(QStringLiteral("※消費税率 ") + rate.text() + QStringLiteral(" ％"));
     const out::InvoiceFigures f = out::invoiceFigures(typed, rate.wholePercent(), rounding);
     Edit8->setText(txt::realToStr(f.tax));

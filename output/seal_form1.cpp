@@ -9,31 +9,36 @@
 
 namespace {
 
+using H = est::HeaderField;
+
 seal::Preview previewOf(const TForm1 &f) {
     seal::Preview p;
     p.picture = QSize(std::max(1, f.Image1->width()), std::max(1, f.Image1->height()));
-    p.name = f.Edit61->text();
-    p.size = f.ComboBox47->text();
-    p.spacing = f.Label167->caption();
-    p.height = f.Label173->caption();
-    p.width = f.Label174->caption();
+    const est::Header &h = f.doc.header;
+    p.name = h.sealName;
+    p.size = h.sealFontSize;
+    p.spacing = h.sealSpacing;
+    p.height = h.sealHeight;
+    p.width = h.sealWidth;
     return p;
 }
 
 } // namespace
 
 void TForm1::Button168Click() {
-    const int n = seal::nameLength(Edit61->text());
-    const QString size = seal::sizeAfterList(ComboBox47->text(), n);
+    const int n = seal::nameLength(doc.header.sealName);
+    const QString size = seal::sizeAfterList(doc.header.sealFontSize, n);
     if (auto list = seal::sizeList(n)) ComboBox47->setItems(*list);
-    ComboBox47->setText(size);
+    writeHeader({{H::sealFontSize, size}});
 }
 
 void TForm1::Button167Click() {
-    const seal::Fit fit = seal::fit(seal::nameLength(Edit61->text()), ComboBox47->text());
-    if (fit.spacing) Label167->setCaption(*fit.spacing);
-    if (fit.height) Label173->setCaption(*fit.height);
-    if (fit.width) Label174->setCaption(*fit.width);
+    const seal::Fit fit = seal::fit(seal::nameLength(doc.header.sealName), doc.header.sealFontSize);
+    std::vector<est::HeaderWrite> fitted;
+    if (fit.spacing) fitted.push_back({H::sealSpacing, *fit.spacing});
+    if (fit.height) fitted.push_back({H::sealHeight, *fit.height});
+    if (fit.width) fitted.push_back({H::sealWidth, *fit.width});
+    writeHeader(fitted);
 }
 
 void TForm1::Button155Click() {
@@ -70,33 +75,33 @@ void TForm1::ComboBox47Click() {
 }
 
 void TForm1::Button149Click() {
-    Label173->setCaption(seal::heightStep(Label173->caption(), +1));
+    writeHeader({{H::sealHeight, seal::heightStep(doc.header.sealHeight, +1)}});
     runStep(Step::SealPreview);
 }
 
 void TForm1::Button150Click() {
-    Label173->setCaption(seal::heightStep(Label173->caption(), -1));
+    writeHeader({{H::sealHeight, seal::heightStep(doc.header.sealHeight, -1)}});
     runStep(Step::SealPreview);
 }
 
 void TForm1::Button159Click() {
-    Label174->setCaption(seal::widthStep(Label174->caption(), +1));
+    writeHeader({{H::sealWidth, seal::widthStep(doc.header.sealWidth, +1)}});
     runStep(Step::SealPreview);
 }
 
 void TForm1::Button160Click() {
-    Label174->setCaption(seal::widthStep(Label174->caption(), -1));
+    writeHeader({{H::sealWidth, seal::widthStep(doc.header.sealWidth, -1)}});
     runStep(Step::SealPreview);
 }
 
 void TForm1::Button156Click() {
-    Label167->setCaption(seal::spacingStep(Label167->caption(), +1));
+    writeHeader({{H::sealSpacing, seal::spacingStep(doc.header.sealSpacing, +1)}});
     Button155Click();
     Button158Click();
 }
 
 void TForm1::Button157Click() {
-    Label167->setCaption(seal::spacingStep(Label167->caption(), -1));
+    writeHeader({{H::sealSpacing, seal::spacingStep(doc.header.sealSpacing, -1)}});
     Button155Click();
     Button158Click();
 }

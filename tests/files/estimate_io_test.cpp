@@ -4,7 +4,7 @@
 
 #include "model/line.h"
 #include "files/estimate_file.h"
-#include "files/open_save_form1.h"
+#include "kit/forms/controls.h"
 #include "platform/commatext.h"
 #include "platform/cp932.h"
 #include "platform/textfile.h"
@@ -29,7 +29,7 @@ void setText(const QString &name, const QString &v) {
     ASSERT_TRUE(c) << name.toStdString();
     c->setText(v);
 }
-QString textOf(const QString &name) { return files::controlText(*Form1, name); }
+QString textOf(const QString &name) { return kit::controlText(*Form1, name); }
 
 QStringList itemRow(const QString &level, const QString &name, const QString &plain, const QString &count,
                     const QString &code) {
@@ -123,7 +123,7 @@ struct State {
         TForm1 &f = *Form1;
         State s;
         for (const QString &n : kas::controlNames())
-            s.controls << n + "=" + textOf(n) + (files::controlChecked(f, n) ? "[x]" : "");
+            s.controls << n + "=" + textOf(n) + (kit::controlChecked(f, n) ? "[x]" : "");
         for (int r = 0; r < f.StringGrid7->rowCount(); ++r) s.items.push_back(f.StringGrid7->rowCells(r));
         for (int r = 1; r <= f.st1count; ++r) s.lines.push_back(f.StringGrid1->rowCells(r));
         for (int r = 0; r < f.StringGrid8->rowCount(); ++r) s.conditions.push_back(f.StringGrid8->rowCells(r));
@@ -802,10 +802,10 @@ TEST(EstimateSaveOpen, TheHeaderControlsShowTheDocument) {
             switch (hc.kind) {
             case est::HeaderKind::Text: EXPECT_EQ(f.doc.header.*hc.text, textOf(hc.control)); break;
             case est::HeaderKind::Check:
-                EXPECT_EQ(f.doc.header.*hc.flag, files::controlChecked(f, hc.control));
+                EXPECT_EQ(f.doc.header.*hc.flag, kit::controlChecked(f, hc.control));
                 break;
             case est::HeaderKind::Choice:
-                EXPECT_EQ(f.doc.header.*hc.choice == hc.value, files::controlChecked(f, hc.control));
+                EXPECT_EQ(f.doc.header.*hc.choice == hc.value, kit::controlChecked(f, hc.control));
                 break;
             }
         }

@@ -3,7 +3,7 @@
 #include "kit/steps.h"
 
 #include "files/estimate_file.h"
-#include "files/open_save_form1.h"
+#include "kit/forms/controls.h"
 #include "files/settings_file.h"
 #include "platform/textfile.h"
 
@@ -18,7 +18,7 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-QString textOf(const QString &name) { return files::controlText(*Form1, name); }
+QString textOf(const QString &name) { return kit::controlText(*Form1, name); }
 void setText(const QString &name, const QString &v) {
     if (ui::Control *c = Form1->find(name)) c->setText(v);
 }
@@ -31,7 +31,7 @@ QStringList settingsState(int count = kxt::ReferenceLines) {
         if (l.line >= count || l.control.isEmpty()) continue;
         QStringList names = {l.control};
         if (l.form == kxt::Form::Radio34) names << "RadioButton4";
-        for (const QString &n : names) out << n + "=" + textOf(n) + (files::controlChecked(*Form1, n) ? "[x]" : "");
+        for (const QString &n : names) out << n + "=" + textOf(n) + (kit::controlChecked(*Form1, n) ? "[x]" : "");
     }
     return out;
 }
@@ -307,7 +307,7 @@ TEST(SettingsFiles, ShippedReferenceValuesAreTheDesignedOnes) {
     src.header = &designed.doc.header;
     QStringList expected = kxt::collect(src, kxt::ReferenceLines);
     expected[85] = "";                                      // the data folder: the program folder's own
-    expected[106] = files::controlText(designed, "Edit59"); // the era as designed
+    expected[106] = kit::controlText(designed, "Edit59"); // the era as designed
     expected[92] = "10"; // the consumption-tax rate of today's law, where the window is designed with 8
     const QStringList shipped = txt::readLines(QStringLiteral(SEKISAN_SOURCE_DATA) + "/setutei.kxt");
     ASSERT_EQ(shipped.size(), kxt::ReferenceLines);
@@ -317,7 +317,7 @@ TEST(SettingsFiles, ShippedReferenceValuesAreTheDesignedOnes) {
 
 TEST(SettingsFiles, ControlsTheFileTablesName) {
     TForm1 window;
-    const QStringList missing = files::missingControls(window);
+    const QStringList missing = kit::missingControls(window);
     if (!missing.isEmpty())
         std::cout << "[ WARNING  ] controls named by the file tables that the window lacks: "
                   << missing.join(", ").toStdString() << std::endl;

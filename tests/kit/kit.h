@@ -15,7 +15,9 @@
 //
 // What tests build on it: kit/estimate.h (work items and lines in the
 // grids), kit/sheet.h (blank sheets, sheet rows, a count of sheet builds),
-// and below kit::shippedCopy (a program folder to change before a start).
+// kit/forms/controls.h (a window's controls read by the names the file
+// tables use; the fuzz target links it too) and below kit::shippedCopy (a
+// program folder to change before a start).
 // The kit's model half, kit/model/, needs no window and links the rules
 // only: kit/model/lines.h and kit/model/builders.h (lines, work items and
 // documents by named columns) and kit/model/estimate_gen.h (a generated estimate file of any

@@ -22,6 +22,7 @@
 #include "model/line.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
+#include "kit/forms/controls.h"
 #include "files/settings_file.h"
 #include "platform/quiet_services.h"
 #include "platform/system.h"
@@ -95,7 +96,7 @@ QStringList windowState() {
     for (ui::StringGrid *g : {f.StringGrid1, f.StringGrid7, f.StringGrid8})
         for (int r = 0; r < g->rowCount(); ++r) s << g->rowCells(r).join(u'\x1f');
     for (const QString &n : files::kas::controlNames())
-        s << n + u'=' + files::controlText(f, n) + QChar(files::controlChecked(f, n) ? u'+' : u'-');
+        s << n + u'=' + kit::controlText(f, n) + QChar(kit::controlChecked(f, n) ? u'+' : u'-');
     s << f.caption() << QString::number(f.tree_count) << QString::number(f.st1count) << QString::number(f.kidou)
       << QString::number(f.verj) << QString::number(f.Curitu) << f.Filename;
     return s;
