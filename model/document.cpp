@@ -90,7 +90,8 @@ void removeRow(model::Rows &store, int row) {
 
 // Rows first..last (last -1: to the last row) take new revisions; with
 // `pricing`, the same new pricing revisions.
-void renew(Document &doc, int first, int last, bool pricing) {
+// The revisions follow the rows: rows added take new ones, rows gone lose theirs.
+[[gnu::noinline]] void followRows(Document &doc) {
     std::vector<uint64_t> &revs = doc.lineRevisions, &priced = doc.pricingRevisions;
     const size_t rows = doc.lines.size();
     if (revs.size() > rows) revs.resize(rows);
@@ -98,11 +99,19 @@ void renew(Document &doc, int first, int last, bool pricing) {
     // Rows without a pricing revision of their own take their revision.
     if (priced.size() > rows) priced.resize(rows);
     while (priced.size() < rows) priced.push_back(revs[priced.size()]);
+}
+
+void renew(Document &doc, int first, int last, bool pricing) {
+    const size_t rows = doc.lines.size();
+    if (doc.lineRevisions.size() != rows || doc.pricingRevisions.size() != rows) followRows(doc);
+    uint64_t *revs = doc.lineRevisions.data(), *priced = doc.pricingRevisions.data();
     const int end = last < 0 ? int(rows) - 1 : std::min(last, int(rows) - 1);
+    uint64_t revision = doc.revision;
     for (int r = std::max(first, 0); r <= end; ++r) {
-        revs[size_t(r)] = ++doc.revision;
-        if (pricing) priced[size_t(r)] = revs[size_t(r)];
+        revs[size_t(r)] = ++revision;
+        if (pricing) priced[size_t(r)] = revision;
     }
+    doc.revision = revision;
 }
 
 // Line `row` deleted (line::deleteLine): rows row.. take new revisions; the

@@ -108,6 +108,7 @@ struct Priced {
     double F = 0;  // labour factor of the line's kind
     double Cf = 0; // ceiling-opening factor
     unsigned reads = 0;
+    bool operator==(const Priced &) const = default;
 };
 
 // Prices one line (46 cells) in place. Returns true when it changed anything:

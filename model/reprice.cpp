@@ -20,13 +20,13 @@ size_t slot(uint64_t rev, size_t mask) { return size_t((rev * 0x9E3779B97F4A7C15
 void PricedLines::clear() {
     revs_.clear();
     priced_.clear();
+    written_.clear();
     byRevision_.clear();
     newest_ = 0;
 }
 
-int PricedLines::find(uint64_t rev, int r) {
+int PricedLines::findMoved(uint64_t rev) {
     if (rev == 0) return -1;
-    if (size_t(r) < revs_.size() && revs_[size_t(r)] == rev) return r;
     // Lines move in runs: the row after the last one found elsewhere.
     if (size_t(next_) < revs_.size() && revs_[size_t(next_)] == rev) return next_++;
     // A line written since has a revision newer than every one noted.
@@ -46,22 +46,30 @@ int PricedLines::find(uint64_t rev, int r) {
 
 void PricedLines::begin(size_t rows) {
     next_ = 0;
-    nextRevs_.assign(rows, 0);
-    nextPriced_.resize(rows);
-    nextNewest_ = 0;
+    rows_ = rows;
+    written_.clear();
+    // Without records there is nothing to find: none has to wait.
+    direct_ = revs_.empty();
+    wrote_ = false;
+    if (revs_.size() < rows) {
+        revs_.resize(rows, 0);
+        priced_.resize(rows);
+    }
 }
 
 void PricedLines::finish(bool keepBeyond) {
-    if (keepBeyond)
-        for (size_t r = nextRevs_.size(); r < revs_.size(); ++r) {
-            nextRevs_.push_back(revs_[r]);
-            nextPriced_.push_back(priced_[r]);
-            nextNewest_ = std::max(nextNewest_, revs_[r]);
-        }
-    std::swap(revs_, nextRevs_);
-    std::swap(priced_, nextPriced_);
-    newest_ = nextNewest_;
-    byRevision_.clear();
+    for (const Record &w : written_) {
+        revs_[size_t(w.row)] = w.rev;
+        priced_[size_t(w.row)] = w.priced;
+        newest_ = std::max(newest_, w.rev);
+    }
+    const bool cut = !keepBeyond && revs_.size() > rows_;
+    if (cut) {
+        revs_.resize(rows_);
+        priced_.resize(rows_);
+    }
+    if (cut || wrote_ || !written_.empty()) byRevision_.clear();
+    written_.clear();
 }
 
 void PricedLines::index() {
@@ -188,19 +196,28 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
     int r = 1;
     try {
         for (; r <= last; ++r) {
+            if (change == 0) {
+                // Mostly the lines stand as they were priced, in runs.
+                const int end = priced.standingUpTo(doc.pricingRevisions, rows, r, last);
+                if (end > last) break;
+                r = end;
+            }
             if (change == Everything) model::prefetchAhead(rows, r, last);
             else if (change & LabourPrice) prefetchLabour(rows, r, last);
             QStringList &row = rows[size_t(r)];
             if (row.isEmpty()) {
                 pricing::priceLine(row, in.settings, step, items, nullptr, nullptr, in.texts);
+                priced.drop(r, -1);
                 continue;
             }
             const uint64_t rev = doc.pricingRevisions[size_t(r)];
+            int k = -1; // the row of the line's record
             if (change != Everything) {
-                if (const int k = priced.find(rev, r); k >= 0) {
+                k = priced.find(rev, r);
+                if (k >= 0) {
                     const pricing::Priced was = priced.priced(k);
                     if (change == 0) {
-                        priced.settle(r, rev, was);
+                        priced.settle(r, k, rev, was);
                         continue;
                     }
                     if (!(was.reads & change)) {
@@ -212,7 +229,7 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
                             written(r);
                             ++out.labourRepriced;
                         }
-                        priced.settle(r, doc.pricingRevisions[size_t(r)], was);
+                        priced.settle(r, k, doc.pricingRevisions[size_t(r)], was);
                         continue;
                     }
                 }
@@ -221,7 +238,8 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
             pricing::Priced read;
             ++out.pricedInFull;
             if (pricing::priceLine(row, in.settings, step, items, &settles, &read, in.texts)) written(r);
-            if (settles) priced.settle(r, doc.pricingRevisions[size_t(r)], read);
+            if (settles) priced.settle(r, k, doc.pricingRevisions[size_t(r)], read);
+            else priced.drop(r, k);
         }
     } catch (...) {
         // The line that stopped the pass may be written in part.

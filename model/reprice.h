@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -43,34 +44,74 @@ struct PricingInputs {
 // revision noted for it stands as the pricing leaves it under the inputs of
 // that pass. Lines mostly stand in the rows they were priced in; a line that
 // moved since (an order, a deletion above it) is found by its revision.
+// A pass notes what differs from the records as it goes, and writes it once
+// it has met every line: until then the records are those of the last pass.
 class PricedLines {
 public:
     void clear();
     // The row the line of revision `rev`, now in row r, was priced in; -1
-    // when it was not.
-    int find(uint64_t rev, int r);
-    const pricing::Priced &priced(int row) const { return priced_[size_t(row)]; }
-
-    // The records of the next pass, for rows 0..rows - 1: none yet.
-    void begin(size_t rows);
-    // Line row r stands priced at revision rev.
-    void settle(int r, uint64_t rev, const pricing::Priced &priced) {
-        nextRevs_[size_t(r)] = rev;
-        nextPriced_[size_t(r)] = priced;
-        nextNewest_ = std::max(nextNewest_, rev);
+    // when it was not. Mostly it is row r.
+    int find(uint64_t rev, int r) {
+        if (size_t(r) < revs_.size() && revs_[size_t(r)] == rev && rev != 0) return r;
+        return findMoved(rev);
     }
-    // The next pass's records replace these; with `keepBeyond`, the records
-    // of rows past the pass's (lines it did not meet, priced under the same
+    const pricing::Priced &priced(int row) const { return priced_[size_t(row)]; }
+    // The first row from r on (at most last + 1) whose line does not stand
+    // in it as noted: rows r.. up to it hold the lines of the revisions
+    // (`revs`, by row) noted for them, none of them a row without cells.
+    int standingUpTo(const std::vector<uint64_t> &revs, const model::Rows &rows, int r, int last) const {
+        const int end = std::min<int>(last + 1, int(revs_.size()));
+        while (r < end && revs_[size_t(r)] == revs[size_t(r)] && !rows[size_t(r)].isEmpty()) ++r;
+        return r;
+    }
+
+    // A pass over rows 1..rows - 1 begins.
+    void begin(size_t rows);
+    // Line row r, whose record was found in row k (-1: none), stands priced
+    // at revision rev. A record of the line's own row is the line's: no other
+    // line looks for it, and it is written at once.
+    void settle(int r, int k, uint64_t rev, const pricing::Priced &priced) {
+        if (direct_ || k == r) {
+            revs_[size_t(r)] = rev;
+            priced_[size_t(r)] = priced;
+            newest_ = std::max(newest_, rev);
+            wrote_ = true;
+        } else if (revs_[size_t(r)] != rev || !(priced_[size_t(r)] == priced)) {
+            written_.push_back({r, rev, priced});
+        }
+    }
+    // Line row r, whose record was found in row k, does not stand priced.
+    void drop(int r, int k) {
+        if (revs_[size_t(r)] == 0) return;
+        if (k == r) {
+            revs_[size_t(r)] = 0;
+            wrote_ = true;
+        } else {
+            written_.push_back({r, 0, {}});
+        }
+    }
+    // The pass's records replace these; with `keepBeyond`, the records of
+    // rows past the pass's (lines it did not meet, priced under the same
     // inputs) stay.
     void finish(bool keepBeyond);
 
 private:
+    int findMoved(uint64_t rev);
     void index();
 
-    std::vector<uint64_t> revs_, nextRevs_;
-    std::vector<pricing::Priced> priced_, nextPriced_;
+    struct Record {
+        int row;
+        uint64_t rev;
+        pricing::Priced priced;
+    };
+    std::vector<uint64_t> revs_;
+    std::vector<pricing::Priced> priced_;
+    std::vector<Record> written_;                      // the records of the pass that differ
+    size_t rows_ = 0;                                  // the rows of the pass
+    bool direct_ = false; // the pass began without records: it notes its own at once
+    bool wrote_ = false;  // the pass wrote a record at once
     std::vector<std::pair<uint64_t, int>> byRevision_; // made when a line is not in its row; revision 0: free
-    uint64_t newest_ = 0, nextNewest_ = 0;             // the newest revision noted
+    uint64_t newest_ = 0;                              // at least the newest revision noted
     int next_ = 0;                                     // the row after the last line found out of its row
 };
 
