@@ -87,6 +87,18 @@ Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCe
 // Whoever writes doc.lines other than through apply() and replace() tells it
 // here (the line grid does, of every write into its store).
 void touchLines(Document &doc, int first = 0, int last = -1);
+// Row `row` of the lines written: touchLines(doc, row, row), at once where
+// the revisions reach the row.
+inline void touchLine(Document &doc, int row) {
+    const size_t rows = doc.lines.size();
+    if (row >= 0 && size_t(row) < rows && doc.lineRevisions.size() == rows && doc.pricingRevisions.size() == rows) {
+        const uint64_t revision = ++doc.revision;
+        doc.lineRevisions[size_t(row)] = revision;
+        doc.pricingRevisions[size_t(row)] = revision;
+    } else {
+        touchLines(doc, row, row);
+    }
+}
 // The revision of line row `row`; 0, which no write gives, for a row the
 // revisions do not reach (written without a word to touchLines).
 inline uint64_t lineRevision(const Document &doc, int row) {

@@ -190,7 +190,7 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
             if (!txt::isBlank(doc.items[size_t(r)].at(WorkItem::PaintSubmit))) out.itemsWritten = true;
     };
     auto written = [&](int r) {
-        touchLines(doc, r, r);
+        touchLine(doc, r);
         out.linesWritten = true;
     };
     int r = 1;
