@@ -28,7 +28,7 @@ struct Document {
     // The revision of each row of `lines`, one a row: every write of a row's
     // cells gives it a new one, drawn from `revision`, so that no two states
     // of the lines share one. The revisions move with their lines (an order,
-    // a deletion) and the recalculation knows by them which lines it priced.
+    // a deletion) and the duplicate-price check knows by them which lines it met.
     std::vector<uint64_t> lineRevisions;
     // The pricing revision of each row of `lines`: the revision the row took
     // when a cell that the pricing reads or writes (pricing::pricedColumn)
