@@ -1,6 +1,7 @@
 // Pricing of a 10,000-line estimate: the recalculation of every line
-// (Button75) and 1,000 single-cell writes through Button51, each of which
-// must leave the lines as a full recalculation would.
+// (Button75), 1,000 single-cell writes through Button51, each of which
+// must leave the lines as a full recalculation would, and the
+// recalculation after a deletion and a sort.
 
 #include "app/forms.h"
 #include "bench/program.h"
@@ -108,5 +109,21 @@ void BM_SingleCellWrites1000(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_SingleCellWrites1000)->Unit(benchmark::kMillisecond);
+
+// A line deleted near the top of the 10,000-line estimate (Button143: the
+// lines below move up), the lines put in input order again (Button48: their
+// input numbers close up), then the recalculation: the lines that moved or
+// were renumbered stand priced.
+void BM_DeleteSortRecalc10000(benchmark::State &state) {
+    TForm1 &f = program10000();
+    for (auto _ : state) {
+        f.uy1 = 2;
+        f.Button143Click();
+        f.Button48Click();
+        f.recalculate();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DeleteSortRecalc10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "model/document.h"
 
 #include "model/line.h"
+#include "model/pricing.h"
 #include "model/workitems.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ void growTo(model::Rows &store, size_t rows, int width) {
         }
 }
 
-// The cells written; `written(row)` is told of each row whose cell took another text.
+// The cells written; `written(row, col)` is told of each cell that took another text.
 template <typename Written>
 void writeCells(model::Rows &store, const std::vector<est::CellWrite> &cells, int width, Written written) {
     for (const est::CellWrite &w : cells) {
@@ -28,7 +29,7 @@ void writeCells(model::Rows &store, const std::vector<est::CellWrite> &cells, in
         growTo(store, size_t(w.row) + 1, width);
         if (model::cellAt(store, w.col, w.row) == w.text) continue;
         model::setCellAt(store, w.col, w.row, w.text);
-        written(w.row);
+        written(w.row, w.col);
     }
 }
 
@@ -87,23 +88,66 @@ void removeRow(model::Rows &store, int row) {
     store.push_back(std::move(emptied));
 }
 
+// Rows first..last (last -1: to the last row) take new revisions; with
+// `pricing`, the same new pricing revisions.
+// The revisions follow the rows: rows added take new ones, rows gone lose theirs.
+[[gnu::noinline]] void followRows(Document &doc) {
+    std::vector<uint64_t> &revs = doc.lineRevisions, &priced = doc.pricingRevisions;
+    const size_t rows = doc.lines.size();
+    if (revs.size() > rows) revs.resize(rows);
+    while (revs.size() < rows) revs.push_back(++doc.revision);
+    // Rows without a pricing revision of their own take their revision.
+    if (priced.size() > rows) priced.resize(rows);
+    while (priced.size() < rows) priced.push_back(revs[priced.size()]);
+}
+
+void renew(Document &doc, int first, int last, bool pricing) {
+    const size_t rows = doc.lines.size();
+    if (doc.lineRevisions.size() != rows || doc.pricingRevisions.size() != rows) followRows(doc);
+    uint64_t *revs = doc.lineRevisions.data(), *priced = doc.pricingRevisions.data();
+    const int end = last < 0 ? int(rows) - 1 : std::min(last, int(rows) - 1);
+    uint64_t revision = doc.revision;
+    for (int r = std::max(first, 0); r <= end; ++r) {
+        revs[size_t(r)] = ++revision;
+        if (pricing) priced[size_t(r)] = revision;
+    }
+    doc.revision = revision;
+}
+
+// Line `row` deleted (line::deleteLine): rows row.. take new revisions; the
+// cells of columns 1.. moved up one row, and their pricing revisions with
+// them, where the row above held at least as many cells. The last row,
+// emptied, takes a new pricing revision too.
+void deleted(Document &doc, int row) {
+    renew(doc, row, -1, false);
+    std::vector<uint64_t> &priced = doc.pricingRevisions;
+    const int last = int(doc.lines.size()) - 1;
+    for (int r = row; r < last; ++r)
+        priced[size_t(r)] = doc.lines[size_t(r)].size() >= doc.lines[size_t(r + 1)].size()
+                                ? priced[size_t(r + 1)]
+                                : doc.lineRevisions[size_t(r)];
+    if (last >= row) priced[size_t(last)] = doc.lineRevisions[size_t(last)];
+}
+
 } // namespace
 
 Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     Applied done;
     auto touch = [&doc](int row) { touchLines(doc, row, row); };
+    auto touchCell = [&doc](int row, int col) { renew(doc, row, row, pricing::pricedColumn(col)); };
     touchLines(doc, int(doc.lines.size())); // the revisions follow the rows first
     for (int row : c.removedLines) {
         const int before = doc.lineCount;
         doc.lineCount = line::deleteLine(doc.lines, row, doc.lineCount);
-        if (doc.lineCount != before) touchLines(doc, row);
+        if (doc.lineCount != before) deleted(doc, row);
     }
     if (isOrder(c.lineOrder, doc.lines.size())) {
         reorder(doc.lines, c.lineOrder);
         reorder(doc.lineRevisions, c.lineOrder);
+        reorder(doc.pricingRevisions, c.lineOrder);
     }
     writeRows(doc.lines, c.lineRows, line::ColumnCount, touch);
-    if (cells == LineCells::Write) writeCells(doc.lines, c.lines, line::ColumnCount, touch);
+    if (cells == LineCells::Write) writeCells(doc.lines, c.lines, line::ColumnCount, touchCell);
     if (c.lineCount) doc.lineCount = *c.lineCount;
     if (c.lineGridRows) setRowCount(doc.lines, *c.lineGridRows, line::ColumnCount);
     if (c.lineTitles) {
@@ -115,7 +159,7 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     for (int row : c.removedItems) removeRow(doc.items, row);
     if (isOrder(c.itemOrder, doc.items.size())) reorder(doc.items, c.itemOrder);
     writeRows(doc.items, c.itemRows, WorkItem::Columns, [](int) {});
-    writeCells(doc.items, c.items, WorkItem::Columns, [](int) {});
+    writeCells(doc.items, c.items, WorkItem::Columns, [](int, int) {});
     if (c.itemCount) doc.itemCount = *c.itemCount;
     if (c.itemGridRows) setRowCount(doc.items, *c.itemGridRows, WorkItem::Columns);
     if (c.itemTitles) writeRow(doc.items, 0, *c.itemTitles, WorkItem::Columns);
@@ -138,16 +182,10 @@ void replace(Document &doc, Document &&loaded) {
     doc.lineCount = loaded.lineCount;
     doc.itemCount = loaded.itemCount;
     doc.lineRevisions.clear();
+    doc.pricingRevisions.clear();
     touchLines(doc);
 }
 
-void touchLines(Document &doc, int first, int last) {
-    std::vector<uint64_t> &revs = doc.lineRevisions;
-    const size_t rows = doc.lines.size();
-    if (revs.size() > rows) revs.resize(rows);
-    while (revs.size() < rows) revs.push_back(++doc.revision);
-    const int end = last < 0 ? int(rows) - 1 : std::min(last, int(rows) - 1);
-    for (int r = std::max(first, 0); r <= end; ++r) revs[size_t(r)] = ++doc.revision;
-}
+void touchLines(Document &doc, int first, int last) { renew(doc, first, last, true); }
 
 } // namespace est

@@ -29,8 +29,15 @@ struct Document {
     // The revision of each row of `lines`, one a row: every write of a row's
     // cells gives it a new one, drawn from `revision`, so that no two states
     // of the lines share one. The revisions move with their lines (an order,
-    // a deletion) and the recalculation knows by them which lines it priced.
+    // a deletion) and the duplicate-price check knows by them which lines it met.
     std::vector<uint64_t> lineRevisions;
+    // The pricing revision of each row of `lines`: the revision the row took
+    // when a cell that the pricing reads or writes (pricing::pricedColumn)
+    // last changed. It moves with its line as lineRevisions do, and also
+    // where the line's cells move up a deletion; a write of only the other
+    // columns (line::No, the names, the links) leaves it. The recalculation
+    // knows by it which lines stand priced.
+    std::vector<uint64_t> pricingRevisions;
     uint64_t revision = 0; // the last revision given
     int32_t lineCount = 0; // st1count
     int32_t itemCount = 0; // tree_count
@@ -68,20 +75,42 @@ enum class LineCells { Write, LeaveToCaller };
 // order that is not a permutation of rows the store holds is left alone.
 // Every line row written takes a new revision (for a cell, only when its text
 // changes), and so do the rows below a deleted line, whose cells move up; an
-// order moves the revisions with their lines.
+// order moves the revisions with their lines. The pricing revision of a row
+// is renewed with it where a whole row or a cell the pricing reads is
+// written; the pricing revisions of the rows below a deleted line move up
+// with their cells.
 Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCells::Write);
 
 // Rows first..last of the lines written (last -1: to the last row): each
-// takes a new revision. The revisions follow the rows of `lines` first: rows
-// added after the last one take new revisions and rows gone lose theirs.
+// takes a new revision, and the same new pricing revision. The revisions
+// follow the rows of `lines` first: rows added after the last one take new revisions and rows gone lose theirs.
 // Whoever writes doc.lines other than through apply() and replace() tells it
 // here (the line grid does, of every write into its store).
 void touchLines(Document &doc, int first = 0, int last = -1);
+// Row `row` of the lines written: touchLines(doc, row, row), at once where
+// the revisions reach the row.
+inline void touchLine(Document &doc, int row) {
+    const size_t rows = doc.lines.size();
+    if (row >= 0 && size_t(row) < rows && doc.lineRevisions.size() == rows && doc.pricingRevisions.size() == rows) {
+        const uint64_t revision = ++doc.revision;
+        doc.lineRevisions[size_t(row)] = revision;
+        doc.pricingRevisions[size_t(row)] = revision;
+    } else {
+        touchLines(doc, row, row);
+    }
+}
 // The revision of line row `row`; 0, which no write gives, for a row the
 // revisions do not reach (written without a word to touchLines).
 inline uint64_t lineRevision(const Document &doc, int row) {
     return row >= 0 && size_t(row) < doc.lineRevisions.size() && doc.lineRevisions.size() == doc.lines.size()
                ? doc.lineRevisions[size_t(row)]
+               : 0;
+}
+
+// The pricing revision of line row `row`; 0 as for lineRevision.
+inline uint64_t pricingRevision(const Document &doc, int row) {
+    return row >= 0 && size_t(row) < doc.pricingRevisions.size() && doc.pricingRevisions.size() == doc.lines.size()
+               ? doc.pricingRevisions[size_t(row)]
                : 0;
 }
 

@@ -518,6 +518,16 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     return w.finish();
 }
 
+bool pricedColumn(int col) {
+    static constexpr quint64 kPriced = [] {
+        quint64 m = quint64(1) << C | quint64(1) << Qty | quint64(1) << Price | quint64(1) << Kind;
+        for (int c = LabourFactor; c <= Consumables; ++c) m |= quint64(1) << c;
+        for (int c = BaseComp; c <= ItemRow; ++c) m |= quint64(1) << c;
+        return m;
+    }();
+    return col >= 0 && col < 64 && (kPriced >> col & 1);
+}
+
 namespace {
 
 // A labour cell holds the text of its amount under the settings the line was

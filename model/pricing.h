@@ -108,6 +108,7 @@ struct Priced {
     double F = 0;  // labour factor of the line's kind
     double Cf = 0; // ceiling-opening factor
     unsigned reads = 0;
+    bool operator==(const Priced &) const = default;
 };
 
 // Prices one line (46 cells) in place. Returns true when it changed anything:
@@ -120,6 +121,14 @@ struct Priced {
 // `texts`, when given, are the number texts the cells written take.
 bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles = nullptr,
                Priced *priced = nullptr, NumberTexts *texts = nullptr);
+
+// Whether the pricing of a line reads or writes its column `col`: the code
+// (column 2), the quantity, the price, the kind, the rates and factors, the
+// derived cells, the copper base rates and factor and the work item's row.
+// The other columns (the number, the names and specifications, the unit, the
+// links to the work item by name and code, the input number) it never meets:
+// a line that differs from a priced one only there stands priced too.
+bool pricedColumn(int col);
 
 // Writes the labour and ceiling-opening cells of a line (46 cells) that
 // stands as priceLine left it, with `priced`, under settings `was` that

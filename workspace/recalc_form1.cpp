@@ -6,148 +6,18 @@
 #include "platform/numbers.h"
 #include "model/sheetrow.h"
 #include "model/pricing.h"
-#include "model/workitems.h"
+#include "model/reprice.h"
 
 #include "model/document.h"
 
 #include <algorithm>
-#include <bit>
+#include <exception>
 #include <utility>
 #include <vector>
 
-namespace recalc {
-
-// What a pass reads from outside the lines. Two passes with equal inputs
-// price an unchanged line identically. Which lines a pass prices (st1count)
-// is no input: a line's pricing does not depend on it.
-struct Inputs {
-    int treeCount = 0;
-    pricing::Settings settings;
-    QString step;
-    QStringList paintRates; // StringGrid7's painting submission rates, every row
-};
-
-// What changed between the inputs of two passes, as the lines read it: the
-// pricing::SettingRead bits of the settings that changed, LabourPrice, or
-// Everything when every line must be priced again in full.
-enum Change : unsigned { LabourPrice = 1u << 8, Everything = 1u << 9 };
-
-// Whether a pass can write into a work item: the pricing gives a blank
-// painting rate of a work item that a line points to its default.
-bool itemsWritable(const Inputs &in) {
-    const int last = std::min<int>(in.treeCount, int(in.paintRates.size()) - 1);
-    for (int r = 1; r <= last; ++r)
-        if (txt::isBlank(in.paintRates.at(r))) return true;
-    return false;
-}
-
-unsigned changes(const Inputs &was, const Inputs &now) {
-    const pricing::Settings &a = was.settings, &b = now.settings;
-    if (a.fractionalQuantity != b.fractionalQuantity) return Everything;
-    // The work items reach a line's cells nowhere; they matter only where
-    // the pricing would write a default into one of them.
-    if ((was.treeCount != now.treeCount || was.paintRates != now.paintRates) && itemsWritable(now)) return Everything;
-    unsigned c = 0;
-    if (a.roumutanka != b.roumutanka) c |= LabourPrice;
-    if (a.zatuzaihi != b.zatuzaihi) c |= pricing::ReadsConsumablesRate;
-    if (a.Curitu != b.Curitu || a.curituText != b.curituText || a.manualCopper != b.manualCopper)
-        c |= pricing::ReadsCopper;
-    if (was.step != now.step) c |= pricing::ReadsStep;
-    return c;
-}
-
-// The lines a pass left priced, by row: the revision each line had once
-// priced (0: none) and what its pricing read. A line that still has the
-// revision noted for it stands as the pricing leaves it under the inputs of
-// that pass. Lines mostly stand in the rows they were priced in; a line that
-// moved since (a sort, a deletion above it) is found by its revision.
-class PricedLines {
-public:
-    void clear() {
-        revs_.clear();
-        priced_.clear();
-        byRevision_.clear();
-        newest_ = 0;
-    }
-    // The row the line of revision `rev`, now in row r, was priced in; -1
-    // when it was not.
-    int find(uint64_t rev, int r) {
-        if (rev == 0) return -1;
-        if (size_t(r) < revs_.size() && revs_[size_t(r)] == rev) return r;
-        // Lines move in runs: the row after the last one found elsewhere.
-        if (size_t(next_) < revs_.size() && revs_[size_t(next_)] == rev) return next_++;
-        // A line written since has a revision newer than every one noted.
-        if (rev > newest_) return -1;
-        if (byRevision_.empty()) index();
-        const size_t mask = byRevision_.size() - 1;
-        for (size_t i = slot(rev, mask);; i = (i + 1) & mask) {
-            const auto &[held, row] = byRevision_[i];
-            if (held == 0) return -1;
-            if (held == rev) {
-                next_ = row + 1;
-                return row;
-            }
-        }
-    }
-    const pricing::Priced &priced(int row) const { return priced_[size_t(row)]; }
-
-    // The records of the next pass, for rows 0..rows - 1: none yet.
-    void begin(size_t rows) {
-        next_ = 0;
-        nextRevs_.assign(rows, 0);
-        nextPriced_.resize(rows);
-        nextNewest_ = 0;
-    }
-    // Line row r stands priced at revision rev.
-    void settle(int r, uint64_t rev, const pricing::Priced &priced) {
-        nextRevs_[size_t(r)] = rev;
-        nextPriced_[size_t(r)] = priced;
-        nextNewest_ = std::max(nextNewest_, rev);
-    }
-    // The next pass's records replace these; with `keepBeyond`, the records
-    // of rows past the pass's (lines it did not meet, priced under the same
-    // inputs) stay.
-    void finish(bool keepBeyond) {
-        if (keepBeyond)
-            for (size_t r = nextRevs_.size(); r < revs_.size(); ++r) {
-                nextRevs_.push_back(revs_[r]);
-                nextPriced_.push_back(priced_[r]);
-                nextNewest_ = std::max(nextNewest_, revs_[r]);
-            }
-        std::swap(revs_, nextRevs_);
-        std::swap(priced_, nextPriced_);
-        newest_ = nextNewest_;
-        byRevision_.clear();
-    }
-
-private:
-    // The rows by revision: open addressing, at most half full.
-    static size_t slot(uint64_t rev, size_t mask) { return size_t((rev * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
-    void index() {
-        byRevision_.assign(std::bit_ceil(2 * revs_.size() + 2), {0, -1});
-        const size_t mask = byRevision_.size() - 1;
-        for (size_t r = 0; r < revs_.size(); ++r) {
-            if (revs_[r] == 0) continue;
-            size_t i = slot(revs_[r], mask);
-            while (byRevision_[i].first != 0) i = (i + 1) & mask;
-            byRevision_[i] = {revs_[r], int(r)};
-        }
-    }
-
-    std::vector<uint64_t> revs_, nextRevs_;
-    std::vector<pricing::Priced> priced_, nextPriced_;
-    std::vector<std::pair<uint64_t, int>> byRevision_; // made when a line is not in its row; revision 0: free
-    uint64_t newest_ = 0, nextNewest_ = 0;             // the newest revision noted
-    int next_ = 0;                                     // the row after the last line found out of its row
-};
-
-} // namespace recalc
-
-// Lines known to stand at the result of a pass, kept by the main window.
+// What the main window keeps of its recalculations and duplicate-price checks.
 struct TForm1::RecalcCache {
-    bool valid = false;
-    recalc::Inputs inputs;
-    recalc::PricedLines priced;
+    est::RepriceMemory priced; // the last pass
 
     // The revisions of the lines of the last duplicate-price check that found
     // no conflict, sorted. unconflicted: there is such a check.
@@ -157,120 +27,20 @@ struct TForm1::RecalcCache {
 
 namespace {
 
-using recalc::Everything;
-using recalc::Inputs;
-using recalc::LabourPrice;
-
-Inputs currentInputs(TForm1 &f) {
-    Inputs in;
-    in.treeCount = f.tree_count;
+// The recalculation: the document prices its lines under the window's
+// settings and step, and the window shows what the pass wrote.
+void pricingPass(TForm1 &f) {
+    if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
+    est::PricingInputs in;
     in.settings = f.pricingSettings();
     in.step = f.ComboBox42->text();
-    const auto &items = f.StringGrid7->rows();
-    in.paintRates.reserve(qsizetype(items.size()));
-    for (const QStringList &row : items) in.paintRates.append(row.value(WorkItem::PaintSubmit));
-    return in;
-}
-
-// A pass that writes only the labour cells of most lines touches of a line
-// the header of its storage, its labour cell and the header of that cell's
-// string (a header lies just before the first element): they are asked for
-// well ahead.
-inline void prefetchBefore(const void *p) { __builtin_prefetch(static_cast<const char *>(p) - 1, 1); }
-void prefetchLabour(const std::vector<QStringList> &rows, int r, int last) {
-    if (r + 32 <= last) {
-        const QStringList &l = rows[size_t(r + 32)];
-        if (l.size() > line::Labour) {
-            prefetchBefore(l.constData());
-            __builtin_prefetch(&l.at(line::Labour), 1);
-        }
-    }
-    if (r + 16 <= last) {
-        const QStringList &l = rows[size_t(r + 16)];
-        if (l.size() > line::Labour) prefetchBefore(l.at(line::Labour).constData());
-    }
-}
-
-// One pass over lines 1..st1count; the result is the same as pricing all.
-// A line whose revision is the one it was priced at, under the inputs of the
-// last pass, is skipped when those inputs have not changed, gets its labour
-// cells priced again when only the labour unit price changed, and is priced
-// in full only when a changed input reaches it. A line the pass writes takes
-// a new revision, and the pass notes that one as priced.
-void pricingPass(TForm1 &f) {
-    const Inputs before = currentInputs(f);
-    est::Document &doc = f.doc;
-    std::vector<QStringList> &rows = doc.lines;
-    const int last = std::min<int>(f.st1count, int(rows.size()) - 1);
-    if (last < 1) return;
-    // Rows written without a word to the document: all count as written.
-    if (doc.lineRevisions.size() != rows.size()) est::touchLines(doc);
-
-    if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
-    TForm1::RecalcCache &cache = *f.recalcCache;
-    const unsigned change = cache.valid ? recalc::changes(cache.inputs, before) : Everything;
-    recalc::PricedLines &priced = cache.priced;
-    if (change == Everything) priced.clear();
-    cache.valid = false;
-    priced.begin(size_t(last) + 1);
-
-    pricing::Step step(before.step);
-    pricing::ItemRows items{&f.StringGrid7->rows(), f.tree_count};
-
-    auto finish = [&] {
-        if (step.rewritten()) f.ComboBox42->setText(step.text());
-        f.StringGrid1->ownerWrote();
-        f.StringGrid7->cellsChanged();
-    };
-    int r = 1;
-    try {
-        for (; r <= last; ++r) {
-            if (change == Everything) model::prefetchAhead(rows, r, last);
-            else if (change & LabourPrice) prefetchLabour(rows, r, last);
-            QStringList &row = rows[size_t(r)];
-            if (row.isEmpty()) {
-                pricing::priceLine(row, before.settings, step, items, nullptr, nullptr, &f.pricingTexts);
-                continue;
-            }
-            const uint64_t rev = doc.lineRevisions[size_t(r)];
-            if (change != Everything) {
-                if (const int k = priced.find(rev, r); k >= 0) {
-                    const pricing::Priced was = priced.priced(k);
-                    if (change == 0) {
-                        priced.settle(r, rev, was);
-                        continue;
-                    }
-                    if (!(was.reads & change)) {
-                        // The step is taken as the line's pricing would take
-                        // it: the first line gives an empty step its default.
-                        step.take();
-                        if ((change & LabourPrice) && !pricing::labourStays(was, cache.inputs.settings, before.settings)) {
-                            pricing::priceLabour(row, was, cache.inputs.settings, before.settings, &f.pricingTexts);
-                            est::touchLines(doc, r, r);
-                        }
-                        priced.settle(r, doc.lineRevisions[size_t(r)], was);
-                        continue;
-                    }
-                }
-            }
-            bool settles = false;
-            pricing::Priced read;
-            if (pricing::priceLine(row, before.settings, step, items, &settles, &read, &f.pricingTexts))
-                est::touchLines(doc, r, r);
-            if (settles) priced.settle(r, doc.lineRevisions[size_t(r)], read);
-        }
-    } catch (...) {
-        // The line that stopped the pass may be written in part.
-        est::touchLines(doc, r, r);
-        priced.clear();
-        finish();
-        throw;
-    }
-    // The records of lines past the last one stand while the inputs do.
-    priced.finish(change == 0);
-    finish();
-    cache.inputs = currentInputs(f);
-    cache.valid = true;
+    in.texts = &f.pricingTexts;
+    const est::RepriceResult done = est::reprice(f.doc, in, f.recalcCache->priced);
+    if (!done.ran) return;
+    if (done.stepRewritten) f.ComboBox42->setText(done.step);
+    f.StringGrid1->ownerWrote();
+    f.StringGrid7->cellsChanged();
+    if (done.error) std::rethrow_exception(done.error);
 }
 
 } // namespace
