@@ -610,13 +610,21 @@ void Label::fitToText() {
 
 void Label::settleSize() {
     sizePending_ = false;
-    QFontMetrics fm(widget_ ? fitFont_ : shownFont());
     int w = designedWidth_, h = designedHeight_;
     if (!caption_.isEmpty()) {
-        w = std::max(w, fm.horizontalAdvance(caption_) + 2);
-        h = std::max(h, fm.height());
+        const QSize extent = textExtent(widget_ ? fitFont_ : shownFont());
+        w = std::max(w, extent.width() + 2);
+        h = std::max(h, extent.height());
     }
     if (w != width_ || h != height_) Control::setBounds(left_, top_, w, h);
+}
+
+QSize Label::textExtent(const QFont &f) {
+    if (!measured_.known || measured_.text != caption_ || measured_.font != f) {
+        const QFontMetrics fm(f);
+        measured_ = {caption_, f, QSize(fm.horizontalAdvance(caption_), fm.height()), true};
+    }
+    return measured_.size;
 }
 
 bool Label::ownsBackground() const { return !transparent && color_.isValid(); }

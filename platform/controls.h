@@ -265,6 +265,17 @@ private:
     void fitToText();
     QFont fitFont_; // the widget's font when the text was given
     int designedWidth_ = 0, designedHeight_ = 0;
+    // The caption's extent in a font, measured again only for another
+    // caption or font: a label is moved and sized many times by the
+    // layout, and each move asks for its size.
+    struct Extent {
+        QString text;
+        QFont font;
+        QSize size;
+        bool known = false;
+    };
+    Extent measured_;
+    QSize textExtent(const QFont &f);
 };
 
 class Edit : public Control {

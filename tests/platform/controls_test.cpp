@@ -227,6 +227,32 @@ TEST_F(Bare, LabelsFitTheirTextWhenReadOrShown) {
     form->hide();
 }
 
+// A label moved by the layout keeps the size of its caption in its font, and
+// each new caption or font is measured anew.
+TEST_F(Bare, MovedLabelsFitEachNewCaptionAndFont) {
+    form->make<ui::Panel>("P", "Form", 0, 0, 380, 280, "", "hidden");
+    auto *l = form->make<ui::Label>("L", "P", 5, 5, 20, 10, "");
+    const QString a = QStringLiteral("見積"), b = QStringLiteral("見積条件書の項目");
+    struct Step {
+        QString caption;
+        int fontSize;
+    };
+    const Step steps[] = {{a, 9}, {a, 9}, {b, 9}, {b, 14}, {b + b, 14}, {b + b, 14}};
+    int top = 5;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(qPrintable(s.caption + " " + QString::number(s.fontSize)));
+        l->setCaption(s.caption);
+        if (s.fontSize != l->fontSize()) l->setFontSize(s.fontSize);
+        l->setTop(++top);
+        l->setLeft(top);
+        QFont f = l->shownFont();
+        EXPECT_EQ(l->width(), QFontMetrics(f).horizontalAdvance(s.caption) + 2);
+        EXPECT_EQ(l->height(), std::max(10, QFontMetrics(f).height()));
+        EXPECT_EQ(l->top(), top);
+        EXPECT_EQ(l->left(), top);
+    }
+}
+
 // Designed values split at each comma that starts a key (lower-case letters
 // followed by "=", "," or the end); other commas stay in the value.
 TEST_F(Bare, DesignedValuesSplitAtCommasThatStartAKey) {
