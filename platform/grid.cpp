@@ -120,10 +120,13 @@ public:
                 g_->onDrawCell(col, row, st, look);
             } catch (...) {}
         }
-        p->save();
         QColor bg = look.background.isValid() ? look.background
                                               : (sel ? opt.palette.highlight().color() : opt.palette.base().color());
         p->fillRect(opt.rect, bg);
+        const bool framed = st == CellState::Focused && opt.widget && opt.widget->hasFocus();
+        // An empty cell shows its background alone.
+        if (look.text.isEmpty() && !framed) return;
+        p->save();
         QColor fg = look.foreground.isValid()
                         ? look.foreground
                         : (sel ? opt.palette.highlightedText().color() : opt.palette.text().color());
@@ -135,7 +138,7 @@ public:
         int al = look.align == 1 ? Qt::AlignRight : look.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         p->drawText(tr, al | Qt::AlignVCenter, look.text);
         // The grid holding the keyboard frames its current cell.
-        if (st == CellState::Focused && opt.widget && opt.widget->hasFocus()) {
+        if (framed) {
             p->setPen(QPen(readableOn(bg, QColor()), 2));
             p->setBrush(Qt::NoBrush);
             p->drawRect(opt.rect.adjusted(1, 1, -1, -1));

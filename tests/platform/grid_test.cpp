@@ -701,3 +701,36 @@ TEST_F(Grid, EveryWriteNamesItsRowsToTheOwner) {
     EXPECT_EQ(g->cell(1, 9), "75");
     g->onStoreWritten = nullptr;
 }
+
+// Every cell paints its background; one with text its text too, and the current
+// cell of the grid holding the keyboard its frame, whether it holds text or not.
+TEST_F(Grid, CellsPaintTheirBackgroundTextAndFrame) {
+    g->onDrawCell = [](int col, int row, ui::CellState, ui::CellLook &look) {
+        if (row == 1 && col >= 2) look.background = Qt::cyan;
+    };
+    g->setCell(3, 1, QStringLiteral("■■■■"));
+    form->show();
+    view()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(view()->hasFocus());
+    struct Case {
+        int col;
+        bool current, dark;
+    };
+    const Case cases[] = {{1, true, true}, {1, false, false}, {2, false, false}, {3, false, true}, {2, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "col " << c.col << (c.current ? " current" : ""));
+        g->setCurrent(c.current ? c.col : 5, 1);
+        QApplication::processEvents();
+        const QRect r = view()->visualRect(view()->model()->index(0, c.col));
+        const QImage img = view()->viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) dark += img.pixelColor(x, y).lightness() < 100;
+        EXPECT_EQ(dark > 0, c.dark) << dark;
+        // The background shows right of the text, inside the frame.
+        const QPalette &p = view()->palette();
+        const QColor bg = c.col >= 2 ? QColor(Qt::cyan) : c.current ? p.highlight().color() : p.base().color();
+        EXPECT_EQ(img.pixelColor(r.right() - 6, r.center().y()), bg);
+    }
+}
