@@ -581,11 +581,13 @@ void Label::setAutoSize(bool b) {
     autoSize = b;
     if (!b) {
         sizePending_ = false;
+        takeMovedSize();
         Control::setBounds(left_, top_, designedWidth_, designedHeight_);
     } else fitToText();
 }
 
 void Label::setBounds(int l, int t, int w, int h) {
+    moved_.pending = false;
     designedWidth_ = w;
     designedHeight_ = h;
     Control::setBounds(l, t, w, h);
@@ -608,21 +610,47 @@ void Label::fitToText() {
     else if (!parent_ && form) form->contentsChanged();
 }
 
+// A label whose size is still to be measured (on a screen not shown) moves
+// without measuring its text; its size follows when it is read or shown.
+void Label::moveTo(int l, int t) {
+    const QFont f = sizePending_ && autoSize ? (widget_ ? fitFont_ : shownFont()) : QFont();
+    if (!sizePending_ || !autoSize || (moved_.pending && (moved_.text != caption_ || moved_.font != f))) {
+        Control::moveTo(l, t);
+        return;
+    }
+    moved_ = {caption_, f, true};
+    left_ = l;
+    top_ = t;
+    if (widget_) widget_->setGeometry(l, t, std::max(0, width_), std::max(0, height_));
+    if (!parent_ && form) form->contentsChanged();
+    fitToText();
+}
+
+void Label::takeMovedSize() {
+    if (!moved_.pending) return;
+    moved_.pending = false;
+    if (moved_.text.isEmpty()) return;
+    const QSize extent = textExtent(moved_.text, moved_.font);
+    designedWidth_ = std::max(designedWidth_, extent.width() + 2);
+    designedHeight_ = std::max(designedHeight_, extent.height());
+}
+
 void Label::settleSize() {
     sizePending_ = false;
+    takeMovedSize();
     int w = designedWidth_, h = designedHeight_;
     if (!caption_.isEmpty()) {
-        const QSize extent = textExtent(widget_ ? fitFont_ : shownFont());
+        const QSize extent = textExtent(caption_, widget_ ? fitFont_ : shownFont());
         w = std::max(w, extent.width() + 2);
         h = std::max(h, extent.height());
     }
     if (w != width_ || h != height_) Control::setBounds(left_, top_, w, h);
 }
 
-QSize Label::textExtent(const QFont &f) {
-    if (!measured_.known || measured_.text != caption_ || measured_.font != f) {
+QSize Label::textExtent(const QString &text, const QFont &f) {
+    if (!measured_.known || measured_.text != text || measured_.font != f) {
         const QFontMetrics fm(f);
-        measured_ = {caption_, f, QSize(fm.horizontalAdvance(caption_), fm.height()), true};
+        measured_ = {text, f, QSize(fm.horizontalAdvance(text), fm.height()), true};
     }
     return measured_.size;
 }

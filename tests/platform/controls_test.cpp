@@ -251,6 +251,26 @@ TEST_F(Bare, MovedLabelsFitEachNewCaptionAndFont) {
         EXPECT_EQ(l->top(), top);
         EXPECT_EQ(l->left(), top);
     }
+    // A move makes the size designed: a shorter caption after it keeps the width,
+    // whether the size was read before the move or not.
+    const QFont f = l->shownFont();
+    const int wide = QFontMetrics(f).horizontalAdvance(b + b) + 2;
+    for (bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "read before the move" : "moved unread");
+        l->setBounds(5, 5, 20, 10);
+        l->setCaption(b + b);
+        if (readFirst) EXPECT_EQ(l->width(), wide);
+        l->setTop(7);
+        l->setCaption(a);
+        l->setLeft(9);
+        l->setCaption(QStringLiteral("見"));
+        EXPECT_EQ(l->width(), wide);
+        EXPECT_EQ(l->left(), 9);
+        EXPECT_EQ(l->top(), 7);
+        l->setAutoSize(false);
+        EXPECT_EQ(l->width(), wide);
+        l->setAutoSize(true);
+    }
 }
 
 // Designed values split at each comma that starts a key (lower-case letters
