@@ -734,3 +734,69 @@ TEST_F(Grid, CellsPaintTheirBackgroundTextAndFrame) {
         EXPECT_EQ(img.pixelColor(r.right() - 6, r.center().y()), bg);
     }
 }
+
+// The grid lines lie where a table view of the same cells draws its own:
+// after every shown row and column, as far as they reach, scrolled or not, on
+// the whole view or a part of it.
+TEST_F(Grid, GridLinesLieWhereATableViewDrawsThem) {
+    g->setColCount(12);
+    g->setRowCount(60);
+    for (int c = 0; c < 12; ++c) g->setColWidth(c, 40 + 7 * c);
+    g->setColWidth(3, -1);
+    g->setColWidth(5, 0);
+    g->setCell(1, 1, QStringLiteral("見積"));
+    form->show();
+    QApplication::processEvents();
+    QTableView ref; // the same cells, sizes and scrolling, with the table view's own lines
+    ref.setModel(view()->model());
+    ref.setItemDelegate(view()->itemDelegate());
+    ref.verticalHeader()->hide();
+    ref.setVerticalScrollMode(view()->verticalScrollMode());
+    ref.setHorizontalScrollMode(view()->horizontalScrollMode());
+    ref.setFont(view()->font());
+    ref.setPalette(view()->palette());
+    ref.verticalHeader()->setMinimumSectionSize(1);
+    ref.horizontalHeader()->setMinimumSectionSize(1);
+    ref.verticalHeader()->setDefaultSectionSize(view()->verticalHeader()->defaultSectionSize());
+    ref.horizontalHeader()->setFixedHeight(view()->horizontalHeader()->height());
+    ref.resize(view()->size());
+    struct Case {
+        const char *what;
+        int cols, rows, topRow, leftCol;
+        QRect part; // empty: the whole view
+    };
+    const Case cases[] = {
+        {"at the start", 12, 60, 1, 0, {}},
+        {"scrolled down and right", 12, 60, 30, 6, {}},
+        {"far down, at the last column", 12, 60, 40, 11, {}},
+        {"a part", 12, 60, 5, 4, QRect(37, 23, 150, 61)},
+        {"narrower and shorter than the view", 5, 8, 1, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        g->setColCount(c.cols);
+        g->setRowCount(c.rows);
+        g->setTopRow(c.topRow);
+        g->setLeftCol(c.leftCol);
+        QApplication::processEvents();
+        for (int k = 0; k < c.cols; ++k) {
+            ref.setColumnWidth(k, view()->columnWidth(k));
+            ref.setColumnHidden(k, view()->isColumnHidden(k));
+        }
+        ref.show();
+        QApplication::processEvents();
+        ref.horizontalScrollBar()->setValue(view()->horizontalScrollBar()->value());
+        ref.verticalScrollBar()->setValue(view()->verticalScrollBar()->value());
+        QApplication::processEvents();
+        ASSERT_EQ(ref.viewport()->size(), view()->viewport()->size());
+        ASSERT_EQ(ref.rowAt(0), view()->rowAt(0));
+        ASSERT_EQ(ref.columnViewportPosition(c.cols - 1), view()->columnViewportPosition(c.cols - 1));
+        auto paint = [&](QWidget *vp) {
+            QImage img(vp->size(), QImage::Format_RGB32);
+            img.fill(Qt::magenta);
+            vp->render(&img, QPoint(), c.part.isEmpty() ? QRegion(vp->rect()) : QRegion(c.part));
+            return img;
+        };
+        EXPECT_TRUE(paint(view()->viewport()) == paint(ref.viewport()));
+    }
+}
