@@ -1039,11 +1039,26 @@ protected:
             QPainter p(this);
             p.fillRect(rect(), background);
         }
-        QFrame::paintEvent(e);
+        if (frameStyle() == (QFrame::Panel | QFrame::Raised) && lineWidth() == 1) paintRaised();
+        else QFrame::paintEvent(e);
         if (!showCaption || caption.isEmpty()) return;
         QPainter p(this);
         p.setPen(foreground);
         p.drawText(rect(), Qt::AlignCenter, caption);
+    }
+
+private:
+    // The raised one-pixel frame the style draws, as one-pixel bands: light
+    // along the top and the left, dark along the bottom and the right.
+    void paintRaised() {
+        const QRect r = frameRect();
+        if (r.isEmpty()) return;
+        QPainter p(this);
+        const QColor light = palette().light().color(), dark = palette().dark().color();
+        p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), light);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), light);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dark);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height() - 1), dark);
     }
 };
 

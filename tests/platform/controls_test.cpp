@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -225,6 +226,35 @@ TEST_F(Bare, LabelsFitTheirTextWhenReadOrShown) {
     EXPECT_GT(shown->widget()->width(), plain);
     EXPECT_EQ(shown->widget()->width(), shown->width());
     form->hide();
+}
+
+// A panel's raised frame is the one the style draws on a frame of its kind,
+// whatever its size and colour.
+TEST_F(Bare, PanelsDrawTheStylesRaisedFrame) {
+    struct Case {
+        int w, h;
+        const char *color;
+    };
+    const Case cases[] = {{380, 280, ""}, {60, 27, "color=#ffc0c0"}, {3, 3, ""}, {2, 5, ""}, {1, 1, ""}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.color);
+        const QByteArray name = "P" + QByteArray::number(n++);
+        auto *panel = form->make<ui::Panel>(name.constData(), "Form", 0, 0, c.w, c.h, "", c.color);
+        QWidget *w = panel->widget();
+        QFrame ref;
+        ref.setFrameStyle(QFrame::Panel | QFrame::Raised);
+        ref.setPalette(w->palette());
+        ref.resize(w->size());
+        auto paint = [](QWidget *x, const QColor &under) {
+            QImage img(x->size(), QImage::Format_RGB32);
+            img.fill(under);
+            x->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            return img;
+        };
+        const QColor under = panel->color().isValid() ? panel->color() : QColor(Qt::magenta);
+        EXPECT_TRUE(paint(w, under) == paint(&ref, under));
+    }
 }
 
 // A label moved by the layout keeps the size of its caption in its font, and
