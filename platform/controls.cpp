@@ -581,11 +581,13 @@ void Label::setAutoSize(bool b) {
     autoSize = b;
     if (!b) {
         sizePending_ = false;
+        takeMovedSize();
         Control::setBounds(left_, top_, designedWidth_, designedHeight_);
     } else fitToText();
 }
 
 void Label::setBounds(int l, int t, int w, int h) {
+    moved_.pending = false;
     designedWidth_ = w;
     designedHeight_ = h;
     Control::setBounds(l, t, w, h);
@@ -608,15 +610,49 @@ void Label::fitToText() {
     else if (!parent_ && form) form->contentsChanged();
 }
 
+// A label whose size is still to be measured (on a screen not shown) moves
+// without measuring its text; its size follows when it is read or shown.
+void Label::moveTo(int l, int t) {
+    const QFont f = sizePending_ && autoSize ? (widget_ ? fitFont_ : shownFont()) : QFont();
+    if (!sizePending_ || !autoSize || (moved_.pending && (moved_.text != caption_ || moved_.font != f))) {
+        Control::moveTo(l, t);
+        return;
+    }
+    moved_ = {caption_, f, true};
+    left_ = l;
+    top_ = t;
+    if (widget_) widget_->setGeometry(l, t, std::max(0, width_), std::max(0, height_));
+    if (!parent_ && form) form->contentsChanged();
+    fitToText();
+}
+
+void Label::takeMovedSize() {
+    if (!moved_.pending) return;
+    moved_.pending = false;
+    if (moved_.text.isEmpty()) return;
+    const QSize extent = textExtent(moved_.text, moved_.font);
+    designedWidth_ = std::max(designedWidth_, extent.width() + 2);
+    designedHeight_ = std::max(designedHeight_, extent.height());
+}
+
 void Label::settleSize() {
     sizePending_ = false;
-    QFontMetrics fm(widget_ ? fitFont_ : shownFont());
+    takeMovedSize();
     int w = designedWidth_, h = designedHeight_;
     if (!caption_.isEmpty()) {
-        w = std::max(w, fm.horizontalAdvance(caption_) + 2);
-        h = std::max(h, fm.height());
+        const QSize extent = textExtent(caption_, widget_ ? fitFont_ : shownFont());
+        w = std::max(w, extent.width() + 2);
+        h = std::max(h, extent.height());
     }
     if (w != width_ || h != height_) Control::setBounds(left_, top_, w, h);
+}
+
+QSize Label::textExtent(const QString &text, const QFont &f) {
+    if (!measured_.known || measured_.text != text || measured_.font != f) {
+        const QFontMetrics fm(f);
+        measured_ = {text, f, QSize(fm.horizontalAdvance(text), fm.height()), true};
+    }
+    return measured_.size;
 }
 
 bool Label::ownsBackground() const { return !transparent && color_.isValid(); }
@@ -1003,11 +1039,26 @@ protected:
             QPainter p(this);
             p.fillRect(rect(), background);
         }
-        QFrame::paintEvent(e);
+        if (frameStyle() == (QFrame::Panel | QFrame::Raised) && lineWidth() == 1) paintRaised();
+        else QFrame::paintEvent(e);
         if (!showCaption || caption.isEmpty()) return;
         QPainter p(this);
         p.setPen(foreground);
         p.drawText(rect(), Qt::AlignCenter, caption);
+    }
+
+private:
+    // The raised one-pixel frame the style draws, as one-pixel bands: light
+    // along the top and the left, dark along the bottom and the right.
+    void paintRaised() {
+        const QRect r = frameRect();
+        if (r.isEmpty()) return;
+        QPainter p(this);
+        const QColor light = palette().light().color(), dark = palette().dark().color();
+        p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), light);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), light);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dark);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height() - 1), dark);
     }
 };
 

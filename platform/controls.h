@@ -105,8 +105,8 @@ public:
         settle();
         return height_;
     }
-    void setLeft(int v) { setBounds(v, top_, width(), height()); }
-    void setTop(int v) { setBounds(left_, v, width(), height()); }
+    void setLeft(int v) { moveTo(v, top_); }
+    void setTop(int v) { moveTo(left_, v); }
     void setWidth(int v) { setBounds(left_, top_, v, height()); }
     void setHeight(int v) { setBounds(left_, top_, width(), v); }
     virtual void setBounds(int l, int t, int w, int h);
@@ -209,6 +209,8 @@ protected:
     }
     virtual void settleSize() { sizePending_ = false; }
     bool sizePending_ = false;
+    // A move keeps the size the control has.
+    virtual void moveTo(int l, int t) { setBounds(l, t, width(), height()); }
     // The control's own widget, new, and the values only its kind has given
     // to it (text, items, state), for build().
     virtual QWidget *makeWidget() { return nullptr; }
@@ -253,6 +255,7 @@ protected:
     void applyColor() override;
     void applyFont() override;
     void settleSize() override;
+    void moveTo(int l, int t) override;
     QWidget *makeWidget() override;
     void fillWidget() override;
 
@@ -265,6 +268,27 @@ private:
     void fitToText();
     QFont fitFont_; // the widget's font when the text was given
     int designedWidth_ = 0, designedHeight_ = 0;
+    // The caption's extent in a font, measured again only for another
+    // caption or font: a label is moved and sized many times by the
+    // layout, and each move asks for its size.
+    struct Extent {
+        QString text;
+        QFont font;
+        QSize size;
+        bool known = false;
+    };
+    Extent measured_;
+    QSize textExtent(const QString &text, const QFont &f);
+    // A label moved before its size is measured takes that size as its
+    // designed one when it is measured, as a measured label does when moved:
+    // the caption and font it was moved with.
+    struct Moved {
+        QString text;
+        QFont font;
+        bool pending = false;
+    };
+    Moved moved_;
+    void takeMovedSize();
 };
 
 class Edit : public Control {

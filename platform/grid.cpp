@@ -120,10 +120,13 @@ public:
                 g_->onDrawCell(col, row, st, look);
             } catch (...) {}
         }
-        p->save();
         QColor bg = look.background.isValid() ? look.background
                                               : (sel ? opt.palette.highlight().color() : opt.palette.base().color());
         p->fillRect(opt.rect, bg);
+        const bool framed = st == CellState::Focused && opt.widget && opt.widget->hasFocus();
+        // An empty cell shows its background alone.
+        if (look.text.isEmpty() && !framed) return;
+        p->save();
         QColor fg = look.foreground.isValid()
                         ? look.foreground
                         : (sel ? opt.palette.highlightedText().color() : opt.palette.text().color());
@@ -135,7 +138,7 @@ public:
         int al = look.align == 1 ? Qt::AlignRight : look.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         p->drawText(tr, al | Qt::AlignVCenter, look.text);
         // The grid holding the keyboard frames its current cell.
-        if (st == CellState::Focused && opt.widget && opt.widget->hasFocus()) {
+        if (framed) {
             p->setPen(QPen(readableOn(bg, QColor()), 2));
             p->setBrush(Qt::NoBrush);
             p->drawRect(opt.rect.adjusted(1, 1, -1, -1));
@@ -249,6 +252,10 @@ public:
         bars->setParent(this);
         horizontalScrollBar()->setStyle(bars);
         verticalScrollBar()->setStyle(bars);
+        // The view keeps its one-pixel grid between the cells; the lines are
+        // painted by paintGrid() as one-pixel bands, the same pixels at a
+        // fraction of the cost of stroking them.
+        setGridStyle(Qt::NoPen);
     }
     StringGrid *g_;
     bool mapping = false;
@@ -413,7 +420,31 @@ protected:
     }
     void paintEvent(QPaintEvent *e) override {
         QTableView::paintEvent(e);
+        paintGrid(e->region().boundingRect());
         if (keptShifted()) paintKept();
+    }
+    // The grid lines where the view draws them: the last pixel row of every
+    // shown row and the last pixel column of every shown column, as far as
+    // the rows and columns reach.
+    void paintGrid(QRect area) {
+        QHeaderView *h = horizontalHeader(), *v = verticalHeader();
+        area &= QRect(0, 0, h->length() - h->offset(), v->length() - v->offset());
+        if (area.isEmpty()) return;
+        QStyleOptionViewItem opt;
+        initViewItemOption(&opt);
+        const QColor line = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &opt, this)));
+        QPainter p(viewport());
+        // The last pixel of every shown section of a header from `from` to `to`.
+        auto ends = [](const QHeaderView *hd, int from, int to, const std::function<void(int)> &end) {
+            int last = hd->visualIndexAt(to);
+            if (last < 0) last = hd->count() - 1;
+            for (int i = std::max(0, hd->visualIndexAt(from)); i <= last; ++i) {
+                const int s = hd->logicalIndex(i);
+                if (!hd->isSectionHidden(s)) end(hd->sectionViewportPosition(s) + hd->sectionSize(s) - 1);
+            }
+        };
+        ends(v, area.top(), area.bottom(), [&](int y) { p.fillRect(QRect(area.left(), y, area.width(), 1), line); });
+        ends(h, area.left(), area.right(), [&](int x) { p.fillRect(QRect(x, area.top(), 1, area.height()), line); });
     }
     void paintKept() {
         QPainter p(viewport());

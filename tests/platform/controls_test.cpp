@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -225,6 +226,81 @@ TEST_F(Bare, LabelsFitTheirTextWhenReadOrShown) {
     EXPECT_GT(shown->widget()->width(), plain);
     EXPECT_EQ(shown->widget()->width(), shown->width());
     form->hide();
+}
+
+// A panel's raised frame is the one the style draws on a frame of its kind,
+// whatever its size and colour.
+TEST_F(Bare, PanelsDrawTheStylesRaisedFrame) {
+    struct Case {
+        int w, h;
+        const char *color;
+    };
+    const Case cases[] = {{380, 280, ""}, {60, 27, "color=#ffc0c0"}, {3, 3, ""}, {2, 5, ""}, {1, 1, ""}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.color);
+        const QByteArray name = "P" + QByteArray::number(n++);
+        auto *panel = form->make<ui::Panel>(name.constData(), "Form", 0, 0, c.w, c.h, "", c.color);
+        QWidget *w = panel->widget();
+        QFrame ref;
+        ref.setFrameStyle(QFrame::Panel | QFrame::Raised);
+        ref.setPalette(w->palette());
+        ref.resize(w->size());
+        auto paint = [](QWidget *x, const QColor &under) {
+            QImage img(x->size(), QImage::Format_RGB32);
+            img.fill(under);
+            x->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            return img;
+        };
+        const QColor under = panel->color().isValid() ? panel->color() : QColor(Qt::magenta);
+        EXPECT_TRUE(paint(w, under) == paint(&ref, under));
+    }
+}
+
+// A label moved by the layout keeps the size of its caption in its font, and
+// each new caption or font is measured anew.
+TEST_F(Bare, MovedLabelsFitEachNewCaptionAndFont) {
+    form->make<ui::Panel>("P", "Form", 0, 0, 380, 280, "", "hidden");
+    auto *l = form->make<ui::Label>("L", "P", 5, 5, 20, 10, "");
+    const QString a = QStringLiteral("見積"), b = QStringLiteral("見積条件書の項目");
+    struct Step {
+        QString caption;
+        int fontSize;
+    };
+    const Step steps[] = {{a, 9}, {a, 9}, {b, 9}, {b, 14}, {b + b, 14}, {b + b, 14}};
+    int top = 5;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(qPrintable(s.caption + " " + QString::number(s.fontSize)));
+        l->setCaption(s.caption);
+        if (s.fontSize != l->fontSize()) l->setFontSize(s.fontSize);
+        l->setTop(++top);
+        l->setLeft(top);
+        QFont f = l->shownFont();
+        EXPECT_EQ(l->width(), QFontMetrics(f).horizontalAdvance(s.caption) + 2);
+        EXPECT_EQ(l->height(), std::max(10, QFontMetrics(f).height()));
+        EXPECT_EQ(l->top(), top);
+        EXPECT_EQ(l->left(), top);
+    }
+    // A move makes the size designed: a shorter caption after it keeps the width,
+    // whether the size was read before the move or not.
+    const QFont f = l->shownFont();
+    const int wide = QFontMetrics(f).horizontalAdvance(b + b) + 2;
+    for (bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "read before the move" : "moved unread");
+        l->setBounds(5, 5, 20, 10);
+        l->setCaption(b + b);
+        if (readFirst) EXPECT_EQ(l->width(), wide);
+        l->setTop(7);
+        l->setCaption(a);
+        l->setLeft(9);
+        l->setCaption(QStringLiteral("見"));
+        EXPECT_EQ(l->width(), wide);
+        EXPECT_EQ(l->left(), 9);
+        EXPECT_EQ(l->top(), 7);
+        l->setAutoSize(false);
+        EXPECT_EQ(l->width(), wide);
+        l->setAutoSize(true);
+    }
 }
 
 // Designed values split at each comma that starts a key (lower-case letters

@@ -701,3 +701,102 @@ TEST_F(Grid, EveryWriteNamesItsRowsToTheOwner) {
     EXPECT_EQ(g->cell(1, 9), "75");
     g->onStoreWritten = nullptr;
 }
+
+// Every cell paints its background; one with text its text too, and the current
+// cell of the grid holding the keyboard its frame, whether it holds text or not.
+TEST_F(Grid, CellsPaintTheirBackgroundTextAndFrame) {
+    g->onDrawCell = [](int col, int row, ui::CellState, ui::CellLook &look) {
+        if (row == 1 && col >= 2) look.background = Qt::cyan;
+    };
+    g->setCell(3, 1, QStringLiteral("■■■■"));
+    form->show();
+    view()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(view()->hasFocus());
+    struct Case {
+        int col;
+        bool current, dark;
+    };
+    const Case cases[] = {{1, true, true}, {1, false, false}, {2, false, false}, {3, false, true}, {2, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "col " << c.col << (c.current ? " current" : ""));
+        g->setCurrent(c.current ? c.col : 5, 1);
+        QApplication::processEvents();
+        const QRect r = view()->visualRect(view()->model()->index(0, c.col));
+        const QImage img = view()->viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) dark += img.pixelColor(x, y).lightness() < 100;
+        EXPECT_EQ(dark > 0, c.dark) << dark;
+        // The background shows right of the text, inside the frame.
+        const QPalette &p = view()->palette();
+        const QColor bg = c.col >= 2 ? QColor(Qt::cyan) : c.current ? p.highlight().color() : p.base().color();
+        EXPECT_EQ(img.pixelColor(r.right() - 6, r.center().y()), bg);
+    }
+}
+
+// The grid lines lie where a table view of the same cells draws its own:
+// after every shown row and column, as far as they reach, scrolled or not, on
+// the whole view or a part of it.
+TEST_F(Grid, GridLinesLieWhereATableViewDrawsThem) {
+    g->setColCount(12);
+    g->setRowCount(60);
+    for (int c = 0; c < 12; ++c) g->setColWidth(c, 40 + 7 * c);
+    g->setColWidth(3, -1);
+    g->setColWidth(5, 0);
+    g->setCell(1, 1, QStringLiteral("見積"));
+    form->show();
+    QApplication::processEvents();
+    QTableView ref; // the same cells, sizes and scrolling, with the table view's own lines
+    ref.setModel(view()->model());
+    ref.setItemDelegate(view()->itemDelegate());
+    ref.verticalHeader()->hide();
+    ref.setVerticalScrollMode(view()->verticalScrollMode());
+    ref.setHorizontalScrollMode(view()->horizontalScrollMode());
+    ref.setFont(view()->font());
+    ref.setPalette(view()->palette());
+    ref.verticalHeader()->setMinimumSectionSize(1);
+    ref.horizontalHeader()->setMinimumSectionSize(1);
+    ref.verticalHeader()->setDefaultSectionSize(view()->verticalHeader()->defaultSectionSize());
+    ref.horizontalHeader()->setFixedHeight(view()->horizontalHeader()->height());
+    ref.resize(view()->size());
+    struct Case {
+        const char *what;
+        int cols, rows, topRow, leftCol;
+        QRect part; // empty: the whole view
+    };
+    const Case cases[] = {
+        {"at the start", 12, 60, 1, 0, {}},
+        {"scrolled down and right", 12, 60, 30, 6, {}},
+        {"far down, at the last column", 12, 60, 40, 11, {}},
+        {"a part", 12, 60, 5, 4, QRect(37, 23, 150, 61)},
+        {"narrower and shorter than the view", 5, 8, 1, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        g->setColCount(c.cols);
+        g->setRowCount(c.rows);
+        g->setTopRow(c.topRow);
+        g->setLeftCol(c.leftCol);
+        QApplication::processEvents();
+        for (int k = 0; k < c.cols; ++k) {
+            ref.setColumnWidth(k, view()->columnWidth(k));
+            ref.setColumnHidden(k, view()->isColumnHidden(k));
+        }
+        ref.show();
+        QApplication::processEvents();
+        ref.horizontalScrollBar()->setValue(view()->horizontalScrollBar()->value());
+        ref.verticalScrollBar()->setValue(view()->verticalScrollBar()->value());
+        QApplication::processEvents();
+        ASSERT_EQ(ref.viewport()->size(), view()->viewport()->size());
+        ASSERT_EQ(ref.rowAt(0), view()->rowAt(0));
+        ASSERT_EQ(ref.columnViewportPosition(c.cols - 1), view()->columnViewportPosition(c.cols - 1));
+        auto paint = [&](QWidget *vp) {
+            QImage img(vp->size(), QImage::Format_RGB32);
+            img.fill(Qt::magenta);
+            vp->render(&img, QPoint(), c.part.isEmpty() ? QRegion(vp->rect()) : QRegion(c.part));
+            return img;
+        };
+        EXPECT_TRUE(paint(view()->viewport()) == paint(ref.viewport()));
+    }
+}
