@@ -122,7 +122,7 @@ struct State {
     static State take() {
         TForm1 &f = *Form1;
         State s;
-        for (const QString &n : kas::controlNames())
+        for (const QString &n : kit::estimateControls())
             s.controls << n + "=" + textOf(n) + (kit::controlChecked(f, n) ? "[x]" : "");
         for (int r = 0; r < f.StringGrid7->rowCount(); ++r) s.items.push_back(f.StringGrid7->rowCells(r));
         for (int r = 1; r <= f.st1count; ++r) s.lines.push_back(f.StringGrid1->rowCells(r));
