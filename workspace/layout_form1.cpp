@@ -372,12 +372,12 @@ void TForm1::CheckBox8Click() {
 
 void TForm1::CheckBox18Click() {
     N35->setCaption(doc.header.clientSupplied ? QStringLiteral("御支給品表示を自動に戻す")
-                                          : QStringLiteral("労務費以外は御支給品で表示する"));
+                                              : QStringLiteral("労務費以外は御支給品で表示する"));
 }
 
 void TForm1::CheckBox20Click() {
     N43->setCaption(doc.header.socialInsurance ? QStringLiteral("社会保険料相当額を表示しない")
-                                          : QStringLiteral("社会保険料相当額を表示する"));
+                                               : QStringLiteral("社会保険料相当額を表示する"));
 }
 
 void TForm1::ComboBox36Click() {

@@ -81,7 +81,8 @@ void TForm1::Button99Click() {
 }
 
 void TForm1::ComboBox35Change() {
-    if (doc.header.rounding != QStringLiteral("手動計算")) writeHeader({{H::siteTyped, QString()}, {H::overheadTyped, QString()}});
+    if (doc.header.rounding != QStringLiteral("手動計算"))
+        writeHeader({{H::siteTyped, QString()}, {H::overheadTyped, QString()}});
     rebuildSheet();
 }
 
