@@ -194,7 +194,7 @@ void Tdentakukun::Button106Click() {
 
 void Tdentakukun::Button73Click() {
     if (labourKey) {
-        const QString price = (Form1 ? Form1->Edit21->text() : QString());
+        const QString price = (Form1 ? Form1->doc.header.labourPrice : QString());
         const double p = txt::isBlank(price) ? 0.0 : txt::toReal(price);
         run([p](calc::Calculator &c) { c.labour(p); });
     } else {

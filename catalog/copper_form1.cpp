@@ -5,7 +5,7 @@
 void TForm1::N51Click() { runStep(Step::CopperBase); }
 
 void TForm1::Button161Click() {
-    const QString before = Edit62->text();
+    const QString before = doc.header.copperBase;
     Form6->Panel1->show();
     Form6->ComboBox1->setText(before);
     Form6->setCaption(QStringLiteral("簡易 : 銅ベースの調整"));
@@ -13,14 +13,14 @@ void TForm1::Button161Click() {
     Form6->Panel1->hide();
     Form6->setCaption(QStringLiteral("単位"));
     const QString typed = Form6->ComboBox1->text();
-    Edit62->setText(typed);
+    writeHeader({{est::HeaderField::copperBase, typed}});
 
     // A text that is no number ends here with the conversion error: the typed
     // text stays, the factor and the lines do not change.
     const std::optional<double> base = copper::usableBase(typed);
     if (!base) {
         // An empty or non-positive base would cut every copper rate; nothing changes.
-        Edit62->setText(before);
+        writeHeader({{est::HeaderField::copperBase, before}});
         Form6->ComboBox1->setText(before);
         ui::svc().beep();
         ui::svc().messageDlg(

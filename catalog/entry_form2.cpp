@@ -55,7 +55,7 @@ void TForm2::annotationLayout() {
 }
 
 static bool splitViews(const TForm2 &f) {
-    return f.Edit23->text() != QStringLiteral("注釈行") && !Form1->CheckBox23->checked();
+    return f.Edit23->text() != QStringLiteral("注釈行") && !Form1->doc.header.noWrap;
 }
 
 // Refreshes a two-line view; it is shown only while its second line is not
@@ -288,7 +288,7 @@ void TForm2::Button27Click() {
 }
 
 void TForm2::Label7DblClick() {
-    if (ComboBox6->text() == QStringLiteral("工数")) Edit11->setText(Form1->Edit21->text());
+    if (ComboBox6->text() == QStringLiteral("工数")) Edit11->setText(Form1->doc.header.labourPrice);
 }
 
 void TForm2::Button28Click() {

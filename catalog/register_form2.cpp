@@ -52,7 +52,7 @@ void TForm2::Button14Click() {
 
     // ---- rates mode -----------------------------------------------------------
     if (Panel32->visible()) {
-        const std::optional<reg::RateRow> row = reg::rateRow(Edit25->text(), Form1->Edit52->text());
+        const std::optional<reg::RateRow> row = reg::rateRow(Edit25->text(), Form1->doc.header.labourName);
         QString comp, subm;
         std::vector<int> rows;
         if (row) {
@@ -117,7 +117,7 @@ void TForm2::Button14Click() {
     est.items = &m.StringGrid7->rows();
     est.treeCount = m.tree_count;
     est.nodrow = m.nodrow;
-    est.decimals = Form1->CheckBox7->checked();
+    est.decimals = Form1->doc.header.fractionalQuantity;
     est.sheetShown = m.StringGrid6->visible();
     est.itemViewShown = m.StringGrid5->visible();
 

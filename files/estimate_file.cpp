@@ -195,18 +195,6 @@ const std::vector<HeaderCell> &headerCells() {
     return t;
 }
 
-QStringList controlNames() {
-    QStringList names;
-    for (const HeaderCell &c : headerCells()) {
-        if (!c.header) continue;
-        for (const est::HeaderControl &hc : est::headerControls())
-            if (hc.field == *c.header) names << hc.control;
-        if (c.rule == Rule::Era) names << est::headerControl(est::HeaderField::eraTyped).control;
-    }
-    names.removeDuplicates();
-    return names;
-}
-
 QStringList cellsOf(const QString &textLine) { return txt::readCommaText(textLine, Cells); }
 
 // ---------------------------------------------------------------------------

@@ -77,8 +77,6 @@ struct HeaderCell {
 
 // Every cell of headers A, B and C, line by line in cell order.
 const std::vector<HeaderCell> &headerCells();
-// Names of every control the headers use (for the window's check).
-QStringList controlNames();
 
 // ---- writing ------------------------------------------------------------------
 

@@ -120,7 +120,7 @@ void TForm1::Button2Click() {
     const QString path = files::withExtension(SaveDialog1->fileName, QStringLiteral("kas"));
 
     // The writer writes "100" for an empty NET rate, and the edit shows it.
-    if (doc.header.netRate.isEmpty()) Edit56->setText(QStringLiteral("100"));
+    if (doc.header.netRate.isEmpty()) writeHeader({{est::HeaderField::netRate, QStringLiteral("100")}});
     const kas::Snapshot snap = files::estimateSnapshot(*this);
     std::vector<QStringList> rows = kas::composeCells(snap);
     const int n = snap.itemRows;
@@ -147,7 +147,7 @@ void TForm1::Button1Click() {
     fileOpening = true;
     Finally endOpen{[this] { fileOpening = false; }};
     Filename = path;
-    if (CheckBox17->checked()) CheckBox17->setChecked(false);
+    if (doc.header.split) writeHeader({{est::HeaderField::split, QString(), false}});
     files::loadEstimate(*this, std::move(est), files::BuiltAgain::Yes);
     rebuildSheet();
     ux6 = 1;

@@ -106,17 +106,6 @@ const std::vector<SettingLine> &lines() {
     return t;
 }
 
-QStringList controlNames() {
-    QStringList names;
-    for (const SettingLine &l : lines()) {
-        if (!l.header) continue;
-        for (const est::HeaderControl &c : est::headerControls())
-            if (c.field == *l.header) names << c.control;
-        if (l.line == 106) names << est::headerControl(est::HeaderField::eraTyped).control;
-    }
-    return names;
-}
-
 QStringList collect(const Source &s, int count) {
     // The text and the tick of a line's field (a choice is ticked when its
     // first button is checked).

@@ -38,7 +38,6 @@ struct SettingLine {
 
 // Lines 0 .. 118 in order.
 const std::vector<SettingLine> &lines();
-QStringList controlNames();
 
 // What the writer reads of the document.
 struct Source {

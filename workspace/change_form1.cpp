@@ -45,7 +45,7 @@ bool TForm1::refusesFigures(const est::Change &c) {
 
     // Each line written, priced as the recalculation would price it.
     const pricing::Settings settings = pricingSettings();
-    pricing::Step step(ComboBox42->text());
+    pricing::Step step(doc.header.stepA);
     const pricing::ItemRows itemRows{&items, tree_count};
     for (int r = 1; r <= count; ++r) {
         if (!everyLine && (r >= int(written.size()) || !written[size_t(r)])) continue;

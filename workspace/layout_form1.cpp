@@ -148,10 +148,11 @@ void TForm1::FormResize() {
     setW(n("Panel19"), g1->width() - 28);
 
     // 5. Row heights; a text that is no whole number keeps the height the grid has.
-    applyRowHeight(StringGrid1, ComboBox36->text());
-    applyRowHeight(StringGrid5, ComboBox36->text());
-    applyRowHeight(StringGrid6, ComboBox37->text());
-    applyRowHeight(StringGrid3, ComboBox41->text());
+    const est::Header &header = doc.header;
+    applyRowHeight(StringGrid1, header.rowHeightLines);
+    applyRowHeight(StringGrid5, header.rowHeightLines);
+    applyRowHeight(StringGrid6, header.rowHeightSheet);
+    applyRowHeight(StringGrid3, header.rowHeightMaterials);
 
     // 6. Markers and bars.
     ui::Control *p24 = n("Panel24");
@@ -336,28 +337,28 @@ void TForm1::layoutSheetColumns() {
 
 void TForm1::CheckBox2Click() {
     const QSize screen = ui::svc().screenSize();
-    setWidth(CheckBox2->checked() ? screen.width() : startup::designWidth(screen));
+    setWidth(doc.header.screenWidthAtStart ? screen.width() : startup::designWidth(screen));
     position = ui::Position::MainFormCenter;
 }
 
 void TForm1::CheckBox25Click() {
-    if (CheckBox25->checked()) RadioButton5->setChecked(true);
+    if (doc.header.compressedShown) RadioButton5->setChecked(true);
     else RadioButton6->setChecked(true);
 }
 
 void TForm1::RadioButton5Click() {
-    CheckBox25->setChecked(true);
+    writeHeader({{est::HeaderField::compressedShown, QString(), true}});
     StringGrid6->repaint();
 }
 
 void TForm1::RadioButton6Click() {
-    CheckBox25->setChecked(false);
+    writeHeader({{est::HeaderField::compressedShown, QString(), false}});
     StringGrid6->repaint();
 }
 
 void TForm1::CheckBox17Click() {
-    CheckBox22->setEnabled(CheckBox17->checked());
-    Label157->setEnabled(CheckBox17->checked());
+    CheckBox22->setEnabled(doc.header.split);
+    Label157->setEnabled(doc.header.split);
     if (StringGrid6->visible()) rebuildSheet();
 }
 
@@ -366,24 +367,24 @@ void TForm1::CheckBox1Click() {
 }
 
 void TForm1::CheckBox8Click() {
-    if (CheckBox8->checked()) CheckBox1->setChecked(true);
+    if (doc.header.composite) writeHeader({{est::HeaderField::classShown, QString(), true}});
 }
 
 void TForm1::CheckBox18Click() {
-    N35->setCaption(CheckBox18->checked() ? QStringLiteral("御支給品表示を自動に戻す")
-                                          : QStringLiteral("労務費以外は御支給品で表示する"));
+    N35->setCaption(doc.header.clientSupplied ? QStringLiteral("御支給品表示を自動に戻す")
+                                              : QStringLiteral("労務費以外は御支給品で表示する"));
 }
 
 void TForm1::CheckBox20Click() {
-    N43->setCaption(CheckBox20->checked() ? QStringLiteral("社会保険料相当額を表示しない")
-                                          : QStringLiteral("社会保険料相当額を表示する"));
+    N43->setCaption(doc.header.socialInsurance ? QStringLiteral("社会保険料相当額を表示しない")
+                                               : QStringLiteral("社会保険料相当額を表示する"));
 }
 
 void TForm1::ComboBox36Click() {
-    applyRowHeight(StringGrid1, ComboBox36->text());
-    applyRowHeight(StringGrid5, ComboBox36->text());
+    applyRowHeight(StringGrid1, doc.header.rowHeightLines);
+    applyRowHeight(StringGrid5, doc.header.rowHeightLines);
 }
 
-void TForm1::ComboBox37Click() { applyRowHeight(StringGrid6, ComboBox37->text()); }
+void TForm1::ComboBox37Click() { applyRowHeight(StringGrid6, doc.header.rowHeightSheet); }
 
-void TForm1::ComboBox41Click() { applyRowHeight(StringGrid3, ComboBox41->text()); }
+void TForm1::ComboBox41Click() { applyRowHeight(StringGrid3, doc.header.rowHeightMaterials); }

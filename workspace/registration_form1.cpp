@@ -10,6 +10,7 @@
 #include <cmath>
 
 using namespace workitems;
+using H = est::HeaderField;
 
 namespace {
 
@@ -36,7 +37,7 @@ void TForm1::offerItemRename(bool on) {
 
 void TForm1::updateDateLabel() {
     Label72->setCaption(
-        registration::dateLabel(Label56->caption(), Edit25->text(), Edit26->text(), Edit27->text(), Edit28->text()));
+        registration::dateLabel(doc.header.era, doc.header.year, doc.header.month, doc.header.day, doc.header.number));
 }
 
 // ---- open and close ------------------------------------------------------------------
@@ -61,7 +62,8 @@ void TForm1::Button14Click() {
         nodrow = 1;
         labelItemRow = 1;
     }
-    const bool filled = !(Edit22->text() + Edit60->text()).isEmpty() || !Edit29->text().isEmpty();
+    const est::Header &h = doc.header;
+    const bool filled = !(h.project + h.projectLine2).isEmpty() || !h.client.isEmpty();
     if (filled && !holdsItem(nodrow, tree_count)) {
         ui::svc().showMessage(QStringLiteral("※項目を選択してから閉じて下さい。"));
         return;
@@ -83,12 +85,12 @@ void TForm1::Button3Click() {
     Label165->hide();
     closePickLists();
     if (tree_count > 0) {
-        if (Edit29->text().isEmpty()) {
+        if (doc.header.client.isEmpty()) {
             ui::svc().beep();
             ui::svc().messageDlg(QStringLiteral("提出先を入力してください。"), ui::DlgType::Warning, {ui::mbYes});
             return;
         }
-        if ((Edit22->text() + Edit60->text()).isEmpty()) {
+        if ((doc.header.project + doc.header.projectLine2).isEmpty()) {
             ui::svc().beep();
             ui::svc().messageDlg(QStringLiteral("工事名称を入力してください。"), ui::DlgType::Warning, {ui::mbYes});
             return;
@@ -107,7 +109,7 @@ void TForm1::Button3Click() {
         }
     }
     offerItemRename(false);
-    const bool toLines = !StringGrid6->visible() || CheckBox16->checked();
+    const bool toLines = !StringGrid6->visible() || doc.header.itemOpensView;
     Button111Click();
     Button14Click();
     const bool closed = !GroupBox1->visible();
@@ -131,7 +133,7 @@ void TForm1::Button3Click() {
         if (StringGrid7->cell(WorkItem::Name, nodrow) == T && (isEmptyOrOneBlank(count) || count == QLatin1String("0")))
             showItemView();
     }
-    setCaption(Edit22->text() + Edit60->text() + QStringLiteral(" / ") + FormName + sverj);
+    setCaption(doc.header.project + doc.header.projectLine2 + QStringLiteral(" / ") + FormName + sverj);
 }
 
 void TForm1::Button119Click() { Button3Click(); }
@@ -140,17 +142,17 @@ void TForm1::Button119Click() { Button3Click(); }
 
 void TForm1::Button124Click() {
     const QDate d = ui::svc().today();
-    Label56->setCaption(gengou);
-    Edit25->setText(registration::eraYear(d.year()));
-    Edit26->setText(QString::number(d.month()));
-    Edit27->setText(QString::number(d.day()));
+    writeHeader({{H::era, gengou},
+                 {H::year, registration::eraYear(d.year())},
+                 {H::month, QString::number(d.month())},
+                 {H::day, QString::number(d.day())}});
 }
 
 void TForm1::Label56Click() { Panel97->show(); }
 
 void TForm1::Button140Click() {
-    Label56->setCaption(Edit59->text());
-    writeSettings({{est::SettingField::gengou, Edit59->text()}});
+    writeHeader({{H::era, doc.header.eraTyped}});
+    writeSettings({{est::SettingField::gengou, doc.header.eraTyped}});
     Panel97->hide();
 }
 
@@ -162,7 +164,8 @@ void TForm1::Button96Click() {
         setPickListOpen(true, false);
     }
     if (!clientListOpen) {
-        const QStringList clients{Edit45->text(), Edit46->text(), Edit47->text(), Edit48->text(), Edit49->text()};
+        const est::Header &h = doc.header;
+        const QStringList clients{h.client1, h.client2, h.client3, h.client4, h.client5};
         ListBox2->setTop(30);
         ListBox2->setHeight(91);
         pickListPhrases = false;
@@ -198,11 +201,11 @@ void TForm1::ListBox2Click() {
     if (i < 0 || i >= ListBox2->count()) return;
     const QString entry = ListBox2->item(i);
     if (!pickListPhrases) {
-        Edit29->setText(entry);
+        writeHeader({{H::client, entry}});
         ListBox2->hide();
         setPickListOpen(false, false);
     } else {
-        Edit22->setText(Edit22->text() + entry);
+        writeHeader({{H::project, doc.header.project + entry}});
         ListBox2->hide();
         setPickListOpen(true, false);
     }
@@ -224,13 +227,12 @@ void TForm1::ListBox1DblClick() { Button4Click(); }
 // ---- other fields --------------------------------------------------------------------------------
 
 void TForm1::Label57DblClick() {
-    Edit29->setText(Edit45->text());
-    Edit22->setText(QStringLiteral("電源工事"));
+    writeHeader({{H::client, doc.header.client1}, {H::project, QStringLiteral("電源工事")}});
 }
 
 void TForm1::Button117Click() {
     ui::svc().clipboardClear();
-    ui::svc().clipboardSetText(Edit22->text() + Edit60->text());
+    ui::svc().clipboardSetText(doc.header.project + doc.header.projectLine2);
 }
 
 void TForm1::Button153Click() {
@@ -249,10 +251,10 @@ void TForm1::Edit29KeyPress(QChar &key) {
     key = QChar();
 }
 
-void TForm1::Edit22DblClick() { Edit22->setText(QString()); }
-void TForm1::Edit25DblClick() { Edit25->setText(QString()); }
-void TForm1::Edit26DblClick() { Edit26->setText(QString()); }
-void TForm1::Edit27DblClick() { Edit27->setText(QString()); }
-void TForm1::Edit28DblClick() { Edit28->setText(QString()); }
-void TForm1::Edit29DblClick() { Edit29->setText(QString()); }
-void TForm1::Edit60DblClick() { Edit60->setText(QString()); }
+void TForm1::Edit22DblClick() { writeHeader({{H::project, QString()}}); }
+void TForm1::Edit25DblClick() { writeHeader({{H::year, QString()}}); }
+void TForm1::Edit26DblClick() { writeHeader({{H::month, QString()}}); }
+void TForm1::Edit27DblClick() { writeHeader({{H::day, QString()}}); }
+void TForm1::Edit28DblClick() { writeHeader({{H::number, QString()}}); }
+void TForm1::Edit29DblClick() { writeHeader({{H::client, QString()}}); }
+void TForm1::Edit60DblClick() { writeHeader({{H::projectLine2, QString()}}); }

@@ -8,6 +8,8 @@
 #include "platform/system.h"
 #include "platform/numbers.h"
 
+using H = est::HeaderField;
+
 // ---- opening, pages, closing --------------------------------------------------
 
 void TForm1::Button46Click() {
@@ -59,7 +61,6 @@ void TForm1::Button73Click() {
     recalculate();
     if (StringGrid6->visible()) rebuildSheet();
     // 7. A row with a percent drops its yen amount.
-    using H = est::HeaderField;
     const QString *pct[4] = {&h.extra1Percent, &h.extra2Percent, &h.extra3Percent, &h.extra4Percent};
     const QString *yen[4] = {&h.extra1Amount, &h.extra2Amount, &h.extra3Amount, &h.extra4Amount};
     const H yenField[4] = {H::extra1Amount, H::extra2Amount, H::extra3Amount, H::extra4Amount};
@@ -76,14 +77,12 @@ void TForm1::Button73Click() {
 void TForm1::Button99Click() {
     QString dir;
     if (!ui::svc().selectFolder(QStringLiteral("登録するフォルダの選択"), dir)) return;
-    Edit50->setText(settings::folderSetting(dir));
+    writeHeader({{H::dataFolder, settings::folderSetting(dir)}});
 }
 
 void TForm1::ComboBox35Change() {
-    if (ComboBox35->text() != QStringLiteral("手動計算")) {
-        Edit23->setText(QString());
-        Edit24->setText(QString());
-    }
+    if (doc.header.rounding != QStringLiteral("手動計算"))
+        writeHeader({{H::siteTyped, QString()}, {H::overheadTyped, QString()}});
     rebuildSheet();
 }
 
@@ -93,102 +92,104 @@ void TForm1::Button97Click() {
 }
 
 void TForm1::ComboBox42Exit() {
-    QString s = ComboBox42->text();
+    const QString s = doc.header.stepA;
     if (settings::usableStep(s)) {
         if (auto v = txt::parseInt(s); v && *v > 0 && *v <= 1000000000) lastUsableStep = int(*v);
         return;
     }
-    ComboBox42->setText(QString::number(lastUsableStep > 0 ? lastUsableStep : 10));
+    writeHeader({{H::stepA, QString::number(lastUsableStep > 0 ? lastUsableStep : 10)}});
 }
 
 // ---- field handlers -----------------------------------------------------------
 
 namespace {
 
+const QString &textOf(const TForm1 &f, H field) { return f.doc.header.*est::headerControl(field).text; }
+
 // Leaving a rate field: empty becomes "0", and "0" ticks its "do not show" box.
-void leaveRate(ui::Edit *e, ui::CheckBox *hide) {
-    if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
-    if (e->text() == QStringLiteral("0")) hide->setChecked(true);
+void leaveRate(TForm1 &f, H rate, H hidden) {
+    if (textOf(f, rate).isEmpty()) f.writeHeader({{rate, QStringLiteral("0")}});
+    if (textOf(f, rate) == QStringLiteral("0")) f.writeHeader({{hidden, QString(), true}});
 }
 
-void typedRate(ui::Edit *e, ui::CheckBox *hide) {
-    if (e->text() != QStringLiteral("0")) hide->setChecked(false);
+void typedRate(TForm1 &f, H rate, H hidden) {
+    if (textOf(f, rate) != QStringLiteral("0")) f.writeHeader({{hidden, QString(), false}});
 }
 
-void enterRate(ui::Edit *e, QChar &key) {
-    if (key == QChar('\r') && e->text() != QStringLiteral("0")) key = QChar();
+void enterRate(const TForm1 &f, H rate, QChar &key) {
+    if (key == QChar('\r') && textOf(f, rate) != QStringLiteral("0")) key = QChar();
 }
 
-void negate(ui::Edit *e) {
-    QString v = settings::negatedAmount(e->text());
-    if (v != e->text()) e->setText(v);
+void negate(TForm1 &f, H amount) {
+    const QString v = settings::negatedAmount(textOf(f, amount));
+    if (v != textOf(f, amount)) f.writeHeader({{amount, v}});
 }
 
 } // namespace
 
-void TForm1::Edit18Click() { Edit18->setText(QString()); }
+void TForm1::Edit18Click() { writeHeader({{H::consumablesRate, QString()}}); }
 
-void TForm1::Edit19DblClick() { Edit19->setText(QString()); }
-void TForm1::Edit19Exit() { leaveRate(Edit19, CheckBox3); }
-void TForm1::Edit19Change() { typedRate(Edit19, CheckBox3); }
-void TForm1::Edit19KeyPress(QChar &key) { enterRate(Edit19, key); }
-void TForm1::Edit20DblClick() { Edit20->setText(QString()); }
-void TForm1::Edit20Exit() { leaveRate(Edit20, CheckBox4); }
-void TForm1::Edit20Change() { typedRate(Edit20, CheckBox4); }
-void TForm1::Edit20KeyPress(QChar &key) { enterRate(Edit20, key); }
+void TForm1::Edit19DblClick() { writeHeader({{H::siteRate, QString()}}); }
+void TForm1::Edit19Exit() { leaveRate(*this, H::siteRate, H::siteHidden); }
+void TForm1::Edit19Change() { typedRate(*this, H::siteRate, H::siteHidden); }
+void TForm1::Edit19KeyPress(QChar &key) { enterRate(*this, H::siteRate, key); }
+void TForm1::Edit20DblClick() { writeHeader({{H::overheadRate, QString()}}); }
+void TForm1::Edit20Exit() { leaveRate(*this, H::overheadRate, H::overheadHidden); }
+void TForm1::Edit20Change() { typedRate(*this, H::overheadRate, H::overheadHidden); }
+void TForm1::Edit20KeyPress(QChar &key) { enterRate(*this, H::overheadRate, key); }
 
-void TForm1::Edit21DblClick() { Edit21->setText(QString()); }
-void TForm1::Edit23DblClick() { Edit23->setText(QString()); }
-void TForm1::Edit24DblClick() { Edit24->setText(QString()); }
+void TForm1::Edit21DblClick() { writeHeader({{H::labourPrice, QString()}}); }
+void TForm1::Edit23DblClick() { writeHeader({{H::siteTyped, QString()}}); }
+void TForm1::Edit24DblClick() { writeHeader({{H::overheadTyped, QString()}}); }
 
-void TForm1::Edit32Click() { Edit32->setText(QString()); }
-void TForm1::Edit33Click() { Edit33->setText(QString()); }
-void TForm1::Edit34Click() { Edit34->setText(QString()); }
-void TForm1::Edit35Click() { Edit35->setText(QString()); }
+void TForm1::Edit32Click() { writeHeader({{H::extra1Name, QString()}}); }
+void TForm1::Edit33Click() { writeHeader({{H::extra2Name, QString()}}); }
+void TForm1::Edit34Click() { writeHeader({{H::extra3Name, QString()}}); }
+void TForm1::Edit35Click() { writeHeader({{H::extra4Name, QString()}}); }
 
 // The percent of an extra row takes over: its yen amount goes and its
 // compression factor is back at 100.
 void TForm1::Edit36Click() {
-    Edit40->setText(QString());
+    writeHeader({{H::extra1Amount, QString()}});
     writeSettings({{est::extraFactor(0), 100}});
 }
 void TForm1::Edit37Click() {
-    Edit41->setText(QString());
+    writeHeader({{H::extra2Amount, QString()}});
     writeSettings({{est::extraFactor(1), 100}});
 }
 void TForm1::Edit38Click() {
-    Edit42->setText(QString());
+    writeHeader({{H::extra3Amount, QString()}});
     writeSettings({{est::extraFactor(2), 100}});
 }
 void TForm1::Edit39Click() {
-    Edit43->setText(QString());
+    writeHeader({{H::extra4Amount, QString()}});
     writeSettings({{est::extraFactor(3), 100}});
 }
-void TForm1::Edit36DblClick() { Edit36->setText(QString()); }
-void TForm1::Edit37DblClick() { Edit37->setText(QString()); }
-void TForm1::Edit38DblClick() { Edit38->setText(QString()); }
-void TForm1::Edit39DblClick() { Edit39->setText(QString()); }
+void TForm1::Edit36DblClick() { writeHeader({{H::extra1Percent, QString()}}); }
+void TForm1::Edit37DblClick() { writeHeader({{H::extra2Percent, QString()}}); }
+void TForm1::Edit38DblClick() { writeHeader({{H::extra3Percent, QString()}}); }
+void TForm1::Edit39DblClick() { writeHeader({{H::extra4Percent, QString()}}); }
 void TForm1::Edit36KeyDown(int &, int) { Edit36Click(); }
 void TForm1::Edit37KeyDown(int &, int) { Edit37Click(); }
 void TForm1::Edit38KeyDown(int &, int) { Edit38Click(); }
 void TForm1::Edit39KeyDown(int &, int) { Edit39Click(); }
 
-void TForm1::Edit40Click() { Edit36->setText(QString()); }
-void TForm1::Edit41Click() { Edit37->setText(QString()); }
-void TForm1::Edit42Click() { Edit38->setText(QString()); }
-void TForm1::Edit43Click() { Edit39->setText(QString()); }
-void TForm1::Edit40DblClick() { Edit40->setText(QString()); }
-void TForm1::Edit41DblClick() { Edit41->setText(QString()); }
-void TForm1::Edit42DblClick() { Edit42->setText(QString()); }
-void TForm1::Edit43DblClick() { Edit43->setText(QString()); }
+void TForm1::Edit40Click() { writeHeader({{H::extra1Percent, QString()}}); }
+void TForm1::Edit41Click() { writeHeader({{H::extra2Percent, QString()}}); }
+void TForm1::Edit42Click() { writeHeader({{H::extra3Percent, QString()}}); }
+void TForm1::Edit43Click() { writeHeader({{H::extra4Percent, QString()}}); }
+void TForm1::Edit40DblClick() { writeHeader({{H::extra1Amount, QString()}}); }
+void TForm1::Edit41DblClick() { writeHeader({{H::extra2Amount, QString()}}); }
+void TForm1::Edit42DblClick() { writeHeader({{H::extra3Amount, QString()}}); }
+void TForm1::Edit43DblClick() { writeHeader({{H::extra4Amount, QString()}}); }
 
-void TForm1::Edit45DblClick() { Edit45->setText(QString()); }
-void TForm1::Edit46DblClick() { Edit46->setText(QString()); }
-void TForm1::Edit47DblClick() { Edit47->setText(QString()); }
-void TForm1::Edit48DblClick() { Edit48->setText(QString()); }
-void TForm1::Edit49DblClick() { Edit49->setText(QString()); }
-void TForm1::Edit51DblClick() { Edit51->setText(QString()); }
-void TForm1::Edit52DblClick() { Edit52->setText(QString()); }
+void TForm1::Edit45DblClick() { writeHeader({{H::client1, QString()}}); }
+void TForm1::Edit46DblClick() { writeHeader({{H::client2, QString()}}); }
+void TForm1::Edit47DblClick() { writeHeader({{H::client3, QString()}}); }
+void TForm1::Edit48DblClick() { writeHeader({{H::client4, QString()}}); }
+void TForm1::Edit49DblClick() { writeHeader({{H::client5, QString()}}); }
+void TForm1::Edit51DblClick() { writeHeader({{H::taxRate, QString()}}); }
+void TForm1::Edit52DblClick() { writeHeader({{H::labourName, QString()}}); }
 
 void TForm1::Edit56Click() { runStep(Step::NetRate); }
 void TForm1::Edit56KeyPress(QChar &key) {
@@ -199,12 +200,12 @@ void TForm1::Edit56KeyPress(QChar &key) {
 void TForm1::Edit57Click() {
     // Through the keypad only: its value, or the text as it was when the
     // keypad leaves no value.
-    QString kept = Edit57->text();
-    Edit57->setText(QString());
+    const QString kept = doc.header.socialRate;
+    writeHeader({{H::socialRate, QString()}});
     ui::Edit *value = Form3.exists() ? Form3->Edit1 : nullptr;
     if (Form3.exists()) Form3->showModal();
     QString v = value ? value->text() : QString();
-    Edit57->setText(v.isEmpty() ? kept : v);
+    writeHeader({{H::socialRate, v.isEmpty() ? kept : v}});
     if (value) value->setText(QString());
 }
 void TForm1::Edit57KeyPress(QChar &key) {
@@ -214,10 +215,10 @@ void TForm1::Edit57KeyPress(QChar &key) {
 
 void TForm1::Edit62Click() { runStep(Step::CopperBase); }
 
-void TForm1::Button77Click() { negate(Edit40); }
-void TForm1::Button90Click() { negate(Edit41); }
-void TForm1::Button91Click() { negate(Edit42); }
-void TForm1::Button92Click() { negate(Edit43); }
+void TForm1::Button77Click() { negate(*this, H::extra1Amount); }
+void TForm1::Button90Click() { negate(*this, H::extra2Amount); }
+void TForm1::Button91Click() { negate(*this, H::extra3Amount); }
+void TForm1::Button92Click() { negate(*this, H::extra4Amount); }
 
-void TForm1::Button44Click() { Edit52->setText(QStringLiteral("労 務 費")); }
-void TForm1::Button104Click() { Edit52->setText(QStringLiteral("電 工 費")); }
+void TForm1::Button44Click() { writeHeader({{H::labourName, QStringLiteral("労 務 費")}}); }
+void TForm1::Button104Click() { writeHeader({{H::labourName, QStringLiteral("電 工 費")}}); }

@@ -27,14 +27,12 @@ void step(const std::function<void()> &f) {
 }
 
 // Reads a designed rate for the working fields; a text that is no number keeps `fallback`.
-double designedReal(const ui::Edit *e, double fallback) {
-    if (!e) return fallback;
-    auto v = txt::parseReal(e->text());
+double designedReal(const QString &text, double fallback) {
+    auto v = txt::parseReal(text);
     return v ? *v : fallback;
 }
-double designedInt(const ui::Edit *e, double fallback) {
-    if (!e) return fallback;
-    auto v = txt::parseInt(e->text());
+double designedInt(const QString &text, double fallback) {
+    auto v = txt::parseInt(text);
     return v ? double(*v) : fallback;
 }
 
@@ -69,18 +67,16 @@ void TForm1::FormCreate() {
 
     // 2. Era name.
     step([&] {
-        writeSettings({{est::SettingField::gengou, Edit59->text()}});
-        Label56->setCaption(gengou);
+        writeSettings({{est::SettingField::gengou, doc.header.eraTyped}});
+        writeHeader({{est::HeaderField::era, gengou}});
     });
 
     // 3. Today's date in the era.
     step([&] {
         QDate today = ui::svc().today();
         QString y = startup::eraYear(today), m = QString::number(today.month()), d = QString::number(today.day());
-        Edit25->setText(y);
-        Edit26->setText(m);
-        Edit27->setText(d);
-        Label72->setCaption(startup::eraDate(Label56->caption(), today));
+        writeHeader({{est::HeaderField::year, y}, {est::HeaderField::month, m}, {est::HeaderField::day, d}});
+        Label72->setCaption(startup::eraDate(doc.header.era, today));
     });
 
     // 4. Numeric edit boxes: right-aligned, digits only.
@@ -106,17 +102,18 @@ void TForm1::FormCreate() {
     // read; the load sets them again from the file.
     {
         using S = est::SettingField;
-        writeSettings({{S::zatuzaihi, designedReal(Edit18, 3)},
-                       {S::genbazatupiritu, designedInt(Edit19, 6)},
-                       {S::syokeihiritu, designedInt(Edit20, 9)},
-                       {S::roumutanka, designedInt(Edit21, 20000)}});
+        const est::Header &h = doc.header;
+        writeSettings({{S::zatuzaihi, designedReal(h.consumablesRate, 3)},
+                       {S::genbazatupiritu, designedInt(h.siteRate, 6)},
+                       {S::syokeihiritu, designedInt(h.overheadRate, 9)},
+                       {S::roumutanka, designedInt(h.labourPrice, 20000)}});
     }
     step([&] { runStep(Step::ReadReferenceValues); });
 
     // 8. Save button and data folder.
     step([&] {
         Button2->setEnabled(true);
-        strFilePath2 = sys::useMaterialFolder(Edit50->text());
+        strFilePath2 = sys::useMaterialFolder(doc.header.dataFolder);
     });
 
     // 9. Client cost-sheet mode.
@@ -129,7 +126,7 @@ void TForm1::FormCreate() {
 
     // 11. Window size; every change of size runs the layout.
     step([&] {
-        QSize s = startup::startSize(ui::svc().screenSize(), CheckBox2->checked(), ver);
+        QSize s = startup::startSize(ui::svc().screenSize(), doc.header.screenWidthAtStart, ver);
         setBounds(left(), top(), s.width(), s.height());
     });
 
@@ -277,7 +274,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormActivate() {
-    if (CheckBox25->checked()) RadioButton5->setChecked(true);
+    if (doc.header.compressedShown) RadioButton5->setChecked(true);
     else RadioButton6->setChecked(true);
 }
 

@@ -122,7 +122,7 @@ struct State {
     static State take() {
         TForm1 &f = *Form1;
         State s;
-        for (const QString &n : kas::controlNames())
+        for (const QString &n : kit::estimateControls())
             s.controls << n + "=" + textOf(n) + (kit::controlChecked(f, n) ? "[x]" : "");
         for (int r = 0; r < f.StringGrid7->rowCount(); ++r) s.items.push_back(f.StringGrid7->rowCells(r));
         for (int r = 1; r <= f.st1count; ++r) s.lines.push_back(f.StringGrid1->rowCells(r));
@@ -762,6 +762,63 @@ TEST(EstimateSaveOpen, TenThousandLinesSaveAndOpenQuickly) {
     // other builds; the benchmarks measure the time.
     EXPECT_LT(saveMs, 5000);
     EXPECT_LT(openMs, 15000);
+}
+
+// A field the header's handlers write, as the document holds it and as its
+// control shows it (a tick as "1" or "0").
+QString held(const est::Header &h, est::HeaderField field) {
+    const est::HeaderControl &c = est::headerControl(field);
+    return c.text ? h.*c.text : QString::number(int(h.*c.flag));
+}
+QString shown(const TForm1 &f, est::HeaderField field) {
+    const est::HeaderControl &c = est::headerControl(field);
+    return c.text ? textOf(c.control) : QString::number(int(kit::controlChecked(f, c.control)));
+}
+
+TEST(EstimateSaveOpen, HandlersWriteTheHeaderTheSaveKeeps) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    makeEstimate();
+    app.script.date = QDate(2026, 12, 14);
+    f.Edit45->setText("霧丘電設");
+    f.Edit40->setText("1500");
+    f.CheckBox3->setChecked(false);
+    using H = est::HeaderField;
+    struct {
+        std::function<void()> act; // what the user does (nothing: the row above did it)
+        H field;
+        const char *value;
+    } rows[] = {
+        {[&f] { f.Button124->click(); }, H::year, "8"},
+        {nullptr, H::day, "14"},
+        {[&f] { f.Label57->dblClick(); }, H::client, "霧丘電設"},
+        {nullptr, H::project, "電源工事"},
+        {[&f] { f.Button104->click(); }, H::labourName, "電 工 費"},
+        {[&f] { f.Button77->click(); }, H::extra1Amount, "-1500"},
+        {[&f] { f.Edit28->dblClick(); }, H::number, ""},
+        {[&f] {
+             f.Edit19->dblClick();
+             f.Edit19->onExit();
+         },
+         H::siteRate, "0"},
+        {nullptr, H::siteHidden, "1"},
+    };
+    for (auto &r : rows) {
+        if (r.act) r.act();
+        SCOPED_TRACE(est::headerControl(r.field).control.toStdString());
+        EXPECT_EQ(held(f.doc.header, r.field), QString::fromUtf8(r.value));
+        EXPECT_EQ(shown(f, r.field), QString::fromUtf8(r.value));
+    }
+    const QString path = kit::tempDir() + "handlers.kas";
+    save(app, path);
+    // Other values in between, then the saved ones again.
+    for (auto &r : rows) f.writeHeader({{r.field, QStringLiteral("x"), held(f.doc.header, r.field) != "1"}});
+    open(app, path);
+    for (auto &r : rows) {
+        SCOPED_TRACE(est::headerControl(r.field).control.toStdString());
+        EXPECT_EQ(held(f.doc.header, r.field), QString::fromUtf8(r.value));
+        EXPECT_EQ(shown(f, r.field), QString::fromUtf8(r.value));
+    }
 }
 
 TEST(EstimateSaveOpen, TheHeaderControlsShowTheDocument) {

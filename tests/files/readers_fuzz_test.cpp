@@ -2,6 +2,7 @@
 // tests/files/fuzz/run.sh): mutated estimate and settings files are read; a
 // reader returns a value or an error, and a rejected estimate file changes
 // nothing in the window.
+#include "kit/forms/controls.h"
 #include "kit/kit.h"
 
 #include "files/estimate_file.h"
@@ -69,7 +70,7 @@ TEST(ReaderFuzz, RejectedEstimateFilesChangeNothing) {
         QStringList s;
         for (int r = 0; r < Form1->StringGrid1->rowCount(); ++r) s << Form1->StringGrid1->rowCells(r).join('|');
         for (int r = 0; r < Form1->StringGrid7->rowCount(); ++r) s << Form1->StringGrid7->rowCells(r).join('|');
-        for (const QString &n : files::kas::controlNames())
+        for (const QString &n : kit::estimateControls())
             if (ui::Control *c = Form1->find(n)) s << c->text();
         s << Form1->caption() << QString::number(Form1->tree_count) << QString::number(Form1->verj);
         return s;

@@ -1,6 +1,7 @@
 // The registration screen: project fields, era date, pick lists, opening and
 // the two ways of closing.
 
+#include "kit/keys.h"
 #include "kit/kit.h"
 #include "workspace/registration.h"
 #include "model/workitems.h"
@@ -347,4 +348,21 @@ TEST(Registration, NoItemChosenTestsTheFirstItem) {
     app.script.answer("※下位階層があるので、この階層には入力できません。");
     Form1->Button3->click();
     EXPECT_TRUE(Form1->GroupBox1->visible());
+}
+
+// The close reads the client and the project as they were typed, key by key.
+TEST(Registration, CloseReadsTheTypedClientAndProject) {
+    kit::App app;
+    openScreen();
+    add("電灯設備工事");
+    select(1);
+    kit::activate(*Form1);
+    Form1->Edit29->setFocus();
+    kit::typeKeys("○○建設");
+    Form1->Edit22->setFocus();
+    kit::typeKeys("新築");
+    Form1->Button3->click(); // no warning: both are filled in
+    EXPECT_FALSE(Form1->GroupBox1->visible());
+    EXPECT_EQ(Form1->doc.header.client, "○○建設");
+    EXPECT_EQ(Form1->caption(), "新築 / MARO-LINの箱- Ver6.20");
 }

@@ -1,5 +1,6 @@
 // The settings panel: opening, pages, the apply on closing, the field handlers.
 
+#include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/steps.h"
 #include "workspace/settings.h"
@@ -279,6 +280,38 @@ TEST(Settings, LeavingTheRatesEmpty) {
         // Typed digits only; Enter is swallowed unless the field holds "0".
         r.e->typeText("a\r");
         EXPECT_EQ(r.e->text(), "7");
+    }
+}
+
+// Typed by keys: a rate left at "0" ticks its "do not show" box, a rate
+// typed over it unticks the box.
+TEST(Settings, TypedRatesTickTheirBoxes) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.Button46->click();
+    kit::activate(f);
+    struct {
+        ui::Edit *e;
+        ui::CheckBox *hide;
+        const QString *rate;
+        const bool *hidden;
+    } rows[] = {{f.Edit19, f.CheckBox3, &f.doc.header.siteRate, &f.doc.header.siteHidden},
+                {f.Edit20, f.CheckBox4, &f.doc.header.overheadRate, &f.doc.header.overheadHidden}};
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.e->name().toStdString());
+        r.e->setFocus();
+        r.e->dblClick();
+        kit::typeKeys("0");
+        kit::pressKey(Qt::Key_Tab);
+        EXPECT_TRUE(r.hide->checked());
+        EXPECT_TRUE(*r.hidden);
+        r.e->setFocus();
+        r.e->dblClick();
+        kit::typeKeys("7");
+        EXPECT_FALSE(r.hide->checked());
+        kit::pressKey(Qt::Key_Tab);
+        EXPECT_EQ(*r.rate, "7");
+        EXPECT_FALSE(*r.hidden);
     }
 }
 

@@ -95,7 +95,7 @@ QStringList windowState() {
     QStringList s;
     for (ui::StringGrid *g : {f.StringGrid1, f.StringGrid7, f.StringGrid8})
         for (int r = 0; r < g->rowCount(); ++r) s << g->rowCells(r).join(u'\x1f');
-    for (const QString &n : files::kas::controlNames())
+    for (const QString &n : kit::estimateControls())
         s << n + u'=' + kit::controlText(f, n) + QChar(kit::controlChecked(f, n) ? u'+' : u'-');
     s << f.caption() << QString::number(f.tree_count) << QString::number(f.st1count) << QString::number(f.kidou)
       << QString::number(f.verj) << QString::number(f.Curitu) << f.Filename;

@@ -16,6 +16,11 @@ namespace kit {
 QString controlText(const ui::Form &form, const QString &name);
 // The tick of the check box or radio button of that name; false for any other.
 bool controlChecked(const ui::Form &form, const QString &name);
+// The controls of the main window that show the header fields the estimate
+// file keeps, in the order of its cells (the era's typed field after the era).
+QStringList estimateControls();
+// The same for the lines of the settings files, in line order.
+QStringList settingsControls();
 // The controls that the estimate and settings file tables name and the
 // window lacks.
 QStringList missingControls(const ui::Form &form);
