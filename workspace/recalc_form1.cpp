@@ -33,11 +33,11 @@ void pricingPass(TForm1 &f) {
     if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
     est::PricingInputs in;
     in.settings = f.pricingSettings();
-    in.step = f.ComboBox42->text();
+    in.step = f.doc.header.stepA;
     in.texts = &f.pricingTexts;
     const est::RepriceResult done = est::reprice(f.doc, in, f.recalcCache->priced);
     if (!done.ran) return;
-    if (done.stepRewritten) f.ComboBox42->setText(done.step);
+    if (done.stepRewritten) f.writeHeader({{est::HeaderField::stepA, done.step}});
     f.StringGrid1->ownerWrote();
     f.StringGrid7->cellsChanged();
     if (done.error) std::rethrow_exception(done.error);
@@ -55,7 +55,7 @@ pricing::Settings TForm1::pricingSettings() {
     s.zatuzaihi = zatuzaihi;
     s.Curitu = Curitu;
     s.curituText = Label171->caption();
-    s.fractionalQuantity = CheckBox7->checked();
+    s.fractionalQuantity = doc.header.fractionalQuantity;
     s.manualCopper = Form6.exists() && Form6->CheckBox1->checked();
     return s;
 }
