@@ -106,8 +106,8 @@ inline uint64_t lineRevision(const Document &doc, int row) {
 // The load's change: the document takes the lines, the work items and the
 // counts of `loaded` whole, which the load built from the file; the rows move
 // in, none is copied, and the lines and work items the document held go.
-// Every line takes a new revision. The conditions, the settings and the
-// header stay: the file's header sets them as it is read, before the lines
+// Every line takes a new revision. The conditions, the settings, the sheet
+// and the header stay: the file's header sets them as it is read, before the lines
 // come (the header field by field, as changes of its own).
 void replace(Document &doc, Document &&loaded);
 
