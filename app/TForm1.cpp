@@ -12,6 +12,7 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
     StringGrid1->onStoreWritten = [this](int first, int last) { est::touchLines(doc, first, last); };
     StringGrid7->showStore(doc.items);
     StringGrid8->showStore(doc.conditions);
+    StringGrid6->showStore(doc.sheet.rows);
     bindHeader();
     bindEvents();
 }

@@ -42,8 +42,8 @@ public:
 #undef C
 
     // ---- the open estimate ------------------------------------------------
-    // StringGrid1 shows its lines, StringGrid7 its work items and
-    // StringGrid8 its conditions.
+    // StringGrid1 shows its lines, StringGrid7 its work items, StringGrid8
+    // its conditions and StringGrid6 its sheet.
     est::Document doc;
     // The controls of the header show doc.header: each writes its field as
     // it changes; showHeader() puts the fields named into their controls
@@ -71,11 +71,14 @@ public:
     double &syokeihiritu = doc.settings.syokeihiritu;
     double &Curitu = doc.settings.Curitu;
     std::array<double, 4> &sonota = doc.settings.sonota;
-    int32_t irow1 = 0, irow2 = 0;             // last summary row, last breakdown row of the sheet
-    int32_t pagisu = 0;                       // breakdown pages
-    double sougoukei = 0;                     // grand total
-    double syouhizeigaku = 0;                 // consumption tax
-    bool sheetFailed = false;                 // the last sheet build stopped on a bad setting or value;
+    // The document's sheet (StringGrid6 shows its rows) under the names the
+    // handlers use.
+    int32_t &irow1 = doc.sheet.summaryEnd;    // last summary row of the sheet
+    int32_t &irow2 = doc.sheet.breakdownEnd;  // last breakdown row of the sheet
+    int32_t &pagisu = doc.sheet.pages;        // breakdown pages
+    double &sougoukei = doc.sheet.grandTotal; // grand total
+    double &syouhizeigaku = doc.sheet.tax;    // consumption tax
+    bool &sheetFailed = doc.sheet.failed;     // the last sheet build stopped on a bad setting or value;
                                               // printing and the workbooks refuse such a sheet
     QString net_st;                           // NET presentation text
     int32_t patan = 0;                        // print mode: 0 none, 1 estimate, 2 invoice

@@ -109,7 +109,7 @@ void TForm1::Button138Click() {
     in.counts.h1 = h1;
     for (size_t i = 0; i < 9; ++i) in.counts.fit[i] = c[i];
     cost::readHeader(in, doc.header);
-    in.sougoukei = sougoukei;
+    in.sougoukei = doc.sheet.grandTotal;
     const cost::ClientPlan plan = cost::clientPlan(in);
 
     const QString templatePath = strFilePath + kTemplate;

@@ -32,7 +32,7 @@ Header headerOf(const est::Header &h);
 struct CostSheetIn {
     Header header;
     std::vector<CostLine> lines; // StringGrid1 rows 1..st1count
-    SheetFiguresIn sheet;        // StringGrid6 and the fields it needs
+    SheetFiguresIn sheet;        // the estimate sheet (doc.sheet) and the fields it needs
 };
 
 struct CostSheetOut {

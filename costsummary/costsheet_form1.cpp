@@ -50,11 +50,12 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
         l.consumables = g[line::Consumables];
         in.lines.push_back(std::move(l));
     }
-    in.sheet.sheet = f.StringGrid6->rows();
-    in.sheet.irow1 = f.irow1;
-    in.sheet.irow2 = f.irow2;
-    in.sheet.roumutanka = f.roumutanka;
-    in.sheet.sougoukei = f.sougoukei;
+    const est::Sheet &sheet = f.doc.sheet;
+    in.sheet.sheet = sheet.rows;
+    in.sheet.irow1 = sheet.summaryEnd;
+    in.sheet.irow2 = sheet.breakdownEnd;
+    in.sheet.roumutanka = f.doc.settings.roumutanka;
+    in.sheet.sougoukei = sheet.grandTotal;
     in.sheet.extraNames = ab::extraNames(f.doc.header);
     return in;
 }

@@ -16,7 +16,7 @@
 namespace cost {
 
 struct SheetFiguresIn {
-    std::vector<QStringList> sheet;    // StringGrid6, row 0 the headers
+    std::vector<QStringList> sheet;    // the estimate sheet (doc.sheet), row 0 the headers
     int irow1 = 0;                     // last summary row
     int irow2 = 0;                     // last breakdown row
     double roumutanka = 0;             // labour unit price (yen a man-day)

@@ -1,9 +1,9 @@
 #pragma once
 // The open estimate as a document: its lines and work items with their
 // counts, its conditions list and its typed settings. The main window owns
-// one (TForm1::doc); StringGrid1 shows its lines, StringGrid7 its work items
-// and StringGrid8 its conditions, so a grid's cells are the document's; the
-// header's controls show its header. A change reaches the document through
+// one (TForm1::doc); StringGrid1 shows its lines, StringGrid7 its work items,
+// StringGrid8 its conditions and StringGrid6 its estimate sheet, so a grid's
+// cells are the document's; the header's controls show its header. A change reaches the document through
 // apply(), the one writer of a change's lines, work items, header fields and
 // settings.
 //
@@ -18,6 +18,23 @@
 #include <vector>
 
 namespace est {
+
+// The estimate sheet as the last build wrote it and the sheet's passes and
+// edits left it. Print, the workbooks and the cost review read it here.
+struct Sheet {
+    // A row of sheet::ColumnCount cells each: row 0 holds the headers, rows
+    // 1..summaryEnd the summary, the rows after it to breakdownEnd the
+    // breakdown.
+    model::Rows rows;
+    int32_t summaryEnd = 0;   // irow1
+    int32_t breakdownEnd = 0; // irow2
+    int32_t pages = 0;        // pagisu: breakdown pages
+    double grandTotal = 0;    // sougoukei
+    double tax = 0;           // syouhizeigaku: consumption tax
+    // The last build stopped on a bad setting or value; printing and the
+    // workbooks refuse such a sheet.
+    bool failed = false;
+};
 
 struct Document {
     // Lines, a row of line::ColumnCount cells each: row 0 holds the headers,
@@ -44,6 +61,7 @@ struct Document {
     // The conditions list: row 0 the headers, rows 1..45 a mark and a text.
     model::Rows conditions;
     Settings settings;
+    Sheet sheet;
     // The project, the client, the dates and numbers, the printed texts and
     // the options, as the main window's controls show them.
     Header header;
@@ -117,8 +135,8 @@ inline uint64_t pricingRevision(const Document &doc, int row) {
 // The load's change: the document takes the lines, the work items and the
 // counts of `loaded` whole, which the load built from the file; the rows move
 // in, none is copied, and the lines and work items the document held go.
-// Every line takes a new revision. The conditions, the settings and the
-// header stay: the file's header sets them as it is read, before the lines
+// Every line takes a new revision. The conditions, the settings, the sheet
+// and the header stay: the file's header sets them as it is read, before the lines
 // come (the header field by field, as changes of its own).
 void replace(Document &doc, Document &&loaded);
 

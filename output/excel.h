@@ -20,7 +20,7 @@ namespace out {
 // the document's header (its fields named by the controls that show them;
 // readHeader fills them).
 struct EstimateBookInput {
-    sheet::Rows sheet; // StringGrid6, row 0 = headers
+    sheet::Rows sheet; // the estimate sheet (doc.sheet), row 0 = headers
     int irow1 = 0, irow2 = 0;
     double sougoukei = 0;
     std::vector<QStringList> conditions; // StringGrid8, row 0 = headers

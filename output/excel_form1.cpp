@@ -25,10 +25,11 @@ std::vector<QStringList> leadingRows(const std::vector<QStringList> &store, int 
 
 out::EstimateBookInput out::estimateSnapshot(const TForm1 &f) {
     out::EstimateBookInput in;
-    in.sheet = f.StringGrid6->rows();
-    in.irow1 = f.irow1;
-    in.irow2 = f.irow2;
-    in.sougoukei = f.sougoukei;
+    const est::Sheet &sheet = f.doc.sheet;
+    in.sheet = sheet.rows;
+    in.irow1 = sheet.summaryEnd;
+    in.irow2 = sheet.breakdownEnd;
+    in.sougoukei = sheet.grandTotal;
     in.conditions = f.doc.conditions;
     readHeader(in, f.doc.header);
     return in;

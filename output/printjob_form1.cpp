@@ -41,11 +41,12 @@ PrintInput printInput(const TForm1 &f) {
         c.total = p.Edit9->text();
     }
     if (Form7.exists()) in.netAmount = Form7->Edit1->text();
-    in.sheet = f.StringGrid6->rows();
-    in.irow1 = f.irow1;
-    in.irow2 = f.irow2;
-    in.sougoukei = f.sougoukei;
-    in.syouhizeigaku = f.syouhizeigaku;
+    const est::Sheet &sheet = f.doc.sheet;
+    in.sheet = sheet.rows;
+    in.irow1 = sheet.summaryEnd;
+    in.irow2 = sheet.breakdownEnd;
+    in.sougoukei = sheet.grandTotal;
+    in.syouhizeigaku = sheet.tax;
     in.conditions = f.doc.conditions;
     return in;
 }

@@ -54,7 +54,7 @@ void TForm5::Button2Click() {
     // The amount printed last from this panel, or the sheet's grand total
     // less the tax it holds.
     double amount = txt::cellReal(Form1->doc.header.invoiceAmount);
-    if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->StringGrid6->rows(), Form1->irow1);
+    if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->doc.sheet.rows, Form1->doc.sheet.summaryEnd);
     const double a = out::invoiceRound(amount, RadioButton2->checked() ? 1 : 0);
     Edit7->setText(txt::realToStr(a));
     Edit1->setText(txt::invoiceAmountText(a));
