@@ -16,11 +16,11 @@ namespace {
 // The cells the summary rows filled in: they are written into a copy of the
 // work items (an empty quantity or unit of a summary row only), so the copy
 // and the items given differ in those cells alone.
-void noteItemCells(const Rows &given, const Rows &written, int treeCount, std::vector<ItemCellWrite> &out) {
+void noteItemCells(const Rows &given, const Rows &written, int treeCount, std::vector<est::CellWrite> &out) {
     for (int r = 1; r <= treeCount; ++r)
         for (int c : {WorkItem::SheetQuantity, WorkItem::SheetUnit}) {
             const QString &now = workitems::cellAt(written, c, r);
-            if (!sameText(now, workitems::cellAt(given, c, r))) out.push_back({r, c, now});
+            if (!sameText(now, workitems::cellAt(given, c, r))) out.push_back({c, r, now});
         }
 }
 
@@ -116,8 +116,10 @@ BuiltSheet build(const BuildInput &in) {
     return out;
 }
 
-void writeItemCells(Rows &items, const BuiltSheet &built) {
-    for (const ItemCellWrite &w : built.itemCells) workitems::setCellAt(items, w.col, w.row, w.text);
+est::Change itemCellChange(const BuiltSheet &built) {
+    est::Change c;
+    c.items = built.itemCells;
+    return c;
 }
 
 namespace {
@@ -169,7 +171,7 @@ bool KeptBuild::readsAs(const BuildInput &in) const {
         in.titles != titles_)
         return false;
     const auto filledIn = [this](int row, int col, const QString &cell) {
-        for (const ItemCellWrite &w : built_.itemCells)
+        for (const est::CellWrite &w : built_.itemCells)
             if (w.row == row && w.col == col) return sameCell(cell, w.text);
         return false;
     };

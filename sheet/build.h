@@ -6,6 +6,7 @@
 // comes back. The later passes of the sheet (like-row merge, roll-up, the
 // final pass ...) run on the rows afterwards.
 
+#include "model/change.h"
 #include "model/header.h"
 #include "model/settings.h"
 #include "sheet/buildcheck.h"
@@ -28,12 +29,6 @@ struct BuildInput {
     Reuse reuse;             // rows and unit-price texts of the builds before
 };
 
-// A cell of a work item the build fills in: an empty quantity or unit of its
-// summary row becomes "1" or "式".
-struct ItemCellWrite {
-    int row = 0, col = 0;
-    QString text;
-};
 
 // What a build made and tells, as far as it got.
 struct BuiltSheet {
@@ -43,7 +38,9 @@ struct BuiltSheet {
     int breakdownEnd = 0;        // irow2
     TotalsOut totals;            // the grand total and the tax, each as set; the rounding put back
     bool annotationMet = false;  // the class display is to go off
-    std::vector<ItemCellWrite> itemCells;
+    // The cells of work items the build fills in: an empty quantity or unit
+    // of a summary row becomes "1" or "式".
+    std::vector<est::CellWrite> itemCells;
     // A setting read as a number is none (its label): nothing was built.
     QString badSetting;
     // A value that is no number stopped the build (what the user is told).
@@ -64,8 +61,8 @@ BuiltSheet build(const BuildInput &in);
 BuildSettings buildSettings(const est::Header &h, const est::Settings &s, int treeCount);
 BreakdownOptions breakdownOptions(const est::Header &h);
 
-// The work items as the build leaves them: its cells written into `items`.
-void writeItemCells(Rows &items, const BuiltSheet &built);
+// The change that fills in the work items' cells as the build leaves them.
+est::Change itemCellChange(const BuiltSheet &built);
 
 // A build kept with the input it read, so that what it made and told serves
 // for a later build over the very same input, which then need not run.

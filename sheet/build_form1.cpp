@@ -302,7 +302,7 @@ sheet::BuildInput TForm1::sheetBuildInput() {
 }
 
 void TForm1::applySheetBuild(const sheet::BuiltSheet &built) {
-    sheet::writeItemCells(StringGrid7->rows(), built);
+    est::apply(doc, sheet::itemCellChange(built));
     if (!built.summaryWritten) return;
     StringGrid7->cellsChanged();
     irow1 = built.summaryEnd;

@@ -4,6 +4,7 @@
 
 #include "kit/model/builders.h"
 #include "sheet/build.h"
+#include "model/document.h"
 
 #include <gtest/gtest.h>
 
@@ -172,10 +173,11 @@ TEST(SheetBuildFunction, AKeptBuildServesOnlyTheVerySameInput) {
     EXPECT_TRUE(kept.readsAs(s.in));
 
     // The work items as the build left them: its cells filled in read the same.
-    model::Rows filled = s.items;
-    writeItemCells(filled, b);
+    est::Document filled;
+    filled.items = s.items;
+    est::apply(filled, itemCellChange(b));
     BuildInput after = s.in;
-    after.items = &filled;
+    after.items = &filled.items;
     EXPECT_TRUE(kept.readsAs(after));
 
     // Any other cell of a line or a work item, a setting or an option does not.
