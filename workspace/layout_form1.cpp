@@ -290,6 +290,7 @@ void TForm1::ScreenBuilt(ui::Control *screen) {
         back->setWidth(s->width());
     }
     if (screen == StringGrid6) layoutSheetColumns();
+    if (screen == Panel14) fitMaterialListColumns();
 }
 
 namespace {

@@ -55,6 +55,15 @@ QList<int> materialListLeast(const ui::StringGrid *g) {
 
 } // namespace
 
+// The material list's columns are widened to what they show whole once the
+// list has its widget (ScreenBuilt): its screen is hidden at start-up.
+void TForm1::fitMaterialListColumns() {
+    auto *g = StringGrid3;
+    if (!g->built()) return;
+    const QList<int> least = materialListLeast(g);
+    for (int c = 0; c < least.size(); ++c) g->setColWidth(c, std::max(g->colWidth(c), least[c]));
+}
+
 void TForm1::FormCreate() {
     // 1. Version texts and the window caption.
     step([&] {
@@ -184,7 +193,8 @@ void TForm1::FormCreate() {
     // 17. The material list grid.
     step([&] {
         auto *g = StringGrid3;
-        setWidths(g, startup::materialListWidths(g->width(), materialListLeast(g)));
+        setWidths(g, startup::materialListWidths(g->width()));
+        fitMaterialListColumns();
         // The codes and the name stay in view while the list scrolls sideways.
         g->setKeptCols(catalog::mcName + 1);
         // Until a list is loaded, "前回材料" shows an empty list with its headers.
