@@ -3,45 +3,14 @@
 // for 10,000 and 100,000 lines under 300 work items, and 50,000 lines (the
 // duplicate-price check grows with the lines of one material); and the sheet
 // build alone ("見積書表示") on 10,000 lines.
-#include "app/forms.h"
 #include "bench/program.h"
-#include "kit/model/estimate_gen.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 
 namespace {
 
-// The program and the generated estimates.
-struct Program {
-    bench::Unattended &services = bench::startProgram();
-    QTemporaryDir dir;
-    std::map<int, QString> files;
-
-    QString estimate(int lines) {
-        QString &p = files[lines];
-        if (p.isEmpty()) {
-            p = dir.path() + QStringLiteral("/e%1.kas").arg(lines);
-            gen::writeEstimate(p, {.lines = lines,
-                                   .items = 300,
-                                   .headerFile = QStringLiteral(SEKISAN_TEST_FIXTURES "/files/windows.kas")});
-        }
-        return p;
-    }
-    void open(int lines) {
-        services.setPath(estimate(lines));
-        Form1->kidou = 0;
-        ui::dispatch([] { Form1->Button1Click(); });
-        QCoreApplication::processEvents();
-    }
-};
-
-Program &program() {
-    static Program p;
-    return p;
-}
+using bench::Program;
+using bench::program;
 
 void BM_OpenToSheet(benchmark::State &state) {
     Program &p = program();

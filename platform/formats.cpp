@@ -200,25 +200,32 @@ QString padLeft(const QString &s, int width) {
     return s.size() >= width ? s : QString(width - s.size(), QChar(' ')) + s;
 }
 
-// The fixed text with `decimals` decimals, or the grouped whole number when
-// that text ends in "00".
-QString fixedOrGrouped(double v, int width, const char *fixed) {
-    const QString f = padLeft(formatFloat(QString::fromLatin1(fixed), v), width);
-    if (f.endsWith(QStringLiteral("00"))) return padLeft(formatFloat(QStringLiteral("#,##0"), v), width);
+// The patterns of the fixed formats, taken apart once.
+enum FixedPattern { Whole, OneDecimal, TwoDecimals, Grouped };
+const Pattern &pattern(FixedPattern p) {
+    static const Pattern patterns[] = {parsePattern(QStringLiteral("0")), parsePattern(QStringLiteral("0.0")),
+                                       parsePattern(QStringLiteral("0.00")), parsePattern(QStringLiteral("#,##0"))};
+    return patterns[p];
+}
+
+// The fixed text, or the grouped whole number when that text ends in "00".
+QString fixedOrGrouped(double v, int width, FixedPattern fixed) {
+    const QString f = padLeft(applyPattern(pattern(fixed), v), width);
+    if (f.endsWith(QStringLiteral("00"))) return padLeft(applyPattern(pattern(Grouped), v), width);
     return f;
 }
 
 } // namespace
 
-QString FormatAmount(double v) { return fixedOrGrouped(v, 13, "0.00"); }
-QString FormatCount(double v) { return fixedOrGrouped(v, 13, "0"); }
+QString FormatAmount(double v) { return fixedOrGrouped(v, 13, TwoDecimals); }
+QString FormatCount(double v) { return fixedOrGrouped(v, 13, Whole); }
 QString FormatQuantity(double v) {
-    if (padLeft(formatFloat(QStringLiteral("0.00"), v), 13).endsWith(QStringLiteral("00")))
-        return padLeft(formatFloat(QStringLiteral("#,##0"), v), 13);
-    return padLeft(formatFloat(QStringLiteral("0.0"), v), 13);
+    if (padLeft(applyPattern(pattern(TwoDecimals), v), 13).endsWith(QStringLiteral("00")))
+        return padLeft(applyPattern(pattern(Grouped), v), 13);
+    return padLeft(applyPattern(pattern(OneDecimal), v), 13);
 }
 QString invoiceAmountText(double v) { return FormatAmount(v); }
-QString invoiceTaxText(double v) { return fixedOrGrouped(v, 10, "0.00"); }
+QString invoiceTaxText(double v) { return fixedOrGrouped(v, 10, TwoDecimals); }
 
 QString formatHash2(double v) {
     static const Pattern pat = parsePattern(QStringLiteral("#,###.##"));

@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <tuple>
@@ -79,6 +80,7 @@ protected:
             area_ = textArea(*printer_);
         }
         if (!painter_.begin(device_)) return false;
+        fontSet_ = false; // a painter begins with the device's font
         painter_.setRenderHint(QPainter::Antialiasing, printer_ == nullptr);
         painter_.setRenderHint(QPainter::TextAntialiasing, true);
         return true;
@@ -88,24 +90,33 @@ protected:
         if (printer_) printer_->newPage();
     }
     // On a printer a text that would run into the paper's edge is moved
-    // back inside, and narrowed when it is wider than the page.
+    // back inside, and narrowed when it is wider than the page. The text is
+    // laid out once: that layout gives its width and draws it.
     void doText(QPoint p, const QString &s) override {
-        const QFont f = fontOf(state());
-        painter_.setFont(f);
-        QFontMetricsF fm(painter_.font(), device_);
-        QRectF box(p, QSizeF(fm.horizontalAdvance(s), fm.height()));
+        useFont();
+        QTextLayout layout(s, painter_.font(), device_);
+        layout.setCacheEnabled(true); // the glyphs shaped for the width are the ones drawn
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        QRectF box(p, QSizeF(line.horizontalAdvance(), height_));
         double scale = 1;
         if (printer_) std::tie(box, scale) = fitInto(area_, box);
         if (state().brushSolid) painter_.fillRect(box, colorOf(state().brushColor));
-        painter_.setPen(colorOf(state().fontColor));
+        // A text takes only its colour from the pen: the pen the last line
+        // left is kept when it has the font's colour.
+        const QColor ink = colorOf(state().fontColor);
+        if (painter_.pen().style() == Qt::NoPen || painter_.pen().color() != ink) painter_.setPen(ink);
+        // The line is drawn from its top: its baseline falls at the font's ascent.
+        const double top = ascent_ - line.ascent();
         if (scale == 1) {
-            painter_.drawText(QPointF(box.left(), box.top() + fm.ascent()), s);
+            line.draw(&painter_, QPointF(box.left(), box.top() + top));
             return;
         }
         painter_.save();
-        painter_.translate(box.left(), box.top() + fm.ascent());
+        painter_.translate(box.left(), box.top() + ascent_);
         painter_.scale(scale, 1);
-        painter_.drawText(QPointF(0, 0), s);
+        line.draw(&painter_, QPointF(0, -line.ascent()));
         painter_.restore();
     }
     void doLine(QPoint a, QPoint b) override {
@@ -124,8 +135,27 @@ protected:
     }
 
 private:
+    // The painter takes the state's font when the face, size or style has
+    // changed since the last text.
+    void useFont() {
+        const draw::State &st = state();
+        if (fontSet_ && st.face == face_ && st.size == size_ && st.style == style_) return;
+        painter_.setFont(fontOf(st));
+        const QFontMetricsF fm(painter_.font(), device_);
+        ascent_ = fm.ascent();
+        height_ = fm.height();
+        face_ = st.face;
+        size_ = st.size;
+        style_ = st.style;
+        fontSet_ = true;
+    }
     void usePen() {
-        QPen pen(colorOf(state().penColor));
+        const QPen &now = painter_.pen();
+        const QColor ink = colorOf(state().penColor);
+        if (now.style() == Qt::SolidLine && now.color() == ink && now.widthF() == state().penWidth &&
+            now.capStyle() == Qt::SquareCap && now.joinStyle() == Qt::MiterJoin)
+            return;
+        QPen pen(ink);
         pen.setWidth(state().penWidth); // 0: the thinnest line of the device
         pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::MiterJoin);
@@ -139,6 +169,11 @@ private:
     QPrinter *printer_;
     QPainter painter_;
     QRectF area_; // where a printer's texts may stand
+    // The font the painter has, as the state named it, and its metrics.
+    bool fontSet_ = false;
+    QString face_;
+    int size_ = 0, style_ = 0;
+    double ascent_ = 0, height_ = 0;
 };
 
 } // namespace

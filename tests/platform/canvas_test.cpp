@@ -1,6 +1,6 @@
 // The canvas: what persists from one command to the next, the print scale,
-// the fixed-width number texts of the printed pages, and the paper's edge
-// that no printed text reaches.
+// the fixed-width number texts of the printed pages, the paper's edge that no
+// printed text reaches, and the font and colour each drawn text keeps.
 
 #include "kit/kit.h"
 #include "kit/pdf.h"
@@ -166,4 +166,52 @@ TEST(Canvas, PrintedTextsKeepClearOfThePapersEdge) {
         drawn.sort();
         EXPECT_EQ(read, drawn) << "every text whole";
     }
+}
+
+// Each text is drawn in its own font and colour whatever was drawn before it:
+// lines in other colours, texts in other sizes and colours.
+TEST(Canvas, TextsKeepTheirFontAndColourBetweenLines) {
+    kit::App app;
+    QImage picture(400, 140, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QString square = QString(QChar(0x25A0));
+    Drawing d;
+    d.size(30);
+    d.penColor(Red);
+    d.line(0, 130, 400, 130);
+    d.text(10, 10, square); // black after a red line
+    d.fontColor(Red);
+    d.text(110, 10, square); // red after a black text
+    d.penColor(Black);
+    d.line(0, 135, 400, 135);
+    d.text(210, 10, square); // red after a black line
+    d.fontColor(Black);
+    d.size(60);
+    d.text(300, 10, square); // larger, black
+    prn::paint(picture, d);
+
+    struct Ink {
+        int red = 0, black = 0;
+    };
+    auto inkIn = [&](QRect r) {
+        Ink n;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60) ++n.red;
+                if (c.red() < 60 && c.green() < 60) ++n.black;
+            }
+        return n;
+    };
+    const Ink first = inkIn({10, 0, 90, 120}), second = inkIn({110, 0, 90, 120}), third = inkIn({210, 0, 80, 120});
+    EXPECT_GT(first.black, 200);
+    EXPECT_EQ(first.red, 0);
+    EXPECT_GT(second.red, 200);
+    EXPECT_EQ(second.black, 0);
+    EXPECT_GT(third.red, 200);
+    EXPECT_EQ(third.black, 0);
+    // The larger square covers about four times the ink of the first.
+    const Ink large = inkIn({300, 0, 100, 125});
+    EXPECT_EQ(large.red, 0);
+    EXPECT_GT(large.black, 3 * first.black);
 }
