@@ -3,7 +3,7 @@
 // for 10,000 and 100,000 lines under 300 work items, and 50,000 lines (the
 // duplicate-price check grows with the lines of one material); and the sheet
 // build alone ("見積書表示") on 10,000 lines.
-#include "bench/program.h"
+#include "bench/estimates.h"
 
 #include <benchmark/benchmark.h>
 

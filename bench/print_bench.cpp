@@ -2,7 +2,7 @@
 // of the estimate (cover, summary, breakdown, conditions) built from the sheet
 // as the open left it and drawn into a PDF file at 1200 dpi, as "印刷" prints
 // it to the PDF printer.
-#include "bench/program.h"
+#include "bench/estimates.h"
 #include "output/printjob_form1.h"
 #include "platform/printer.h"
 

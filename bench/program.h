@@ -1,24 +1,19 @@
 #pragma once
 // The program without a user, for the benchmarks: services whose open dialog
 // answers a given path, whose save and folder dialogs are cancelled and whose
-// messages are printed to stderr and answered with their first button; one
-// in-process program for all benchmarks of a run, and the generated estimates
-// it opens.
-#include "app/forms.h"
+// messages are printed to stderr and answered with their first button; and
+// one in-process program for all benchmarks of a run.
 #include "app/program.h"
-#include "kit/model/estimate_gen.h"
 #include "platform/form.h"
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "platform/system.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 namespace bench {
 
@@ -91,37 +86,6 @@ inline Unattended &startProgram() {
         });
     }
     return *services;
-}
-
-// The program and the estimates it opens: generated once each, of the given
-// lines under 300 work items.
-struct Program {
-    Unattended &services = startProgram();
-    QTemporaryDir dir;
-    std::map<int, QString> files;
-
-    QString estimate(int lines) {
-        QString &p = files[lines];
-        if (p.isEmpty()) {
-            p = dir.path() + QStringLiteral("/e%1.kas").arg(lines);
-            gen::writeEstimate(p, {.lines = lines,
-                                   .items = 300,
-                                   .headerFile = QStringLiteral(SEKISAN_TEST_FIXTURES "/files/windows.kas")});
-        }
-        return p;
-    }
-    // Opens the estimate through the open command "開く", as the user would.
-    void open(int lines) {
-        services.setPath(estimate(lines));
-        Form1->kidou = 0;
-        ui::dispatch([] { Form1->Button1Click(); });
-        QCoreApplication::processEvents();
-    }
-};
-
-inline Program &program() {
-    static Program p;
-    return p;
 }
 
 } // namespace bench
