@@ -94,7 +94,11 @@ protected:
     // laid out once: that layout gives its width and draws it.
     void doText(QPoint p, const QString &s) override {
         useFont();
-        QTextLayout layout(s, painter_.font(), device_);
+        // A line separator would end the layout's line; the text is one line,
+        // the separator drawn as nothing, as a painter's text draws it.
+        QString oneLine = s;
+        oneLine.replace(QChar::LineSeparator, QChar(0x200B));
+        QTextLayout layout(oneLine, painter_.font(), device_);
         layout.setCacheEnabled(true); // the glyphs shaped for the width are the ones drawn
         layout.beginLayout();
         const QTextLine line = layout.createLine();

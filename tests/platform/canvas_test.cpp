@@ -172,7 +172,7 @@ TEST(Canvas, PrintedTextsKeepClearOfThePapersEdge) {
 // lines in other colours, texts in other sizes and colours.
 TEST(Canvas, TextsKeepTheirFontAndColourBetweenLines) {
     kit::App app;
-    QImage picture(400, 140, QImage::Format_RGB32);
+    QImage picture(400, 200, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const QString square = QString(QChar(0x25A0));
     Drawing d;
@@ -188,6 +188,8 @@ TEST(Canvas, TextsKeepTheirFontAndColourBetweenLines) {
     d.fontColor(Black);
     d.size(60);
     d.text(300, 10, square); // larger, black
+    d.size(20);
+    d.text(10, 150, QStringLiteral("東京") + QChar(QChar::LineSeparator) + QStringLiteral("大阪")); // one line
     prn::paint(picture, d);
 
     struct Ink {
@@ -214,4 +216,6 @@ TEST(Canvas, TextsKeepTheirFontAndColourBetweenLines) {
     const Ink large = inkIn({300, 0, 100, 125});
     EXPECT_EQ(large.red, 0);
     EXPECT_GT(large.black, 3 * first.black);
+    // Past the line separator the text goes on, on the same line.
+    EXPECT_GT(inkIn({72, 150, 50, 35}).black, 30);
 }
