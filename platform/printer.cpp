@@ -154,12 +154,7 @@ private:
         fontSet_ = true;
     }
     void usePen() {
-        const QPen &now = painter_.pen();
-        const QColor ink = colorOf(state().penColor);
-        if (now.style() == Qt::SolidLine && now.color() == ink && now.widthF() == state().penWidth &&
-            now.capStyle() == Qt::SquareCap && now.joinStyle() == Qt::MiterJoin)
-            return;
-        QPen pen(ink);
+        QPen pen(colorOf(state().penColor));
         pen.setWidth(state().penWidth); // 0: the thinnest line of the device
         pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::MiterJoin);
