@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake pkg-config \
   poppler-utils libreoffice-calc-nogui \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-crosextra-carlito
-# The file-reader fuzzer (clang's libFuzzer and sanitizer runtimes).
+# The fuzzers (clang's libFuzzer and sanitizer runtimes).
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
@@ -56,7 +56,9 @@ clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
 
 # Fuzzes the file readers and the whole open of an estimate (read, apply,
-# recalculate, sheet) for FUZZ_SECONDS seconds; the build takes a few minutes.
+# recalculate, sheet), then a client cost workbook through the cost review
+# (read, filled, computed, saved), for FUZZ_SECONDS seconds together; the
+# build takes a few minutes.
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	FUZZ_OUT=$(CURDIR)/$(BUILD)-fuzz sh tests/files/fuzz/run.sh $(FUZZ_SECONDS)
