@@ -30,8 +30,11 @@ const QString kTemplate = QStringLiteral("見積原価集計表");
 // whose formulas cannot be computed here are added to `uncomputable`.
 xls::Workbook computed(const xl::XlsxPatch &book, const QString &scratch, std::vector<xls::SheetCell> &uncomputable) {
     book.saveAs(scratch);
+    struct Removal {
+        const QString &path;
+        ~Removal() { QFile::remove(path); }
+    } removal{scratch}; // also when it does not read
     xls::Workbook wb = xls::readXlsx(scratch);
-    QFile::remove(scratch);
     xls::recalc(wb, uncomputable);
     return wb;
 }

@@ -474,7 +474,8 @@ public:
         QHash<QString, QString> target;
         for (pugi::xml_node r : rels.child("Relationships").children("Relationship")) {
             QString t = attr(r, "Target");
-            t = t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t;
+            // As the patcher resolves it: from the package's root or from xl/, "." and ".." taken.
+            t = QDir::cleanPath(t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t);
             target.insert(attr(r, "Id"), t);
         }
         readStrings();

@@ -188,7 +188,7 @@ struct XlsxPatch::Impl {
         qint64 spanned = 0; // the rows' widths together, as the model holds them
         for (const auto &[name, part] : sheetPaths) {
             pugi::xml_document doc;
-            if (!load(doc, part)) continue;
+            if (!load(doc, part)) cannotOpen(path); // every sheet parses, not only the one filled
             const pugi::xml_node ws = doc.child("worksheet");
             for (const char *list : {"mergeCells", "cols"}) {
                 const auto items = ws.child(list).children();
@@ -392,17 +392,20 @@ XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
         !d->load(d->contentTypes, "[Content_Types].xml"))
         cannotOpen(path);
     d->keepPackageParts();
-    d->load(d->styles, "xl/styles.xml");
+    // The styles and shared strings, when there are any, parse: the workbook
+    // model of the filled copy reads them.
+    if (d->entry("xl/styles.xml") && !d->load(d->styles, "xl/styles.xml")) cannotOpen(path);
     pugi::xml_document sst;
-    if (d->load(sst, "xl/sharedStrings.xml"))
-        for (pugi::xml_node si : sst.child("sst").children("si")) d->shared.push_back(itemText(si));
+    if (d->entry("xl/sharedStrings.xml") && !d->load(sst, "xl/sharedStrings.xml")) cannotOpen(path);
+    for (pugi::xml_node si : sst.child("sst").children("si")) d->shared.push_back(itemText(si));
+    // Every sheet the workbook names is a part of it.
     for (pugi::xml_node s : d->workbook.child("workbook").child("sheets").children("sheet")) {
         const std::string rid = s.attribute("r:id").value();
-        for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship")) {
-            if (rid != rel.attribute("Id").value()) continue;
-            d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] =
-                partTarget("xl/workbook.xml", rel.attribute("Target").value());
-        }
+        std::string part;
+        for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship"))
+            if (rid == rel.attribute("Id").value()) part = partTarget("xl/workbook.xml", rel.attribute("Target").value());
+        if (part.empty() || !d->entry(part)) cannotOpen(path);
+        d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] = part;
     }
     d->checkSheetExtents();
 }

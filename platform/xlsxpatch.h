@@ -29,7 +29,9 @@ struct DamagedWorkbook : txt::FileError {
 class XlsxPatch {
 public:
     // Reads the workbook; throws txt::FileError when it is missing, not a
-    // workbook or does not parse, DamagedWorkbook when it is outside the
+    // workbook, names a sheet it does not hold, or a part of it (the workbook,
+    // its relationships and content types, a sheet, the styles, the shared
+    // strings) does not parse; DamagedWorkbook when it is outside the
     // bounds (entries of at most 32 MiB, 64 MiB together, cells within
     // A1:IV10000, at most 5000 merged blocks and column ranges a sheet). Only
     // the parts the package's relationships reach are kept.

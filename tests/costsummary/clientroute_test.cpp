@@ -249,6 +249,68 @@ TEST(ClientRoute, ATemplateOutsideTheBoundsIsRefusedAsDamaged) {
     EXPECT_FALSE(written.count("notes/readme.txt"));
 }
 
+// A workbook whose parts the review reads (every sheet, the styles, the shared
+// strings) do not all parse is refused before anything is filled, as one it
+// cannot read, whichever sheet it is; a relationship naming its part by
+// another path ("./", "/xl/...") reads as the part itself.
+TEST(ClientRoute, ATemplateWithAPartThatDoesNotParseIsRefusedAsUnreadable) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString templ = app.path("見積原価集計表");
+    const Parts shipped = kit::zipEntries(templ);
+    ASSERT_TRUE(shipped.count("xl/worksheets/sheet2.xml"));
+    auto cut = [](QByteArray xml) { return xml.left(xml.size() / 2); };
+    const struct {
+        const char *what;
+        std::function<Parts(Parts)> change;
+    } refused[] = {
+        {"another sheet cut short",
+         [&](Parts p) {
+             p["xl/worksheets/sheet2.xml"] = cut(p["xl/worksheets/sheet2.xml"]);
+             return p;
+         }},
+        {"a sheet without its part",
+         [](Parts p) {
+             p.erase("xl/worksheets/sheet3.xml");
+             return p;
+         }},
+        {"a sheet without its relationship",
+         [](Parts p) {
+             p["xl/workbook.xml"].replace("r:id=\"rId3\"", "r:id=\"rId99\"");
+             return p;
+         }},
+        {"the styles cut short",
+         [&](Parts p) {
+             p["xl/styles.xml"] = cut(p["xl/styles.xml"]);
+             return p;
+         }},
+        {"the shared strings cut short",
+         [&](Parts p) {
+             p["xl/sharedStrings.xml"] = cut(p["xl/sharedStrings.xml"]);
+             return p;
+         }},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kit::writeZip(templ, c.change(shipped)));
+        app.script.answer("が見つからないか、読めないブックです。何も書き込んでいません。"); // no save dialog
+        f.Button94->click();
+        EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+        EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("原価集計表-*")}), QStringList());
+    }
+
+    for (const char *target : {"./worksheets/sheet1.xml", "/xl/worksheets/sheet1.xml", "../xl/worksheets/sheet1.xml"}) {
+        SCOPED_TRACE(target);
+        Parts p = shipped;
+        p["xl/_rels/workbook.xml.rels"].replace("Target=\"worksheets/sheet1.xml\"",
+                                                QByteArray("Target=\"") + target + "\"");
+        ASSERT_TRUE(kit::writeZip(templ, p));
+        const xls::Workbook wb = xls::readXlsx(saveClientBook(app, f));
+        ASSERT_TRUE(wb.sheet(QStringLiteral("原価集計表")));
+        EXPECT_EQ(str(*wb.sheet(QStringLiteral("原価集計表")), "M1"), "No.7");
+    }
+}
+
 TEST(ClientRoute, LibreOfficeShowsTheFilledFigures) {
     if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     kit::App app;
