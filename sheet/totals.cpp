@@ -164,8 +164,12 @@ std::optional<FigureCell> figureBeyondBounds(const Rows &sheet) {
         const QStringList &row = sheet[r];
         for (const int c : kFigures) {
             if (c >= row.size() || isEmptyCell(row.at(c)) || pricing::tooShortToExceedBounds(row.at(c))) continue;
-            const std::optional<double> v = txt::parseReal(row.at(c).trimmed());
+            const QString cell = row.at(c).trimmed();
+            const std::optional<double> v = txt::parseReal(cell);
             if (v && !pricing::withinBounds(*v)) return FigureCell{int(r), c};
+            // A figure that is not finite is written as the general form
+            // writes it ("INF", "-INF", "NAN"), which reads as no number.
+            if (!v && (cell == u"INF" || cell == u"-INF" || cell == u"NAN")) return FigureCell{int(r), c};
         }
     }
     return std::nullopt;
