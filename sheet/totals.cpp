@@ -128,25 +128,28 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     out.grandTotal = T;
     out.grandTotalSet = true;
 
-    if (in.composite || in.rounding.manual()) return;
+    // Composite pricing and typed amounts ("手動計算") keep the total unrounded.
+    if (!in.composite && !in.rounding.manual()) {
+        if (in.rounding.resets()) out.roundingReset = true;
+        const double step = in.rounding.step(in.siteHidden ? Os : Gs);
 
-    if (in.rounding.resets()) out.roundingReset = true;
-    const double step = in.rounding.step(in.siteHidden ? Os : Gs);
-
-    T = Ds + Gs + Os + Es;
-    const double d = money::stepDifference(T, step);
-    if (!in.siteHidden) {
-        writeCell(s, SubmAmount, out.siteRow, num(Gs + d));
-        out.siteSubm = Gs + d;
-        T += d;
-    } else if (!in.overheadHidden) {
-        writeCell(s, SubmAmount, out.overheadRow, num(Os + d));
-        out.overheadSubm = Os + d;
-        T += d;
+        T = Ds + Gs + Os + Es;
+        const double d = money::stepDifference(T, step);
+        if (!in.siteHidden) {
+            writeCell(s, SubmAmount, out.siteRow, num(Gs + d));
+            out.siteSubm = Gs + d;
+            T += d;
+        } else if (!in.overheadHidden) {
+            writeCell(s, SubmAmount, out.overheadRow, num(Os + d));
+            out.overheadSubm = Os + d;
+            T += d;
+        }
+        writeCell(s, SubmAmount, p, num(T));
+        out.grandTotal = T;
     }
-    writeCell(s, SubmAmount, p, num(T));
-    out.grandTotal = T;
 
+    // The tax of the total as it stands, in every mode: the sheet, the print,
+    // the invoice and the workbooks never carry the tax of an earlier total.
     using money::Rounding;
     const double rate = in.taxRate.percent();
     out.tax = money::tax(out.grandTotal, rate, Rounding::Truncate);
