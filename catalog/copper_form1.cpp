@@ -1,6 +1,7 @@
 #include "catalog/copper.h"
 
 #include "app/forms.h"
+#include "files/records.h"
 
 void TForm1::N51Click() { runStep(Step::CopperBase); }
 
@@ -13,6 +14,14 @@ void TForm1::Button161Click() {
     Form6->Panel1->hide();
     Form6->setCaption(QStringLiteral("単位"));
     const QString typed = Form6->ComboBox1->text();
+    // A base that passes 15 digits would give a factor that prices copper
+    // cable at "INF": refused with the guard's message, nothing changes.
+    if (files::figureBeyondBounds(typed)) {
+        Form6->ComboBox1->setText(before);
+        ui::svc().beep();
+        ui::svc().showMessage(files::figureBeyondBoundsMessage(QStringLiteral("設定銅ベース")));
+        return;
+    }
     writeHeader({{est::HeaderField::copperBase, typed}});
 
     // A text that is no number ends here with the conversion error: the typed

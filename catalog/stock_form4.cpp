@@ -4,7 +4,10 @@
 
 #include "app/forms.h"
 #include "catalog/stock.h"
+#include "files/estimate_file.h"
+#include "files/open_save_form1.h"
 #include "model/change.h"
+#include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "model/workitems.h"
 
@@ -59,8 +62,9 @@ void TForm4::Button1Click() {
     offerMarkAll(true);
     CheckBox6->setChecked(true);
     if (!OpenDialog1->execute()) return;
-    // The whole file is read and checked before either grid changes.
-    const stock::Rows rows = stock::readStockFile(txt::readLines(OpenDialog1->fileName));
+    // The whole file is read and checked before either grid changes, with
+    // the open's own checks: a file the open refuses gives no line.
+    const stock::Rows rows = stock::readStockFile(files::readCheckedLines(OpenDialog1->fileName));
     StringGrid2->setRowCount(int(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r) StringGrid2->setRowCells(int(r), rows[r]);
     StringGrid1->setRowCount(int(rows.size()));
@@ -212,8 +216,16 @@ void TForm4::Button2Click() {
     est::Change change;
     if (!marked.empty()) {
         for (int r = 1; r <= done.count; ++r)
-            if (size_t(r) >= t.lines.size() || done.lines[size_t(r)] != t.lines[size_t(r)])
+            if (size_t(r) >= t.lines.size() || done.lines[size_t(r)] != t.lines[size_t(r)]) {
+                // A cell typed into the form or a quantity summed: the
+                // document holds no line that its own open would refuse.
+                if (const int bad = files::kas::refusedCell(done.lines[size_t(r)]); bad >= 0)
+                    throw txt::ConvertError(
+                        (files::kas::refusedCellMessage(done.lines[size_t(r)], bad) + QStringLiteral("\n(") +
+                         files::kas::placeOf(files::kas::LineSeparator + r, bad, 0) + u')')
+                            .toStdString());
                 change.lineRow(r, done.lines[size_t(r)]);
+            }
         change.lineCount = done.count;
         change.marksUnsaved = true;
         if (done.counterChanged) change.item(WorkItem::UnregisteredNo, m.nodrow, done.counter);

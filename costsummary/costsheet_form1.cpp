@@ -11,6 +11,7 @@
 #include "model/line.h"
 #include "costsummary/abtable.h"
 #include "costsummary/costsheet.h"
+#include "output/printoptions.h"
 #include "platform/formula.h"
 #include "platform/services.h"
 #include "platform/xlsxfile.h"
@@ -56,6 +57,7 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
     in.sheet.irow2 = sheet.breakdownEnd;
     in.sheet.roumutanka = f.doc.settings.roumutanka;
     in.sheet.sougoukei = sheet.grandTotal;
+    in.sheet.tax = out::sheetTax(sheet.rows, sheet.summaryEnd);
     in.sheet.extraNames = ab::extraNames(f.doc.header);
     return in;
 }

@@ -85,8 +85,10 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     if (manDays > 0) fig.setReal(QStringLiteral("AN8"), double(labourAtOrder) / manDays, NumFmt::Thousands);
     advance();
 
-    // 4. The submitted grand total in thousand yen; the decided amount is typed in later.
-    fig.setReal(QStringLiteral("W52"), in.sougoukei / 1000.0, NumFmt::Thousands);
+    // 4. The submitted grand total in thousand yen, without the tax the
+    // sheet may show: the profit rate sets it against the costs, which hold
+    // no tax. The decided amount is typed in later.
+    fig.setReal(QStringLiteral("W52"), (in.sougoukei - in.tax) / 1000.0, NumFmt::Thousands);
     fig.at(QStringLiteral("W52")).fontSize = 11;
     fig.at(QStringLiteral("W52")).shrink = true;
     fig.merges << QStringLiteral("W53:W54");

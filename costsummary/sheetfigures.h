@@ -2,8 +2,8 @@
 // The figures that only the estimate sheet holds, brought into the cost
 // summary after the sums of the lines: the automatic cost rows of the work
 // items (consumables, labour, painting, ceiling openings), the labour
-// man-days, the submitted grand total in thousand yen, the site expenses,
-// the overhead and the four extra expense lines.
+// man-days, the submitted grand total without tax in thousand yen, the site
+// expenses, the overhead and the four extra expense lines.
 
 #include "costsummary/figures.h"
 
@@ -21,6 +21,7 @@ struct SheetFiguresIn {
     int irow2 = 0;                     // last breakdown row
     double roumutanka = 0;             // labour unit price (yen a man-day)
     double sougoukei = 0;              // grand total (yen)
+    double tax = 0;                    // the tax the grand total holds (its tax row; 0 without one)
     std::array<QString, 4> extraNames; // Edit32..Edit35
 };
 

@@ -324,7 +324,20 @@ namespace {
 
 bool isBlank1(const QString &v) { return v == kBlank; }
 
+// The guard's refusal of a figure of the header beyond bounds.
+ParseError figureError(const HeaderCell &h) {
+    return ParseError{h.line, h.cell,
+                      figureBeyondBoundsMessage(h.label) +
+                          QStringLiteral("\n(%1行目 %2番目)").arg(h.line + 1).arg(h.cell + 1)};
+}
+
 } // namespace
+
+int firstLineWithNul(const std::vector<QStringView> &textLines) {
+    for (size_t k = 0; k < textLines.size(); ++k)
+        if (textLines[k].contains(QChar(u'\0'))) return int(k);
+    return -1;
+}
 
 Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
     return parseLines(std::vector<QStringView>(textLines.begin(), textLines.end()), lastLineEnded);
@@ -333,6 +346,10 @@ Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded) {
 Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool lastLineEnded) {
     Estimate e;
     const int lineCount = int(textLines.size());
+    // The program writes no NUL: a file that holds one is damaged (a block
+    // of zero bytes written over it), and the cells after a NUL would be lost.
+    if (const int bad = firstLineWithNul(textLines); bad >= 0)
+        return ParseError{bad, -1, nulMessage(bad)};
     // Every line the program writes ends with its line break: a file whose
     // last line lacks it was cut short.
     if (!lastLineEnded && lineCount > 0)
@@ -452,6 +469,15 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
             break;
         }
         }
+        // A figure of the header or a factor that is not finite or passes 15
+        // digits would reach the sheet as "INF" or a 16-digit amount.
+        if (h.header && holdsFigure(*h.header) &&
+            files::figureBeyondBounds(e.header.*est::headerControl(*h.header).text))
+            return figureError(h);
+        if ((h.rule == Rule::Sonota || h.rule == Rule::Curitu || h.rule == Rule::RateReal ||
+             h.rule == Rule::RateInt) &&
+            !acts.empty() && acts.back().kind == Action::SetField && files::figureBeyondBounds(acts.back().number))
+            return figureError(h);
     }
     if (e.treeCount > e.itemRows)
         return ParseError{LineA, 21,
@@ -544,21 +570,11 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
         // Every cell that the recalculation reads as a number must be one, and
         // the input number, which the input-order sort reads, a whole one
         // (plain numbers, the commonest cells, are known to be so as read).
-        int bad = pricing::unreadableCell(cells, forms.decimals, forms.wholes);
-        if (bad < 0 && !(forms.wholes >> line::InputNo & 1) && cells.size() > line::InputNo &&
-            !wholeOrBlank(cells.at(line::InputNo)))
-            bad = line::InputNo;
-        if (bad >= 0) {
+        if (const int bad = refusedCell(cells, forms.decimals, forms.wholes); bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
-            const bool whole = bad == line::C || bad == line::ItemRow || bad == line::InputNo;
-            if (!whole && pricing::readsAsNumber(cells[bad]))
-                return ParseError{k, bad,
-                                  QStringLiteral("'%1' は大きすぎる数値です。\n(%2行目 %3番目: %4)")
-                                      .arg(cells[bad])
-                                      .arg(k + 1)
-                                      .arg(bad + 1)
-                                      .arg(place)};
-            return numberError(k, bad, cells[bad], whole, place);
+            return ParseError{k, bad,
+                              refusedCellMessage(cells, bad) +
+                                  QStringLiteral("\n(%1行目 %2番目: %3)").arg(k + 1).arg(bad + 1).arg(place)};
         }
         e.lines.push_back(std::move(cells));
     }
@@ -567,6 +583,24 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
         return ParseError{lineCount, -1,
                           QStringLiteral("ファイルに明細がありません。ファイルが途中で切れている可能性があります。")};
     return e;
+}
+
+int refusedCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
+    // Every cell that the recalculation reads as a number must be one, and
+    // the input number, which the input-order sort reads, a whole one
+    // (plain numbers, the commonest cells, are known to be so as read).
+    const int bad = pricing::unreadableCell(cells, decimals, wholes);
+    if (bad >= 0) return bad;
+    if (!(wholes >> line::InputNo & 1) && cells.size() > line::InputNo && !wholeOrBlank(cells.at(line::InputNo)))
+        return line::InputNo;
+    return -1;
+}
+
+QString refusedCellMessage(const QStringList &cells, int bad) {
+    const QString v = cells.value(bad);
+    const bool whole = bad == line::C || bad == line::ItemRow || bad == line::InputNo;
+    if (!whole && pricing::readsAsNumber(v)) return QStringLiteral("'%1' は大きすぎる数値です。").arg(v);
+    return conversionMessage(v, whole);
 }
 
 std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced,

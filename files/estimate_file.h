@@ -31,6 +31,9 @@ inline constexpr int ItemCells = 21;       // work-item columns
 inline constexpr int Conditions = 45;      // conditions 1 .. 45
 inline constexpr int MaxItems = 300;       // work items at most
 inline constexpr int DefaultItemRows = 29; // work-item lines of a file whose cell C8 is blank
+// The largest estimate file the open reads: no real estimate comes near it
+// (one of 300,000 lines takes 62 MB); a larger file is refused at once.
+inline constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
 inline constexpr int LineA = 0, LineB = 1, LineMarks = 2, LineTexts = 3, LineC = 4, LineSeparator = 5,
                      FirstItemLine = 6;
 inline const QString None = QStringLiteral("無し"); // an empty text that must survive
@@ -130,7 +133,25 @@ struct Estimate {
 // N work-item lines, fewer work items than the count says, or no line at all.
 Parsed<Estimate> parse(const QStringList &textLines, bool lastLineEnded = true);
 // The same over views of the lines (into the decoded text of the file).
+// A file holding a NUL is refused as damaged, naming its first such line
+// (nulMessage); so is a figure of the header or a factor that is not finite
+// or passes 15 digits (figureBeyondBoundsMessage, with its place).
 Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool lastLineEnded = true);
+
+// The first cell of an estimate line (its cells as read, a blank one made
+// empty) that the open refuses: a cell the recalculation reads as a number
+// that is none or passes 15 digits, a code or work-item row that is no whole
+// number, an input number that is none; -1 when the open takes the line.
+// `decimals` and `wholes` tell the cells known to be plain numbers
+// (txt::CellForms). The line entry from another estimate (the stock form)
+// checks its lines with it too.
+int refusedCell(const QStringList &cells, quint64 decimals = 0, quint64 wholes = 0);
+// What the open says of that cell: the conversion error of the number
+// parsing, or "'<cell>' は大きすぎる数値です。".
+QString refusedCellMessage(const QStringList &cells, int bad);
+
+// The first of the lines that holds a NUL (U+0000), or -1.
+int firstLineWithNul(const std::vector<QStringView> &textLines);
 
 // The first line of an estimate read whose figures, as the recalculation
 // prices it under the file's settings, go beyond bounds

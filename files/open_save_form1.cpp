@@ -52,16 +52,48 @@ bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QStrin
     return true;
 }
 
+namespace {
+
+// The open's refusal of a file: what is wrong, and the file.
+[[noreturn]] void refuseFile(const QString &message, const QString &path) {
+    throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(message, path).toStdString());
+}
+
+// The decoded text of an estimate file (within kas::MaxFileBytes), and its
+// lines as views into it.
+struct EstimateText {
+    QString text;
+    bool ended = true;
+    std::vector<QStringView> lines;
+    explicit EstimateText(const QString &path) : text(txt::readText(path, &ended, kas::MaxFileBytes)) {
+        // Every line of the file holds its 46 cells, 45 commas at least.
+        lines = txt::splitLineViews(text, text.size() / (kas::Cells - 1) + 1);
+    }
+};
+
+kas::Estimate parsedOrRefused(const EstimateText &t, const QString &path) {
+    auto parsed = kas::parseLines(t.lines, t.ended);
+    if (auto *err = std::get_if<ParseError>(&parsed)) refuseFile(err->message, path);
+    return std::move(std::get<kas::Estimate>(parsed));
+}
+
+} // namespace
+
 kas::Estimate readEstimateFile(const QString &path) {
     // The lines are read as views into the decoded text: the cells are taken
     // from it, and it goes when the parse is done.
-    bool ended = true;
-    const QString text = txt::readText(path, &ended);
-    // Every line of the file holds its 46 cells, 45 commas at least.
-    auto parsed = kas::parseLines(txt::splitLineViews(text, text.size() / (kas::Cells - 1) + 1), ended);
-    if (auto *err = std::get_if<ParseError>(&parsed))
-        throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(err->message, path).toStdString());
-    return std::move(std::get<kas::Estimate>(parsed));
+    const EstimateText t(path);
+    return parsedOrRefused(t, path);
+}
+
+QStringList readCheckedLines(const QString &path) {
+    const EstimateText t(path);
+    const kas::Estimate est = parsedOrRefused(t, path);
+    if (const std::optional<ParseError> err = kas::figureBeyondBounds(est)) refuseFile(err->message, path);
+    QStringList lines;
+    lines.reserve(qsizetype(t.lines.size()));
+    for (const QStringView l : t.lines) lines << l.toString();
+    return lines;
 }
 
 void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
@@ -76,8 +108,7 @@ void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
         items.insert(items.end(), est.items.begin(), est.items.end());
         told = f.sheetFiguresBeyondBounds(priced, int(priced.size()) - 1, items, f.doc.header, f.doc.settings, &est);
     }
-    if (!told.isEmpty())
-        throw std::runtime_error(QStringLiteral("%1\nファイル: %2").arg(told, path).toStdString());
+    if (!told.isEmpty()) refuseFile(told, path);
 }
 
 kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QString &path) {
@@ -180,6 +211,10 @@ void writeField(TForm1 &f, const est::Header &loaded, est::HeaderField field) {
 
 } // namespace
 
+QString files::droppedLinesMessage(int count) {
+    return QStringLiteral("工事項目が無い明細が %1 行あったので削除しました。").arg(count);
+}
+
 void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     // The lines of the previous estimate go first.
     {
@@ -251,6 +286,9 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     default: break;
     }
     f.kidou = 0;
+    // The whole view drops the lines that name no work item: the user is
+    // told, before a save makes the loss the file's too.
+    if (const int dropped = count - f.st1count; dropped > 0) ui::svc().showMessage(droppedLinesMessage(dropped));
 
     const est::Header &h = f.doc.header;
     const QString &year = h.year, &month = h.month, &day = h.day, &number = h.number;
@@ -359,7 +397,7 @@ void TForm1::Button136Click() {
     }};
     OpenDialog1->filter = QStringLiteral("kxt|*.kxt");
     if (!OpenDialog1->execute()) return;
-    const QStringList lines = txt::readLines(OpenDialog1->fileName);
+    const QStringList lines = txt::readLines(OpenDialog1->fileName, nullptr, kxt::MaxFileBytes);
     const kxt::Settings s = files::parseSettingsLines(lines, kxt::SettingsLines, OpenDialog1->fileName);
     Memo1->clear();
     Memo1->setLines(lines);
@@ -380,7 +418,7 @@ void TForm1::Button74Click() {
 void TForm1::Button80Click() {
     if (strFilePath.isEmpty()) strFilePath = sys::programFolder();
     const QString path = strFilePath + kxt::ReferenceFile;
-    const QStringList lines = txt::readLines(path);
+    const QStringList lines = txt::readLines(path, nullptr, kxt::MaxFileBytes);
     const kxt::Settings s = files::parseSettingsLines(lines, kxt::ReferenceLines, path);
     Memo1->clear();
     Memo1->setLines(lines);

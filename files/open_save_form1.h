@@ -23,6 +23,11 @@ bool confirmEncodable(std::vector<QStringList> &rows, const std::function<QStrin
 kas::Snapshot estimateSnapshot(TForm1 &f);
 // Reads and checks a whole estimate file; throws the error to show.
 kas::Estimate readEstimateFile(const QString &path);
+// The lines of an estimate file that passes the open's checks of the file
+// and of its lines (readEstimateFile, then the figures its lines price to
+// under its own settings, kas::figureBeyondBounds), for a reader that takes
+// lines over from it (the stock form); throws the open's error.
+QStringList readCheckedLines(const QString &path);
 // Refuses an estimate read from `path` (std::runtime_error, with the path) when
 // a line or the sheet that it would build holds a figure beyond bounds.
 void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path);
@@ -33,6 +38,9 @@ kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QStr
 // ends with a sheet build. BuiltAgain::Yes: the caller builds the sheet again
 // at once, which replaces most of what this build would write.
 enum class BuiltAgain { No, Yes };
+// What the load tells when the view it shows dropped `count` lines that name
+// no work item: "工事項目が無い明細が <count> 行あったので削除しました。"
+QString droppedLinesMessage(int count);
 void loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again = BuiltAgain::No);
 // The application of a settings file that was read and checked.
 void applySettings(TForm1 &f, const kxt::Settings &s);

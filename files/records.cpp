@@ -1,9 +1,52 @@
 #include "files/records.h"
 
+#include "model/pricing.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
 
 namespace files {
+
+bool holdsFigure(est::HeaderField field) {
+    using H = est::HeaderField;
+    switch (field) {
+    case H::consumablesRate:
+    case H::siteRate:
+    case H::overheadRate:
+    case H::labourPrice:
+    case H::siteTyped:
+    case H::overheadTyped:
+    case H::extra1Percent:
+    case H::extra1Amount:
+    case H::extra2Percent:
+    case H::extra2Amount:
+    case H::extra3Percent:
+    case H::extra3Amount:
+    case H::extra4Percent:
+    case H::extra4Amount:
+    case H::taxRate:
+    case H::socialRate:
+    case H::netRate:
+    case H::stepA:
+    case H::copperBase: return true;
+    default: return false;
+    }
+}
+
+bool figureBeyondBounds(double figure) { return !pricing::withinBounds(figure); }
+
+bool figureBeyondBounds(const QString &text) {
+    if (pricing::tooShortToExceedBounds(text)) return false;
+    const std::optional<double> v = txt::parseReal(text.trimmed());
+    return v && figureBeyondBounds(*v);
+}
+
+QString nulMessage(int line) {
+    return QStringLiteral("ファイルが壊れています。%1行目に NUL 文字 (0x00) があります。").arg(line + 1);
+}
+
+QString figureBeyondBoundsMessage(const QString &label) {
+    return pricing::beyondBoundsText(QStringLiteral("見積書設定"), label);
+}
 
 std::optional<est::SettingWrite> settingWrite(const Action &a) {
     using F = est::SettingField;

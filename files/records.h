@@ -113,6 +113,27 @@ QString proposedName(const QString &projectName, int maxBytes = 251);
 // converts.
 QString conversionMessage(const QString &v, bool whole);
 
+// ---- figures of the header and the settings -----------------------------------
+
+// Whether a field of the header holds a figure that the pricing or the sheet
+// computes with: the rates, the labour unit price, the typed expenses, the
+// extra expenses' percents and amounts, the tax, social-insurance and NET
+// rates, the rounding step and the copper base.
+bool holdsFigure(est::HeaderField field);
+// Whether a figure's text reads as a number that is not finite or passes
+// 15 digits (pricing::withinBounds). Such a figure would carry "INF" or a
+// 16-digit amount into the sheet, the print and the workbooks. A text that
+// is no number is none: its own check names it.
+bool figureBeyondBounds(const QString &text);
+bool figureBeyondBounds(double figure);
+// The guard's message for a figure of the settings that passes 15 digits:
+// "見積書設定の<label>が15桁を超えます。..." (pricing::beyondBoundsText).
+QString figureBeyondBoundsMessage(const QString &label);
+
+// The refusal of a file that holds a NUL (U+0000) in line `line` (0-based):
+// "ファイルが壊れています。<line + 1>行目に NUL 文字 (0x00) があります。"
+QString nulMessage(int line);
+
 // The first character CP932 cannot hold in `rows` (cells), or nothing.
 struct BadChar {
     int row = -1, col = -1; // where in `rows`

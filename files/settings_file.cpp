@@ -156,6 +156,13 @@ Parsed<Rates> readRates(const QStringList &texts, int firstLine) {
                               conversionMessage(v, whole) +
                                   QStringLiteral("\n(%1行目: %2)").arg(firstLine + k + 1).arg(label)};
         }
+        if (figureBeyondBounds(*num)) {
+            const QString &label = lines()[size_t(16 + k)].label;
+            if (firstLine < 0) return ParseError{-1, -1, figureBeyondBoundsMessage(label)};
+            return ParseError{firstLine + k, -1,
+                              figureBeyondBoundsMessage(label) +
+                                  QStringLiteral("\n(%1行目: %2)").arg(firstLine + k + 1).arg(label)};
+        }
         *fields[k] = *num;
     }
     return r;
@@ -163,6 +170,9 @@ Parsed<Rates> readRates(const QStringList &texts, int firstLine) {
 
 Parsed<Settings> parse(const QStringList &fileLines, int count) {
     Settings s;
+    // The program writes no NUL: a file that holds one is damaged.
+    for (qsizetype k = 0; k < fileLines.size(); ++k)
+        if (fileLines[k].contains(QChar(u'\0'))) return ParseError{int(k), -1, nulMessage(int(k))};
     auto lineAt = [&](int k) { return k < fileLines.size() ? fileLines[k] : QString(); };
     {
         auto rates = readRates({lineAt(16), lineAt(17), lineAt(18), lineAt(19)}, 16);
@@ -182,6 +192,12 @@ Parsed<Settings> parse(const QStringList &fileLines, int count) {
             QString value = v;
             if (!l.def.isEmpty() && (v.isEmpty() || (l.blankToo && v == u" ") || (l.zeroToo && v == u"0")))
                 value = l.def;
+            // A figure that is not finite or passes 15 digits would reach the
+            // sheet as "INF" or a 16-digit amount.
+            if (holdsFigure(*l.header) && figureBeyondBounds(value))
+                return ParseError{l.line, -1,
+                                  figureBeyondBoundsMessage(l.label) +
+                                      QStringLiteral("\n(%1行目: %2)").arg(l.line + 1).arg(l.label)};
             setField(*l.header, value);
             if (l.line == 85) s.dataFolder = value;
             if (l.line == 88) s.labourName = value;

@@ -16,6 +16,9 @@ namespace files::kxt {
 inline constexpr int SettingsLines = 105;
 inline constexpr int ReferenceLines = 119;
 inline const QString ReferenceFile = QStringLiteral("setutei.kxt");
+// The largest settings or reference file the loads read: a real one holds a
+// few kilobytes; a larger file is refused at once.
+inline constexpr qint64 MaxFileBytes = qint64(1) * 1024 * 1024;
 
 enum class Form {
     Text,     // the field's text

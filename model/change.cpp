@@ -43,4 +43,18 @@ Change lineDeletion(int row, int count, int gridRows) {
     return c;
 }
 
+Change lineDeletions(const std::vector<int> &rows, int count, int gridRows) {
+    Change c;
+    c.removedLines.assign(rows.rbegin(), rows.rend());
+    int left = count;
+    for (int row : rows)
+        if (row < gridRows) --left;
+    c.lineGridRows = left + 2;
+    c.marksUnsaved = true;
+    c.save = left == 0 ? SaveButton::Disable : SaveButton::Keep;
+    c.recalc = Recalc::Never;
+    c.refresh = Refresh::None;
+    return c;
+}
+
 } // namespace est

@@ -84,7 +84,9 @@ enum class SaveButton {
 };
 
 struct Change {
-    std::vector<int> removedLines;        // lines deleted, one after the other
+    // Lines deleted, one after the other (rows given from the last one up
+    // are deleted together, in one pass over the store).
+    std::vector<int> removedLines;
     // A new order of line rows 1..n (n = lineOrder.size()): row i + 1
     // takes the row that stood in row lineOrder[i], a permutation of 1..n.
     // The rows move whole, their cells are not copied.
@@ -184,5 +186,9 @@ void appendWrite(std::vector<CellWrite> &out, const std::vector<QStringList> &ro
 // marked unsaved and save is disabled when no line is left. Nothing is
 // repriced or refreshed (the caller shows the view it needs).
 Change lineDeletion(int row, int count, int gridRows);
+// The deletion of the lines in `rows` (ascending, each 1..count) in one
+// change, as their deletions one after the other from the last one up
+// would leave the estimate.
+Change lineDeletions(const std::vector<int> &rows, int count, int gridRows);
 
 } // namespace est

@@ -129,6 +129,43 @@ void deleted(Document &doc, int row) {
     if (last >= row) priced[size_t(last)] = doc.lineRevisions[size_t(last)];
 }
 
+// Whether the lines `rows` are deleted together (removeLines): more than
+// one, from the last one up, each a line of the store, every row from the
+// lowest of them on of one size. Otherwise they go one after the other.
+bool removedTogether(const Document &doc, const std::vector<int> &rows) {
+    if (rows.size() < 2) return false;
+    const int last = int(doc.lines.size()) - 1;
+    if (rows.front() > std::min(doc.lineCount, last) || rows.back() < 1) return false;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i] >= rows[i - 1]) return false;
+    const qsizetype width = doc.lines[size_t(rows.back())].size();
+    for (int r = rows.back(); r <= last; ++r)
+        if (doc.lines[size_t(r)].size() != width) return false;
+    return true;
+}
+
+// The lines `rows` deleted in one pass (line::deleteLines), the revisions
+// as their deletions one after the other leave them: rows from the lowest
+// on take new revisions, the pricing revisions move up with their lines,
+// and the rows emptied at the end take new ones.
+void removeLines(Document &doc, const std::vector<int> &rows) {
+    const int lowest = rows.back();
+    doc.lineCount = line::deleteLines(doc.lines, rows, doc.lineCount);
+    renew(doc, lowest, -1, false);
+    std::vector<uint64_t> &priced = doc.pricingRevisions;
+    const int last = int(doc.lines.size()) - 1;
+    int dst = lowest;
+    auto gone = rows.rbegin();
+    for (int src = lowest; src <= last; ++src) {
+        if (gone != rows.rend() && *gone == src) {
+            ++gone;
+            continue;
+        }
+        priced[size_t(dst++)] = priced[size_t(src)];
+    }
+    for (int r = dst; r <= last; ++r) priced[size_t(r)] = doc.lineRevisions[size_t(r)];
+}
+
 } // namespace
 
 Applied apply(Document &doc, const est::Change &c, LineCells cells) {
@@ -136,10 +173,14 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     auto touch = [&doc](int row) { touchLines(doc, row, row); };
     auto touchCell = [&doc](int row, int col) { renew(doc, row, row, pricing::pricedColumn(col)); };
     touchLines(doc, int(doc.lines.size())); // the revisions follow the rows first
-    for (int row : c.removedLines) {
-        const int before = doc.lineCount;
-        doc.lineCount = line::deleteLine(doc.lines, row, doc.lineCount);
-        if (doc.lineCount != before) deleted(doc, row);
+    if (removedTogether(doc, c.removedLines)) {
+        removeLines(doc, c.removedLines);
+    } else {
+        for (int row : c.removedLines) {
+            const int before = doc.lineCount;
+            doc.lineCount = line::deleteLine(doc.lines, row, doc.lineCount);
+            if (doc.lineCount != before) deleted(doc, row);
+        }
     }
     if (isOrder(c.lineOrder, doc.lines.size())) {
         reorder(doc.lines, c.lineOrder);

@@ -159,4 +159,38 @@ int deleteLine(model::Rows &rows, int row, int count) {
     return count - 1;
 }
 
+int deleteLines(model::Rows &rows, const std::vector<int> &descending, int count) {
+    if (descending.empty()) return count;
+    const int last = int(rows.size()) - 1;
+    const int lowest = descending.back();
+    // Columns 1.. of the rows kept close up; the rows left at the end are
+    // emptied.
+    int dst = lowest;
+    auto gone = descending.rbegin(); // ascending
+    for (int src = lowest; src <= last; ++src) {
+        if (gone != descending.rend() && *gone == src) {
+            ++gone;
+            continue;
+        }
+        if (dst != src) {
+            QStringList &to = rows[size_t(dst)];
+            QStringList &from = rows[size_t(src)];
+            for (qsizetype c = 1; c < to.size(); ++c) to[c] = std::move(from[c]);
+        }
+        ++dst;
+    }
+    for (int r = dst; r <= last; ++r) {
+        QStringList &end = rows[size_t(r)];
+        for (qsizetype c = 1; c < end.size(); ++c) end[c] = QString();
+    }
+    // Column 0 stays in place; each deletion empties it in the row of the
+    // count it leaves.
+    const int k = int(descending.size());
+    for (int i = 0; i < k; ++i) {
+        const int row = count - i;
+        if (row <= last && rows[size_t(row)].size() > No) rows[size_t(row)][No].clear();
+    }
+    return count - k;
+}
+
 } // namespace line

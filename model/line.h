@@ -132,6 +132,11 @@ QString serialFor(int itemRow, const QString &counter);
 // stays in place and is emptied in row `count`. Returns the new count; a row
 // outside 1..count deletes nothing.
 int deleteLine(model::Rows &rows, int row, int count);
+// Deletes the lines in `rows` (strictly descending, each 1..count and a row
+// of the store) in one pass, as deleteLine would one after the other, for a
+// store whose rows from the lowest of them on have one size. Returns the new
+// count.
+int deleteLines(model::Rows &rows, const std::vector<int> &descending, int count);
 
 // ---- like lines ------------------------------------------------------------------
 // Columns of LineKey, in order: C, O, D, E, serial, name, spec 1, spec 2,

@@ -688,7 +688,9 @@ QWidget *Edit::makeWidget() {
     auto *e = new QLineEdit;
     QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
         dropControls(e);
+        if (refused(e, kept_)) return;
         storeText();
+        kept_ = e->text();
         userChanged();
     });
     e->setReadOnly(readOnly_);
@@ -702,6 +704,21 @@ void Edit::fillWidget() {
     auto *e = static_cast<QLineEdit *>(widget_);
     QSignalBlocker b(e);
     e->setText(std::exchange(text_, QString()));
+    kept_ = e->text();
+}
+
+bool Edit::refused(QLineEdit *e, const QString &before) {
+    if (!refuses) return false;
+    const QString why = refuses(e->text());
+    if (why.isEmpty()) return false;
+    {
+        QSignalBlocker b(e);
+        e->setText(before);
+    }
+    storeText();
+    svc().beep();
+    svc().showMessage(why);
+    return true;
 }
 
 QString Edit::text() const { return widget_ ? static_cast<QLineEdit *>(widget_)->text() : text_; }
@@ -718,6 +735,7 @@ void Edit::setText(const QString &s) {
         QSignalBlocker b(e);
         e->setText(s);
     }
+    kept_ = e->text();
     storeText();
 }
 
@@ -767,6 +785,8 @@ void Edit::typeChar(QChar c) {
         if (c == '\b') e->backspace();
         else e->insert(QString(c));
     }
+    if (e->text() != before && refused(e, before)) return;
+    kept_ = e->text();
     storeText();
     // A key that changed nothing (length limit, backspace at the start) raises no change.
     if (e->text() != before && onChange) onChange();

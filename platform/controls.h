@@ -315,8 +315,14 @@ public:
     int selStart() const;
     void setSelStart(int n);
     Handler onChange;
+    // A field that refuses some texts as the user types or pastes them:
+    // `refuses` returns the message for a text the field may not take (empty:
+    // it takes it). A refused edit is undone, the field keeps the text it
+    // had, the message is shown with a beep and no change is raised. Texts
+    // given by the program are not asked about.
+    std::function<QString(const QString &)> refuses;
     // Simulates the user typing one character: key press (which may swallow
-    // or replace it), the digits-only filter, insertion, change.
+    // or replace it), the digits-only filter, insertion, refusal, change.
     void typeChar(QChar c);
     // Simulates the user typing a string, character by character.
     void typeText(const QString &s);
@@ -329,6 +335,10 @@ protected:
 
 private:
     void align(QLineEdit *e) const;
+    // Whether the user's edit that left `e` holding its text is refused:
+    // then `before` is put back and the refusal told.
+    bool refused(QLineEdit *e, const QString &before);
+    QString kept_; // the text before the user's edit (see refuses)
     bool rightAligned_ = false, aligned_ = false, numbersOnly_ = false, readOnly_ = false;
     int maxLength_ = 32767;
     QString text_; // before the widget is made

@@ -126,16 +126,32 @@ std::vector<QStringView> splitLineViews(QStringView text, qsizetype expectedLine
     return lines;
 }
 
-QString readText(const QString &path, bool *lastLineEnded) {
+FileError tooLargeError(const QString &path, qint64 maxBytes) {
+    // The limits are whole mebibytes or more; smaller ones are told in bytes.
+    const QString limit = maxBytes >= 1024 * 1024 && maxBytes % (1024 * 1024) == 0
+                              ? QStringLiteral("%1 MB").arg(maxBytes / (1024 * 1024))
+                              : QStringLiteral("%1 バイト").arg(maxBytes);
+    return FileError(QStringLiteral("ファイル %1 は大きすぎるため開けません。開けるのは %2 までです。")
+                         .arg(path, limit)
+                         .toStdString());
+}
+
+QString readText(const QString &path, bool *lastLineEnded, qint64 maxBytes) {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("ファイル %1 を開けません。").arg(path).toStdString());
+    // A file no real one of its kind reaches is refused at once, before its
+    // reading takes the memory and the time of the machine.
+    if (maxBytes >= 0 && f.size() > maxBytes) throw tooLargeError(path, maxBytes);
     QString text = decodeText(f.readAll()); // the bytes go as soon as they are decoded
     if (lastLineEnded) *lastLineEnded = text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
     return text;
 }
 
-QStringList readLines(const QString &path, bool *lastLineEnded) { return splitLines(readText(path, lastLineEnded)); }
+QStringList readLines(const QString &path, bool *lastLineEnded, qint64 maxBytes) {
+    return splitLines(readText(path, lastLineEnded, maxBytes));
+}
 
 bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
 

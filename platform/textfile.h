@@ -24,13 +24,17 @@ QString decodeText(const QByteArray &bytes);
 QStringList splitLines(const QString &text);
 // Read a text file as lines; throws FileError "ファイル <path> を開けません。".
 // `lastLineEnded`, when given, tells whether the text ends with a line break
-// (an empty file counts as ended).
-QStringList readLines(const QString &path, bool *lastLineEnded = nullptr);
+// (an empty file counts as ended). A file larger than `maxBytes` (when it is
+// given) is refused before a byte of it is read: FileError "ファイル <path>
+// は大きすぎるため開けません。..." naming the limit.
+QStringList readLines(const QString &path, bool *lastLineEnded = nullptr, qint64 maxBytes = -1);
 // The same lines as views into `text` (which must outlive them); room is
 // made at once for `expectedLines` of them.
 std::vector<QStringView> splitLineViews(QStringView text, qsizetype expectedLines = 0);
 // The whole decoded text of a file, for splitLineViews; as readLines otherwise.
-QString readText(const QString &path, bool *lastLineEnded = nullptr);
+QString readText(const QString &path, bool *lastLineEnded = nullptr, qint64 maxBytes = -1);
+// The refusal of a file larger than `maxBytes`, as readText words it.
+FileError tooLargeError(const QString &path, qint64 maxBytes);
 bool fileExists(const QString &path);
 // Write lines as CP932 with CR LF after every line, no BOM, replacing the old
 // file atomically. Before anything is written, every line is checked: a line

@@ -1,6 +1,7 @@
 // The NET presentation amount on the clipboard and the NET rate entry.
 
 #include "app/forms.h"
+#include "files/records.h"
 #include "platform/services.h"
 #include "sheet/net.h"
 
@@ -41,9 +42,14 @@ void TForm1::Button126Click() {
         throw;
     }
     const QString v = Form3->Edit1->text();
-    Edit56->setText(v.isEmpty() ? kept : v);
+    const bool beyond = files::figureBeyondBounds(v);
+    Edit56->setText(v.isEmpty() || beyond ? kept : v);
     Form3->Edit1->setText(QString());
     Form3->Button11->setEnabled(true);
+    if (beyond) {
+        ui::svc().beep();
+        ui::svc().showMessage(files::figureBeyondBoundsMessage(QStringLiteral("ＮＥＴ提示率")));
+    }
 }
 
 void TForm1::NET2Click() {

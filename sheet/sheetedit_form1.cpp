@@ -109,10 +109,10 @@ void TForm1::StringGrid6DblClick() {
     const QString name = cell(7, row);
     const bool merged = cell(9, row) == sheet::kMergeMark;
 
-    // 6. A merged row: its rates go to every line behind it; anything else
-    // shows its lines in the per-item view.
-    const auto entry = sheetedit::lineEntry(col);
-    if (merged && !(entry && entry->kind == sheetedit::LineEntry::Calculator)) {
+    // 6. A merged row stands for several lines: whatever the column, it shows
+    // them in the per-item view and opens no entry. (A drag down a rate
+    // column over it still gives the rate to every line behind it.)
+    if (merged) {
         Button11Click();
         int top = 1;
         for (int r = 1; r < StringGrid5->rowCount(); ++r)
@@ -190,6 +190,7 @@ void TForm1::StringGrid6DblClick() {
     }
 
     // Line rows.
+    const auto entry = sheetedit::lineEntry(col);
     if (!entry) return;
     if (entry->kind == sheetedit::LineEntry::EntryForm) {
         sheetLineEntryForm(entry->lineCol);
@@ -200,10 +201,9 @@ void TForm1::StringGrid6DblClick() {
     ux6 = int16_t(entry->lineCol);
     const QString entered = keypadEntry(true);
     if (entered.isEmpty()) return;
-    // The rate from the row's unit price and quantity: those of its line, or
-    // of the row itself when it is merged (the sums of its lines).
+    // The rate from the unit price and quantity of the row's line.
     QString price = cell(14, row), qty = cell(11, row);
-    if (amount && !merged) {
+    if (amount) {
         const auto ls = sheetedit::linesBehind(g.rows(), sy6, irow1, StringGrid1->rows(), st1count);
         if (ls.empty()) return;
         price = StringGrid1->cell(line::Price, ls.front());

@@ -128,25 +128,28 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     out.grandTotal = T;
     out.grandTotalSet = true;
 
-    if (in.composite || in.rounding.manual()) return;
+    // Composite pricing and typed amounts ("手動計算") keep the total unrounded.
+    if (!in.composite && !in.rounding.manual()) {
+        if (in.rounding.resets()) out.roundingReset = true;
+        const double step = in.rounding.step(in.siteHidden ? Os : Gs);
 
-    if (in.rounding.resets()) out.roundingReset = true;
-    const double step = in.rounding.step(in.siteHidden ? Os : Gs);
-
-    T = Ds + Gs + Os + Es;
-    const double d = money::stepDifference(T, step);
-    if (!in.siteHidden) {
-        writeCell(s, SubmAmount, out.siteRow, num(Gs + d));
-        out.siteSubm = Gs + d;
-        T += d;
-    } else if (!in.overheadHidden) {
-        writeCell(s, SubmAmount, out.overheadRow, num(Os + d));
-        out.overheadSubm = Os + d;
-        T += d;
+        T = Ds + Gs + Os + Es;
+        const double d = money::stepDifference(T, step);
+        if (!in.siteHidden) {
+            writeCell(s, SubmAmount, out.siteRow, num(Gs + d));
+            out.siteSubm = Gs + d;
+            T += d;
+        } else if (!in.overheadHidden) {
+            writeCell(s, SubmAmount, out.overheadRow, num(Os + d));
+            out.overheadSubm = Os + d;
+            T += d;
+        }
+        writeCell(s, SubmAmount, p, num(T));
+        out.grandTotal = T;
     }
-    writeCell(s, SubmAmount, p, num(T));
-    out.grandTotal = T;
 
+    // The tax of the total as it stands, in every mode: the sheet, the print,
+    // the invoice and the workbooks never carry the tax of an earlier total.
     using money::Rounding;
     const double rate = in.taxRate.percent();
     out.tax = money::tax(out.grandTotal, rate, Rounding::Truncate);
@@ -164,8 +167,12 @@ std::optional<FigureCell> figureBeyondBounds(const Rows &sheet) {
         const QStringList &row = sheet[r];
         for (const int c : kFigures) {
             if (c >= row.size() || isEmptyCell(row.at(c)) || pricing::tooShortToExceedBounds(row.at(c))) continue;
-            const std::optional<double> v = txt::parseReal(row.at(c).trimmed());
+            const QString cell = row.at(c).trimmed();
+            const std::optional<double> v = txt::parseReal(cell);
             if (v && !pricing::withinBounds(*v)) return FigureCell{int(r), c};
+            // A figure that is not finite is written as the general form
+            // writes it ("INF", "-INF", "NAN"), which reads as no number.
+            if (!v && (cell == u"INF" || cell == u"-INF" || cell == u"NAN")) return FigureCell{int(r), c};
         }
     }
     return std::nullopt;

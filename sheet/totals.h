@@ -50,7 +50,9 @@ struct TotalsOut {
 bool extraLineInUse(const TotalsIn &in, int i);
 int extraLinesInUse(const TotalsIn &in);
 
-// Writes the total rows from row treeCount + 1 and rounds the grand total.
+// Writes the total rows from row treeCount + 1, rounds the grand total (not in
+// composite pricing nor with typed amounts) and takes the tax of the total as
+// it then stands, in every mode.
 // Throws txt::ConvertError on a rate, amount or step that is no number.
 void writeTotals(Rows &sheet, const TotalsIn &in, TotalsOut &out);
 

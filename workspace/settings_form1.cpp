@@ -4,6 +4,7 @@
 #include "workspace/settings.h"
 
 #include "app/forms.h"
+#include "files/records.h"
 #include "model/change.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
@@ -205,8 +206,13 @@ void TForm1::Edit57Click() {
     ui::Edit *value = Form3.exists() ? Form3->Edit1 : nullptr;
     if (Form3.exists()) Form3->showModal();
     QString v = value ? value->text() : QString();
-    writeHeader({{H::socialRate, v.isEmpty() ? kept : v}});
+    const bool beyond = files::figureBeyondBounds(v);
+    writeHeader({{H::socialRate, v.isEmpty() || beyond ? kept : v}});
     if (value) value->setText(QString());
+    if (beyond) {
+        ui::svc().beep();
+        ui::svc().showMessage(files::figureBeyondBoundsMessage(QStringLiteral("社会保険料率")));
+    }
 }
 void TForm1::Edit57KeyPress(QChar &key) {
     key = QChar();

@@ -5,6 +5,8 @@
 #include "app/forms.h"
 #include "model/line.h"
 #include "catalog/materials.h"
+#include "files/records.h"
+#include "files/settings_file.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
 #include "model/conditions.h"
@@ -94,6 +96,17 @@ void TForm1::FormCreate() {
                             Edit42, Edit43, Edit51, Edit55, Edit57, Edit56}) {
             e->setRightAligned(true);
             e->setNumbersOnly(true);
+        }
+        // A figure typed or pasted that passes 15 digits is refused where it
+        // is typed, with the guard's message: it would reach the sheet as
+        // "INF" or a 16-digit amount.
+        for (const files::kxt::SettingLine &l : files::kxt::lines()) {
+            if (!l.header || !files::holdsFigure(*l.header)) continue;
+            auto *e = dynamic_cast<ui::Edit *>(find(est::headerControl(*l.header).control));
+            if (!e) continue;
+            e->refuses = [label = l.label](const QString &text) {
+                return files::figureBeyondBounds(text) ? files::figureBeyondBoundsMessage(label) : QString();
+            };
         }
     });
 

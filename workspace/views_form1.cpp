@@ -178,8 +178,11 @@ void TForm1::Button48Click() {
 }
 
 void TForm1::Button141Click() {
+    // The lines go in one change: each deletion on its own would move every
+    // line below it.
     const std::vector<int> rows = views::linesWithoutItem(doc.lines, st1count);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) viewsDeleteLine(*it);
+    if (rows.empty()) return;
+    applyChange(est::lineDeletions(rows, st1count, StringGrid1->rowCount()));
 }
 
 void TForm1::Button143Click() { viewsDeleteLine(uy1); }

@@ -4,6 +4,8 @@
 
 #include "catalog/maintenance.h"
 #include "catalog/menu.h"
+#include "costsummary/aggregation.h"
+#include "costsummary/categories.h"
 #include "menu_kit.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace {
@@ -121,6 +124,110 @@ TEST(ShippedCatalogue, EveryCategoryHasButtonsListsAndAnUnregisteredRow) {
     EXPECT_GE(materials["302"], 5);
 }
 
+namespace {
+
+// Every material of the shipped catalogue as its buttons offer it.
+std::vector<QStringList> shippedMaterials() {
+    const QString data = shipped() + "data/";
+    std::vector<QStringList> out;
+    for (const QStringList &row : catalog::readRows(shipped() + "ｺｰﾄﾞ.DATA", 9))
+        for (int c : {1, 3, 5, 7}) {
+            if (txt::isBlank(row[c])) continue;
+            const catalog::Rows set = catalog::readRows(data + catalog::buttonSetName(row[c]), 3);
+            for (size_t b = 1; b < set.size(); ++b) {
+                if (set[b][0] == " ") continue;
+                const catalog::Rows list = catalog::readMaterialList(data + set[b][1]);
+                for (size_t r = 1; r < list.size(); ++r)
+                    if (list[r][4] != catalog::unregisteredName()) out.push_back(list[r]);
+            }
+        }
+    return out;
+}
+
+// The label of the cost summary row a line of these code parts adds into.
+QString costRowLabel(const QStringList &m) {
+    const cost::Route r = cost::route(m[0], m[1], m[2], m[3]);
+    if (!r.matched) return QStringLiteral("(消耗雑材料: no rule)");
+    if (r.block == cost::Block::Expense) {
+        static const std::map<int, const char *> labels = {
+            {0, "その他"},       {6, "電工費(昼間)"}, {10, "撤去処分費"},   {11, "塗装費"},   {12, "土工費"},
+            {13, "斫り工費"},    {14, "天井開口費"},  {16, "高所作業車費"}, {17, "リース費"}, {18, "搬入据付費"},
+            {19, "建柱費"},      {20, "運搬費"},      {21, "耐圧試験費"},   {33, "申請手続費"}};
+        return QString::fromUtf8(labels.at(r.row));
+    }
+    for (const cost::CategoryRow &c : cost::categoryRows())
+        if (c.row == r.row) return QString::fromUtf8(r.block == cost::Block::Left ? c.a : c.l).trimmed();
+    return QString();
+}
+
+} // namespace
+
+// The cost summary files a line by its code parts: every shipped material
+// reaches a row of the summary by a rule of its own (none falls to the
+// catch-all row), and the row is the one of its kind.
+TEST(ShippedCatalogue, EveryMaterialLandsOnTheCostSummaryRowOfItsKind) {
+    const std::vector<QStringList> materials = shippedMaterials();
+    ASSERT_GT(materials.size(), 400u);
+    for (const QStringList &m : materials)
+        EXPECT_TRUE(cost::route(m[0], m[1], m[2], m[3]).matched) << (m.mid(0, 6).join(' ')).toStdString();
+
+    const std::pair<const char *, const char *> kinds[] = {
+        {"キュービクル式高圧受電設備", "高低圧盤"},
+        {"避雷器", "高圧機器"},
+        {"地絡継電装置付高圧交流負荷開閉器", "高圧機器"},
+        {"低圧進相コンデンサ", "ＳＣ・ＳＲ"},
+        {"差動式スポット型感知器", "自火報"},
+        {"P型1級受信機", "自火報"},
+        {"ナースコール親機", "インターホン"},
+        {"UHFアンテナ", "テレビ共聴"},
+        {"ネットワークカメラ", "ＩＴＶ"},
+        {"避雷突針", "避雷針"},
+        {"情報コンセント", "弱電設備"},
+        {"薄鋼電線管", "電線管類"},
+        {"硬質ビニル電線管", "電線管類"},
+        {"金属製可とう電線管", "電線管類"},
+        {"合成樹脂製可とう電線管", "ＰＦ管ＣＤ管"},
+        {"波付硬質合成樹脂管", "エフレックス"},
+        {"600Vビニル絶縁電線", "電線"},
+        {"VVFケーブル", "VVFケーブル"},
+        {"CVケーブル 600V", "ケーブル"},
+        {"耐火ケーブル", "耐火ケーブル"},
+        {"耐熱電線", "耐火ケーブル"},
+        {"同軸ケーブル", "弱電ケーブル"},
+        {"UTPケーブル", "弱電ケーブル"},
+        {"光ファイバケーブル", "弱電ケーブル"},
+        {"高圧ケーブル端末処理", "端末処理材"},
+        {"埋込スイッチ", "配線器具"},
+        {"埋込コンセント", "配線器具"},
+        {"防雨形コンセント", "配線器具"},
+        {"フロアコンセント", "配線器具"},
+        {"プレート", "配線器具"},
+        {"電極", "電極"},
+        {"電極結線", "電極"},
+        {"ポリエチレン被覆鋼管（PLP）", "屋外電路材"},
+        {"コンクリートトラフ", "屋外電路材"},
+        {"ハンドホール", "ハンドホール"},
+        {"接地極", "接地材料"},
+        {"仮設電気", "その他一般材2"},
+        {"電工", "電工費(昼間)"},
+        {"はつり工", "斫り工費"},
+        {"撤去", "撤去処分費"},
+        {"機器搬入", "搬入据付費"},
+        {"運搬費", "運搬費"},
+        {"普通作業員", "その他"},
+        {"根切り", "土工費"},
+    };
+    for (const auto &[name, label] : kinds) {
+        int found = 0;
+        for (const QStringList &m : materials)
+            if (m[4] == QString::fromUtf8(name)) {
+                ++found;
+                EXPECT_EQ(costRowLabel(m), QString::fromUtf8(label)) << m.mid(0, 6).join(' ').toStdString();
+            }
+        EXPECT_GT(found, 0) << name;
+    }
+}
+
 TEST(ShippedCatalogue, SupplyRatesFollowTheKindOfMaterial) {
     const QString data = shipped() + "data/";
     for (const QString &file : QDir(data).entryList({"*.txt"})) {
@@ -147,14 +254,15 @@ TEST(ShippedCatalogue, FirstStartPicksAMaterialFromTheMenu) {
     Form1->StringGrid2->userPress(ui::MouseButton::Left, 4, 8);
     ASSERT_TRUE(Form1->Panel14->visible());
     EXPECT_EQ(Form1->Button21->caption(), "スイッチ");
-    EXPECT_EQ(Form1->Button22->caption(), "コンセント");
-    EXPECT_FALSE(Form1->Button24->enabled());
-    Form1->Button22->click();
+    EXPECT_EQ(Form1->Button22->caption(), "電極");
+    EXPECT_EQ(Form1->Button23->caption(), "コンセント");
+    EXPECT_FALSE(Form1->Button25->enabled());
+    Form1->Button23->click();
     ASSERT_GT(Form1->StringGrid3->rowCount(), 5);
     EXPECT_EQ(Form1->StringGrid3->cell(4, 1), "埋込コンセント");
     app.script.onModal("TForm2", [](ui::Form &f) {
         EXPECT_EQ(f.find("Edit1")->text(), "148");
-        EXPECT_EQ(f.find("Edit2")->text(), "02");
+        EXPECT_EQ(f.find("Edit2")->text(), "03");
         EXPECT_EQ(f.find("ComboBox5")->text(), "埋込コンセント");
         EXPECT_EQ(f.find("Edit11")->text(), "300");
         EXPECT_EQ(f.find("Edit12")->text(), "0.06");

@@ -1,9 +1,13 @@
 #include "catalog/stock.h"
 #include "entry_helpers.h"
 #include "files/estimate_file.h"
+#include "files/open_save_form1.h"
+#include "kit/keys.h"
 #include "platform/commatext.h"
+#include "platform/cp932.h"
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace entrytest;
@@ -564,4 +568,101 @@ TEST(StockForm, AQuantityWhoseAmountPassesFifteenDigitsIsRefused) {
     EXPECT_EQ(Form1->st1count, 1);
     EXPECT_EQ(Form1->StringGrid1->rowCells(1), before);
     EXPECT_EQ(line1(line::Name, 2), "");
+}
+
+// A stock file is read with the open's own checks: a file the open refuses
+// (cells it cannot read as numbers, a NUL) is refused with the open's
+// message and gives no line, so that the estimate never holds a cell its
+// next open would refuse.
+TEST(StockForm, AFileTheOpenRefusesGivesNoLine) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    const QStringList good = txt::readLines(stockFile("two_items.kas"));
+    const int first = 6 + 29; // the first estimate line
+    const QString path = kit::tempDir() + "bad.kas";
+    const struct {
+        int col;
+        const char *value;
+        const char *fragment;
+    } cases[] = {
+        {line::Qty, "１", "'１' は有効な数値ではありません。"},
+        {line::Price, "1e400", "'1e400' は有効な数値ではありません。"},
+        {line::LabourFactor, "NaN", "'NaN' は有効な数値ではありません。"},
+        {line::Qty, "0x10", "'0x10' は有効な数値ではありません。"},
+        {line::Price, "1000000000000000", "'1000000000000000' は大きすぎる数値です。"},
+        {line::Qty, "3<NUL>", "36行目に NUL 文字 (0x00) があります。"},
+    };
+    const std::vector<QStringList> lines = Form1->StringGrid1->rows();
+    e.stock([&](TForm4 &f) {
+        const auto source = f.StringGrid2->rows();
+        const auto shownRows = f.StringGrid1->rows();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.value);
+            QByteArray bytes;
+            for (int k = 0; k < good.size(); ++k) {
+                QString t = good[k];
+                if (k == first) {
+                    QStringList cells = files::kas::cellsOf(t);
+                    cells[c.col] = QString::fromUtf8(c.value);
+                    t = txt::commaText(cells);
+                }
+                bytes += txt::toCp932(t).replace("<NUL>", QByteArray(1, '\0')) + "\r\n";
+            }
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+            out.close();
+            QString opens;
+            try {
+                files::readEstimateFile(path);
+            } catch (const std::exception &x) {
+                opens = QString::fromUtf8(x.what());
+            }
+            ASSERT_TRUE(opens.contains(QString::fromUtf8(c.fragment))) << opens.toStdString();
+            e.app.script.onOpen(path);
+            QString told;
+            try {
+                f.Button1->click();
+            } catch (const std::exception &x) {
+                told = QString::fromUtf8(x.what());
+            }
+            EXPECT_EQ(told, opens); // the open's message, the file named
+            EXPECT_EQ(f.StringGrid2->rows(), source);
+            EXPECT_EQ(f.StringGrid1->rows(), shownRows);
+        }
+        f.Button3->click();
+    });
+    EXPECT_EQ(Form1->StringGrid1->rows(), lines);
+    EXPECT_EQ(Form1->st1count, 1);
+}
+
+// A cell typed into the form that the open would refuse is not registered:
+// the register stops before anything is written, naming the cell.
+TEST(StockForm, ATypedCellTheOpenRefusesIsNotRegistered) {
+    Estimate e;
+    pickAndRegister(e.app, kPanel, "2");
+    const std::vector<QStringList> lines = Form1->StringGrid1->rows();
+    e.stock([&](TForm4 &f) {
+        e.loadFile(f, "two_items.kas");
+        kit::activate(f);
+        press(line::Price, 2); // in-place editing on
+        f.StringGrid1->setCurrent(line::Price, 2);
+        f.StringGrid1->setFocus();
+        kit::typeKeys(QStringLiteral("２５００００"));
+        kit::pressKey(Qt::Key_Return, "\r");
+        ASSERT_EQ(shown(line::Price, 2), QStringLiteral("２５００００"));
+        press(stock::Mark, 2);
+        QString told;
+        try {
+            f.Button2->click();
+        } catch (const txt::ConvertError &x) {
+            told = QString::fromUtf8(x.what());
+        }
+        EXPECT_EQ(told, QStringLiteral("'２５００００' は有効な数値ではありません。\n(明細 2行目 単価)"));
+        EXPECT_TRUE(f.visible());
+        EXPECT_EQ(shown(stock::Mark, 2), stock::kMark);
+        f.Button3->click();
+    });
+    EXPECT_EQ(Form1->StringGrid1->rows(), lines);
+    EXPECT_EQ(Form1->st1count, 1);
 }

@@ -68,6 +68,25 @@ TEST(CopperAdjustment, EmptyOrNonPositiveBaseChangesNothing) {
     }
 }
 
+// A base beyond 15 digits would price copper cable at "INF": refused with
+// the guard's message, the base and the factor stay.
+TEST(CopperAdjustment, ABaseBeyondFifteenDigitsChangesNothing) {
+    kit::App app;
+    copperBaseField()->setText("1200");
+    Form1->Curitu = 1.5;
+    Form1->Label171->setCaption("1.5");
+    for (const char *bad : {"1e306", "1.7e308", "1000000000000000"}) {
+        SCOPED_TRACE(bad);
+        answerCopperDialog(app, bad);
+        app.script.answer(QStringLiteral("見積書設定の設定銅ベースが15桁を超えます。"));
+        Form1->Button161->click();
+        EXPECT_EQ(Form1->Curitu, 1.5);
+        EXPECT_EQ(Form1->Label171->caption(), "1.5");
+        EXPECT_EQ(copperBaseField()->text(), "1200");
+        EXPECT_EQ(Form1->doc.header.copperBase, "1200");
+    }
+}
+
 TEST(CopperAdjustment, NoNumberKeepsTheTypedTextAndTheFactor) {
     kit::App app;
     Form1->Curitu = 1;

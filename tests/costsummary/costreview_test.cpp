@@ -137,6 +137,44 @@ TEST(CostReview, AHandComputedEstimateThroughTheCommand) {
     EXPECT_EQ(f.ProgressBar1->max(), f.irow2 + 3 * f.st1count + 265);
 }
 
+// The profit rate sets the cost at order against the submitted amount, both
+// without tax: showing the tax on the sheet changes neither. LibreOffice
+// computes the same rate as the workbook stores.
+TEST(CostReview, TheProfitRateIsTheSameWithTheTaxShownOrNot) {
+    QStringList files;
+    double rates[2] = {}, submitted[2] = {};
+    for (const bool taxShown : {false, true}) {
+        SCOPED_TRACE(taxShown);
+        kit::App app;
+        TForm1 &f = *Form1;
+        estimate(f);
+        f.Edit51->setText("10");
+        f.CheckBox14->setChecked(taxShown);
+        Review r = review(app, f);
+        ASSERT_EQ(r.wb.sheetCount(), 3);
+        const xls::Sheet &s = r.wb.sheetAt(0);
+        submitted[taxShown] = num(s, "W52");
+        rates[taxShown] = s.cell(QStringLiteral("AA52")).result().number;
+        EXPECT_DOUBLE_EQ(rates[taxShown], 1 - num(s, "AD51") / submitted[taxShown]);
+        const QString path = kit::tempDir() + QStringLiteral("profit%1.xlsx").arg(int(taxShown));
+        r.wb.sheetAt(0).range(QStringLiteral("A1:AR60")).setNumberFormat(QString());
+        xls::writeXlsx(r.wb, path);
+        files << path;
+    }
+    EXPECT_GT(submitted[0], 0);
+    EXPECT_EQ(submitted[1], submitted[0]);
+    EXPECT_DOUBLE_EQ(rates[1], rates[0]);
+
+    if (!kit::hasOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const QString csv = kit::officeCsv(files);
+    for (const QString &file : files) {
+        const QList<QStringList> rows = kit::readCsv(csv + "/" + QFileInfo(file).completeBaseName() + "-原価集計表.csv");
+        const auto shown = txt::parseReal(rows.value(51).value(26)); // AA52
+        ASSERT_TRUE(shown.has_value()) << file.toStdString();
+        EXPECT_NEAR(*shown, rates[0], 1e-9) << file.toStdString();
+    }
+}
+
 TEST(CostReview, CompositePricesAreSwitchedOffForTheBuildAndOnAgain) {
     kit::App app;
     TForm1 &f = *Form1;

@@ -614,6 +614,133 @@ TEST(EstimateSaveOpen, FilesCutShortAreRefused) {
     }
 }
 
+// Damage the open once took in silence: a NUL cuts the rest of its line, a
+// block of zero bytes runs lines together; a figure of the header or a
+// factor that is not finite or passes 15 digits reaches the sheet as "INF".
+// Each is refused whole with its place, and the estimate stays as it was.
+TEST(EstimateSaveOpen, NulBytesAndHeaderFiguresBeyondBoundsAreRefused) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "good.kas");
+    const QStringList lines = txt::readLines(dir + "good.kas");
+    const int first = 6 + 29; // the first estimate line
+    // The file's bytes with cells of line `line` replaced; "<NUL>" is a NUL byte.
+    auto withCells = [&](int line, const std::vector<std::pair<int, QString>> &cells) {
+        QByteArray b;
+        for (int k = 0; k < lines.size(); ++k) {
+            QString t = lines[k];
+            if (k == line) {
+                QStringList c = kas::cellsOf(t);
+                for (const auto &[col, v] : cells) c[col] = v;
+                t = txt::commaText(c);
+            }
+            b += txt::toCp932(t).replace("<NUL>", QByteArray(1, '\0')) + "\r\n";
+        }
+        return b;
+    };
+    // Zero bytes written over the file from the middle of the second line on.
+    QByteArray zeros = withCells(-1, {});
+    const qsizetype at = zeros.indexOf(txt::toCp932(kas::cellsOf(lines[first + 1])[line::Name]));
+    ASSERT_GT(at, 0);
+    zeros.replace(at, 200, QByteArray(200, '\0'));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *fragment;
+    };
+    const Case cases[] = {
+        {"NUL after a quantity", withCells(first, {{line::Qty, "2<NUL>"}}), "36行目に NUL 文字 (0x00) があります"},
+        {"zero bytes over lines", zeros, "37行目に NUL 文字 (0x00) があります"},
+        {"NUL in a work item", withCells(6, {{5, "1.電灯<NUL>"}}), "7行目に NUL 文字"},
+        {"tax rate 1e306", withCells(4, {{0, "1e306"}}), "見積書設定の消費税率が15桁を超えます"},
+        {"tax rate 1.7e308", withCells(4, {{0, "1.7e308"}}), "見積書設定の消費税率が15桁を超えます"},
+        {"tax rate of 16 digits", withCells(4, {{0, "1000000000000000"}}), "消費税率が15桁を超えます"},
+        {"copper factor 1e308", withCells(4, {{31, "1e308"}}), "見積書設定の銅ベース掛率が15桁を超えます"},
+        {"consumables rate", withCells(0, {{16, "1e300"}}), "見積書設定の雑材消耗品率が15桁を超えます"},
+        {"extra expense factor", withCells(1, {{44, "-1e300"}}), "15桁を超えます"},
+        {"social-insurance rate", withCells(4, {{14, "1e306"}}), "見積書設定の社会保険料率が15桁を超えます"},
+        {"copper base", withCells(4, {{32, "1e306"}}), "見積書設定の設定銅ベースが15桁を超えます"},
+    };
+    Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
+    Form1->kidou = 1;
+    const State before = State::take();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(dir + "bad.kas");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        const QString told = openRefused(app, dir + "bad.kas", QString::fromUtf8(c.fragment));
+        EXPECT_TRUE(told.contains(dir + "bad.kas")) << told.toStdString();
+        EXPECT_EQ(State::take(), before);
+        EXPECT_EQ(Form1->kidou, 1);
+        Form1->Filename = dir + "bad.kas";
+        app.script.expectError(QString::fromUtf8(c.fragment));
+        ui::dispatch([] { Form1->Button78->click(); });
+        EXPECT_EQ(State::take(), before);
+    }
+}
+
+// A file larger than any estimate is refused at once, before it is read;
+// the limit is told. (The file is sparse: nothing is written to disk.)
+TEST(EstimateSaveOpen, AFileBeyondTheSizeOfAnyEstimateIsRefusedAtOnce) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "good.kas");
+    const QString path = dir + "huge.kas";
+    ASSERT_TRUE(QFile::copy(dir + "good.kas", path));
+    ASSERT_TRUE(QFile::resize(path, kas::MaxFileBytes + 1));
+    Form1->kidou = 1;
+    const State before = State::take();
+    QElapsedTimer t;
+    t.start();
+    const QString told = openRefused(app, path, QStringLiteral("は大きすぎるため開けません。"));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(told.contains(path)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("256 MB"))) << told.toStdString();
+    EXPECT_EQ(State::take(), before);
+    // At the limit the file is read (and refused for what it holds).
+    ASSERT_TRUE(QFile::resize(path, QFileInfo(dir + "good.kas").size()));
+    app.script.answer("作業中のデーターが消失します。", ui::mbYes);
+    open(app, path);
+    EXPECT_EQ(Form1->st1count, 3);
+}
+
+// Lines that name no work item go in one change, and the open tells how
+// many went: 100,000 of them took minutes, one deletion after the other.
+TEST(EstimateSaveOpen, ManyLinesWithoutAWorkItemGoAtOnceAndTheOpenSaysSo) {
+    kit::App app;
+    makeEstimate();
+    const QString dir = kit::tempDir();
+    save(app, dir + "a.kas");
+    QStringList lines = txt::readLines(dir + "a.kas");
+    const int first = 6 + 29;
+    QStringList stray = kas::cellsOf(lines[first]);
+    stray[line::Item] = QString();
+    const int count = 100000;
+    for (int i = 0; i < count; ++i) {
+        stray[line::No] = stray[line::InputNo] = QString::number(4 + i);
+        lines << txt::commaText(stray);
+    }
+    txt::writeLines(dir + "b.kas", lines);
+    app.script.answer(QStringLiteral("工事項目が無い明細が 100000 行あったので削除しました。"));
+    QElapsedTimer t;
+    t.start();
+    open(app, dir + "b.kas");
+    const qint64 ms = t.elapsed();
+    std::cout << "[ TIMING   ] open " << ms << " ms dropping " << count << " lines" << std::endl;
+    EXPECT_EQ(Form1->st1count, 3);
+    EXPECT_EQ(Form1->kidou, 0);
+    // A few seconds on a busy machine; one deletion per line took 20 s and more.
+    EXPECT_LT(ms, 10000);
+    // The lines that stay are the estimate's, in code order.
+    QStringList names;
+    for (int r = 1; r <= Form1->st1count; ++r) names << Form1->StringGrid1->cell(line::Name, r);
+    EXPECT_EQ(names, QStringList({"照明器具", "動力盤", "VVF, 2C \"1.6\""}));
+}
+
 TEST(EstimateSaveOpen, Utf8FileWithoutMarkOpensAndIsSavedBackAsCp932) {
     kit::App app;
     makeEstimate();
@@ -699,6 +826,7 @@ TEST(EstimateSaveOpen, LinesWithoutAWorkItemGoAndTheOthersKeepTheirCodeOrderNumb
     // The nameless line stands first in input order: both sheet builds of the open stop.
     app.script.answer("データーを入力してください！");
     app.script.answer("データーを入力してください！");
+    app.script.answer(QStringLiteral("工事項目が無い明細が 1 行あったので削除しました。"));
     open(app, dir + "b.kas");
     TForm1 &f = *Form1;
     ASSERT_EQ(f.st1count, 3);

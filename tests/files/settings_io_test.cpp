@@ -5,6 +5,7 @@
 #include "files/estimate_file.h"
 #include "kit/forms/controls.h"
 #include "files/settings_file.h"
+#include "platform/cp932.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -235,6 +236,74 @@ TEST(SettingsFiles, RatesThatAreNoNumbersAreRefusedWhole) {
     EXPECT_FALSE(QFileInfo::exists(dir + "out.kxt"));
     EXPECT_EQ(Form1->SaveDialog1->filter, "kas|*.kas");
     EXPECT_EQ(Form1->roumutanka, 20000);
+}
+
+// A settings file or the reference values with a figure that is not finite
+// or passes 15 digits, a NUL, or a size no such file reaches: refused whole,
+// naming the line, and the settings stay.
+TEST(SettingsFiles, FiguresBeyondBoundsNulBytesAndHugeFilesAreRefusedWhole) {
+    kit::App app;
+    const QString dir = kit::tempDir();
+    const QStringList good = txt::readLines(app.path("setutei.kxt"));
+    auto with = [&](int line, const QString &v) {
+        QByteArray b;
+        for (int k = 0; k < good.size(); ++k)
+            b += txt::toCp932(k == line ? v : good[k]).replace("<NUL>", QByteArray(1, '\0')) + "\r\n";
+        return b;
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *fragment;
+    };
+    const Case cases[] = {
+        {"tax rate 1e306", with(92, "1e306"), "見積書設定の消費税率が15桁を超えます。"},
+        {"tax rate 1.7e308", with(92, "1.7e308"), "(93行目: 消費税率)"},
+        {"social-insurance rate", with(101, "1e20"), "見積書設定の社会保険料率が15桁を超えます。"},
+        {"extra expense amount", with(62, "-1000000000000000"), "その他経費(円)が15桁を超えます。"},
+        {"consumables rate", with(16, "1e300"), "見積書設定の雑材消耗品率が15桁を超えます。\n(17行目: 雑材消耗品率)"},
+        {"labour unit price", with(19, "1000000000000000"), "見積書設定の労務単価が15桁を超えます。"},
+        {"copper base", with(118, "1e306"), "見積書設定の設定銅ベースが15桁を超えます。"},
+        {"NUL in a text", with(5, "03-1234<NUL>-5678"), "ファイルが壊れています。6行目に NUL 文字 (0x00) があります。"},
+    };
+    Form1->kidou = 1;
+    const QStringList before = settingsState();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(dir + "bad.kxt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        app.script.onOpen(dir + "bad.kxt");
+        app.script.expectError(QString::fromUtf8(c.fragment));
+        ui::dispatch([] { Form1->Button136->click(); });
+        EXPECT_EQ(settingsState(), before);
+    }
+    // The reference values alike.
+    {
+        QFile f(app.path("setutei.kxt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(with(92, "1e306"));
+    }
+    app.script.expectError(QStringLiteral("見積書設定の消費税率が15桁を超えます。"));
+    ui::dispatch([] { Form1->Button80->click(); });
+    EXPECT_EQ(settingsState(), before);
+    // A file of more than a mebibyte (sparse: nothing is written to disk),
+    // as a settings file and as the reference values.
+    for (const QString &path : {dir + "huge.kxt", app.path("setutei.kxt")}) {
+        SCOPED_TRACE(path.toStdString());
+        txt::writeLines(path, good);
+        ASSERT_TRUE(QFile::resize(path, kxt::MaxFileBytes + 1));
+        app.script.expectError(path + QStringLiteral(" は大きすぎるため開けません。開けるのは 1 MB までです。"));
+        if (path.endsWith("huge.kxt")) {
+            app.script.onOpen(path);
+            ui::dispatch([] { Form1->Button136->click(); });
+        } else {
+            ui::dispatch([] { Form1->Button80->click(); });
+        }
+        EXPECT_EQ(settingsState(), before);
+    }
+    EXPECT_EQ(Form1->kidou, 1);
 }
 
 TEST(SettingsFiles, SaveDialogNamesAndCancel) {

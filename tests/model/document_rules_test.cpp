@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -389,4 +390,41 @@ TEST(DocumentHeader, EachControlNamesOneFieldAndTheChangeWritesThemInOrder) {
     EXPECT_FALSE(done.lines);
     EXPECT_FALSE(done.items);
     EXPECT_EQ(est::headerWrite(d.header, est::HeaderField::taxShown), c.header[1]);
+}
+
+// Lines deleted together in one change leave the store, the count, the
+// numbers of column 0 and the pricing revisions as their deletions one after
+// the other from the last one up do: a line that only moved up keeps its
+// pricing revision, the emptied rows at the end take new ones.
+TEST(DocumentApply, LinesDeletedTogetherAsOneAfterTheOther) {
+    const est::Document doc = [] {
+        est::Document d = kit::DocumentBuilder()
+                              .lines(40, [](kit::LineBuilder &l, int r) { l.name(QStringLiteral("L%1").arg(r)); })
+                              .spareLines(3)
+                              .item(kit::ItemBuilder())
+                              .build();
+        for (int r = 1; r <= 40; ++r) d.lines[size_t(r)][line::No] = QString::number(r);
+        est::touchLines(d);
+        return d;
+    }();
+    const int gridRows = int(doc.lines.size());
+    const std::vector<std::vector<int>> cases = {{1, 2}, {2, 7, 8, 9, 25, 40}, {39, 40}, {5, 17}};
+    for (const std::vector<int> &rows : cases) {
+        SCOPED_TRACE(::testing::PrintToString(rows));
+        est::Document together = doc, oneByOne = doc;
+        est::apply(together, est::lineDeletions(rows, doc.lineCount, gridRows));
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            est::apply(oneByOne, est::lineDeletion(*it, oneByOne.lineCount, gridRows));
+        EXPECT_EQ(together.lines, oneByOne.lines);
+        EXPECT_EQ(together.lineCount, 40 - int(rows.size()));
+        EXPECT_EQ(together.lineCount, oneByOne.lineCount);
+        const std::set<uint64_t> before(doc.pricingRevisions.begin(), doc.pricingRevisions.end());
+        for (int r = 1; r < gridRows; ++r) {
+            const uint64_t a = est::pricingRevision(together, r), b = est::pricingRevision(oneByOne, r);
+            // kept from before in both, or new in both
+            EXPECT_EQ(before.count(a), before.count(b)) << "row " << r;
+            if (before.count(a)) EXPECT_EQ(a, b) << "row " << r;
+            EXPECT_NE(est::lineRevision(together, r), 0u);
+        }
+    }
 }

@@ -229,8 +229,9 @@ TEST(SheetBuildRows, OverheadByFormatNumberAndGrandTotalRounding) {
         EXPECT_EQ(f.sougoukei, c.total.toDouble());
         EXPECT_EQ(f.irow1, c.irow1);
         EXPECT_EQ(f.ComboBox35->text(), c.boxAfter);
-        // Manual mode computes no tax; the others truncate 10 percent.
-        EXPECT_EQ(f.syouhizeigaku, c.rounding == "手動計算" ? 77 : std::trunc(c.total.toDouble() * 10 * 0.01));
+        // Every mode truncates 10 percent of its total, the unrounded one of
+        // manual mode too: no tax of an earlier build stays.
+        EXPECT_EQ(f.syouhizeigaku, std::trunc(c.total.toDouble() * 10 * 0.01));
         // The first heading lies two empty rows below the grand total.
         EXPECT_EQ(f.StringGrid6->cell(RowKey, total + 3), "A1");
     }

@@ -358,11 +358,6 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
          [](TForm1 &f) {
              EXPECT_EQ(lineColumn(f, line::Price), (QStringList{"1500", "1000", "1000", "20000"}));
          }},
-        {"merged row rate reaches every line behind it", 21, 18, calc("90"),
-         [](TForm1 &f) {
-             EXPECT_EQ(lineColumn(f, line::SubmRate), (QStringList{"90", "90", "90", "100"}));
-             EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 21), "5400");
-         }},
         {"merged row name shows the per-item view", 21, 7, nullptr,
          [](TForm1 &f) {
              EXPECT_EQ(f.buttonsw, 0);
@@ -409,6 +404,39 @@ TEST(SheetDoubleClick, EveryRowKindAndColumn) {
         EXPECT_TRUE(Form3->Edit1->text().isEmpty());
         app.script.verifyDone();
     }
+}
+
+// A merged row stands for several lines: a double-click on any of its
+// columns, the rates and amounts included, shows them in the per-item view
+// and opens no entry (the kit fails on a form it was not told of). A drag
+// down a rate column over it still gives the rate to every line behind it.
+TEST(SheetDoubleClick, AMergedRowShowsItsLinesWhateverTheColumn) {
+    for (const int col : {8, 11, 13, 14, 15, 16, 17, 18, 19, 20}) {
+        SCOPED_TRACE(col);
+        kit::App app;
+        TForm1 &f = *Form1;
+        smallEstimate(f);
+        ASSERT_EQ(f.StringGrid6->cell(MergeMark, 21), kMergeMark);
+        const auto lines = f.StringGrid1->rows();
+        f.StringGrid6->userDoubleClick(col, 21);
+        EXPECT_EQ(f.buttonsw, 0);
+        EXPECT_TRUE(f.StringGrid5->visible());
+        EXPECT_EQ(f.Label18->caption(), "2.動力");
+        EXPECT_EQ(f.StringGrid5->cell(line::Name, f.StringGrid5->topRow()), "照明器具");
+        EXPECT_EQ(f.StringGrid1->rows(), lines);
+        EXPECT_EQ(f.kidou, 0);
+        app.script.verifyDone();
+    }
+    kit::App app;
+    TForm1 &f = *Form1;
+    smallEstimate(f);
+    app.script.onModal("Tdentakukun", [](ui::Form &) { return calculator("90"); });
+    f.StringGrid6->userPress(ui::MouseButton::Left, SubmRate, 21);
+    f.StringGrid6->userRelease(ui::MouseButton::Left, SubmRate, 22);
+    EXPECT_EQ(lineColumn(f, line::SubmRate), (QStringList{"90", "90", "90", "90"}));
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 21), "5400");
+    EXPECT_EQ(f.kidou, 1);
+    app.script.verifyDone();
 }
 
 TEST(SheetDoubleClick, CancelledEntriesChangeNothing) {

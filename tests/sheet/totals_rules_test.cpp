@@ -125,7 +125,16 @@ TEST(SheetTotals, TypedOverheadReplacesTheAutoRoundingAndCompositeSkipsRounding)
     EXPECT_EQ(cellAt(t, SubmAmount, out2.overheadRow), "5000.5");
     EXPECT_EQ(cellAt(t, Remark, out2.overheadRow), kManualValue);
     EXPECT_EQ(cellAt(t, SubmAmount, out2.totalRow), "115000.5");
-    EXPECT_FALSE(out2.taxSet);
+    // The tax of the unrounded total, truncated.
+    EXPECT_TRUE(out2.taxSet);
+    EXPECT_EQ(out2.tax, 11500);
+    // Shown: the tax row holds it and the total the whole yen of both.
+    in.taxShown = true;
+    Rows u;
+    TotalsOut out3;
+    writeTotals(u, in, out3);
+    EXPECT_EQ(cellAt(u, SubmAmount, out3.totalRow - 2), "11500");
+    EXPECT_EQ(cellAt(u, SubmAmount, out3.totalRow), "126500");
 }
 
 TEST(SheetTotals, BadInputsStopAtThatPoint) {

@@ -315,6 +315,34 @@ TEST(Settings, TypedRatesTickTheirBoxes) {
     }
 }
 
+// A figure typed that passes 15 digits is refused as it is typed, with the
+// guard's message: the field keeps the text it had, and so does the
+// document. (The tax rate of 308 digits showed "INF" on the sheet.)
+TEST(Settings, TypedFiguresBeyondFifteenDigitsAreRefused) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.Button46->click();
+    kit::activate(f);
+    const struct {
+        ui::Edit *e;
+        const QString *field;
+        const char *label;
+    } rows[] = {{f.Edit51, &f.doc.header.taxRate, "消費税率"},
+                {f.Edit21, &f.doc.header.labourPrice, "労務単価"},
+                {f.Edit40, &f.doc.header.extra1Amount, "その他経費(円)"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.label);
+        r.e->setText(QString());
+        r.e->setFocus();
+        app.script.answer(QStringLiteral("見積書設定の%1が15桁を超えます。").arg(QString::fromUtf8(r.label)));
+        kit::typeKeys("9999999999999999"); // the 16th digit is refused
+        EXPECT_EQ(r.e->text(), "999999999999999");
+        EXPECT_EQ(*r.field, "999999999999999");
+        EXPECT_EQ(app.script.beeps, 1);
+        app.script.beeps = 0;
+    }
+}
+
 TEST(Settings, ExtraRowsPercentAgainstYen) {
     kit::App app;
     Form1->sonota = {80, 90, 70, 60};

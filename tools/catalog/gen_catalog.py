@@ -79,7 +79,11 @@ def two(n):
 
 
 def material_row(code, o, d, e, row, supply, accessory):
-    name, spec1, spec2, unit, price, factor, mark, source = row
+    # A row may name its third and fourth code parts (d, e) itself: the cost
+    # summary files labour and expense lines (301) by them.
+    if len(row) == 9:
+        d, e = row[8]
+    name, spec1, spec2, unit, price, factor, mark, source = row[:8]
     assert mark in ("S", "D", "G"), (code, name)
     return [code, two(o), two(d), two(e), name, spec1, spec2, unit, price_text(price), "",
             factor_text(factor), str(supply), str(accessory) if accessory else "", "", "", "",
