@@ -5,6 +5,7 @@
 #include "app/forms.h"
 #include "model/line.h"
 #include "catalog/materials.h"
+#include "platform/safefile.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
 #include "model/conditions.h"
@@ -281,6 +282,9 @@ void TForm1::FormCreate() {
     }
     // The first showing lays the window out at its final size.
     step([&] { FormResize(); });
+    // The workbooks the desktop opened from the temporary folder a week ago
+    // and more are gone.
+    safefile::removeOldTemporaries();
 }
 
 void TForm1::FormActivate() {
