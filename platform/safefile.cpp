@@ -77,17 +77,13 @@ QByteArray checkLetters(const QByteArray &stem, const char *random) {
     return out;
 }
 
-// Whether a file name (bytes) is one of the writer's temporary names, and
-// the name it stands beside (cut as the writer cuts it).
-bool temporaryStem(const QByteArray &name, QByteArray *stem = nullptr) {
+// Whether a file name (bytes) is one of the writer's temporary names.
+bool isTemporaryBytes(const QByteArray &name) {
     const qsizetype n = name.size();
     if (n < 9 || name[n - 8] != '.' || name[n - 7] != '~') return false;
     for (qsizetype i = n - 6; i < n; ++i)
         if (!isLetterOrDigit(name[i])) return false;
-    const QByteArray s = name.left(n - 8);
-    if (checkLetters(s, name.constData() + n - 6) != name.mid(n - 3)) return false;
-    if (stem) *stem = s;
-    return true;
+    return checkLetters(name.left(n - 8), name.constData() + n - 6) == name.mid(n - 3);
 }
 
 QByteArray folderOf(const QByteArray &file) {
@@ -156,10 +152,10 @@ QByteArray stemOf(const QByteArray &target) {
 }
 
 // A save killed between its write and its rename leaves its temporary file;
-// the next save of that file removes such leftovers: its own temporary
-// names only, plain files of one name that no running save holds locked.
-void removeLeftovers(const QByteArray &target) {
-    const QByteArray folder = folderOf(target), stem = stemOf(target);
+// the next save into that folder removes such leftovers: names that carry
+// the writer's check letters only, plain files of one name that no running
+// save holds locked.
+void removeLeftovers(const QByteArray &folder) {
     const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return;
     DIR *d = ::fdopendir(dfd);
@@ -168,8 +164,7 @@ void removeLeftovers(const QByteArray &target) {
         return;
     }
     while (const dirent *e = ::readdir(d)) {
-        QByteArray of;
-        if (!temporaryStem(QByteArray(e->d_name), &of) || of != stem) continue;
+        if (!isTemporaryBytes(QByteArray(e->d_name))) continue;
         const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st, now;
@@ -234,7 +229,7 @@ QString cannotWrite(const QString &path, int err) {
     return msg;
 }
 
-bool isTemporaryName(const QString &name) { return temporaryStem(QFile::encodeName(name)); }
+bool isTemporaryName(const QString &name) { return isTemporaryBytes(QFile::encodeName(name)); }
 
 void setLinkedQuestion(LinkedQuestion ask) { linkedQuestion() = std::move(ask); }
 
@@ -262,7 +257,7 @@ Replacement::Replacement(const QString &path) : path_(path) {
     } else if (errno != ENOENT) {
         safefile::fail(path, errno);
     }
-    removeLeftovers(target_);
+    removeLeftovers(folderOf(target_));
 
     if (const int err = makeTemporary(target_, temp_, fd_)) {
         temp_.clear();

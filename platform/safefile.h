@@ -34,9 +34,9 @@
 //   cut to fit the 255 bytes of a file name), the last three of which are a
 //   check over the name that only this writer makes; made only by this
 //   writer, exclusively, in the folder of the real target, and locked while
-//   written. The next save of the same file removes its own leftovers (a
-//   save that was killed) that no running save holds; no other file, be it
-//   named like one, is touched.
+//   written. The next save into a folder removes those that no running save
+//   holds: the leftovers of a save that was killed. No other file is
+//   touched, be it named like one ("memo.~draft1").
 // - A failure throws txt::FileError "ファイル <path> に書き込めません。",
 //   followed on a second line by the reason where the system gives one
 //   (a full disk, a file too large, a read-only file ...).

@@ -233,7 +233,7 @@ TEST_F(SafeFile, AKilledSaveLeavesOneKindOfTemporaryThatTheNextSaveRemoves) {
 
 namespace {
 
-TEST_F(SafeFile, OnlyTheWritersOwnLeftoversOfTheFileAreRemoved) {
+TEST_F(SafeFile, OnlyTheWritersOwnLeftoversAreRemoved) {
     // The user's own files that look like leftovers: beside the file and
     // beside others, some named after the file itself.
     const QStringList mine = {q("memo.~draft1"), q("report.~FINAL1"), q("見積.x.~draft1"), q("見積.x.~FINAL1")};
