@@ -182,17 +182,15 @@ void rememberFolder(const QString &kind, const QString &folder) {
         }
         const safefile::Temporary scratch(QStringLiteral("sekisan.ini"));
         safefile::replace(scratch.path(), old);
-        QByteArray bytes;
         {
             QSettings ini(scratch.path(), QSettings::IniFormat);
             ini.setValue(key, folder);
             ini.sync();
             if (ini.status() != QSettings::NoError) return;
         }
-        QFile out(scratch.path());
-        if (!out.open(QIODevice::ReadOnly)) return;
-        bytes = out.readAll();
-        safefile::replace(file, bytes);
+        QFile written(scratch.path());
+        if (!written.open(QIODevice::ReadOnly)) return;
+        safefile::replace(file, written.readAll());
     } catch (const txt::FileError &) {
     }
 }
