@@ -10,6 +10,7 @@
 #include "files/records.h"
 #include "output/excel.h"
 #include "platform/formula.h"
+#include "platform/safefile.h"
 #include "platform/services.h"
 #include "platform/textfile.h"
 #include "platform/xlsxfile.h"
@@ -134,7 +135,10 @@ void TForm1::Button138Click() {
                               QStringLiteral("」が見つからないか、読めないブックです。何も書き込んでいません。"));
         return;
     }
-    const QString scratch = costWorkbookPath();
+    // The scratch copy the filled workbook is read back from: the user's own,
+    // gone when the command ends (but when it is the workbook shown).
+    safefile::Temporary scratchFile(costWorkbookName());
+    const QString scratch = scratchFile.path();
     apply(*book, plan.changes, scratch);
     const QStringList uncomputed = storeResults(*book, scratch);
     QStringList warnings;
@@ -158,6 +162,7 @@ void TForm1::Button138Click() {
         // Not saved: the filled workbook is shown as it stands.
         ProgressBar1->setPosition(0);
         book->saveAs(scratch);
+        scratchFile.keep();
         openWorkbook(scratch);
         return;
     }

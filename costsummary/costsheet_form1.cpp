@@ -13,6 +13,7 @@
 #include "costsummary/costsheet.h"
 #include "output/printoptions.h"
 #include "platform/formula.h"
+#include "platform/safefile.h"
 #include "platform/services.h"
 #include "platform/xlsxfile.h"
 #include "workspace/startup.h"
@@ -64,12 +65,9 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
 
 } // namespace
 
-QString TForm1::costWorkbookPath() const {
+QString TForm1::costWorkbookName() const {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = QDir::tempPath() + QStringLiteral("/原価集計表-") + stamp;
-    QString path = base + QStringLiteral(".xlsx");
-    for (int i = 2; QFile::exists(path); ++i) path = base + QStringLiteral("-%1.xlsx").arg(i);
-    return path;
+    return QStringLiteral("原価集計表-") + stamp + QStringLiteral(".xlsx");
 }
 
 bool TForm1::openWorkbook(const QString &path) {
@@ -128,8 +126,10 @@ void TForm1::Button94Click() {
         cost::CostSheetOut out = cost::costSummary(snapshot(*this), [&] {
             if (++position % 50 == 0) ProgressBar1->setPosition(position);
         });
-        const QString path = costWorkbookPath();
-        xls::writeXlsx(out.wb, path);
+        safefile::Temporary file(costWorkbookName());
+        xls::writeXlsx(out.wb, file.path());
+        file.keep();
+        const QString path = file.path();
         Panel80->show();
         Panel72->hide();
         Button94->setEnabled(true);
@@ -147,9 +147,10 @@ void TForm1::Button94Click() {
 }
 
 void TForm1::Button173Click() {
-    const QString path = costWorkbookPath();
+    safefile::Temporary file(costWorkbookName());
     xls::Workbook wb = cost::blankCostSummary(cost::headerOf(doc.header));
-    xls::writeXlsx(wb, path);
-    if (!openWorkbook(path)) return;
+    xls::writeXlsx(wb, file.path());
+    file.keep();
+    if (!openWorkbook(file.path())) return;
     close();
 }

@@ -1,11 +1,12 @@
 // The Excel export of the main window (toolbar button "見積書変換"): the
 // estimate workbook, saved under the name the user confirms and opened in the
-// desktop's spreadsheet program, or the basis list, saved to a temporary file
-// and opened the same way.
+// desktop's spreadsheet program, or the basis list, saved to a new file of the
+// program's temporary folder (the user's own) and opened the same way.
 
 #include "app/forms.h"
 #include "files/records.h"
 #include "output/excel_form1.h"
+#include "platform/safefile.h"
 #include "platform/services.h"
 #include "platform/textfile.h"
 #include "platform/xlsxfile.h"
@@ -46,14 +47,16 @@ namespace {
 
 // Saves the workbook and hands it to the desktop; a failed write is reported
 // with its path, a file the desktop cannot open is named to the user.
-void saveAndOpen(const xls::Workbook &wb, const QString &path) {
+// Whether the workbook was written.
+bool saveAndOpen(const xls::Workbook &wb, const QString &path) {
     try {
         xls::writeXlsx(wb, path);
     } catch (const txt::FileError &e) {
         ui::svc().showError(QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     Form1->openWorkbook(path);
+    return true;
 }
 
 } // namespace
@@ -74,7 +77,8 @@ void TForm1::Button81Click() {
             ProgressBar1->setPosition(0);
             const xls::Workbook wb = out::buildBasisList(in, [this](int k) { ProgressBar1->setPosition(k); });
             const QDateTime now(ui::svc().today(), QTime::currentTime());
-            saveAndOpen(wb, QDir(QDir::tempPath()).filePath(out::basisListName(now)));
+            safefile::Temporary file(out::basisListName(now));
+            if (saveAndOpen(wb, file.path())) file.keep();
         } else {
             ProgressBar1->setMax(45);
             auto step = [&] { ProgressBar1->setPosition(std::min(45, ++counter)); };

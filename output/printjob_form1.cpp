@@ -9,6 +9,7 @@
 #include "app/forms.h"
 #include "platform/printer.h"
 #include "platform/services.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -64,20 +65,31 @@ void TForm1::Button79Click() {
         ui::svc().beep();
         return;
     }
+    // The printer outlives its canvas: the canvas draws on it to the end.
+    std::unique_ptr<prn::Printer> printer;
     std::unique_ptr<draw::Canvas> canvas;
     try {
-        std::unique_ptr<prn::Printer> printer = ui::svc().choosePrinter();
+        printer = ui::svc().choosePrinter();
         if (!printer) return;
         printer->setA4Portrait();
         canvas = printer->canvas();
         const out::PrintInput in = out::printInput(*this);
         const out::PrintOutput doc = out::buildDocument(in);
         if (!canvas->beginDocument(out::documentTitle(in))) {
-            warnFailed();
+            // Unless the user declined to have the file replaced, the print failed.
+            if (!printer->declined()) warnFailed();
             return;
         }
         canvas->run(doc.drawing);
-        canvas->endDocument();
+        // A failed document leaves a PDF file that was there as it was.
+        if (doc.failed) printer->documentFailed();
+        try {
+            canvas->endDocument();
+        } catch (const txt::FileError &e) {
+            // The printed file could not be put in place: the writer's message.
+            ui::svc().showError(QString::fromUtf8(e.what()));
+            return;
+        }
         if (doc.netDrawn) net_st = doc.netText;
         if (doc.failed) {
             warnFailed();
@@ -85,7 +97,13 @@ void TForm1::Button79Click() {
         }
         patan = 0;
     } catch (const std::exception &) {
-        if (canvas) canvas->endDocument();
+        if (canvas) {
+            printer->documentFailed();
+            try {
+                canvas->endDocument();
+            } catch (const txt::FileError &) {
+            }
+        }
         warnFailed();
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/printer.h"
+#include "platform/safefile.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -72,9 +74,14 @@ public:
     ~PainterCanvas() override {
         if (painter_.isActive()) painter_.end();
     }
+    // What the owner of the device does before a document and after it (the
+    // file of a PDF printer).
+    std::function<bool()> onStart;
+    std::function<void()> onEnd;
 
 protected:
     bool doBegin(const QString &title) override {
+        if (onStart && !onStart()) return false;
         if (printer_) {
             printer_->setDocName(title);
             area_ = textArea(*printer_);
@@ -85,7 +92,10 @@ protected:
         painter_.setRenderHint(QPainter::TextAntialiasing, true);
         return true;
     }
-    void doEnd() override { painter_.end(); }
+    void doEnd() override {
+        if (painter_.isActive()) painter_.end();
+        if (onEnd) onEnd();
+    }
     void doNewPage() override {
         if (printer_) printer_->newPage();
     }
@@ -178,7 +188,7 @@ private:
 } // namespace
 
 Printer::Printer(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
-Printer::~Printer() = default;
+Printer::~Printer() = default; // a document not ended leaves no temporary file
 
 std::unique_ptr<Printer> Printer::pdfFile(const QString &path, int dpi) {
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -202,7 +212,39 @@ QString Printer::name() const { return printer_->printerName(); }
 QString Printer::outputFile() const { return printer_->outputFileName(); }
 
 std::unique_ptr<draw::Canvas> Printer::canvas() {
-    return std::make_unique<PainterCanvas>(printer_.get(), printer_.get(), dpiX() / 600.0, dpiY() / 600.0);
+    auto c = std::make_unique<PainterCanvas>(printer_.get(), printer_.get(), dpiX() / 600.0, dpiY() / 600.0);
+    c->onStart = [this] { return startFile(); };
+    c->onEnd = [this] { endFile(); };
+    return c;
+}
+
+// A PDF file: the document goes into a temporary file of the writer beside
+// it. False when the file cannot be written (a missing folder, a read-only
+// file) or the user would not have it replaced.
+bool Printer::startFile() {
+    failed_ = declined_ = false;
+    file_.reset();
+    if (printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty()) return true;
+    target_ = printer_->outputFileName();
+    try {
+        file_ = std::make_unique<safefile::Replacement>(target_);
+    } catch (const safefile::Declined &) {
+        declined_ = true;
+        return false;
+    } catch (const txt::FileError &) {
+        return false;
+    }
+    printer_->setOutputFileName(file_->temporary());
+    return true;
+}
+
+// The document ended: the file put in place, unless the document failed
+// where a file was there. A failure to put it in place throws FileError.
+void Printer::endFile() {
+    if (!file_) return;
+    std::unique_ptr<safefile::Replacement> file = std::move(file_);
+    printer_->setOutputFileName(target_);
+    if (!failed_ || !file->replacesAFile()) file->commit();
 }
 
 void paint(QImage &picture, const draw::Drawing &d) {

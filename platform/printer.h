@@ -5,6 +5,12 @@
 // a picture. On a printer no text comes nearer the paper's edge than 4 mm (nor
 // leaves the printable area): one that would is moved back inside, and one
 // wider than the page is narrowed to fit.
+//
+// A PDF file is written through the program's writer (platform/safefile.h):
+// the pages go into a temporary file beside it, which the end of the
+// document puts in place. A document that failed half-way leaves a file that
+// was there as it was (where there was none, the pages printed before the
+// failure are kept, as a printer gives them out).
 
 #include "platform/canvas.h"
 
@@ -14,6 +20,10 @@
 
 class QImage;
 class QPrinter;
+
+namespace safefile {
+class Replacement;
+}
 
 namespace prn {
 
@@ -36,12 +46,25 @@ public:
 
     // A canvas for one print document on this printer, at the print scale
     // (device resolution / 600 per axis); its beginDocument() takes the title.
+    // The canvas must go before the printer.
     std::unique_ptr<draw::Canvas> canvas();
+
+    // The document being printed is not whole (the print failed): its end
+    // leaves a PDF file that was there as it was.
+    void documentFailed() { failed_ = true; }
+    // Whether the document did not start because the user would not have the
+    // PDF file replaced (a file with other names).
+    bool declined() const { return declined_; }
 
     QPrinter &qt() { return *printer_; }
 
 private:
+    bool startFile();
+    void endFile();
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<safefile::Replacement> file_;
+    QString target_;
+    bool failed_ = false, declined_ = false;
 };
 
 // Draws the commands over the picture, one layout unit a pixel; the picture

@@ -1,4 +1,5 @@
 #include "platform/system.h"
+#include "platform/safefile.h"
 #include "platform/services.h"
 
 #include <QApplication>
@@ -109,7 +110,13 @@ void fillFolder(const QByteArray &from, const QByteArray &to) {
         if (!S_ISREG(st.st_mode) || stat(dst.constData(), &st) == 0) continue;
         const QString target = QFile::decodeName(dst);
         QDir().mkpath(QFile::decodeName(to));
-        QFile::copy(QFile::decodeName(src), target);
+        QFile in(QFile::decodeName(src));
+        if (!in.open(QIODevice::ReadOnly)) continue;
+        try {
+            safefile::replace(target, in.readAll());
+        } catch (const txt::FileError &) {
+            continue; // the program reports the file when it needs it
+        }
         QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     closedir(dir);
@@ -158,13 +165,43 @@ QString rememberedFolder(const QString &kind) {
     return QDir::homePath();
 }
 
+// The settings file is written through the writer like every other: QSettings
+// writes a scratch copy of it in the temporary folder, and the writer puts
+// that in place (the file keeps its mode; a read-only one is left as it is).
+// Remembering a folder is a convenience: a file that cannot be written is
+// passed over without a word.
 void rememberFolder(const QString &kind, const QString &folder) {
-    QSettings ini(settingsFile(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("folders/") + (kind.isEmpty() ? QStringLiteral("other") : kind), folder);
+    const QString file = settingsFile();
+    const QString key = QStringLiteral("folders/") + (kind.isEmpty() ? QStringLiteral("other") : kind);
+    if (QSettings(file, QSettings::IniFormat).value(key).toString() == folder) return;
+    try {
+        QByteArray old;
+        if (QFile in(file); in.exists()) {
+            if (!in.open(QIODevice::ReadOnly)) return;
+            old = in.readAll();
+        }
+        const safefile::Temporary scratch(QStringLiteral("sekisan.ini"));
+        safefile::replace(scratch.path(), old);
+        {
+            QSettings ini(scratch.path(), QSettings::IniFormat);
+            ini.setValue(key, folder);
+            ini.sync();
+            if (ini.status() != QSettings::NoError) return;
+        }
+        QFile written(scratch.path());
+        if (!written.open(QIODevice::ReadOnly)) return;
+        safefile::replace(file, written.readAll());
+    } catch (const txt::FileError &) {
+    }
 }
 
 void initApplication(QApplication &app) {
     largeHeapPages();
+    // A file with other names is replaced only when the user agrees.
+    safefile::setLinkedQuestion([](const QString &path, int otherNames) {
+        return ui::svc().messageDlg(safefile::linkedQuestionText(path, otherNames), ui::DlgType::Confirmation,
+                                    {ui::mbYes, ui::mbNo}) == ui::mbYes;
+    });
     auto *qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -7,6 +7,7 @@
 #include "catalog/materials.h"
 #include "files/records.h"
 #include "files/settings_file.h"
+#include "platform/safefile.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
 #include "model/conditions.h"
@@ -294,6 +295,9 @@ void TForm1::FormCreate() {
     }
     // The first showing lays the window out at its final size.
     step([&] { FormResize(); });
+    // The workbooks the desktop opened from the temporary folder a week ago
+    // and more are gone.
+    safefile::removeOldTemporaries();
 }
 
 void TForm1::FormActivate() {

@@ -15,12 +15,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QSettings>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QAbstractButton>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -353,6 +355,45 @@ TEST(Design, FileDialogsRememberTheirFolderPerKindBetweenStarts) {
     Form1->find("Button136")->click();
     ASSERT_EQ(again.script.dialogFolders.size(), 1);
     EXPECT_EQ(QDir(again.script.dialogFolders[0]), QDir(place));
+}
+
+// The folder a file dialog remembers is written into sekisan.ini through the
+// program's writer: a read-only file is left as it is, any other keeps its
+// mode and its other settings, and nothing is left beside it.
+TEST(Design, TheRememberedFolderIsWrittenThroughTheWriter) {
+    kit::App app;
+    const QString ini = app.path("sekisan.ini");
+    const auto modeOf = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(ini).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    const struct {
+        const char *what;
+        mode_t mode;
+        bool written;
+    } cases[] = {{"read-only", 0444, false}, {"shared with the group", 0640, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = "[installation]\nClientCostSheet=0\n";
+        QFile::remove(ini);
+        kit::writeFileBytes(ini, before);
+        ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), c.mode), 0);
+        const QString place = kit::tempDir() + "settings";
+        QDir().mkpath(place);
+        app.script.onSave(place + "/mine.kxt");
+        Form1->find("Button135")->click(); // save the settings
+        EXPECT_EQ(modeOf(), c.mode);
+        if (c.written) {
+            const QSettings read(ini, QSettings::IniFormat);
+            EXPECT_EQ(read.value("installation/ClientCostSheet").toString(), "0");
+            EXPECT_EQ(QDir(read.value("folders/kxt").toString()), QDir(place));
+        } else {
+            EXPECT_EQ(kit::fileBytes(ini), before);
+        }
+        const QStringList beside = QDir(app.folder()).entryList({"sekisan*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(beside, QStringList{"sekisan.ini"});
+    }
 }
 
 TEST(Design, AFreshInstallationTaxesAtTenPercent) {

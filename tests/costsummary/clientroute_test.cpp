@@ -11,6 +11,7 @@
 #include "kit/xls_kit.h"
 #include "platform/formula.h"
 #include "platform/numbers.h"
+#include "platform/safefile.h"
 #include "platform/xlsxfile.h"
 #include "platform/xlsxpatch.h"
 #include "kit/estimate.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -470,4 +472,32 @@ TEST(ClientRoute, AReadOnlyCopyIsRefusedAndKept) {
     ui::dispatch([&] { f.Button94->click(); });
     EXPECT_EQ(kit::fileBytes(path), "old");
     EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+}
+
+// The scratch copy the filled workbook is read back from is the user's alone
+// and goes when the command fails; the filled book a cancel shows is the
+// user's alone too.
+TEST(ClientRoute, TheScratchCopyIsTheUsersAndGoesWithAFailure) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const auto scratches = [] { return QDir(safefile::temporaryFolder()).entryList({QStringLiteral("原価集計表-*")}); };
+    const QStringList before = scratches();
+    app.script.onSave(QString());
+    f.Button94->click();
+    ASSERT_EQ(app.script.documentsOpened.size(), 1);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(app.script.documentsOpened[0]).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    QFile::remove(app.script.documentsOpened[0]);
+
+    // Shared strings that are no XML: the copy cannot be read back.
+    const QString templ = app.path("見積原価集計表");
+    Parts parts = kit::zipEntries(templ);
+    ASSERT_TRUE(parts.count("xl/sharedStrings.xml"));
+    parts["xl/sharedStrings.xml"] = "<sst";
+    ASSERT_TRUE(kit::writeZip(templ, parts));
+    app.script.expectError("を開けません");
+    ui::dispatch([&] { f.Button94->click(); });
+    EXPECT_EQ(app.script.documentsOpened.size(), 1);
+    EXPECT_EQ(scratches(), before);
 }

@@ -9,6 +9,7 @@
 #include "kit/steps.h"
 #include "platform/formula.h"
 #include "platform/numbers.h"
+#include "platform/safefile.h"
 #include "platform/xlsxfile.h"
 #include "kit/estimate.h"
 
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -369,4 +371,26 @@ TEST(CostReview, AWorkbookTheDesktopCannotOpenIsNamedAsEveryWorkbookIs) {
     EXPECT_TRUE(exported.endsWith(QDir::toNativeSeparators(estimatePath)));
     EXPECT_EQ(summary.section(u'\n', 0, 0), exported.section(u'\n', 0, 0));
     for (const QString &p : app.script.documentsOpened) QFile::remove(p);
+}
+
+// The cost summary and the blank form the desktop opens are the user's
+// alone, in the program's temporary folder.
+TEST(CostReview, TheWorkbooksOpenedAreTheUsersAlone) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button16->click();
+    f.Button97->click();
+    f.Button94->click();
+    f.Button173->click();
+    ASSERT_EQ(app.script.documentsOpened.size(), 2);
+    for (const QString &p : app.script.documentsOpened) {
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_EQ(QFileInfo(p).path() + u'/', safefile::temporaryFolder());
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(p).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        QFile::remove(p);
+    }
 }

@@ -187,7 +187,10 @@ App::App(const Options &o) {
     // folder of this test process, so tests that run side by side never meet
     // in one file of the same second.
     static QTemporaryDir processTemp;
-    if (processTemp.isValid()) qputenv("TMPDIR", QFile::encodeName(processTemp.path()));
+    if (processTemp.isValid()) {
+        qputenv("TMPDIR", QFile::encodeName(processTemp.path()));
+        qputenv("SEKISAN_TEMP", QFile::encodeName(processTemp.path()));
+    }
     dir_ = std::make_unique<QTemporaryDir>();
     folder_ = dir_->path() + "/";
     copyTree(o.folder.isEmpty() ? sys::shippedData() : o.folder, dir_->path());

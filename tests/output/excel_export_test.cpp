@@ -7,6 +7,7 @@
 #include "kit/xls_kit.h"
 #include "output/excel_form1.h"
 #include "platform/numbers.h"
+#include "platform/safefile.h"
 #include "platform/xlsxfile.h"
 #include "kit/estimate.h"
 
@@ -20,6 +21,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -267,6 +272,60 @@ TEST(ExcelExport, BasisListFromTheLineView) {
     EXPECT_FALSE(f.Panel72->visible());
     EXPECT_EQ(f.ProgressBar1->max(), f.st1count);
     QFile::remove(path);
+}
+
+// The basis list goes to a folder of the user's own, under a name made there
+// exclusively: links another user planted under the coming names in the
+// temporary folder change nothing of the user's; the workbook is the user's
+// alone, and the start-up removes those the desktop opened a week ago.
+TEST(ExcelExport, TheBasisListIsAFileOfTheUsersOwn) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    estimate(f);
+    f.Button11->click(); // back to a line view
+    const QString victim = kit::tempDir() + q("大事.kas");
+    kit::writeFileBytes(victim, "mine");
+    const QDateTime now(app.script.date, QTime::currentTime());
+    QStringList planted;
+    for (int s = 0; s < 5; ++s) {
+        const QString link = QDir(QDir::tempPath()).filePath(out::basisListName(now.addSecs(s)));
+        if (::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()) == 0) planted << link;
+    }
+    ASSERT_EQ(planted.size(), 5);
+    f.Button81->click();
+    ASSERT_EQ(app.script.documentsOpened.size(), 1);
+    const QString path = app.script.documentsOpened[0];
+    EXPECT_EQ(kit::fileBytes(victim), QByteArray("mine"));
+    const QFileInfo file(path);
+    EXPECT_FALSE(file.isSymLink());
+    struct stat st, folder;
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::lstat(QFile::encodeName(file.path()).constData(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_uid, ::geteuid());
+    EXPECT_EQ(folder.st_mode & 077, 0u);
+    kit::expectSameCells(out::buildBasisList(out::basisSnapshot(f)), xls::readXlsx(path));
+    for (const QString &link : planted) QFile::remove(link);
+    QFile::remove(path);
+}
+
+TEST(ExcelExport, TheStartUpRemovesTheWorkbooksOfMoreThanAWeek) {
+    QString old, recent;
+    kit::App app({.before = [&](kit::Script &) {
+        const QString folder = safefile::temporaryFolder();
+        old = folder + q("積算根拠一覧表-20250601-090000.xlsx");
+        recent = folder + q("原価集計表-20250703-090000.xlsx");
+        for (const auto &[path, days] : {std::pair{old, 8}, std::pair{recent, 4}}) {
+            kit::writeFileBytes(path, "x");
+            const time_t at = ::time(nullptr) - days * 24 * 3600;
+            const struct utimbuf t = {at, at};
+            ::utime(QFile::encodeName(path).constData(), &t);
+        }
+    }});
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+    QFile::remove(recent);
 }
 
 // ---- LibreOffice ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "kit/estimate.h"
 #include "kit/pdf.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -263,4 +264,36 @@ TEST(PrintJob, MinchoHalfWidthCharactersShareOneWidth) {
     // Full width is twice the half width.
     for (int points : {9, 12})
         EXPECT_EQ(prn::textBox("ＭＳ 明朝", points, "漢").width(), 2 * prn::textBox("ＭＳ 明朝", points, "1").width());
+}
+
+// A print into a PDF file goes through the writer: a failed print leaves the
+// PDF that was there whole, with nothing beside it; one that succeeds
+// replaces it.
+TEST(PrintJob, AFailedPrintKeepsThePdfThatWasThere) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    smallEstimate(f);
+    const QString dir = kit::tempDir();
+    const QString pdf = dir + "estimate.pdf";
+    chooseEstimate(app);
+    app.script.onPrint(pdf, 600);
+    f.Button79->click();
+    const QByteArray good = kit::fileBytes(pdf);
+    ASSERT_FALSE(good.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    f.ComboBox48->setText(""); // the cover stops half-way
+    printStopped(app, pdf);
+    EXPECT_EQ(kit::fileBytes(pdf), good);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"estimate.pdf"});
+
+    f.ComboBox48->setText("14");
+    f.Edit29->setText("川村電設");
+    chooseEstimate(app);
+    app.script.onPrint(pdf, 600);
+    f.Button79->click();
+    EXPECT_TRUE(pdfText(pdf).contains("川村電設"));
+    EXPECT_EQ(QFile::permissions(pdf), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                           QFileDevice::WriteUser);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"estimate.pdf"});
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <unistd.h>
 
 using namespace texttest;
@@ -102,14 +103,21 @@ TEST_F(TextFileIo, FullDiskLeavesOldFileAndSaysSo) {
 
 TEST_F(TextFileIo, LeftoversOfAKilledSaveGoAtTheNextSave) {
     const QString p = path("b.kas");
-    kit::writeFileBytes(path("a.kas.~Ab12Cd"), "whole\r\n"); // a save killed before its rename
-    kit::writeFileBytes(path("c.kxt.~000000"), "whole\r\n");
-    for (const char *keep : {"a.kas.backup", "a.kas.~Ab12C", "a.kas~Ab12Cd", "a.kas.Ab12Cd"})
+    // A save of another file of the folder killed before its rename.
+    QStringList lines;
+    for (int k = 0; k < 100; ++k) lines << q("照明器具,LED,\"10\",台,15000");
+    ASSERT_EQ(kit::inChildWithFileLimit(
+                  1024, [&] { txt::writeLines(path("a.kas"), lines); return 0; }, kit::AtLimit::Killed),
+              128 + SIGXFSZ);
+    ASSERT_EQ(entries().size(), 1);
+    // The user's own files, some named like the writer's temporaries.
+    for (const char *keep :
+         {"a.kas.backup", "a.kas.~Ab12C", "a.kas~Ab12Cd", "a.kas.Ab12Cd", "a.kas.~Ab12Cd", "c.kxt.~000000"})
         kit::writeFileBytes(path(keep), "mine");
     ASSERT_TRUE(QDir(dir.path()).mkdir(q("d.kas.~Ab12Cd")));
     txt::writeLines(p, cells({"new"}));
-    QStringList want = {q("a.kas.Ab12Cd"), q("a.kas.backup"), q("a.kas.~Ab12C"),
-                        q("a.kas~Ab12Cd"), q("b.kas"),        q("d.kas.~Ab12Cd")};
+    QStringList want = {q("a.kas.Ab12Cd"), q("a.kas.backup"),  q("a.kas.~Ab12C"),  q("a.kas.~Ab12Cd"),
+                        q("a.kas~Ab12Cd"), q("b.kas"),         q("c.kxt.~000000"), q("d.kas.~Ab12Cd")};
     QStringList got = entries();
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
