@@ -156,8 +156,10 @@ start)
     [ $rc = 0 ] || { cat "$tmp/program.log"; fail "the program ended with status $rc (137: still running 120 s after the start)"; }
     # The estimate is open: its project in the caption.
     grep -q "^title: 事務所新築" "$tmp/windows" || fail "the estimate's project is not in the caption"
-    # The desktop finds the menu entry and the icon for the window.
-    grep -qx "class: sekisan/sekisan/" "$tmp/windows" || fail "the window's class is not the program's"
+    # The desktop finds the menu entry for the window by its class, and the
+    # icon in the window.
+    wmClass=$(sed -n 's/^StartupWMClass=//p' "$tmp/root"/usr/share/applications/*.desktop)
+    grep -qx "class: sekisan/$wmClass/" "$tmp/windows" || fail "the window's class is not the entry's $wmClass"
     grep -qx "icon: 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256" "$tmp/windows" ||
         fail "the window lacks the icon's sizes"
     # The per-user folder holds the package's data, file for file.
