@@ -8,12 +8,13 @@ PACKAGES := build-essential cmake pkg-config \
   libxlsxwriter-dev libcanberra-dev libzip-dev libpugixml-dev \
   poppler-utils libreoffice-calc-nogui \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-crosextra-carlito
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-crosextra-carlito \
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream xvfb libxcb1-dev
 # The fuzzers (clang's libFuzzer and sanitizer runtimes).
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test package bench fuzz clean
 
 # Installs only what is missing; apt-get update runs only then.
 deps:
@@ -40,6 +41,11 @@ run: deps
 test: deps
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j$(JOBS)
+
+# The Debian package, in the build folder: apt install ./$(BUILD)/sekisan_<version>_<arch>.deb
+package: deps
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD) && cpack -G DEB
 
 # Google Benchmark, Release build of its own; nothing to build without benchmarks.
 bench: deps

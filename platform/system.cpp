@@ -79,12 +79,26 @@ QString programFolder() {
 
 void setProgramFolder(const QString &folder) { g_folder = withSlash(folder); }
 
+namespace {
+// Whether the executable runs from the build tree it was built in (the
+// program, the tests, the benchmarks), not from an installed copy.
+bool inBuildTree(const QString &exeDir) {
+    const QString tree = QFileInfo(QStringLiteral(SEKISAN_BUILD_TREE)).canonicalFilePath();
+    const QString dir = QFileInfo(exeDir).canonicalFilePath();
+    return !tree.isEmpty() && !dir.isEmpty() && (dir == tree || dir.startsWith(tree + u'/'));
+}
+} // namespace
+
 QString shippedData() {
     QString env = qEnvironmentVariable("SEKISAN_DATA");
     if (!env.isEmpty()) return withSlash(env);
-    QString besideExe = QCoreApplication::applicationDirPath() + "/../share/sekisan/data";
-    if (QFileInfo(besideExe).isDir()) return withSlash(QFileInfo(besideExe).absoluteFilePath());
-    return withSlash(QStringLiteral(SEKISAN_SOURCE_DATA));
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString besideExe = QFileInfo(exeDir + "/../share/sekisan/data").absoluteFilePath();
+    if (QFileInfo(besideExe).isDir()) return withSlash(besideExe);
+    // Only a program run from its build tree takes the source tree's data;
+    // an installed one keeps to its own share/ folder, even when that is gone.
+    if (inBuildTree(exeDir)) return withSlash(QStringLiteral(SEKISAN_SOURCE_DATA));
+    return withSlash(besideExe);
 }
 
 namespace {

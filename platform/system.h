@@ -17,8 +17,9 @@ namespace sys {
 // Program folder, ending with "/".
 QString programFolder();
 void setProgramFolder(const QString &folder);
-// The shipped data folder (SEKISAN_DATA, else the one beside the executable,
-// else the source tree's).
+// The shipped data folder: SEKISAN_DATA, else share/sekisan/data beside the
+// executable's bin/ folder (an installed program: always this one), else, for
+// a program run from its build tree, the source tree's data/.
 QString shippedData();
 // Copies every shipped file that the folder lacks; existing files stay.
 void fillFromShipped(const QString &folder);
