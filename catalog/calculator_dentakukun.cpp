@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "catalog/calculator.h"
 #include "catalog/entry_form2.h"
+#include "model/pricing.h"
 #include "platform/system.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
@@ -76,10 +77,25 @@ void Tdentakukun::showTaxRateSetting(bool on) {
     Button110->setCaption(on ? QStringLiteral("税率保存") : QStringLiteral("コピー"));
 }
 
+namespace {
+
+// A tax rate that passes 15 digits would show "INF" for every tax key.
+bool rateBeyondBounds(const QString &rate) {
+    const std::optional<double> v = txt::parseReal(rate.trimmed());
+    return v && !pricing::withinBounds(*v);
+}
+
+} // namespace
+
 void Tdentakukun::FormCreate() {
     Panel1->setLeft(-2);
     Panel1->setTop(25);
     FormResize();
+    // The rate typed or pasted is refused as it is typed.
+    Edit22->refuses = [](const QString &text) {
+        return rateBeyondBounds(text) ? pricing::beyondBoundsText(QStringLiteral("電卓"), QStringLiteral("税率"))
+                                      : QString();
+    };
 }
 
 void Tdentakukun::FormResize() {
@@ -92,6 +108,8 @@ void Tdentakukun::readTaxRate() {
     try {
         lines = txt::readLines(taxRateFile());
         if (lines.size() < 2) problem = QStringLiteral("税率ファイル zeiritu.ini に税率の行がありません。");
+        else if (rateBeyondBounds(lines[1]))
+            problem = pricing::beyondBoundsText(QStringLiteral("税率ファイル zeiritu.ini"), QStringLiteral("税率"));
     } catch (const txt::FileError &e) {
         problem = QString::fromUtf8(e.what());
     }

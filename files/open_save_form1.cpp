@@ -62,8 +62,8 @@ namespace {
 // The decoded text of an estimate file (within kas::MaxFileBytes), and its
 // lines as views into it.
 struct EstimateText {
+    bool ended = true; // before the text, whose read sets it
     QString text;
-    bool ended = true;
     std::vector<QStringView> lines;
     explicit EstimateText(const QString &path) : text(txt::readText(path, &ended, kas::MaxFileBytes)) {
         // Every line of the file holds its 46 cells, 45 commas at least.

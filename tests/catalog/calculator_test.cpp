@@ -290,6 +290,29 @@ TEST(CalculatorWindow, ShortTaxRateFileCountsAsMissing) {
     EXPECT_EQ(dentakukun->Edit22->text(), "10");
 }
 
+// A tax rate beyond 15 digits, read from the rate file or typed, is refused
+// with the guard's message: the calculator keeps the rate it had.
+TEST(CalculatorWindow, ATaxRateBeyondFifteenDigitsIsRefused) {
+    kit::App app;
+    dentakukun->show();
+    for (const char *rate : {"1e306", "1.7e308", "1000000000000000"}) {
+        SCOPED_TRACE(rate);
+        const QString had = dentakukun->Edit22->text();
+        txt::writeLines(app.path("zeiritu.ini"), {"zeiritu", rate});
+        app.script.answer(QStringLiteral("税率ファイル zeiritu.iniの税率が15桁を超えます。"));
+        dentakukun->activate();
+        EXPECT_EQ(dentakukun->Edit22->text(), had);
+        txt::writeLines(app.path("zeiritu.ini"), {"zeiritu", "8"}); // a good file again
+        dentakukun->activate();
+        ASSERT_EQ(dentakukun->Edit22->text(), "8");
+    }
+    dentakukun->Edit22->setText("");
+    app.script.answer(QStringLiteral("電卓の税率が15桁を超えます。"));
+    dentakukun->Edit22->typeText("9999999999999999"); // the 16th digit is refused
+    EXPECT_EQ(dentakukun->Edit22->text(), "999999999999999");
+    dentakukun->close();
+}
+
 TEST(CalculatorWindow, DivisionByZeroShowsTheErrorAndKeepsTheEntry) {
     kit::App app;
     dentakukun->show();

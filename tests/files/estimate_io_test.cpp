@@ -679,6 +679,7 @@ TEST(EstimateSaveOpen, NulBytesAndHeaderFiguresBeyondBoundsAreRefused) {
         app.script.expectError(QString::fromUtf8(c.fragment));
         ui::dispatch([] { Form1->Button78->click(); });
         EXPECT_EQ(State::take(), before);
+        app.script.errors.clear();
     }
 }
 
@@ -701,7 +702,7 @@ TEST(EstimateSaveOpen, AFileBeyondTheSizeOfAnyEstimateIsRefusedAtOnce) {
     EXPECT_TRUE(told.contains(path)) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("256 MB"))) << told.toStdString();
     EXPECT_EQ(State::take(), before);
-    // At the limit the file is read (and refused for what it holds).
+    // Cut back to its own size, the same file opens.
     ASSERT_TRUE(QFile::resize(path, QFileInfo(dir + "good.kas").size()));
     app.script.answer("作業中のデーターが消失します。", ui::mbYes);
     open(app, path);
@@ -823,10 +824,11 @@ TEST(EstimateSaveOpen, LinesWithoutAWorkItemGoAndTheOthersKeepTheirCodeOrderNumb
     lines << kas::joinCells({rest})[0];
     txt::writeLines(dir + "b.kas", lines);
 
+    // The line without a work item goes, and the open says so.
+    app.script.answer(QStringLiteral("工事項目が無い明細が 1 行あったので削除しました。"));
     // The nameless line stands first in input order: both sheet builds of the open stop.
     app.script.answer("データーを入力してください！");
     app.script.answer("データーを入力してください！");
-    app.script.answer(QStringLiteral("工事項目が無い明細が 1 行あったので削除しました。"));
     open(app, dir + "b.kas");
     TForm1 &f = *Form1;
     ASSERT_EQ(f.st1count, 3);

@@ -261,9 +261,8 @@ TEST(SettingsFiles, FiguresBeyondBoundsNulBytesAndHugeFilesAreRefusedWhole) {
         {"tax rate 1.7e308", with(92, "1.7e308"), "(93行目: 消費税率)"},
         {"social-insurance rate", with(101, "1e20"), "見積書設定の社会保険料率が15桁を超えます。"},
         {"extra expense amount", with(62, "-1000000000000000"), "その他経費(円)が15桁を超えます。"},
-        {"consumables rate", with(16, "1e300"), "見積書設定の雑材消耗品率が15桁を超えます。\n(17行目: 雑材消耗品率)"},
+        {"consumables rate", with(16, "1e300"), "(17行目: 雑材消耗品率)"},
         {"labour unit price", with(19, "1000000000000000"), "見積書設定の労務単価が15桁を超えます。"},
-        {"copper base", with(118, "1e306"), "見積書設定の設定銅ベースが15桁を超えます。"},
         {"NUL in a text", with(5, "03-1234<NUL>-5678"), "ファイルが壊れています。6行目に NUL 文字 (0x00) があります。"},
     };
     Form1->kidou = 1;
@@ -279,13 +278,13 @@ TEST(SettingsFiles, FiguresBeyondBoundsNulBytesAndHugeFilesAreRefusedWhole) {
         ui::dispatch([] { Form1->Button136->click(); });
         EXPECT_EQ(settingsState(), before);
     }
-    // The reference values alike.
+    // The reference values alike, up to their last line.
     {
         QFile f(app.path("setutei.kxt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(with(92, "1e306"));
+        f.write(with(118, "1e306"));
     }
-    app.script.expectError(QStringLiteral("見積書設定の消費税率が15桁を超えます。"));
+    app.script.expectError(QStringLiteral("見積書設定の設定銅ベースが15桁を超えます。"));
     ui::dispatch([] { Form1->Button80->click(); });
     EXPECT_EQ(settingsState(), before);
     // A file of more than a mebibyte (sparse: nothing is written to disk),

@@ -408,6 +408,7 @@ TEST(DocumentApply, LinesDeletedTogetherAsOneAfterTheOther) {
         return d;
     }();
     const int gridRows = int(doc.lines.size());
+    for (const QStringList &row : doc.lines) ASSERT_EQ(row.size(), line::ColumnCount); // one pass, not the fallback
     const std::vector<std::vector<int>> cases = {{1, 2}, {2, 7, 8, 9, 25, 40}, {39, 40}, {5, 17}};
     for (const std::vector<int> &rows : cases) {
         SCOPED_TRACE(::testing::PrintToString(rows));
@@ -418,8 +419,9 @@ TEST(DocumentApply, LinesDeletedTogetherAsOneAfterTheOther) {
         EXPECT_EQ(together.lines, oneByOne.lines);
         EXPECT_EQ(together.lineCount, 40 - int(rows.size()));
         EXPECT_EQ(together.lineCount, oneByOne.lineCount);
+        ASSERT_EQ(together.lines.size(), oneByOne.lines.size());
         const std::set<uint64_t> before(doc.pricingRevisions.begin(), doc.pricingRevisions.end());
-        for (int r = 1; r < gridRows; ++r) {
+        for (int r = 1; r < int(together.lines.size()); ++r) {
             const uint64_t a = est::pricingRevision(together, r), b = est::pricingRevision(oneByOne, r);
             // kept from before in both, or new in both
             EXPECT_EQ(before.count(a), before.count(b)) << "row " << r;
