@@ -41,7 +41,8 @@ constexpr qint64 kMaxMerges = 50000;       // merged blocks of the sheets togeth
 constexpr int kMaxSheets = 1000;
 constexpr int kMaxRelationships = 10000;    // of one part
 constexpr int kMaxFormulaLength = 8192;     // characters of one formula, as the spreadsheet program allows
-constexpr qint64 kMaxFormulaText = 10000000; // characters of the formulas together
+constexpr qint64 kMaxFormulas = 100000;      // formula cells together
+constexpr qint64 kMaxFormulaText = 4000000;  // characters of the formulas together
 constexpr qint64 kMaxCellsRead = 10000000;   // cells the formulas read together (xls::cellsRead)
 
 [[noreturn]] void damaged(const QString &path, const QString &reason) {
@@ -197,11 +198,12 @@ struct XlsxPatch::Impl {
         qint64 cells = 0;       // cell elements
         qint64 spanned = 0;     // the rows' widths together, as the model holds them
         qint64 merges = 0;      // merged blocks
+        qint64 formulas = 0;    // formula cells
         qint64 formulaText = 0; // characters of the formulas, a shared one in each cell it fills
         qint64 cellsRead = 0;   // cells the formulas read (xls::cellsRead)
         SheetSize &operator+=(const SheetSize &o) {
-            cells += o.cells, spanned += o.spanned, merges += o.merges, formulaText += o.formulaText,
-                cellsRead += o.cellsRead;
+            cells += o.cells, spanned += o.spanned, merges += o.merges, formulas += o.formulas,
+                formulaText += o.formulaText, cellsRead += o.cellsRead;
             return *this;
         }
     };
@@ -282,6 +284,7 @@ struct XlsxPatch::Impl {
                     m = {text.size(), xls::cellsRead(text, kMaxSheetRows, kMaxSheetCols)};
                     if (isShared && f.attribute("ref") && !text.isEmpty()) shared[si] = m;
                 }
+                ++size.formulas;
                 size.formulaText += m.length;
                 size.cellsRead += m.cellsRead;
             }
@@ -307,6 +310,8 @@ struct XlsxPatch::Impl {
                 damaged(path, QStringLiteral("セルが多すぎます（シートを合わせて %1 個まで）").arg(kMaxModelCells));
             if (total.merges > kMaxMerges)
                 damaged(path, QStringLiteral("結合したセルが多すぎます（シートを合わせて %1 個まで）").arg(kMaxMerges));
+            if (total.formulas > kMaxFormulas)
+                damaged(path, QStringLiteral("式が多すぎます（シートを合わせて %1 個まで）").arg(kMaxFormulas));
             if (total.formulaText > kMaxFormulaText)
                 damaged(path, QStringLiteral("式が長すぎます（シートを合わせて %1 文字まで）").arg(kMaxFormulaText));
             if (total.cellsRead > kMaxCellsRead)
@@ -728,8 +733,15 @@ void XlsxPatch::saveAs(const QString &path) const {
     bool ok = true;
     for (const auto &[name, bytes] : out) {
         zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t added = src ? zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (added < 0) {
             if (src) zip_source_free(src);
+            ok = false;
+            break;
+        }
+        // Deflated at zlib's own level, not at the archive's default, the
+        // slowest: a sheet of tens of megabytes is written in a second.
+        if (zip_set_file_compression(za, zip_uint64_t(added), ZIP_CM_DEFLATE, 6) != 0) {
             ok = false;
             break;
         }

@@ -40,9 +40,9 @@ public:
     //    each kind, the column ranges setting at most 16,384 columns;
     //  - formulas of at most 8192 characters;
     //  - the sheets together: at most 1,000,000 cells (and as many spanned by
-    //    the rows), 50,000 merged blocks, 10,000,000 characters of formulas
-    //    (a shared formula counting in every cell it fills) and 10,000,000
-    //    cells read by the formulas (xls::cellsRead).
+    //    the rows), 50,000 merged blocks, 100,000 formulas of 4,000,000
+    //    characters (a shared formula counting in every cell it fills) that
+    //    read 10,000,000 cells (xls::cellsRead).
     // A part that several sheets name is read once and counts for each.
     // Only the parts the package's relationships reach are kept.
     explicit XlsxPatch(const QString &path);

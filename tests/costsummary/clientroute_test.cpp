@@ -515,7 +515,18 @@ TEST(ClientRoute, ATemplateBeyondTheBoundsIsRefusedAtOnceNamingTheBound) {
                  rows += row(r, "<c r=\"A" + QByteArray::number(r) + "\"><f t=\"shared\" si=\"0\"/></c>");
              return withSecondSheet(p, rows);
          },
-         "式が長すぎます（シートを合わせて 10000000 文字まで）"},
+         "式が長すぎます（シートを合わせて 4000000 文字まで）"},
+        {"100,001 formulas",
+         [](Parts p) {
+             QByteArray rows;
+             for (int r = 1; r <= 400; ++r) {
+                 QByteArray cells;
+                 for (int c = 1; c <= 250; ++c) cells += formulaCell(xl::cellName(c, r).toLatin1(), "1");
+                 rows += row(r, cells);
+             }
+             return withSecondSheet(p, rows + row(401, formulaCell("A401", "1")));
+         },
+         "式が多すぎます（シートを合わせて 100000 個まで）"},
         {"columns set many times over",
          [](Parts p) {
              p[kSecond].replace("<sheetData/>", "<cols>" + QByteArray("<col min=\"1\" max=\"16384\" width=\"3\" customWidth=\"1\"/>").repeated(2) + "</cols><sheetData/>");
