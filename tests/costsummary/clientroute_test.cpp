@@ -589,7 +589,7 @@ TEST(ClientRoute, AnUnreadableTemplateIsNamedNotItsCopy) {
 }
 
 // Within the bounds a template is filled in seconds: 300 sheet names on one
-// part of 2 MB read that part once, and sums over the whole sheet pass over
+// part of 10 MB read that part once, and sums over the whole sheet pass over
 // its blank cells.
 TEST(ClientRoute, ALargeTemplateWithinTheBoundsIsFilledInSeconds) {
     kit::App app;
@@ -601,14 +601,14 @@ TEST(ClientRoute, ALargeTemplateWithinTheBoundsIsFilledInSeconds) {
     for (int r = 2; r <= 3000; ++r)
         rows += row(r, "<c r=\"A" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r) + "</v></c>");
     Parts p = withSecondSheet(shipped, rows);
-    // 2 MB of elements that the workbook's readers pass over, but parse.
+    // 10 MB of elements that the workbook's readers pass over, but parse.
     p[kSecond].replace("</worksheet>",
-                       "<extLst><ext uri=\"x\">" + QByteArray("<p a=\"1\"/>").repeated(200000) + "</ext></extLst></worksheet>");
+                       "<extLst><ext uri=\"x\">" + QByteArray("<p a=\"1\"/>").repeated(1000000) + "</ext></extLst></worksheet>");
     ASSERT_TRUE(kit::writeZip(templ, moreSheets(p, 300)));
     QElapsedTimer t;
     t.start();
     xls::Workbook wb = xls::readXlsx(saveClientBook(app, f));
-    EXPECT_LT(t.elapsed(), 15000); // minutes before
+    EXPECT_LT(t.elapsed(), 30000); // some 5 s, and more than a minute before
     ASSERT_EQ(wb.sheetCount(), 303);
     const double sum = 3000.0 * 3001 / 2 - 1;
     for (int i : {1, 3, 302}) {
