@@ -431,10 +431,10 @@ quint64 cellKey(int sheet, int row, int col) { return (quint64(sheet) << 34) | (
 // The functions computed here.
 bool known(const QString &fn) {
     static const QSet<QString> names = {
-        QStringLiteral("SUM"), QStringLiteral("MIN"),     QStringLiteral("MAX"),       QStringLiteral("ROUND"),
-        QStringLiteral("ROUNDUP"), QStringLiteral("ROUNDDOWN"), QStringLiteral("INT"), QStringLiteral("ABS"),
-        QStringLiteral("IF"),  QStringLiteral("IFERROR"), QStringLiteral("ISBLANK"),   QStringLiteral("AND"),
-        QStringLiteral("OR"),  QStringLiteral("NOT")};
+        QStringLiteral("SUM"),     QStringLiteral("MIN"),       QStringLiteral("MAX"),     QStringLiteral("ROUND"),
+        QStringLiteral("ROUNDUP"), QStringLiteral("ROUNDDOWN"), QStringLiteral("INT"),     QStringLiteral("ABS"),
+        QStringLiteral("IF"),      QStringLiteral("IFERROR"),   QStringLiteral("ISBLANK"), QStringLiteral("AND"),
+        QStringLiteral("OR"),      QStringLiteral("NOT")};
     return names.contains(fn);
 }
 
@@ -496,7 +496,7 @@ private:
     QSet<quint64> uncomputable_;
     bool tainted_ = false; // the formula being computed is one of them
     QHash<QString, int> sheetNumbers_;
-    std::vector<Reads> deps_;   // of the formulas on the stack, one after the other
+    std::vector<Reads> deps_;  // of the formulas on the stack, one after the other
     std::vector<Frame> stack_; // the formula cells being computed, the one to finish first last
 
     NodeP parse(const QString &text, bool &unknown) {
@@ -554,8 +554,7 @@ private:
             for (; f.r <= lastRow; ++f.r, f.c = d.c1) {
                 const int lastCol = std::min(d.c2, s.colCount(f.r) - 1);
                 for (; f.c <= lastCol; ++f.c)
-                    if (s.cell(f.r, f.c).type == CellType::Formula &&
-                        state_.value(cellKey(d.sheet, f.r, f.c), 0) == 0)
+                    if (s.cell(f.r, f.c).type == CellType::Formula && state_.value(cellKey(d.sheet, f.r, f.c), 0) == 0)
                         return {d.sheet, {f.r, f.c}};
             }
             if (f.dep + 1 < f.end) f.r = deps_[f.dep + 1].r1, f.c = deps_[f.dep + 1].c1;

@@ -474,7 +474,8 @@ public:
         pugi::xml_document rels = doc(QStringLiteral("xl/_rels/workbook.xml.rels"));
         QHash<QString, QString> target;
         for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
-            target.insert(attr(r, "Id"), QString::fromStdString(xl::partTarget("xl/workbook.xml", r.attribute("Target").value())));
+            target.insert(attr(r, "Id"),
+                          QString::fromStdString(xl::partTarget("xl/workbook.xml", r.attribute("Target").value())));
         readStrings();
         readStyles(wb);
         // A part is read once, however many sheets name it.

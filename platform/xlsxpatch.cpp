@@ -41,9 +41,9 @@ constexpr qint64 kMaxMerges = 50000;       // merged blocks of the sheets togeth
 constexpr int kMaxSheets = 1000;
 constexpr int kMaxRelationships = 10000;    // of one part
 constexpr int kMaxFormulaLength = 8192;     // characters of one formula, as the spreadsheet program allows
-constexpr qint64 kMaxFormulas = 100000;      // formula cells together
-constexpr qint64 kMaxFormulaText = 4000000;  // characters of the formulas together
-constexpr qint64 kMaxCellsRead = 10000000;   // cells the formulas read together (xls::cellsRead)
+constexpr qint64 kMaxFormulas = 100000;     // formula cells together
+constexpr qint64 kMaxFormulaText = 4000000; // characters of the formulas together
+constexpr qint64 kMaxCellsRead = 10000000;  // cells the formulas read together (xls::cellsRead)
 
 [[noreturn]] void damaged(const QString &path, const QString &reason) {
     throw DamagedWorkbook(QStringLiteral("ファイル %1 は壊れています（%2）。").arg(path, reason).toStdString(), reason);
@@ -254,7 +254,8 @@ struct XlsxPatch::Impl {
                 int col = ++position, row = rowNo;
                 const QString written = QString::fromUtf8(c.attribute("r").value());
                 if (c.attribute("r") && !parseCell(written, col, row))
-                    damaged(path, QStringLiteral("シート「%1」のセル %2 が %3 の外にあります").arg(name, written, bounds));
+                    damaged(path,
+                            QStringLiteral("シート「%1」のセル %2 が %3 の外にあります").arg(name, written, bounds));
                 position = col;
                 if (col > kMaxSheetCols)
                     damaged(path, QStringLiteral("シート「%1」のセル %2 が %3 の外にあります")
@@ -315,8 +316,9 @@ struct XlsxPatch::Impl {
             if (total.formulaText > kMaxFormulaText)
                 damaged(path, QStringLiteral("式が長すぎます（シートを合わせて %1 文字まで）").arg(kMaxFormulaText));
             if (total.cellsRead > kMaxCellsRead)
-                damaged(path,
-                        QStringLiteral("式が参照するセルが多すぎます（シートを合わせて %1 個まで）").arg(kMaxCellsRead));
+                damaged(
+                    path,
+                    QStringLiteral("式が参照するセルが多すぎます（シートを合わせて %1 個まで）").arg(kMaxCellsRead));
         }
     }
 
