@@ -592,7 +592,7 @@ TEST(ClientRoute, AnUnreadableTemplateIsNamedNotItsCopy) {
     EXPECT_EQ(xls::readXlsx(saveClientBook(app, f)).sheetCount(), 3);
 }
 
-// Within the bounds a template is filled in seconds: 300 sheet names on one
+// Within the bounds a template is filled in seconds: 900 sheet names on one
 // part of 10 MB read that part once, and sums over the whole sheet pass over
 // its blank cells.
 TEST(ClientRoute, ALargeTemplateWithinTheBoundsIsFilledInSeconds) {
@@ -608,14 +608,14 @@ TEST(ClientRoute, ALargeTemplateWithinTheBoundsIsFilledInSeconds) {
     // 10 MB of elements that the workbook's readers pass over, but parse.
     p[kSecond].replace("</worksheet>", "<extLst><ext uri=\"x\">" + QByteArray("<p a=\"1\"/>").repeated(1000000) +
                                            "</ext></extLst></worksheet>");
-    ASSERT_TRUE(kit::writeZip(templ, moreSheets(p, 300)));
+    ASSERT_TRUE(kit::writeZip(templ, moreSheets(p, 900)));
     QElapsedTimer t;
     t.start();
     xls::Workbook wb = xls::readXlsx(saveClientBook(app, f));
-    EXPECT_LT(t.elapsed(), 20000); // some 2 s, and a minute before
-    ASSERT_EQ(wb.sheetCount(), 303);
+    EXPECT_LT(t.elapsed(), 20000); // some 3 s, and a minute before
+    ASSERT_EQ(wb.sheetCount(), 903);
     const double sum = 300.0 * 301 / 2 - 1;
-    for (int i : {1, 3, 302}) {
+    for (int i : {1, 3, 902}) {
         EXPECT_EQ(wb.sheetAt(i).cell(QStringLiteral("A1")).result(), xls::Value::num(sum)) << i;
         EXPECT_EQ(wb.sheetAt(i).cell(QStringLiteral("B1")).result(), xls::Value::num(2 * sum)) << i;
         EXPECT_EQ(wb.sheetAt(i).cell(QStringLiteral("C1")).result(), xls::Value::num(300)) << i;
