@@ -27,15 +27,20 @@ namespace {
 
 const QString kTemplate = QStringLiteral("見積原価集計表");
 
+// The copy of the template cannot be read back: the template is one that
+// the workbook reader does not take.
+struct UnreadableTemplate {};
+
 // The workbook as it stands, read into the model and computed; the cells
 // whose formulas cannot be computed here are added to `uncomputable`.
 xls::Workbook computed(const xl::XlsxPatch &book, const QString &scratch, std::vector<xls::SheetCell> &uncomputable) {
     book.saveAs(scratch);
-    struct Removal {
-        const QString &path;
-        ~Removal() { QFile::remove(path); }
-    } removal{scratch}; // also when it does not read
-    xls::Workbook wb = xls::readXlsx(scratch);
+    xls::Workbook wb;
+    try {
+        wb = xls::readXlsx(scratch);
+    } catch (const txt::FileError &) {
+        throw UnreadableTemplate();
+    }
     xls::recalc(wb, uncomputable);
     return wb;
 }
@@ -71,8 +76,11 @@ QStringList storeResults(xl::XlsxPatch &book, const QString &scratch) {
         unknown.insert(name);
         names << name;
     }
+    QString lastName;
+    const xls::Sheet *last = nullptr; // the sheet of that name: cells come sheet by sheet
     book.storeResults([&](const QString &sheet, int col, int row) -> std::optional<xls::Value> {
-        const xls::Sheet *s = wb.sheet(sheet);
+        if (!last || sheet != lastName) last = wb.sheet(lastName = sheet);
+        const xls::Sheet *s = last;
         if (!s || unknown.contains(sheet + u'!' + xls::refName(row - 1, col - 1))) return std::nullopt;
         const xls::Cell &cell = s->cell(row - 1, col - 1);
         if (cell.type != xls::CellType::Formula) return std::nullopt;
@@ -117,30 +125,37 @@ void TForm1::Button138Click() {
     const cost::ClientPlan plan = cost::clientPlan(in);
 
     const QString templatePath = strFilePath + kTemplate;
+    // The template refused: `what` says why, after its name.
+    auto refuse = [&](const QString &what) {
+        ProgressBar1->setPosition(0);
+        ui::svc().beep();
+        ui::svc().showMessage(QStringLiteral("原価集計表のひな形「") + QDir::toNativeSeparators(templatePath) + what +
+                              QStringLiteral("何も書き込んでいません。"));
+    };
+    const QString unreadable = QStringLiteral("」が見つからないか、読めないブックです。");
     std::unique_ptr<xl::XlsxPatch> book;
     try {
         book = std::make_unique<xl::XlsxPatch>(templatePath);
         book->selectSheet(cost::kCostSheet);
     } catch (const xl::DamagedWorkbook &e) {
-        ProgressBar1->setPosition(0);
-        ui::svc().beep();
-        ui::svc().showMessage(QStringLiteral("原価集計表のひな形「") + QDir::toNativeSeparators(templatePath) +
-                              QStringLiteral("」は壊れています（") + e.reason +
-                              QStringLiteral("）。何も書き込んでいません。"));
+        refuse(QStringLiteral("」は壊れています（") + e.reason + QStringLiteral("）。"));
         return;
     } catch (const txt::FileError &) {
-        ProgressBar1->setPosition(0);
-        ui::svc().beep();
-        ui::svc().showMessage(QStringLiteral("原価集計表のひな形「") + QDir::toNativeSeparators(templatePath) +
-                              QStringLiteral("」が見つからないか、読めないブックです。何も書き込んでいません。"));
+        refuse(unreadable);
         return;
     }
     // The scratch copy the filled workbook is read back from: the user's own,
     // gone when the command ends (but when it is the workbook shown).
     safefile::Temporary scratchFile(costWorkbookName());
     const QString scratch = scratchFile.path();
-    apply(*book, plan.changes, scratch);
-    const QStringList uncomputed = storeResults(*book, scratch);
+    QStringList uncomputed;
+    try {
+        apply(*book, plan.changes, scratch);
+        uncomputed = storeResults(*book, scratch);
+    } catch (const UnreadableTemplate &) {
+        refuse(unreadable);
+        return;
+    }
     QStringList warnings;
     if (!plan.incomplete.isEmpty())
         warnings << QStringLiteral("行数が入りきらないため、次の欄は書き込んでいません。\n") +

@@ -20,21 +20,28 @@ const QString kRef = QStringLiteral("#REF!");
 const QString kNum = QStringLiteral("#NUM!");
 
 // ---- syntax tree ----------------------------------------------------------------
-// The operators of Unary and Binary nodes.
+// The operators of Unary and Chain nodes.
 enum class Op : char { None, Neg, Plus, Add, Sub, Mul, Div, Pow, Concat, Eq, Ne, Lt, Gt, Le, Ge };
 
+// A Chain is a run of binary operators applied from left to right: kids[0]
+// ops[0] kids[1] ops[1] kids[2] ... is ((kids[0] ops[0] kids[1]) ops[1]
+// kids[2]) ..., so that a sum of many terms is one level of the tree.
 struct Node {
-    enum Kind { Literal, Ref, Block, Unary, Percent, Binary, Call, Missing } kind = Literal;
+    enum Kind { Literal, Ref, Block, Unary, Percent, Chain, Call, Missing } kind = Literal;
     Value value;    // Literal
     int sheet = -1; // Ref, Block: -1 = the formula's own sheet; -2 unknown sheet
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    Op op = Op::None; // Unary, Binary
-    QString name;     // Call: the function name in capitals
+    Op op = Op::None;    // Unary
+    std::vector<Op> ops; // Chain: the operator before each operand after the first
+    QString name;        // Call: the function name in capitals
     std::vector<std::unique_ptr<Node>> kids;
+    int height = 0; // levels of the tree below this node
 };
 using NodeP = std::unique_ptr<Node>;
 
 struct ParseError {};
+// A formula nested deeper than kMaxNesting: it is not computed (#VALUE!).
+struct TooDeep {};
 
 // ---- parser ----------------------------------------------------------------------
 class Parser {
@@ -46,6 +53,8 @@ public:
 
     // Set when the formula names a function or name that is not known here.
     bool unknown = false;
+    // Sheet numbers by the name as written, for the formulas of one workbook.
+    QHash<QString, int> *sheetNumbers = nullptr;
 
     NodeP parse() {
         NodeP n = expression();
@@ -58,6 +67,24 @@ private:
     const Workbook &wb_;
     QStringView s_;
     qsizetype pos_ = 0;
+    int depth_ = 0; // parentheses and signs open at the position
+
+    // One level deeper while it lives: a group, a function's arguments or
+    // the operand of a sign.
+    struct Nested {
+        explicit Nested(Parser &p) : p(p) {
+            if (++p.depth_ > kMaxNesting) throw TooDeep();
+        }
+        ~Nested() { --p.depth_; }
+        Parser &p;
+    };
+
+    // The node takes the kid one level below it.
+    static void adopt(Node &n, NodeP kid) {
+        n.height = std::max(n.height, kid->height + 1);
+        if (n.height > kMaxNesting) throw TooDeep();
+        n.kids.push_back(std::move(kid));
+    }
 
     void skip() {
         while (pos_ < s_.size() && s_[pos_].isSpace()) ++pos_;
@@ -75,14 +102,17 @@ private:
         return pos_ < s_.size() ? s_[pos_] : QChar();
     }
 
+    // a op b: b joins the chain a is, or a chain is made of a.
     static NodeP binary(Op op, NodeP a, NodeP b) {
-        auto n = std::make_unique<Node>();
-        n->kind = Node::Binary;
-        n->op = op;
-        n->kids.reserve(2);
-        n->kids.push_back(std::move(a));
-        n->kids.push_back(std::move(b));
-        return n;
+        if (a->kind != Node::Chain) {
+            auto n = std::make_unique<Node>();
+            n->kind = Node::Chain;
+            adopt(*n, std::move(a));
+            a = std::move(n);
+        }
+        a->ops.push_back(op);
+        adopt(*a, std::move(b));
+        return a;
     }
 
     // The binary operator at the position (blanks skipped), not taken yet:
@@ -119,7 +149,8 @@ private:
             const Operator o = nextOperator();
             if (o.level < level) return a;
             pos_ += o.length;
-            a = binary(o.op, std::move(a), expression(o.level + 1));
+            NodeP b = expression(o.level + 1);
+            a = binary(o.op, std::move(a), std::move(b));
         }
     }
     NodeP unary() {
@@ -127,14 +158,15 @@ private:
             auto n = std::make_unique<Node>();
             n->kind = Node::Unary;
             n->op = s_[pos_ - 1] == u'-' ? Op::Neg : Op::Plus;
-            n->kids.push_back(unary());
+            Nested nested(*this);
+            adopt(*n, unary());
             return n;
         }
         NodeP a = primary();
         while (eat(u"%")) {
             auto n = std::make_unique<Node>();
             n->kind = Node::Percent;
-            n->kids.push_back(std::move(a));
+            adopt(*n, std::move(a));
             a = std::move(n);
         }
         return a;
@@ -226,7 +258,11 @@ private:
     }
 
     int sheetNumber(QStringView name) const {
-        const int i = wb_.sheetIndex(name.toString());
+        const QString key = name.toString();
+        if (sheetNumbers)
+            if (const auto it = sheetNumbers->constFind(key); it != sheetNumbers->constEnd()) return *it;
+        const int i = wb_.sheetIndex(key);
+        if (sheetNumbers) sheetNumbers->insert(key, i < 0 ? -2 : i);
         return i < 0 ? -2 : i;
     }
 
@@ -235,6 +271,7 @@ private:
         if (c.isNull()) throw ParseError();
         if (c == u'(') {
             ++pos_;
+            Nested nested(*this);
             NodeP n = expression();
             if (!eat(u")")) throw ParseError();
             return n;
@@ -282,14 +319,15 @@ private:
             n->kind = Node::Call;
             n->name = word.toString().toUpper();
             if (eat(u")")) return n;
+            Nested nested(*this);
             for (;;) {
                 const QChar d = peek();
                 if (d == u',' || d == u')') {
                     auto m = std::make_unique<Node>();
                     m->kind = Node::Missing;
-                    n->kids.push_back(std::move(m));
+                    adopt(*n, std::move(m));
                 } else {
-                    n->kids.push_back(expression());
+                    adopt(*n, expression());
                 }
                 if (eat(u",")) continue;
                 if (eat(u")")) return n;
@@ -390,54 +428,197 @@ Value roundDigits(double x, double digitsReal, int mode) {
 
 quint64 cellKey(int sheet, int row, int col) { return (quint64(sheet) << 34) | (quint64(row) << 14) | quint64(col); }
 
+// The functions computed here.
+bool known(const QString &fn) {
+    static const QSet<QString> names = {
+        QStringLiteral("SUM"),     QStringLiteral("MIN"),       QStringLiteral("MAX"),     QStringLiteral("ROUND"),
+        QStringLiteral("ROUNDUP"), QStringLiteral("ROUNDDOWN"), QStringLiteral("INT"),     QStringLiteral("ABS"),
+        QStringLiteral("IF"),      QStringLiteral("IFERROR"),   QStringLiteral("ISBLANK"), QStringLiteral("AND"),
+        QStringLiteral("OR"),      QStringLiteral("NOT")};
+    return names.contains(fn);
+}
+
+// The functions that read the cells of a block given as their argument.
+bool readsBlocks(const QString &fn) {
+    return fn == u"SUM" || fn == u"MIN" || fn == u"MAX" || fn == u"AND" || fn == u"OR";
+}
+
 // ---- evaluation ----------------------------------------------------------------------
+// A formula is computed once the formula cells it may read are: they are
+// computed first, each before the cells that read it, from a stack of their
+// own, so that a chain of cells however long takes no more of the call stack
+// than one cell does. The cells a formula may read are its references and
+// the blocks that SUM, MIN, MAX, AND and OR read, taken in the order in
+// which the formula reads them; a cell met again while it is being computed
+// (a circular reference) reads 0.
 class Evaluator {
 public:
     explicit Evaluator(Workbook &wb) : wb_(wb) {}
 
     // The result of the formula cell, computing it once.
     Value cellResult(int sheet, int row, int col) {
-        Cell &cell = wb_.sheetAt(sheet).at(row, col);
-        const quint64 key = cellKey(sheet, row, col);
-        const char st = state_.value(key, 0);
-        if (st == 2) return cell.result();
+        const char st = state_.value(cellKey(sheet, row, col), 0);
         if (st == 1) return Value::num(0); // circular reference
-        state_.insert(key, 1);
-        const bool outer = tainted_;
-        tainted_ = false;
-        Value v = formula(sheet, cell.formula);
-        if (tainted_) uncomputable_.insert(key);
-        tainted_ = outer;
-        // The cell may have moved while its references were computed.
-        wb_.sheetAt(sheet).at(row, col).setResult(v);
-        state_.insert(key, 2);
-        return v;
+        if (st == 0) compute(sheet, row, col);
+        return wb_.sheetAt(sheet).cell(row, col).result();
     }
 
+    // The formula as if it stood on the sheet.
     Value formula(int sheet, const QString &text) {
+        Frame top{sheet, -1, -1, deps_.size(), 0, 0, 0, 0};
+        collect(sheet, text, deps_);
+        top.end = deps_.size();
+        rewind(top);
+        for (SheetCell next; (next = pending(top)).sheet >= 0;) compute(next.sheet, next.cell.row, next.cell.col);
+        deps_.resize(top.first);
+        tainted_ = false;
+        return value(sheet, text);
+    }
+
+    bool computed(int sheet, int row, int col) const { return !uncomputable_.contains(cellKey(sheet, row, col)); }
+
+private:
+    // The cells that a formula may read: one cell (r1 = r2, c1 = c2) or a block.
+    struct Reads {
+        int sheet, r1, c1, r2, c2;
+    };
+    // A formula being computed: the cells it may read are deps_[first, end);
+    // the next to look at is (r, c) of deps_[dep].
+    struct Frame {
+        int sheet, row, col;
+        size_t first, dep, end;
+        int r, c;
+    };
+
+    Workbook &wb_;
+    QHash<quint64, char> state_; // 1 computing, 2 done
+    // Formulas with what is not known here, or reading such a formula's cell.
+    QSet<quint64> uncomputable_;
+    bool tainted_ = false; // the formula being computed is one of them
+    QHash<QString, int> sheetNumbers_;
+    std::vector<Reads> deps_;  // of the formulas on the stack, one after the other
+    std::vector<Frame> stack_; // the formula cells being computed, the one to finish first last
+
+    NodeP parse(const QString &text, bool &unknown) {
+        Parser parser(wb_, text);
+        parser.sheetNumbers = &sheetNumbers_;
+        NodeP tree = parser.parse();
+        unknown = parser.unknown;
+        return tree;
+    }
+
+    // Adds the cells the formula may read; none when it does not parse.
+    void collect(int sheet, const QString &text, std::vector<Reads> &out) {
+        bool unknown = false;
         NodeP tree;
         try {
-            Parser parser(wb_, text);
-            tree = parser.parse();
-            if (parser.unknown) tainted_ = true;
+            tree = parse(text, unknown);
+        } catch (const ParseError &) {
+            return;
+        } catch (const TooDeep &) {
+            return;
+        }
+        collect(*tree, sheet, out);
+    }
+
+    void collect(const Node &n, int sheet, std::vector<Reads> &out) {
+        if (n.kind == Node::Ref) {
+            if (const int sh = sheetOf(n, sheet); sh >= 0) out.push_back({sh, n.r1, n.c1, n.r1, n.c1});
+            return;
+        }
+        if (n.kind == Node::Call && (n.name == u"ISBLANK" || !known(n.name))) return; // read no value
+        const bool blocks = n.kind == Node::Call && readsBlocks(n.name);
+        for (const auto &k : n.kids) {
+            if (blocks && k->kind == Node::Block) {
+                if (const int sh = sheetOf(*k, sheet); sh >= 0) out.push_back({sh, k->r1, k->c1, k->r2, k->c2});
+            } else {
+                collect(*k, sheet, out);
+            }
+        }
+    }
+
+    // The frame's look starts at its first cell.
+    void rewind(Frame &f) const {
+        f.dep = f.first;
+        if (f.dep < f.end) f.r = deps_[f.dep].r1, f.c = deps_[f.dep].c1;
+    }
+
+    // The next formula cell that the frame's formula may read and that is
+    // not computed yet, or sheet -1 when there is none; the look stays on it.
+    // Cells past the sheet's used area are blank.
+    SheetCell pending(Frame &f) {
+        for (; f.dep < f.end; ++f.dep) {
+            const Reads d = deps_[f.dep];
+            const Sheet &s = wb_.sheetAt(d.sheet);
+            const int lastRow = std::min(d.r2, s.rowCount() - 1);
+            for (; f.r <= lastRow; ++f.r, f.c = d.c1) {
+                const int lastCol = std::min(d.c2, s.colCount(f.r) - 1);
+                for (; f.c <= lastCol; ++f.c)
+                    if (s.cell(f.r, f.c).type == CellType::Formula && state_.value(cellKey(d.sheet, f.r, f.c), 0) == 0)
+                        return {d.sheet, {f.r, f.c}};
+            }
+            if (f.dep + 1 < f.end) f.r = deps_[f.dep + 1].r1, f.c = deps_[f.dep + 1].c1;
+        }
+        return {-1, {}};
+    }
+
+    // Computes the formula cell and, before it, the formula cells it may read.
+    void compute(int sheet, int row, int col) {
+        const size_t bottom = stack_.size();
+        start(sheet, row, col);
+        while (stack_.size() > bottom) {
+            const SheetCell next = pending(stack_.back());
+            if (next.sheet >= 0) {
+                start(next.sheet, next.cell.row, next.cell.col);
+                continue;
+            }
+            const Frame f = stack_.back();
+            stack_.pop_back();
+            deps_.resize(f.first);
+            finish(f.sheet, f.row, f.col);
+        }
+    }
+
+    void start(int sheet, int row, int col) {
+        state_.insert(cellKey(sheet, row, col), 1);
+        Frame f{sheet, row, col, deps_.size(), 0, 0, 0, 0};
+        collect(sheet, wb_.sheetAt(sheet).cell(row, col).formula, deps_);
+        f.end = deps_.size();
+        rewind(f);
+        stack_.push_back(f);
+    }
+
+    void finish(int sheet, int row, int col) {
+        const quint64 key = cellKey(sheet, row, col);
+        const QString text = wb_.sheetAt(sheet).cell(row, col).formula;
+        const bool outer = tainted_;
+        tainted_ = false;
+        const Value v = value(sheet, text);
+        if (tainted_) uncomputable_.insert(key);
+        tainted_ = outer;
+        wb_.sheetAt(sheet).at(row, col).setResult(v);
+        state_.insert(key, 2);
+    }
+
+    // The formula's value, its cells computed already.
+    Value value(int sheet, const QString &text) {
+        NodeP tree;
+        try {
+            bool unknown = false;
+            tree = parse(text, unknown);
+            if (unknown) tainted_ = true;
         } catch (const ParseError &) {
             tainted_ = true;
             return Value::error(kName);
+        } catch (const TooDeep &) {
+            tainted_ = true;
+            return Value::error(kValue);
         }
         Value v = scalar(*tree, sheet);
         if (v.kind == Value::Empty) v = Value::num(0);
         if (v.kind == Value::Number) v = finiteNumber(v.number);
         return v;
     }
-
-    bool computed(int sheet, int row, int col) const { return !uncomputable_.contains(cellKey(sheet, row, col)); }
-
-private:
-    Workbook &wb_;
-    QHash<quint64, char> state_; // 1 computing, 2 done
-    // Formulas with what is not known here, or reading such a formula's cell.
-    QSet<quint64> uncomputable_;
-    bool tainted_ = false; // the formula being computed is one of them
 
     Value cellValue(int sheet, int row, int col) {
         const Sheet &s = wb_.sheetAt(sheet);
@@ -470,16 +651,20 @@ private:
             Value v = toNumber(scalar(*n.kids[0], sheet));
             return v.isError() ? v : Value::num(v.number / 100);
         }
-        case Node::Binary: return binaryOp(n, sheet);
+        case Node::Chain: {
+            Value a = scalar(*n.kids[0], sheet);
+            for (size_t i = 0; i < n.ops.size(); ++i) {
+                Value b = scalar(*n.kids[i + 1], sheet);
+                a = binaryOp(n.ops[i], std::move(a), std::move(b));
+            }
+            return a;
+        }
         case Node::Call: return call(n, sheet);
         }
         return Value::error(kValue);
     }
 
-    Value binaryOp(const Node &n, int sheet) {
-        Value a = scalar(*n.kids[0], sheet);
-        Value b = scalar(*n.kids[1], sheet);
-        const Op op = n.op;
+    static Value binaryOp(Op op, Value a, Value b) {
         if (a.isError()) return a;
         if (b.isError()) return b;
         switch (op) {
@@ -520,9 +705,15 @@ private:
         if (arg.kind == Node::Ref || arg.kind == Node::Block) {
             const int sh = sheetOf(arg, sheet);
             if (sh < 0) return Value::error(kRef);
-            for (int r = arg.r1; r <= arg.r2; ++r)
-                for (int c = arg.c1; c <= arg.c2; ++c)
+            // Blank cells past the sheet's used area count in none of the
+            // functions (SUM, MIN, MAX, AND, OR) and are passed over.
+            const Sheet &s = wb_.sheetAt(sh);
+            const int lastRow = std::min(arg.r2, s.rowCount() - 1);
+            for (int r = arg.r1; r <= lastRow; ++r) {
+                const int lastCol = std::min(arg.c2, s.colCount(r) - 1);
+                for (int c = arg.c1; c <= lastCol; ++c)
                     if (auto stop = f(cellValue(sh, r, c), true)) return stop;
+            }
             return std::nullopt;
         }
         return f(scalar(arg, sheet), false);
@@ -665,6 +856,29 @@ void recalc(Workbook &wb, std::vector<SheetCell> &uncomputable) {
 Value evaluate(Workbook &wb, int sheetIndex, const QString &formula) {
     Evaluator ev(wb);
     return ev.formula(sheetIndex, formula);
+}
+
+qint64 cellsRead(QStringView formula, int rows, int cols) {
+    static const Workbook none;
+    NodeP tree;
+    try {
+        tree = Parser(none, formula).parse();
+    } catch (const ParseError &) {
+        return 0;
+    } catch (const TooDeep &) {
+        return 0;
+    }
+    qint64 cells = 0;
+    std::vector<const Node *> todo{tree.get()};
+    while (!todo.empty()) {
+        const Node &n = *todo.back();
+        todo.pop_back();
+        if (n.kind == Node::Ref) ++cells;
+        if (n.kind == Node::Block)
+            cells += qint64(std::min(n.r2 - n.r1 + 1, rows)) * qint64(std::min(n.c2 - n.c1 + 1, cols));
+        for (const auto &k : n.kids) todo.push_back(k.get());
+    }
+    return cells;
 }
 
 } // namespace xls

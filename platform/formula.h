@@ -17,11 +17,22 @@
 // value's 15 significant digits (ROUND(2.675, 2) = 2.68); a digit count
 // beyond the places a number has leaves it as it is (ROUND(2.5, 400) = 2.5).
 // A result too large for a number is #NUM!, never an infinity or a NaN. A
-// circular reference gives 0.
+// circular reference gives 0 where it closes.
+//
+// Computing takes a bounded part of the call stack: a chain of cells, each
+// reading the next, is computed from its far end on, and a sum of any number
+// of terms is one level of a formula. A formula nested more than kMaxNesting
+// levels deep is not computed: its result is #VALUE! and it is one that
+// cannot be computed here. The levels are, on the way to any operand, the
+// parentheses (of a group or a function's arguments) and signs open there,
+// and, in the formula as it is taken apart, the functions, signs, % and runs
+// of operators one inside the other (1+2*3 is two levels, 1+2+3 one).
 
 #include "platform/workbook.h"
 
 namespace xls {
+
+constexpr int kMaxNesting = 256;
 
 // Computes every formula of the workbook and stores its result in the cell.
 void recalc(Workbook &wb);
@@ -36,6 +47,12 @@ void recalc(Workbook &wb, std::vector<SheetCell> &uncomputable);
 // Evaluates one formula ("=..." or without "=") as if it stood on the sheet
 // with the given index; formulas it refers to are computed on the way.
 Value evaluate(Workbook &wb, int sheetIndex, const QString &formula);
+
+// The cells that computing the formula reads at most: every block of it
+// (A1:B9, on any sheet) counts its rows, at most `rows`, times its columns,
+// at most `cols`, and every single reference one. 0 for a formula that does
+// not parse or is nested too deeply.
+qint64 cellsRead(QStringView formula, int rows, int cols);
 
 // The text a value gives in "&" (numbers in the general form, TRUE/FALSE).
 QString valueText(const Value &v);

@@ -2,6 +2,7 @@
 
 #include "platform/safefile.h"
 #include "platform/textfile.h"
+#include "platform/xlsxpatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -472,17 +473,19 @@ public:
         pugi::xml_document book = doc(QStringLiteral("xl/workbook.xml"));
         pugi::xml_document rels = doc(QStringLiteral("xl/_rels/workbook.xml.rels"));
         QHash<QString, QString> target;
-        for (pugi::xml_node r : rels.child("Relationships").children("Relationship")) {
-            QString t = attr(r, "Target");
-            // As the patcher resolves it: from the package's root or from xl/, "." and ".." taken.
-            t = QDir::cleanPath(t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t);
-            target.insert(attr(r, "Id"), t);
-        }
+        for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
+            target.insert(attr(r, "Id"),
+                          QString::fromStdString(xl::partTarget("xl/workbook.xml", r.attribute("Target").value())));
         readStrings();
         readStyles(wb);
+        // A part is read once, however many sheets name it.
+        QHash<QString, std::shared_ptr<pugi::xml_document>> sheetParts;
         for (pugi::xml_node s : book.child("workbook").child("sheets").children("sheet")) {
             Sheet &sheet = wb.addSheet(attr(s, "name"));
-            readSheet(sheet, doc(target.value(attr(s, "r:id"))));
+            const QString part = target.value(attr(s, "r:id"));
+            std::shared_ptr<pugi::xml_document> &d = sheetParts[part];
+            if (!d) d = std::make_shared<pugi::xml_document>(doc(part));
+            readSheet(sheet, *d);
         }
         for (pugi::xml_node d : book.child("workbook").child("definedNames").children("definedName")) {
             if (attr(d, "name") != u"_xlnm.Print_Area" || d.attribute("localSheetId").empty()) continue;
@@ -621,9 +624,11 @@ private:
                 s.setColumnHidden(c, hidden);
             }
         }
+        int r = -1;
         for (pugi::xml_node row : ws.child("sheetData").children("row")) {
-            const int r = row.attribute("r").as_int() - 1;
-            if (row.attribute("customHeight").as_bool() || row.attribute("ht"))
+            // A row without its number follows the one before.
+            r = row.attribute("r") ? row.attribute("r").as_int() - 1 : r + 1;
+            if ((row.attribute("customHeight").as_bool() || row.attribute("ht")) && r >= 0 && r < kMaxRows)
                 s.setRowHeight(r, row.attribute("ht").as_double());
             for (pugi::xml_node c : row.children("c")) {
                 const CellRef ref = parseRef(attr(c, "r"));

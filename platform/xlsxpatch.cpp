@@ -1,5 +1,6 @@
 #include "platform/xlsxpatch.h"
 
+#include "platform/formula.h"
 #include "platform/safefile.h"
 #include "platform/textfile.h"
 #include "platform/workbook.h"
@@ -34,8 +35,15 @@ constexpr zip_uint64_t kMaxEntryBytes = 32u << 20;
 constexpr zip_uint64_t kMaxTotalBytes = 64u << 20;
 constexpr int kMaxSheetRows = 10000;
 constexpr int kMaxSheetCols = 256;         // A..IV
-constexpr qint64 kMaxModelCells = 1000000; // what the sheets' rows span together
-constexpr int kMaxSheetItems = 5000;       // merged blocks, and column ranges, of a sheet
+constexpr qint64 kMaxModelCells = 1000000; // cells, and what the sheets' rows span, together
+constexpr int kMaxSheetItems = 5000;       // merged blocks, column ranges and page breaks of a sheet
+constexpr qint64 kMaxMerges = 50000;       // merged blocks of the sheets together
+constexpr int kMaxSheets = 1000;
+constexpr int kMaxRelationships = 10000;    // of one part
+constexpr int kMaxFormulaLength = 8192;     // characters of one formula, as the spreadsheet program allows
+constexpr qint64 kMaxFormulas = 100000;     // formula cells together
+constexpr qint64 kMaxFormulaText = 4000000; // characters of the formulas together
+constexpr qint64 kMaxCellsRead = 10000000;  // cells the formulas read together (xls::cellsRead)
 
 [[noreturn]] void damaged(const QString &path, const QString &reason) {
     throw DamagedWorkbook(QStringLiteral("ファイル %1 は壊れています（%2）。").arg(path, reason).toStdString(), reason);
@@ -50,28 +58,6 @@ bool safeEntryName(const QString &name) {
     for (const QString &seg : name.split(u'/'))
         if (seg == u"..") return false;
     return true;
-}
-
-// The part a relationship of `source` points to ("xl/workbook.xml" and
-// "worksheets/sheet1.xml" give "xl/worksheets/sheet1.xml"); "" when it
-// leaves the package.
-std::string partTarget(const std::string &source, const std::string &target) {
-    std::string joined =
-        target.rfind('/', 0) == 0 ? target.substr(1) : source.substr(0, source.rfind('/') + 1) + target;
-    std::vector<std::string> segs;
-    std::stringstream in(joined);
-    for (std::string seg; std::getline(in, seg, '/');) {
-        if (seg.empty() || seg == ".") continue;
-        if (seg == "..") {
-            if (segs.empty()) return {};
-            segs.pop_back();
-        } else {
-            segs.push_back(seg);
-        }
-    }
-    std::string out;
-    for (const std::string &seg : segs) out += (out.empty() ? "" : "/") + seg;
-    return out;
 }
 
 // The relationships part of a part ("" is the package itself).
@@ -111,6 +97,25 @@ bool parseRange(const QString &range, int &c1, int &r1, int &c2, int &r2) {
 }
 
 } // namespace
+
+std::string partTarget(const std::string &source, const std::string &target) {
+    std::string joined =
+        target.rfind('/', 0) == 0 ? target.substr(1) : source.substr(0, source.rfind('/') + 1) + target;
+    std::vector<std::string> segs;
+    std::stringstream in(joined);
+    for (std::string seg; std::getline(in, seg, '/');) {
+        if (seg.empty() || seg == ".") continue;
+        if (seg == "..") {
+            if (segs.empty()) return {};
+            segs.pop_back();
+        } else {
+            segs.push_back(seg);
+        }
+    }
+    std::string out;
+    for (const std::string &seg : segs) out += (out.empty() ? "" : "/") + seg;
+    return out;
+}
 
 bool parseCell(const QString &a1, int &col, int &row) {
     int i = 0;
@@ -173,7 +178,13 @@ struct XlsxPatch::Impl {
             const std::string rels = relsOf(part);
             pugi::xml_document doc;
             if (!keep.insert(rels).second || !load(doc, rels)) continue;
-            for (pugi::xml_node rel : doc.child("Relationships").children("Relationship")) {
+            const auto all = doc.child("Relationships").children("Relationship");
+            if (const auto n = std::distance(all.begin(), all.end()); n > kMaxRelationships)
+                damaged(path, QStringLiteral("部品「%1」の関係が %2 個あります（%3 個まで）")
+                                  .arg(QString::fromStdString(rels))
+                                  .arg(n)
+                                  .arg(kMaxRelationships));
+            for (pugi::xml_node rel : all) {
                 if (std::string(rel.attribute("TargetMode").value()) == "External") continue;
                 const std::string target = partTarget(part, rel.attribute("Target").value());
                 if (!target.empty() && entry(target) && keep.insert(target).second) todo.push_back(target);
@@ -182,31 +193,132 @@ struct XlsxPatch::Impl {
         std::erase_if(entries, [&](const auto &e) { return !keep.count(e.first); });
     }
 
-    // Every sheet's cells lie where a workbook of this kind has them: a cell
-    // far out (column XFD) would have the model of the workbook span it.
-    void checkSheetExtents() {
-        qint64 spanned = 0; // the rows' widths together, as the model holds them
-        for (const auto &[name, part] : sheetPaths) {
-            pugi::xml_document doc;
-            if (!load(doc, part)) cannotOpen(path); // every sheet parses, not only the one filled
-            const pugi::xml_node ws = doc.child("worksheet");
-            for (const char *list : {"mergeCells", "cols"}) {
-                const auto items = ws.child(list).children();
-                if (std::distance(items.begin(), items.end()) > kMaxSheetItems)
+    // What a sheet part gives the model of the workbook and its computation.
+    struct SheetSize {
+        qint64 cells = 0;       // cell elements
+        qint64 spanned = 0;     // the rows' widths together, as the model holds them
+        qint64 merges = 0;      // merged blocks
+        qint64 formulas = 0;    // formula cells
+        qint64 formulaText = 0; // characters of the formulas, a shared one in each cell it fills
+        qint64 cellsRead = 0;   // cells the formulas read (xls::cellsRead)
+        SheetSize &operator+=(const SheetSize &o) {
+            cells += o.cells, spanned += o.spanned, merges += o.merges, formulas += o.formulas,
+                formulaText += o.formulaText, cellsRead += o.cellsRead;
+            return *this;
+        }
+    };
+
+    // The sheet part of `name` within the bounds of one sheet: its cells in
+    // A1:IV10000, each in its row, and no list longer than a sheet of this
+    // kind has; what it gives the model.
+    SheetSize sheetSize(const QString &name, const pugi::xml_document &doc) const {
+        SheetSize size;
+        const pugi::xml_node ws = doc.child("worksheet");
+        const QString bounds = QStringLiteral("A1:") + cellName(kMaxSheetCols, kMaxSheetRows);
+        for (const char *list : {"mergeCells", "cols", "rowBreaks", "colBreaks"}) {
+            const auto items = ws.child(list).children();
+            if (std::distance(items.begin(), items.end()) > kMaxSheetItems)
+                damaged(path, QStringLiteral("シート「%1」の %2 が多すぎます（%3 個まで）")
+                                  .arg(name, QString::fromLatin1(list))
+                                  .arg(kMaxSheetItems));
+        }
+        const auto merges = ws.child("mergeCells").children("mergeCell");
+        size.merges = std::distance(merges.begin(), merges.end());
+        // The columns the ranges of <cols> set, one by one, as the model does.
+        qint64 columns = 0;
+        for (pugi::xml_node col : ws.child("cols").children("col")) {
+            const qint64 first = col.attribute("min").as_llong() - 1, last = col.attribute("max").as_llong() - 1;
+            if (first >= 0) columns += std::max<qint64>(0, std::min<qint64>(last, xls::kMaxCols - 1) - first + 1);
+        }
+        if (columns > xls::kMaxCols)
+            damaged(path, QStringLiteral("シート「%1」の列の幅の指定が多すぎます（合わせて %2 列まで）")
+                              .arg(name)
+                              .arg(xls::kMaxCols));
+        struct Master {
+            qint64 length, cellsRead;
+        };
+        std::map<int, Master> shared; // the texts of shared formulas, by their number
+        int rowNo = 0, rows = 0;
+        for (pugi::xml_node r : ws.child("sheetData").children("row")) {
+            rowNo = r.attribute("r") ? r.attribute("r").as_int() : rowNo + 1;
+            if (++rows > kMaxSheetRows)
+                damaged(path, QStringLiteral("シート「%1」の行が多すぎます（%2 行まで）").arg(name).arg(kMaxSheetRows));
+            if (rowNo < 1 || rowNo > kMaxSheetRows)
+                damaged(path, QStringLiteral("シート「%1」の行 %2 が %3 の外にあります")
+                                  .arg(name,
+                                       r.attribute("r") ? QString::fromUtf8(r.attribute("r").value())
+                                                        : QString::number(rowNo),
+                                       bounds));
+            int position = 0, widest = 0;
+            for (pugi::xml_node c : r.children("c")) {
+                int col = ++position, row = rowNo;
+                const QString written = QString::fromUtf8(c.attribute("r").value());
+                if (c.attribute("r") && !parseCell(written, col, row))
                     damaged(path,
-                            QStringLiteral("シート「%1」の %2 が多すぎます").arg(name, QString::fromLatin1(list)));
+                            QStringLiteral("シート「%1」のセル %2 が %3 の外にあります").arg(name, written, bounds));
+                position = col;
+                if (col > kMaxSheetCols)
+                    damaged(path, QStringLiteral("シート「%1」のセル %2 が %3 の外にあります")
+                                      .arg(name, cellName(col, row), bounds));
+                if (row != rowNo)
+                    damaged(path, QStringLiteral("シート「%1」の行 %2 にセル %3 があります")
+                                      .arg(name)
+                                      .arg(rowNo)
+                                      .arg(cellName(col, row)));
+                ++size.cells;
+                if (col > widest) size.spanned += col - widest, widest = col;
+                const pugi::xml_node f = c.child("f");
+                if (!f) continue;
+                // A shared formula's cells hold the text of the cell that names its block, moved.
+                const QString text = QString::fromUtf8(f.text().get());
+                const bool isShared = std::string(f.attribute("t").value()) == "shared";
+                const int si = f.attribute("si").as_int();
+                const auto master = shared.find(si);
+                Master m{};
+                if (isShared && !(f.attribute("ref") && !text.isEmpty()) && master != shared.end()) {
+                    m = master->second;
+                } else {
+                    if (text.size() > kMaxFormulaLength)
+                        damaged(path, QStringLiteral("シート「%1」のセル %2 の式が %3 文字を超えています")
+                                          .arg(name, cellName(col, row))
+                                          .arg(kMaxFormulaLength));
+                    m = {text.size(), xls::cellsRead(text, kMaxSheetRows, kMaxSheetCols)};
+                    if (isShared && f.attribute("ref") && !text.isEmpty()) shared[si] = m;
+                }
+                ++size.formulas;
+                size.formulaText += m.length;
+                size.cellsRead += m.cellsRead;
             }
-            int lastRow = 0, widest = 0;
-            eachCell(doc, [&, &name = name](pugi::xml_node c, int col, int row, int rowNo) {
-                const QString at = col ? cellName(col, row) : QString::fromUtf8(c.attribute("r").value());
-                if (!col || row != rowNo || col > kMaxSheetCols || row < 1 || row > kMaxSheetRows)
-                    damaged(path, QStringLiteral("シート「%1」のセル %2 が A1:%3 の外にあります")
-                                      .arg(name, at, cellName(kMaxSheetCols, kMaxSheetRows)));
-                if (row != lastRow) widest = 0;
-                lastRow = row;
-                if (col > widest) spanned += col - widest, widest = col;
-                if (spanned > kMaxModelCells) damaged(path, QStringLiteral("セルが多すぎます"));
-            });
+        }
+        return size;
+    }
+
+    // Every sheet lies within the bounds of a sheet, and the sheets together
+    // within those of the workbook: however many sheets name one part, it
+    // is read once and counts for each of them.
+    void checkSheets() {
+        std::map<std::string, SheetSize> sizes; // by part
+        SheetSize total;
+        for (const auto &[name, part] : sheetPaths) {
+            auto it = sizes.find(part);
+            if (it == sizes.end()) {
+                pugi::xml_document doc;
+                if (!load(doc, part)) cannotOpen(path);
+                it = sizes.emplace(part, sheetSize(name, doc)).first;
+            }
+            total += it->second;
+            if (total.cells > kMaxModelCells || total.spanned > kMaxModelCells)
+                damaged(path, QStringLiteral("セルが多すぎます（シートを合わせて %1 個まで）").arg(kMaxModelCells));
+            if (total.merges > kMaxMerges)
+                damaged(path, QStringLiteral("結合したセルが多すぎます（シートを合わせて %1 個まで）").arg(kMaxMerges));
+            if (total.formulas > kMaxFormulas)
+                damaged(path, QStringLiteral("式が多すぎます（シートを合わせて %1 個まで）").arg(kMaxFormulas));
+            if (total.formulaText > kMaxFormulaText)
+                damaged(path, QStringLiteral("式が長すぎます（シートを合わせて %1 文字まで）").arg(kMaxFormulaText));
+            if (total.cellsRead > kMaxCellsRead)
+                damaged(
+                    path,
+                    QStringLiteral("式が参照するセルが多すぎます（シートを合わせて %1 個まで）").arg(kMaxCellsRead));
         }
     }
 
@@ -391,23 +503,30 @@ XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
     if (!d->load(d->workbook, "xl/workbook.xml") || !d->load(d->workbookRels, "xl/_rels/workbook.xml.rels") ||
         !d->load(d->contentTypes, "[Content_Types].xml"))
         cannotOpen(path);
+    const auto sheets = d->workbook.child("workbook").child("sheets").children("sheet");
+    if (const auto count = std::distance(sheets.begin(), sheets.end()); count > kMaxSheets)
+        damaged(path, QStringLiteral("シートが %1 枚あります（%2 枚まで）").arg(count).arg(kMaxSheets));
     d->keepPackageParts();
-    // The styles and shared strings, when there are any, parse: the workbook
-    // model of the filled copy reads them.
-    if (d->entry("xl/styles.xml") && !d->load(d->styles, "xl/styles.xml")) cannotOpen(path);
-    pugi::xml_document sst;
-    if (d->entry("xl/sharedStrings.xml") && !d->load(sst, "xl/sharedStrings.xml")) cannotOpen(path);
-    for (pugi::xml_node si : sst.child("sst").children("si")) d->shared.push_back(itemText(si));
-    // Every sheet the workbook names is a part of it.
-    for (pugi::xml_node s : d->workbook.child("workbook").child("sheets").children("sheet")) {
-        const std::string rid = s.attribute("r:id").value();
-        std::string part;
-        for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship"))
-            if (rid == rel.attribute("Id").value()) part = partTarget("xl/workbook.xml", rel.attribute("Target").value());
-        if (part.empty() || !d->entry(part)) cannotOpen(path);
-        d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] = part;
+    // The parts every reader of the workbook reads: one that does not parse is no workbook.
+    for (const char *part : {"xl/styles.xml", "xl/sharedStrings.xml"}) {
+        pugi::xml_document doc;
+        if (d->entry(part) && !d->load(doc, part)) cannotOpen(path);
     }
-    d->checkSheetExtents();
+    d->load(d->styles, "xl/styles.xml");
+    pugi::xml_document sst;
+    if (d->load(sst, "xl/sharedStrings.xml"))
+        for (pugi::xml_node si : sst.child("sst").children("si")) d->shared.push_back(itemText(si));
+    std::map<std::string, std::string> targets; // of the workbook's relationships, by their id
+    for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship"))
+        targets[rel.attribute("Id").value()] = partTarget("xl/workbook.xml", rel.attribute("Target").value());
+    for (pugi::xml_node s : sheets) {
+        const QString name = QString::fromUtf8(s.attribute("name").value());
+        const auto target = targets.find(s.attribute("r:id").value());
+        if (target == targets.end() || target->second.empty() || !d->entry(target->second))
+            damaged(path, QStringLiteral("シート「%1」の部品がありません").arg(name));
+        d->sheetPaths[name] = target->second;
+    }
+    d->checkSheets();
 }
 
 XlsxPatch::~XlsxPatch() = default;
@@ -482,13 +601,20 @@ void XlsxPatch::setFill(const QString &range, unsigned rgb) {
 }
 
 void XlsxPatch::storeResults(const Results &result) {
+    // Each part is read once, however many sheets name it.
+    std::map<std::string, std::unique_ptr<pugi::xml_document>> read;
     for (const auto &[name, part] : d->sheetPaths) {
         auto own = d->sheets.find(part);
         std::unique_ptr<pugi::xml_document> loaded;
         pugi::xml_document *doc = own != d->sheets.end() ? own->second.get() : nullptr;
         if (!doc) {
-            loaded = std::make_unique<pugi::xml_document>();
-            if (!d->load(*loaded, part)) continue;
+            if (auto it = read.find(part); it != read.end()) {
+                loaded = std::move(it->second);
+                read.erase(it);
+            } else {
+                loaded = std::make_unique<pugi::xml_document>();
+                if (!d->load(*loaded, part)) continue;
+            }
             doc = loaded.get();
         }
         bool changed = false;
@@ -522,6 +648,7 @@ void XlsxPatch::storeResults(const Results &result) {
             }
         });
         if (changed && loaded) d->sheets[part] = std::move(loaded);
+        else if (loaded) read[part] = std::move(loaded);
     }
 }
 
@@ -608,8 +735,15 @@ void XlsxPatch::saveAs(const QString &path) const {
     bool ok = true;
     for (const auto &[name, bytes] : out) {
         zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t added = src ? zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (added < 0) {
             if (src) zip_source_free(src);
+            ok = false;
+            break;
+        }
+        // Deflated at zlib's own level, not at the archive's default, the
+        // slowest: a sheet of tens of megabytes is written in a second.
+        if (zip_set_file_compression(za, zip_uint64_t(added), ZIP_CM_DEFLATE, 6) != 0) {
             ok = false;
             break;
         }

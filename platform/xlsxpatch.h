@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace xl {
 
@@ -29,12 +30,21 @@ struct DamagedWorkbook : txt::FileError {
 class XlsxPatch {
 public:
     // Reads the workbook; throws txt::FileError when it is missing, not a
-    // workbook, names a sheet it does not hold, or a part of it (the workbook,
-    // its relationships and content types, a sheet, the styles, the shared
-    // strings) does not parse; DamagedWorkbook when it is outside the
-    // bounds (entries of at most 32 MiB, 64 MiB together, cells within
-    // A1:IV10000, at most 5000 merged blocks and column ranges a sheet). Only
-    // the parts the package's relationships reach are kept.
+    // workbook or a part of it does not parse, DamagedWorkbook when it is
+    // outside the bounds, within which a workbook is read, computed and
+    // written in seconds:
+    //  - at most 2000 entries of at most 32 MiB, 64 MiB together; at most
+    //    10,000 relationships in a part; at most 1000 sheets, each with its part;
+    //  - a sheet's cells within A1:IV10000, each in its row, at most 10,000
+    //    rows; at most 5000 merged blocks, column ranges and page breaks of
+    //    each kind, the column ranges setting at most 16,384 columns;
+    //  - formulas of at most 8192 characters;
+    //  - the sheets together: at most 1,000,000 cells (and as many spanned by
+    //    the rows), 50,000 merged blocks, 100,000 formulas of 4,000,000
+    //    characters (a shared formula counting in every cell it fills) that
+    //    read 10,000,000 cells (xls::cellsRead).
+    // A part that several sheets name is read once and counts for each.
+    // Only the parts the package's relationships reach are kept.
     explicit XlsxPatch(const QString &path);
     ~XlsxPatch();
     XlsxPatch(const XlsxPatch &) = delete;
@@ -77,6 +87,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The part a relationship of the part `source` points to ("xl/workbook.xml"
+// and "worksheets/sheet1.xml" or "./worksheets/sheet1.xml" give
+// "xl/worksheets/sheet1.xml", "/xl/a.xml" gives "xl/a.xml"); "" when it
+// leaves the package.
+std::string partTarget(const std::string &source, const std::string &target);
 
 // Column and row of an A1 name ("AB12" -> 28, 12); false when it is none.
 bool parseCell(const QString &a1, int &col, int &row);

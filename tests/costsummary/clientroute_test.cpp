@@ -17,6 +17,7 @@
 #include "kit/estimate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -265,6 +266,7 @@ TEST(ClientRoute, ATemplateWithAPartThatDoesNotParseIsRefusedAsUnreadable) {
     const struct {
         const char *what;
         std::function<Parts(Parts)> change;
+        const char *message = nullptr; // when not the unreadable workbook's
     } refused[] = {
         {"another sheet cut short",
          [&](Parts p) {
@@ -275,12 +277,14 @@ TEST(ClientRoute, ATemplateWithAPartThatDoesNotParseIsRefusedAsUnreadable) {
          [](Parts p) {
              p.erase("xl/worksheets/sheet3.xml");
              return p;
-         }},
+         },
+         "の部品がありません）。何も書き込んでいません。"},
         {"a sheet without its relationship",
          [](Parts p) {
              p["xl/workbook.xml"].replace("r:id=\"rId3\"", "r:id=\"rId99\"");
              return p;
-         }},
+         },
+         "の部品がありません）。何も書き込んでいません。"},
         {"the styles cut short",
          [&](Parts p) {
              p["xl/styles.xml"] = cut(p["xl/styles.xml"]);
@@ -295,7 +299,7 @@ TEST(ClientRoute, ATemplateWithAPartThatDoesNotParseIsRefusedAsUnreadable) {
     for (const auto &c : refused) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(kit::writeZip(templ, c.change(shipped)));
-        app.script.answer("が見つからないか、読めないブックです。何も書き込んでいません。"); // no save dialog
+        app.script.answer(c.message ? c.message : "が見つからないか、読めないブックです。何も書き込んでいません。"); // no save dialog
         f.Button94->click();
         EXPECT_TRUE(app.script.documentsOpened.isEmpty());
         EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("原価集計表-*")}), QStringList());
@@ -496,8 +500,231 @@ TEST(ClientRoute, TheScratchCopyIsTheUsersAndGoesWithAFailure) {
     ASSERT_TRUE(parts.count("xl/sharedStrings.xml"));
     parts["xl/sharedStrings.xml"] = "<sst";
     ASSERT_TRUE(kit::writeZip(templ, parts));
-    app.script.expectError("を開けません");
+    app.script.answer("読めないブック");
     ui::dispatch([&] { f.Button94->click(); });
     EXPECT_EQ(app.script.documentsOpened.size(), 1);
     EXPECT_EQ(scratches(), before);
+}
+
+namespace {
+
+const char *const kSecond = "xl/worksheets/sheet2.xml"; // the template's second sheet, empty
+
+// The parts with the rows (XML of <row> elements) as the second sheet's cells.
+Parts withSecondSheet(Parts p, const QByteArray &rows) {
+    p[kSecond].replace("<sheetData/>", "<sheetData>" + rows + "</sheetData>");
+    return p;
+}
+
+// A row holding one cell.
+QByteArray row(int r, const QByteArray &cell) { return "<row r=\"" + QByteArray::number(r) + "\">" + cell + "</row>"; }
+QByteArray formulaCell(const QByteArray &at, const QByteArray &formula) {
+    return "<c r=\"" + at + "\"><f>" + formula + "</f></c>";
+}
+
+// The parts with more sheets, named S1, S2 ..., each on the second sheet's part.
+Parts moreSheets(Parts p, int count) {
+    QByteArray sheets;
+    for (int i = 1; i <= count; ++i)
+        sheets += "<sheet name=\"S" + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(100 + i) +
+                  "\" r:id=\"rId2\"/>";
+    p["xl/workbook.xml"].replace("</sheets>", sheets + "</sheets>");
+    return p;
+}
+
+} // namespace
+
+// A chain of formulas on the second sheet (A1 = A2 + 1 ... A9999 = A10000 + 1)
+// is computed and stored, where it used to end the program; a formula
+// nested past the bound is named as one that cannot be computed.
+TEST(ClientRoute, ALongChainOfFormulasIsComputedAndDeepNestingNamed) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString templ = app.path("見積原価集計表");
+    QByteArray rows;
+    const QByteArray deep = QByteArray(xls::kMaxNesting + 1, '(') + "1" + QByteArray(xls::kMaxNesting + 1, ')');
+    for (int r = 1; r < 10000; ++r) {
+        QByteArray cells = formulaCell("A" + QByteArray::number(r), "A" + QByteArray::number(r + 1) + "+1");
+        if (r == 1) cells += formulaCell("B1", deep);
+        rows += row(r, cells);
+    }
+    rows += row(10000, "<c r=\"A10000\"><v>1</v></c>");
+    ASSERT_TRUE(kit::writeZip(templ, withSecondSheet(kit::zipEntries(templ), rows)));
+    app.script.answer("現場管理費内訳表(WEBｺﾋﾟｰ付)!B1");
+    const QString out = saveClientBook(app, f);
+    const QString warning = app.script.shown.value(app.script.shown.size() - 2);
+    EXPECT_FALSE(warning.contains("!A")) << warning.toStdString();
+    const xls::Workbook wb = xls::readXlsx(out);
+    const xls::Sheet &s = wb.sheetAt(1);
+    EXPECT_EQ(s.cell(QStringLiteral("A1")).result(), xls::Value::num(10000));
+    EXPECT_EQ(s.cell(QStringLiteral("A9999")).result(), xls::Value::num(2));
+    EXPECT_EQ(s.cell(QStringLiteral("B1")).result().kind, xls::Value::Empty); // no stale result
+}
+
+// Templates beyond the bounds of the workbook model are refused at once,
+// the message naming the bound and, for a cell, where it stands.
+TEST(ClientRoute, ATemplateBeyondTheBoundsIsRefusedAtOnceNamingTheBound) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString templ = app.path("見積原価集計表");
+    const Parts shipped = kit::zipEntries(templ);
+    const struct {
+        const char *what;
+        std::function<Parts(Parts)> change;
+        const char *reason;
+    } cases[] = {
+        {"60,000 sheets", [](Parts p) { return moreSheets(p, 60000); }, "シートが 60003 枚あります（1000 枚まで）"},
+        {"60,000 relationships",
+         [](Parts p) {
+             QByteArray rels;
+             for (int i = 0; i < 60000; ++i)
+                 rels += "<Relationship Id=\"x" + QByteArray::number(i) +
+                         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                         "Target=\"worksheets/sheet2.xml\"/>";
+             p["xl/_rels/workbook.xml.rels"].replace("</Relationships>", rels + "</Relationships>");
+             return p;
+         },
+         "部品「xl/_rels/workbook.xml.rels」の関係が 60006 個あります（10000 個まで）"},
+        {"2,000 sums over A2:IV10000",
+         [](Parts p) {
+             QByteArray rows;
+             for (int r = 1; r <= 8; ++r) {
+                 QByteArray cells;
+                 for (int c = 1; c <= 250; ++c) cells += formulaCell(xl::cellName(c, r).toLatin1(), "SUM(A2:IV10000)");
+                 rows += row(r, cells);
+             }
+             return withSecondSheet(p, rows);
+         },
+         "式が参照するセルが多すぎます（シートを合わせて 10000000 個まで）"},
+        {"a formula of 8,193 characters",
+         [](Parts p) { return withSecondSheet(p, row(3, formulaCell("C3", "1" + QByteArray("+1").repeated(4096)))); },
+         "シート「現場管理費内訳表(WEBｺﾋﾟｰ付)」のセル C3 の式が 8192 文字を超えています"},
+        {"a formula of a million terms",
+         [](Parts p) {
+             return withSecondSheet(p, row(3, formulaCell("C3", "1" + QByteArray("+1").repeated(1000000))));
+         },
+         "シート「現場管理費内訳表(WEBｺﾋﾟｰ付)」のセル C3 の式が 8192 文字を超えています"},
+        {"a shared formula of 8,000 characters in 10,000 cells",
+         [](Parts p) {
+             QByteArray rows = row(1, "<c r=\"A1\"><f t=\"shared\" ref=\"A1:A10000\" si=\"0\">B1" +
+                                          QByteArray("+B1").repeated(2666) + "</f></c>");
+             for (int r = 2; r <= 10000; ++r)
+                 rows += row(r, "<c r=\"A" + QByteArray::number(r) + "\"><f t=\"shared\" si=\"0\"/></c>");
+             return withSecondSheet(p, rows);
+         },
+         "式が長すぎます（シートを合わせて 4000000 文字まで）"},
+        {"100,001 formulas",
+         [](Parts p) {
+             QByteArray rows;
+             for (int r = 1; r <= 400; ++r) {
+                 QByteArray cells;
+                 for (int c = 1; c <= 250; ++c) cells += formulaCell(xl::cellName(c, r).toLatin1(), "1");
+                 rows += row(r, cells);
+             }
+             return withSecondSheet(p, rows + row(401, formulaCell("A401", "1")));
+         },
+         "式が多すぎます（シートを合わせて 100000 個まで）"},
+        {"columns set many times over",
+         [](Parts p) {
+             p[kSecond].replace(
+                 "<sheetData/>",
+                 "<cols>" + QByteArray("<col min=\"1\" max=\"16384\" width=\"3\" customWidth=\"1\"/>").repeated(2) +
+                     "</cols><sheetData/>");
+             return p;
+         },
+         "シート「現場管理費内訳表(WEBｺﾋﾟｰ付)」の列の幅の指定が多すぎます（合わせて 16384 列まで）"},
+        {"a row far down without cells",
+         [](Parts p) { return withSecondSheet(p, "<row r=\"1048576\" ht=\"30\" customHeight=\"1\"/>"); },
+         "シート「現場管理費内訳表(WEBｺﾋﾟｰ付)」の行 1048576 が A1:IV10000 の外にあります"},
+        {"a cell named A1 in row 20000",
+         [](Parts p) { return withSecondSheet(p, row(20000, "<c r=\"A1\"><v>1</v></c>")); },
+         "シート「現場管理費内訳表(WEBｺﾋﾟｰ付)」の行 20000 が A1:IV10000 の外にあります"},
+        {"a cell named A7 in row 5", [](Parts p) { return withSecondSheet(p, row(5, "<c r=\"A7\"><v>1</v></c>")); },
+         "シート「現場管理費内訳表(WEBｺﾋﾟｰ付)」の行 5 にセル A7 があります"},
+        {"a cell past column IV", [](Parts p) { return withSecondSheet(p, row(7, "<c r=\"IW7\"><v>1</v></c>")); },
+         "シート「現場管理費内訳表(WEBｺﾋﾟｰ付)」のセル IW7 が A1:IV10000 の外にあります"},
+        {"a sheet whose part is missing",
+         [](Parts p) {
+             p.erase(kSecond);
+             return p;
+         },
+         "シート「現場管理費内訳表(WEBｺﾋﾟｰ付)」の部品がありません"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kit::writeZip(templ, c.change(shipped)));
+        app.script.answer("原価集計表のひな形「" + templ + "」は壊れています（" + QString::fromUtf8(c.reason));
+        QElapsedTimer t;
+        t.start();
+        f.Button94->click();
+        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+    }
+}
+
+// A template that does not read as a workbook is named, never the copy the
+// cost review reads back from the temporary folder.
+TEST(ClientRoute, AnUnreadableTemplateIsNamedNotItsCopy) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString templ = app.path("見積原価集計表");
+    const Parts shipped = kit::zipEntries(templ);
+    for (const char *part : {kSecond, "xl/styles.xml", "xl/sharedStrings.xml"}) {
+        SCOPED_TRACE(part);
+        Parts p = shipped;
+        p[part] = "<not well-formed";
+        ASSERT_TRUE(kit::writeZip(templ, p));
+        app.script.answer("原価集計表のひな形「" + templ + "」が見つからないか、読めないブックです。");
+        f.Button94->click();
+        EXPECT_TRUE(app.script.documentsOpened.isEmpty());
+        EXPECT_TRUE(app.script.errors.isEmpty()) << app.script.errors.join("\n").toStdString();
+    }
+    // A relationship written with "./" names the part it names without it.
+    Parts dotted = shipped;
+    dotted["xl/_rels/workbook.xml.rels"].replace("Target=\"worksheets/sheet2.xml\"",
+                                                 "Target=\"./worksheets/sheet2.xml\"");
+    ASSERT_TRUE(kit::writeZip(templ, dotted));
+    EXPECT_EQ(xls::readXlsx(saveClientBook(app, f)).sheetCount(), 3);
+}
+
+// Within the bounds a template is filled in seconds: 900 sheet names on one
+// part of 10 MB read that part once, and sums over the whole sheet pass over
+// its blank cells.
+TEST(ClientRoute, ALargeTemplateWithinTheBoundsIsFilledInSeconds) {
+    kit::App app;
+    TForm1 &f = clientEstimate(app);
+    const QString templ = app.path("見積原価集計表");
+    const Parts shipped = kit::zipEntries(templ);
+    QByteArray rows =
+        row(1, formulaCell("A1", "SUM(A2:A300)") + formulaCell("B1", "A1*2") + formulaCell("C1", "MAX(A2:A300)"));
+    for (int r = 2; r <= 300; ++r)
+        rows += row(r, "<c r=\"A" + QByteArray::number(r) + "\"><v>" + QByteArray::number(r) + "</v></c>");
+    Parts p = withSecondSheet(shipped, rows);
+    // 10 MB of elements that the workbook's readers pass over, but parse.
+    p[kSecond].replace("</worksheet>", "<extLst><ext uri=\"x\">" + QByteArray("<p a=\"1\"/>").repeated(1000000) +
+                                           "</ext></extLst></worksheet>");
+    ASSERT_TRUE(kit::writeZip(templ, moreSheets(p, 900)));
+    QElapsedTimer t;
+    t.start();
+    xls::Workbook wb = xls::readXlsx(saveClientBook(app, f));
+    EXPECT_LT(t.elapsed(), 20000); // some 3 s, and a minute before
+    ASSERT_EQ(wb.sheetCount(), 903);
+    const double sum = 300.0 * 301 / 2 - 1;
+    for (int i : {1, 3, 902}) {
+        EXPECT_EQ(wb.sheetAt(i).cell(QStringLiteral("A1")).result(), xls::Value::num(sum)) << i;
+        EXPECT_EQ(wb.sheetAt(i).cell(QStringLiteral("B1")).result(), xls::Value::num(2 * sum)) << i;
+        EXPECT_EQ(wb.sheetAt(i).cell(QStringLiteral("C1")).result(), xls::Value::num(300)) << i;
+    }
+
+    // Three sums over A2:IV10000, 7.7 million cells, are within the bounds.
+    ASSERT_TRUE(kit::writeZip(templ, withSecondSheet(shipped, row(1, formulaCell("A1", "SUM(A2:IV10000)") +
+                                                                         formulaCell("B1", "SUM(A2:IV10000)*2") +
+                                                                         formulaCell("C1", "MAX(A2:IV10000)")) +
+                                                                  row(9000, "<c r=\"IV9000\"><v>5</v></c>"))));
+    t.restart();
+    wb = xls::readXlsx(saveClientBook(app, f, "sums"));
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_EQ(wb.sheetAt(1).cell(QStringLiteral("A1")).result(), xls::Value::num(5));
+    EXPECT_EQ(wb.sheetAt(1).cell(QStringLiteral("B1")).result(), xls::Value::num(10));
+    EXPECT_EQ(wb.sheetAt(1).cell(QStringLiteral("C1")).result(), xls::Value::num(5));
 }

@@ -172,3 +172,84 @@ TEST_F(FormulaTest, ChangedInputsGiveNewResults) {
 }
 
 } // namespace
+
+namespace {
+
+QString repeated(const char *s, int n) { return QString::fromLatin1(s).repeated(n); }
+
+// x taken n times as a percentage.
+double hundredths(double x, int n) {
+    for (int i = 0; i < n; ++i) x /= 100;
+    return x;
+}
+
+// A chain of cells each reading the next, A1 = A2 + 1 ... A9999 = A10000 + 1,
+// on the second sheet: computed from the last cell on, without a deep call
+// stack (the program used to end with a crash on a chain of some 5,700 cells).
+TEST(FormulaLimits, AChainOfTenThousandCellsIsComputed) {
+    xls::Workbook wb;
+    wb.addSheet(QStringLiteral("表"));
+    xls::Sheet &s = wb.addSheet(QStringLiteral("計算"));
+    for (int r = 1; r < 10000; ++r) s.setFormula(r - 1, 0, QStringLiteral("=A%1+1").arg(r + 1));
+    s.setNumber(9999, 0, 1);
+    EXPECT_EQ(xls::evaluate(wb, 0, QStringLiteral("=計算!A1")), num(10000));
+    std::vector<xls::SheetCell> uncomputable;
+    xls::recalc(wb, uncomputable);
+    EXPECT_TRUE(uncomputable.empty());
+    EXPECT_EQ(s.cell("A1").result(), num(10000));
+    EXPECT_EQ(s.cell("A5000").result(), num(5001));
+    // Through blocks as well, and a circle closing at the far end reads 0 there.
+    xls::Workbook sums;
+    xls::Sheet &t = sums.addSheet(QStringLiteral("表"));
+    for (int r = 0; r < 9999; ++r) t.setFormula(r, 1, QStringLiteral("=SUM(B%1:B%2)+1").arg(r + 2).arg(r + 2));
+    t.setFormula(9999, 1, QStringLiteral("=B1"));
+    xls::recalc(sums);
+    EXPECT_EQ(t.cell("B1").result(), num(9999));
+    EXPECT_EQ(t.cell("B10000").result(), num(0));
+}
+
+// Nesting past the bound makes the cell #VALUE!, one that cannot be
+// computed here; up to it, and sums of any number of terms, are computed.
+TEST(FormulaLimits, NestingPastTheBoundIsAnErrorAndLongSumsAreComputed) {
+    xls::Workbook wb;
+    xls::Sheet &s = wb.addSheet(QStringLiteral("表"));
+    const int n = xls::kMaxNesting;
+    const struct {
+        QString formula;
+        Value expected;
+    } cases[] = {
+        {"=" + repeated("(", 100000) + "1" + repeated(")", 100000), err("#VALUE!")},
+        {"=" + repeated("-", 200000) + "1", err("#VALUE!")},
+        {"=1" + repeated("%", 100000), err("#VALUE!")},
+        {"=" + repeated("SUM(", 50000) + "1" + repeated(")", 50000), err("#VALUE!")},
+        {"=" + repeated("(", n) + "1" + repeated(")", n), num(1)},
+        {"=" + repeated("(", n + 1) + "1" + repeated(")", n + 1), err("#VALUE!")},
+        {"=" + repeated("-", n) + "1", num(1)},
+        {"=" + repeated("-", n + 1) + "1", err("#VALUE!")},
+        {"=" + repeated("1+", 100000) + "1", num(100001)},
+        {"=1E300" + repeated("%", n), num(hundredths(1e300, n))},
+        {"=" + repeated("SUM(", n) + "1" + repeated(")", n), num(1)},
+        {"=" + repeated("2*", 1000) + "0-" + repeated("1-", 1000) + "1", num(-1001)},
+        {"=1" + repeated("&\"x\"", 10000), Value::str("1" + repeated("x", 10000))},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(xls::evaluate(wb, 0, cases[i].formula), cases[i].expected);
+        s.setFormula(int(i), 0, cases[i].formula);
+    }
+    std::vector<xls::SheetCell> uncomputable;
+    xls::recalc(wb, uncomputable);
+    std::vector<int> rows;
+    for (const xls::SheetCell &c : uncomputable) rows.push_back(c.cell.row);
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 3, 5, 7}));
+    EXPECT_EQ(s.cell(0, 0).result(), err("#VALUE!"));
+}
+
+TEST(FormulaLimits, CellsReadCountsBlocksWithinTheBounds) {
+    EXPECT_EQ(xls::cellsRead(u"=SUM(A2:IV10000)", 10000, 256), 9999 * 256);
+    EXPECT_EQ(xls::cellsRead(u"=SUM(A1:XFD1048576)+B1", 10000, 256), 10000 * 256 + 1);
+    EXPECT_EQ(xls::cellsRead(u"=IF(A1,'その 他'!C3:D4,\"A1:B2\")", 10000, 256), 1 + 4);
+    EXPECT_EQ(xls::cellsRead(u"=1+", 10000, 256), 0);
+}
+
+} // namespace
