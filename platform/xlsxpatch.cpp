@@ -404,7 +404,8 @@ XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
         const std::string rid = s.attribute("r:id").value();
         std::string part;
         for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship"))
-            if (rid == rel.attribute("Id").value()) part = partTarget("xl/workbook.xml", rel.attribute("Target").value());
+            if (rid == rel.attribute("Id").value())
+                part = partTarget("xl/workbook.xml", rel.attribute("Target").value());
         if (part.empty() || !d->entry(part)) cannotOpen(path);
         d->sheetPaths[QString::fromUtf8(s.attribute("name").value())] = part;
     }
