@@ -122,9 +122,10 @@ bool parseCell(const QString &a1, int &col, int &row) {
     col = 0;
     while (i < a1.size() && a1[i] >= QLatin1Char('A') && a1[i] <= QLatin1Char('Z')) {
         col = col * 26 + (a1[i].unicode() - 'A' + 1);
+        if (col > 16384) return false; // past XFD, before the count leaves an int
         ++i;
     }
-    if (i == 0 || i == a1.size() || col > 16384) return false;
+    if (i == 0 || i == a1.size()) return false;
     bool ok = false;
     row = a1.mid(i).toInt(&ok);
     return ok && row >= 1 && a1[i] != QLatin1Char('+');

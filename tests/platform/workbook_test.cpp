@@ -2,6 +2,7 @@
 #include "platform/textfile.h"
 #include "platform/workbook.h"
 #include "platform/xlsxfile.h"
+#include "platform/xlsxpatch.h"
 
 #include "kit/kit.h"
 #include "kit/parts.h"
@@ -47,6 +48,23 @@ TEST(WorkbookModel, Addresses) {
         EXPECT_EQ(r.row, c.row) << c.a1;
         EXPECT_EQ(r.col, c.col) << c.a1;
         if (c.row >= 0 && c.a1[0] != 'a' && c.a1[0] != '$') EXPECT_EQ(xls::refName(c.row, c.col), q(c.a1));
+    }
+}
+
+// The patcher's cell names are the model's: a name of more letters than a
+// column has is none, also one whose letters would count round to a column
+// in an int ("AATYHWUS" to column A).
+TEST(XlsxPatch, CellNamesAreTheModelsAddresses) {
+    for (const char *a1 : {"A1", "AO12", "IV10000", "XFD1", "XFE1", "AAAA1", "AATYHWUS6", "BISBLANK65",
+                           "ZZZZZZZZZZZZZZZZ1", "A0", "A", "1", ""}) {
+        int col = 0, row = 0;
+        const bool cell = xl::parseCell(q(a1), col, row);
+        const xls::CellRef ref = xls::parseRef(q(a1));
+        EXPECT_EQ(cell, ref.valid()) << a1;
+        if (cell) {
+            EXPECT_EQ(col, ref.col + 1) << a1;
+            EXPECT_EQ(row, ref.row + 1) << a1;
+        }
     }
 }
 

@@ -12,7 +12,8 @@
 //   - an accepted one is filled without an error escaping the cost review,
 //     saved and opened; the copy is itself a workbook the patcher accepts,
 //     the model reads it, and it shows the estimate's number, client and NET
-//     amount where they were written;
+//     amount where they were written; every formula of it stores the result
+//     the model computes for it, or none where it cannot compute it;
 //   - the client's workbook itself is never changed;
 //   - the model computes no infinity and no NaN (#NUM! instead).
 // Any other outcome, a crash or a sanitizer report stops the run.
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -159,6 +161,34 @@ void checkFilled(const QString &path) {
     if (no.kind != xls::Value::String || no.text != estimateNo) fail("M1 does not show the estimate number", no.text);
     if (to.kind != xls::Value::String || to.text != client) fail("B2 does not show the client", to.text);
     if (amount.kind != xls::Value::Number || amount.number != net) fail("W53 does not show the NET amount");
+
+    // Every formula stores the result the model computes for it, none where
+    // it cannot be computed here: a program showing the stored results shows
+    // the figures the recalculation would.
+    xls::Workbook again = xls::readXlsx(path);
+    std::vector<xls::SheetCell> uncomputable;
+    xls::recalc(again, uncomputable);
+    QSet<QString> unknown;
+    for (const xls::SheetCell &c : uncomputable)
+        unknown.insert(QString::number(c.sheet) + u'!' + xls::refName(c.cell.row, c.cell.col));
+    for (int i = 0; i < wb.sheetCount(); ++i) {
+        const xls::Sheet &stored = wb.sheetAt(i), &computed = again.sheetAt(i);
+        for (int r = 0; r < stored.rowCount(); ++r)
+            for (int c = 0; c < stored.colCount(r); ++c) {
+                const xls::Cell &cell = stored.cell(r, c);
+                if (cell.type != xls::CellType::Formula) continue;
+                const QString at = stored.name() + u'!' + xls::refName(r, c);
+                xls::Value expected = unknown.contains(QString::number(i) + u'!' + xls::refName(r, c))
+                                          ? xls::Value()
+                                          : computed.cell(r, c).result();
+                if (expected.kind == xls::Value::String || expected.kind == xls::Value::Error)
+                    expected.text = xls::xmlSafe(expected.text);
+                if (!(cell.result() == expected))
+                    fail("a formula stores another result than it computes to",
+                         at + u' ' + cell.formula + QStringLiteral(" stores ") + xls::valueText(cell.result()) +
+                             QStringLiteral(", computes to ") + xls::valueText(expected));
+            }
+    }
 }
 
 } // namespace
