@@ -80,6 +80,8 @@ void TForm4::FormResize() {
     Panel25->setBounds(0, bar, clientWidth(), Panel25->height());
     // The hint beside the work item ends inside the form (its text is shorter).
     Label67->setWidth(std::min(640, clientWidth() - 8 - Label67->left()));
+    // The guide line keeps its place over the grid's rows.
+    Panel1->setTop(Panel1->top() + bar + Panel25->height() - StringGrid1->top());
     for (ui::StringGrid *g : {StringGrid1, StringGrid2}) {
         g->setTop(bar + Panel25->height());
         g->setWidth(clientWidth() - StringGrid1->left());

@@ -306,10 +306,10 @@ void Form::show() {
     activate();
     // A window centred as it appears stays centred when its showing lays
     // it out at another size (its activation sizes it for what it shows).
-    if (appearing && visible_ && QSize(width_, height_) != placedSize) centre();
+    if (appearing && visible_ && QSize(width_, height_) != placedSize) recenter();
 }
 
-void Form::centre() {
+void Form::recenter() {
     if (position == Position::ScreenCenter) centerOnScreen();
     else if (position == Position::MainFormCenter && inModal_ && mainForm() && mainForm() != this) centerOn(*mainForm());
 }

@@ -89,7 +89,7 @@ public:
     void centerOn(const Form &other);
     // Centres the window as its position asks (the main window's centre only
     // while it is shown modally); a designed position stays.
-    void centre();
+    void recenter();
 
     bool visible() const { return visible_; }
     void show(); // modeless

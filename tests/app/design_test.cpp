@@ -335,6 +335,13 @@ TEST(Design, EveryWindowFitsTheScreenItOpensOn) {
                 const QRect r(inClient(c), QSize(c->width(), c->height()));
                 EXPECT_TRUE(visibleArea(*f, c).contains(r)) << c->name().toStdString();
             }
+            // The stock form's top bar gives each of its controls a place of its own.
+            if (f->className() == "TForm4")
+                for (ui::Control *a : shownControls(*f))
+                    for (ui::Control *b : shownControls(*f))
+                        if (a != b && a->parent() == Form4->Panel59 && b->parent() == a->parent())
+                            EXPECT_FALSE(rectIn(a).intersects(rectIn(b)))
+                                << a->name().toStdString() << " " << b->name().toStdString();
             f->hide();
         }
     }
