@@ -156,6 +156,10 @@ public:
     // none while it names the current work item, or nothing.
     std::optional<LineOrder> wholeLabel;
     void showWholeLabel(LineOrder order);
+    // The whole view put its lines in code order itself (the line popup
+    // does as it closes): Label18, the panel behind it and the order
+    // "全体表示" offers name it as the code-order view does.
+    void showWholeInCodeOrder();
     void showItemLabel(const QString &name);
     int32_t labelItemRow = 0;        // StringGrid7 row of the work item Label18 names
     bool scrollKeys = false;         // Button13 and Button15 scroll ("UP", "DN"), else open the lists

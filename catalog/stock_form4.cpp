@@ -11,12 +11,37 @@
 #include "platform/textfile.h"
 #include "model/workitems.h"
 
+#include <algorithm>
+
 namespace {
 
 void writeRows(ui::StringGrid &g, const stock::Rows &rows, int cols) {
     g.setRowCount(int(rows.size()));
     for (size_t r = 1; r < rows.size(); ++r)
         for (int c = 0; c < cols && c < rows[r].size(); ++c) g.setCell(c, int(r), rows[r][c]);
+}
+
+// The top bar as designed needs a client 1338 pixels wide. On a narrower
+// form "登録" and "閉じる" keep to its right end, and the quantity tick and
+// "ALL適用" stand right before them, the filter box giving up width for them
+// down to its least; where even then they do not fit, the tick and "ALL適用"
+// go down to a second row under the filter box, and the bar grows by it.
+// Returns the bar's height.
+int fitTopBar(TForm4 &f, int cw) {
+    constexpr int kBoxLeft = 420, kBoxWidth = 300, kBoxLeast = 180, kRow = 36;
+    ui::Button *close = f.Button3, *reg = f.Button2, *all = f.Button7;
+    close->setLeft(std::min(1240, cw - 8 - close->width()));
+    reg->setLeft(close->left() - 10 - reg->width());
+    const int tickRight = std::min(866 + f.Label70->width(), reg->left() - 14);
+    const int allLeft = tickRight - f.Label70->width() - 21 - 15 - all->width();
+    const bool oneRow = allLeft - 10 - kBoxLeft >= kBoxLeast;
+    f.ComboBox1->setWidth(oneRow ? std::min(kBoxWidth, allLeft - 10 - kBoxLeft)
+                                 : std::min(kBoxWidth, reg->left() - 14 - kBoxLeft));
+    const int left = oneRow ? allLeft : kBoxLeft, down = oneRow ? 0 : kRow;
+    all->setBounds(left, 8 + down, all->width(), all->height());
+    f.CheckBox6->setBounds(left + all->width() + 15, 14 + down, f.CheckBox6->width(), f.CheckBox6->height());
+    f.Label70->setBounds(f.CheckBox6->left() + 21, 14 + down, f.Label70->width(), f.Label70->height());
+    return 45 + down;
 }
 
 } // namespace
@@ -38,21 +63,33 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::FormActivate() {
+    // The form opens within the screen.
+    const QSize screen = ui::svc().screenSize();
+    if (width() > screen.width() || height() > screen.height())
+        setBounds(left(), top(), std::min(width(), screen.width()), std::min(height(), screen.height()));
     if (StringGrid1->cell(line::No, 1).isEmpty()) Button4Click();
 }
 
 void TForm4::FormResize() {
+    // The least width is 1280, or the screen's on a narrower screen.
+    const QSize screen = ui::svc().screenSize();
     int w = width();
-    if (w <= 1280) w = 1280;
+    if (w <= 1280) w = std::min(1280, screen.width());
     else if (w > 1494) w = 1495;
-    const int h = Form1 ? Form1->height() - 50 : height();
+    const int h = Form1 ? std::min(Form1->height() - 50, screen.height()) : height();
     if (w != width() || h != height()) setBounds(left(), top(), w, h);
+    const int bar = fitTopBar(*this, clientWidth());
+    Panel59->setBounds(0, 0, clientWidth(), bar);
+    Panel25->setBounds(0, bar, clientWidth(), Panel25->height());
+    // The hint beside the work item ends inside the form (its text is shorter).
+    Label67->setWidth(std::min(640, clientWidth() - 8 - Label67->left()));
+    // The guide line keeps its place over the grid's rows.
+    Panel1->setTop(Panel1->top() + bar + Panel25->height() - StringGrid1->top());
     for (ui::StringGrid *g : {StringGrid1, StringGrid2}) {
+        g->setTop(bar + Panel25->height());
         g->setWidth(clientWidth() - StringGrid1->left());
         g->setHeight(clientHeight() - StringGrid1->top());
     }
-    Panel59->setWidth(clientWidth());
-    Panel25->setWidth(clientWidth());
     Panel1->setWidth(StringGrid1->width() - 70);
 }
 

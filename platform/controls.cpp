@@ -3,6 +3,7 @@
 #include "platform/services.h"
 #include "platform/system.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -338,10 +340,13 @@ void Control::setBounds(int l, int t, int w, int h) {
 }
 
 void Control::setVisible(bool v) {
+    const bool was = visible_;
     visible_ = v;
+    if (coversWindow && form && !parent_ && v && !was) form->screenOpened(this);
     if (widget_ && widget_->parentWidget()) widget_->setVisible(v);
     else if (v && form) form->placed(this); // a screen is made when it is first shown
     if (!parent_ && form) form->contentsChanged();
+    if (coversWindow && form && !parent_ && !v && was) form->screenClosed(this);
     if (v) focusAbove();
 }
 
@@ -509,7 +514,15 @@ void Control::setFocus() {
 bool Control::focused() const { return form && form->activeControl() == this; }
 
 void Control::repaint() {
-    if (widget_) widget_->update();
+    if (!widget_) return;
+    widget_->update();
+    // A scrolled view (a grid, a list, a tree) paints what it shows in its
+    // viewport, which an update of the view's frame leaves as it was.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget_)) {
+        area->viewport()->update();
+        // The grid's fixed row is its header, painted by the owner too.
+        if (auto *table = qobject_cast<QTableView *>(area)) table->horizontalHeader()->viewport()->update();
+    }
 }
 
 void Control::click() {

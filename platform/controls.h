@@ -121,6 +121,10 @@ public:
     virtual void setEnabled(bool v);
 
     int tag = 0;
+    // A screen laid over the whole window ("screen" in the design): the
+    // window scrolled while it was shown goes back to where it stood when it
+    // opened, as it closes.
+    bool coversWindow = false;
 
     virtual QString caption() const { return caption_; }
     virtual void setCaption(const QString &s);

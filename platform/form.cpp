@@ -1,5 +1,6 @@
 #include "platform/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -40,8 +41,13 @@ protected:
         else e->ignore();
     }
     // Tab and Shift+Tab from any widget of the window end here (the widgets
-    // hand them up to their window): the form chooses the next stop.
-    bool focusNextPrevChild(bool next) override { return f_->focusNext(next); }
+    // hand them up to their window): the form chooses the next stop. Qt asks
+    // the same when the focused widget is hidden; the focus then moves on
+    // without scrolling the window.
+    bool focusNextPrevChild(bool next) override {
+        const QWidget *from = QApplication::focusWidget();
+        return f_->focusNext(next, !from || from->isVisible());
+    }
     void changeEvent(QEvent *e) override {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::ActivationChange) {
@@ -62,6 +68,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override { e->ignore(); }
+    // The window decides what a move of the focus brings into view (see
+    // FormWindow::focusNextPrevChild), not the scroll area.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
 QRect placeOnScreen(const QRect &outer, const QSize &screen) {
@@ -229,6 +238,26 @@ void Form::contentsChanged() {
     });
 }
 
+void Form::screenOpened(const Control *screen) {
+    const QPoint at(scroll_->horizontalScrollBar()->value(), scroll_->verticalScrollBar()->value());
+    for (auto &[s, origin] : screenOrigins_)
+        if (s == screen) {
+            origin = at;
+            return;
+        }
+    screenOrigins_.emplace_back(screen, at);
+}
+
+void Form::screenClosed(const Control *screen) {
+    const auto it = std::find_if(screenOrigins_.begin(), screenOrigins_.end(),
+                                 [screen](const auto &o) { return o.first == screen; });
+    if (it == screenOrigins_.end()) return;
+    const QPoint at = it->second;
+    screenOrigins_.erase(it);
+    scroll_->horizontalScrollBar()->setValue(at.x());
+    scroll_->verticalScrollBar()->setValue(at.y());
+}
+
 void Form::windowResized(int cw, int ch) {
     int w = cw + kFrameWidth, h = ch + kFrameHeight;
     window_->placed = QSize(cw, ch);
@@ -254,7 +283,9 @@ void Form::centerOn(const Form &o) {
 
 void Form::show() {
     clientShown();
-    if (position == Position::ScreenCenter && !visible_) centerOnScreen();
+    const bool appearing = !visible_;
+    if (position == Position::ScreenCenter && appearing) centerOnScreen();
+    const QSize placedSize(width_, height_);
     bool first = !shownOnce_;
     shownOnce_ = true;
     visible_ = true;
@@ -273,6 +304,14 @@ void Form::show() {
     }
     if (onShow) onShow();
     activate();
+    // A window centred as it appears stays centred when its showing lays
+    // it out at another size (its activation sizes it for what it shows).
+    if (appearing && visible_ && QSize(width_, height_) != placedSize) recenter();
+}
+
+void Form::recenter() {
+    if (position == Position::ScreenCenter) centerOnScreen();
+    else if (position == Position::MainFormCenter && inModal_ && mainForm() && mainForm() != this) centerOn(*mainForm());
 }
 
 void Form::hide() {
@@ -522,6 +561,8 @@ void Form::applyFlags(Control *c, const QString &flags) {
             if (auto *l = dynamic_cast<Label *>(c)) l->setAutoSize(false);
         } else if (k == u"readonly") {
             if (auto *e = dynamic_cast<Edit *>(c)) e->setReadOnly(true);
+        } else if (k == u"screen") {
+            c->coversWindow = true;
         } else if (k == u"direct") {
             c->setDirectInput(true);
         } else if (k == u"right") {
@@ -643,13 +684,13 @@ Control *Form::focusedControl() const {
     return nullptr;
 }
 
-void Form::focusStop(Control *c) {
+void Form::focusStop(Control *c, bool bringIntoView) {
     QWidget *w = c->widget(); // made now when it stood in
     w->setFocus(Qt::TabFocusReason);
-    scroll_->ensureWidgetVisible(w);
+    if (bringIntoView) scroll_->ensureWidgetVisible(w);
 }
 
-bool Form::focusNext(bool forward) {
+bool Form::focusNext(bool forward, bool bringIntoView) {
     const QList<Control *> stops = tabStops();
     if (stops.isEmpty()) return false;
     Control *focused = focusedControl();
@@ -664,7 +705,7 @@ bool Form::focusNext(bool forward) {
     }
     const qsizetype n = stops.size();
     const qsizetype next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
-    focusStop(stops[next]);
+    focusStop(stops[next], bringIntoView);
     return true;
 }
 

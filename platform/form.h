@@ -8,9 +8,11 @@
 #include "platform/services.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -85,6 +87,9 @@ public:
     Position position = Position::Designed;
     void centerOnScreen();
     void centerOn(const Form &other);
+    // Centres the window as its position asks (the main window's centre only
+    // while it is shown modally); a designed position stays.
+    void recenter();
 
     bool visible() const { return visible_; }
     void show(); // modeless
@@ -121,6 +126,7 @@ public:
     // the client area. flags: comma-separated designed values, e.g.
     // "hidden,disabled,checked,tag=3,color=#ffffc0,font=12,bold,items=a|b,
     //  cols=46,rows=35,fixed=0,rowh=23,group=1,tabs=a|b,text=...";
+    // "screen": a screen laid over the whole window (Control::coversWindow);
     // "direct": the field takes direct input only (see Control::setDirectInput).
     template <class T>
     T *make(const char *name, const char *parent, int l, int t, int w, int h, const char *caption,
@@ -165,6 +171,10 @@ public:
     // A control of the client area moved, resized, showed or hid: the
     // scrolled extent follows (from the event loop).
     void contentsChanged();
+    // A screen over the whole window opened or closed (Control::coversWindow):
+    // closing it scrolls the client back to where it stood when it opened.
+    void screenOpened(const Control *screen);
+    void screenClosed(const Control *screen);
     bool windowCloseRequested();
     // The window system's activation: raises onActivate only when another of
     // the program's windows was the active one (show() and the end of a modal
@@ -181,7 +191,10 @@ public:
     // the top, left to right in a row, a panel taking its place as one block.
     QList<Control *> tabStops() const;
     // Tab (forward) or Shift+Tab: the focus to the next or previous stop.
-    bool focusNext(bool forward);
+    // `bringIntoView`: the window scrolls to show the stop (the user's keys);
+    // a stop the focus falls to as the focused control goes away is not
+    // scrolled to, so the window stays where the user has it.
+    bool focusNext(bool forward, bool bringIntoView = true);
     // True when the control is not shown, or a screen or panel laid over it
     // hides it wholly. (A field under a view of its value laid on it, as a
     // formatted amount over the typed one, is not a stop of Tab but keeps
@@ -194,7 +207,7 @@ public:
     Control *focusedControl() const;
 
 private:
-    void focusStop(Control *c);
+    void focusStop(Control *c, bool bringIntoView = true);
     void buildTree(Control *c, QWidget *parent);
     void orderFocus(const Control *made);
     std::vector<Control *> &besides(const Control *c);
@@ -214,6 +227,8 @@ private:
     std::vector<Control *> tops_; // the controls of the client area, in their stacking order
     bool built_ = false;
     Control *active_ = nullptr;
+    // The scroll position of the client as each open screen found it.
+    std::vector<std::pair<const Control *, QPoint>> screenOrigins_;
 };
 
 // The forms of the program, for the services (modal scripts find forms by class name).

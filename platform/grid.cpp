@@ -120,6 +120,9 @@ public:
                 g_->onDrawCell(col, row, st, look);
             } catch (...) {}
         }
+        // The selection's colours go together: a cell the owner gives its
+        // own background keeps the text colour of an unselected cell on it.
+        const bool highlighted = sel && !look.background.isValid();
         QColor bg = look.background.isValid() ? look.background
                                               : (sel ? opt.palette.highlight().color() : opt.palette.base().color());
         p->fillRect(opt.rect, bg);
@@ -129,7 +132,7 @@ public:
         p->save();
         QColor fg = look.foreground.isValid()
                         ? look.foreground
-                        : (sel ? opt.palette.highlightedText().color() : opt.palette.text().color());
+                        : (highlighted ? opt.palette.highlightedText().color() : opt.palette.text().color());
         p->setPen(fg);
         QFont f = lookFont(opt.font, look);
         p->setFont(f);

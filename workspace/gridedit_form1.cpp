@@ -175,7 +175,10 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
             viewsPopup.copyText = views::rangeText(StringGrid1->rows(), nx1, ny1, ux1b, uy1b);
         }
         PopupMenu1->popup(left() + g->left() + x + 20, top() + g->top() + y);
-        if (whole) Button47Click();
+        if (whole) {
+            Button47Click();
+            if (wholeLabel == LineOrder::Input) showWholeInCodeOrder();
+        }
         return;
     }
     if (isLeft) viewsDragEdit(whole);

@@ -112,18 +112,14 @@ void TForm1::FormResize() {
     Panel1->setWidth(w);
     if (w >= 1380) Image6->setLeft(Panel1->left() + Panel1->width() - 119);
     else Image6->setLeft(w + 500);
-    // The picture put outside a narrow window stays outside it; the credit
-    // text at the right end may reach the window's edge.
+    // The picture put outside a narrow window stays outside it, and the
+    // credit text at the right end never widens the toolbar: it shows where
+    // it fits whole.
     // The bars span the outer width; their ends reach past the client area by the frame.
-    const int toolbarRight = std::max(contentRight(*this, Panel1, 8 + ui::kFrameWidth, {Image6, Label118}),
-                                      Label118->left() + Label118->width() + ui::kFrameWidth);
+    const int toolbarRight = contentRight(*this, Panel1, 8 + ui::kFrameWidth, {Image6, Label118});
     if (toolbarRight > w) Panel1->setWidth(toolbarRight);
-    if (w >= 1680) {
-        Label118->show();
-        Label118->setCaption(startup::creditLong());
-    } else {
-        Label118->setCaption(startup::creditShort());
-    }
+    Label118->setCaption(w >= 1680 ? startup::creditLong() : startup::creditShort());
+    Label118->setVisible(Label118->left() + Label118->width() <= Panel1->width() - ui::kFrameWidth);
 
     // 3. Full-window screens.
     Panel9->setBounds(Panel9->left(), Panel9->top(), w, h - 35);

@@ -19,6 +19,12 @@ void TForm1::showWholeLabel(LineOrder order) {
                                                   : QStringLiteral("全体表示中(コード順)"));
 }
 
+void TForm1::showWholeInCodeOrder() {
+    offerWholeView(WholeNext::Input);
+    showWholeLabel(LineOrder::Code);
+    Panel21->setColor(QColor(255, 255, 255));
+}
+
 void TForm1::showItemLabel(const QString &name) {
     wholeLabel.reset();
     Label18->setCaption(name);

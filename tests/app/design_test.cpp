@@ -317,6 +317,38 @@ TEST(Design, WindowsStayOnSmallScreens) {
     }
 }
 
+// Every secondary window opens inside the screen and shows all it holds
+// without scrolling, on the small screens too.
+TEST(Design, EveryWindowFitsTheScreenItOpensOn) {
+    for (QSize screen : {QSize(1024, 768), QSize(1280, 1024), QSize(1366, 768)}) {
+        SCOPED_TRACE(screen.width());
+        kit::App app({.screen = screen});
+        for (ui::Form *f : ui::allForms()) {
+            if (f == Form1) continue;
+            SCOPED_TRACE(f->className().toStdString());
+            f->show();
+            app.processEvents();
+            EXPECT_LE(f->width(), screen.width());
+            EXPECT_LE(f->height(), screen.height());
+            EXPECT_EQ(f->scrollExtent(), QSize(f->clientWidth(), f->clientHeight()));
+            for (ui::Control *c : shownControls(*f)) {
+                // The calculator's input key waits below its panel (see above).
+                if (dynamic_cast<ui::Panel *>(c) || where(*f, c) == "Tdentakukun.Button1") continue;
+                const QRect r(inClient(c), QSize(c->width(), c->height()));
+                EXPECT_TRUE(visibleArea(*f, c).contains(r)) << c->name().toStdString();
+            }
+            // The stock form's top bar gives each of its controls a place of its own.
+            if (f->className() == "TForm4")
+                for (ui::Control *a : shownControls(*f))
+                    for (ui::Control *b : shownControls(*f))
+                        if (a != b && a->parent() == Form4->Panel59 && b->parent() == a->parent())
+                            EXPECT_FALSE(rectIn(a).intersects(rectIn(b)))
+                                << a->name().toStdString() << " " << b->name().toStdString();
+            f->hide();
+        }
+    }
+}
+
 TEST(Design, PlacementOnTheScreen) {
     const QSize screen(1024, 768);
     struct {

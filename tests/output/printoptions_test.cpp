@@ -242,3 +242,33 @@ TEST(PrintOptions, ActivationTicksConditionsAndRounding) {
     p.showModal();
     EXPECT_EQ(app.script.modalsShown, (QStringList{"TForm5", "TForm5", "TForm7"}));
 }
+
+// The form stands centred over the main window at each showing, whatever
+// size it had when it last closed: the bar alone, or the invoice panel
+// printed or cancelled.
+TEST(PrintOptions, CentredOverTheMainWindowAtEveryShowing) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    TForm5 &p = *Form5;
+    f.setBounds(120, 40, 1580, 900);
+    auto centred = [&] {
+        EXPECT_EQ(p.left(), f.left() + (f.width() - p.width()) / 2);
+        EXPECT_EQ(p.top(), f.top() + (f.height() - p.height()) / 2);
+    };
+    const char *closings[] = {"cancelled invoice", "bar", "printed invoice", "bar"};
+    for (const char *closing : closings) {
+        SCOPED_TRACE(closing);
+        app.script.onModal("TForm5", [&](ui::Form &) {
+            EXPECT_EQ(p.clientHeight(), 48);
+            centred();
+            const std::string how = closing;
+            if (how == "bar") p.Button1->click();
+            else {
+                p.Button2->click();
+                (how == "printed invoice" ? p.Button3 : p.Button4)->click();
+            }
+            return ui::mrNone;
+        });
+        p.showModal();
+    }
+}

@@ -5,8 +5,12 @@
 #include "kit/kit.h"
 #include "sheet/sheetmouse.h"
 #include "kit/estimate.h"
+#include "kit/keys.h"
 #include "kit/sheet.h"
 
+#include <QPaintEvent>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace line;
@@ -17,6 +21,35 @@ void drag(TForm1 &f, int c1, int r1, int c2, int r2) {
     f.StringGrid6->userPress(ui::MouseButton::Left, c1, r1);
     f.StringGrid6->userRelease(ui::MouseButton::Left, c2, r2);
 }
+
+QTableView *sheetView(TForm1 &f) { return qobject_cast<QTableView *>(f.StringGrid6->widget()); }
+
+// A cell of the shown sheet in its view's viewport.
+QRect cellOnScreen(TForm1 &f, int col, int row) {
+    QTableView *v = sheetView(f);
+    return v->visualRect(v->model()->index(row - 1, col));
+}
+
+// The pixels of a cell's text as the sheet paints it: those inside the cell,
+// clear of its focus frame, that differ from the white of the sheet.
+int inkOf(TForm1 &f, int col, int row) {
+    const QRect r = cellOnScreen(f, col, row).adjusted(4, 4, -4, -4);
+    const QImage img = sheetView(f)->viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ink += img.pixelColor(x, y) != QColor(Qt::white);
+    return ink;
+}
+
+// The parts of a widget painted since the watch began (or was cleared).
+struct PaintWatch : QObject {
+    explicit PaintWatch(QWidget *w) { w->installEventFilter(this); }
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -182,4 +215,53 @@ TEST(SheetMouse, CellPainting) {
     EXPECT_EQ(look.text, "2,500");
     EXPECT_EQ(look.align, 1);
     EXPECT_EQ(f.StringGrid6->shownLook(7, 0).pointSize, 10);
+}
+
+// The cell the user clicked holds the focus frame and is the selection; its
+// figure stays readable on the white sheet.
+TEST(SheetMouse, TheClickedCellKeepsItsFigure) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.StringGrid6->setRowCount(30);
+    f.StringGrid6->show();
+    kit::sheetRow(f, 12, {{sheet::Name, QStringLiteral("照明器具")}, {sheet::Qty, "12"}, {sheet::SubmAmount, "123456"}});
+    kit::activate(f);
+    app.processEvents();
+    for (int col : {sheet::Name, sheet::Qty, sheet::SubmAmount}) {
+        SCOPED_TRACE(col);
+        const int before = inkOf(f, col, 12);
+        ASSERT_GT(before, 0);
+        QTest::mouseClick(sheetView(f)->viewport(), Qt::LeftButton, {}, cellOnScreen(f, col, 12).center());
+        app.processEvents();
+        ASSERT_EQ(f.StringGrid6->row(), 12);
+        ASSERT_EQ(f.StringGrid6->col(), col);
+        ASSERT_TRUE(sheetView(f)->hasFocus());
+        EXPECT_GT(inkOf(f, col, 12), before / 2);
+    }
+}
+
+// "OPEN" and "CLOSE" beside "圧縮金額" show and hide the compressed amounts
+// on the shown sheet at once: the sheet is painted again without a click.
+TEST(SheetMouse, OpenAndCloseRepaintTheSheetAtOnce) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.StringGrid6->setRowCount(30);
+    f.StringGrid6->show();
+    kit::sheetRow(f, 12, {{sheet::Name, "a"}, {sheet::CompAmount, "98765"}});
+    ASSERT_TRUE(f.RadioButton6->checked());
+    app.processEvents();
+    ASSERT_EQ(inkOf(f, sheet::CompAmount, 12), 0);
+    PaintWatch watch(sheetView(f)->viewport());
+    struct Step {
+        ui::Button *button;
+        bool shown;
+    };
+    for (const Step &s : {Step{f.Button53, true}, Step{f.Button154, false}}) {
+        SCOPED_TRACE(s.button->caption().toStdString());
+        watch.painted = QRegion();
+        s.button->click();
+        app.processEvents();
+        EXPECT_TRUE(watch.painted.contains(cellOnScreen(f, sheet::CompAmount, 12)));
+        EXPECT_EQ(inkOf(f, sheet::CompAmount, 12) > 0, s.shown);
+    }
 }

@@ -1,14 +1,17 @@
 // The main window's layout at every size, and the display options.
 
 #include "catalog/materials.h"
+#include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/steps.h"
 #include "sheet/rows.h"
 #include "workspace/layout.h"
 
 #include <QFile>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -346,4 +349,54 @@ TEST(Layout, FiguresShowWholeOnA1024PixelScreen) {
     }
     for (int c : {catalog::mcC, catalog::mcO, catalog::mcD, catalog::mcE})
         EXPECT_EQ(g3->shownText(c, 1), g3->cell(c, 1)) << c;
+}
+
+// From 1280 pixels on the toolbar is the window's width: the credit text at
+// its right end never widens it, and nothing scrolls sideways.
+TEST(Layout, TheCreditNeverWidensTheToolbar) {
+    kit::App app;
+    for (int w : {1280, 1300, 1366, 1400, 1679, 1680, 1280}) {
+        SCOPED_TRACE(w);
+        Form1->setWidth(w);
+        ASSERT_EQ(Form1->width(), w);
+        EXPECT_EQ(Form1->Panel1->width(), w);
+        EXPECT_EQ(Form1->horizontalBarHeight(), 0);
+        // What the credit shows, it shows whole, inside the toolbar.
+        if (Form1->Label118->visible())
+            EXPECT_LE(Form1->Label118->left() + Form1->Label118->width(), Form1->clientWidth());
+    }
+}
+
+namespace {
+QScrollBar *sideways(ui::Form &f) { return f.window()->findChild<QScrollArea *>()->horizontalScrollBar(); }
+} // namespace
+
+// On a 1024-pixel screen the window scrolls sideways to the end of its
+// toolbar. Where the user scrolled it stays when a screen closes or the
+// button clicked goes away: the next click lands where the user aims.
+TEST(Layout, ClosingAScreenLeavesTheWindowWhereItWas) {
+    kit::App app({.screen = {1024, 768}});
+    TForm1 &f = *Form1;
+    kit::activate(f);
+    app.processEvents();
+    QScrollBar *bar = sideways(f);
+    ASSERT_GT(bar->maximum(), 100);
+    auto click = [&](ui::Control *c) {
+        QTest::mouseClick(c->widget(), Qt::LeftButton);
+        app.processEvents();
+    };
+    for (int at : {0, 100, bar->maximum()}) {
+        SCOPED_TRACE(at);
+        bar->setValue(at);
+        click(f.Button82); // 条件書
+        ASSERT_TRUE(f.Panel67->visible());
+        click(f.Button83); // its 閉じる
+        ASSERT_FALSE(f.Panel67->visible());
+        EXPECT_EQ(bar->value(), at);
+    }
+    // "エクセル変換 (OPEN)", reached by scrolling, uncovers the Excel buttons under it.
+    bar->setValue(bar->maximum());
+    click(f.Button97);
+    ASSERT_FALSE(f.Panel80->visible());
+    EXPECT_EQ(bar->value(), bar->maximum());
 }

@@ -69,6 +69,32 @@ TEST(ViewModes, TheWholeViewsOrderFollowsEverySwitch) {
     expectShown(app, f, input);
 }
 
+// The popup on the whole view in input order puts the lines in code order
+// as it closes (before its command runs): the label, its panel and the
+// offer of "全体表示" follow the order shown, after a deletion too.
+TEST(ViewModes, TheLinePopupInInputOrderLeavesCodeOrderNamed) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "c", .C = "103"},
+                   {.item = "1.A", .name = "b", .C = "102"},
+                   {.item = "1.A", .name = "a", .C = "101"}});
+    kit::current(f, "1.A", 1);
+    const Shown code{"入力順", "全体表示中(コード順)", false};
+    for (const char *command : {"N3", ""}) {
+        SCOPED_TRACE(command);
+        f.N31->click(); // "入力順表示"
+        ASSERT_EQ(f.Label18->caption(), "全体表示中(入力順)");
+        ASSERT_EQ(f.Panel21->color(), QColor(228, 254, 226));
+        app.script.onPopup(command);
+        f.StringGrid1->userClick(Name, 1, ui::MouseButton::Right);
+        app.processEvents();
+        EXPECT_EQ(column(f.StringGrid1, Name, f.st1count), (QStringList{"a", "b"})); // "c" deleted first
+        EXPECT_EQ(f.Panel21->color(), QColor(255, 255, 255));
+        expectShown(app, f, code);
+    }
+}
+
 TEST(ViewModes, ADuplicatePriceShowsCodeOrderAndOffersItAgain) {
     // The check shows the lines in code order and leaves "コード順" on the
     // button: the label, not the button, tells the order shown.
