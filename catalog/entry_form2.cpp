@@ -4,6 +4,9 @@
 #include "app/forms.h"
 #include "catalog/entry.h"
 #include "catalog/entry_form2.h"
+#include "files/records.h"
+#include "model/pricing.h"
+#include "model/workitems.h"
 #include "model/line.h"
 #include "platform/formats.h"
 #include "platform/numbers.h"
@@ -23,6 +26,19 @@ void TForm2::FormCreate() {
         e->setNumbersOnly(true);
     }
     Edit12->setRightAligned(true);
+    // A work item's rate typed or pasted that passes 15 digits is refused
+    // where it is typed, with the guard's message: it would reach the sheet
+    // as "INF" or a 16-digit amount. (The line's figures are refused when
+    // the line is registered, priced as the recalculation prices them.)
+    auto refusing = [](const QString &where, const QString &what) {
+        return [message = pricing::beyondBoundsText(where, what)](const QString &text) {
+            return files::figureBeyondBounds(text) ? message : QString();
+        };
+    };
+    const QStringList itemTitles = WorkItem::headers();
+    ui::Edit *const itemRates[] = {Edit31, Edit26, Edit32, Edit27, Edit33, Edit28, Edit29, Edit35};
+    for (int i = 0; i < 8; ++i)
+        itemRates[i]->refuses = refusing(QStringLiteral("工事項目"), itemTitles.value(WorkItem::PaintCompress + i));
     ComboBox1->setItems(earthworkWidths());
     ComboBox2->setItems(earthworkDepths());
     ComboBox3->setItems(earthworkLengths());

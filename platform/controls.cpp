@@ -720,7 +720,10 @@ void Edit::fillWidget() {
     kept_ = e->text();
 }
 
-bool Edit::refused(QLineEdit *e, const QString &before) {
+// Whether `refuses` refuses the text the user's edit left in `e`: then
+// `before` is put back, and the refusal is told with a beep.
+static bool refusedEdit(const std::function<QString(const QString &)> &refuses, QLineEdit *e,
+                        const QString &before) {
     if (!refuses) return false;
     const QString why = refuses(e->text());
     if (why.isEmpty()) return false;
@@ -728,9 +731,14 @@ bool Edit::refused(QLineEdit *e, const QString &before) {
         QSignalBlocker b(e);
         e->setText(before);
     }
-    storeText();
     svc().beep();
     svc().showMessage(why);
+    return true;
+}
+
+bool Edit::refused(QLineEdit *e, const QString &before) {
+    if (!refusedEdit(refuses, e, before)) return false;
+    storeText();
     return true;
 }
 
@@ -964,10 +972,16 @@ QWidget *ComboBox::makeWidget() {
         QLineEdit *e = c->lineEdit();
         QObject::connect(e, &QLineEdit::textEdited, c, [this, e] {
             dropControls(e);
+            const bool refused = refusedEdit(refuses, e, kept_);
             storeText();
+            if (refused) return;
+            kept_ = e->text();
             userChanged();
         });
     }
+    // An entry chosen with the keys in the list is the text an edit starts from.
+    QObject::connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), c,
+                     [this, c](int) { kept_ = c->currentText(); });
     QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int i) { userPicked(i); });
     return c;
 }
@@ -997,6 +1011,7 @@ void ComboBox::showText(const QString &s) {
     if (i >= 0) c->setCurrentIndex(i);
     else c->setCurrentIndex(-1);
     c->setEditText(s);
+    kept_ = c->currentText();
 }
 
 void ComboBox::setItems(const QStringList &items) {

@@ -410,6 +410,8 @@ public:
     void setItemIndex(int i);  // sets the text to that item; runs nothing
     bool dropDownList = false; // a closed list: text only from the items
     Handler onChange, onSelect;
+    // Texts the box refuses as the user types or pastes them, as Edit::refuses.
+    std::function<QString(const QString &)> refuses;
     // Simulates the user picking an entry: text, change, click/select.
     void pick(int index);
     void typeText(const QString &s);
@@ -424,6 +426,7 @@ private:
     void showText(const QString &s);
     QStringList items_;
     QString text_; // before the widget is made
+    QString kept_; // the text before the user's edit (see refuses)
 };
 
 class Panel : public Control {

@@ -103,11 +103,12 @@ void TForm1::FormCreate() {
         // "INF" or a 16-digit amount.
         for (const files::kxt::SettingLine &l : files::kxt::lines()) {
             if (!l.header || !files::holdsFigure(*l.header)) continue;
-            auto *e = dynamic_cast<ui::Edit *>(find(est::headerControl(*l.header).control));
-            if (!e) continue;
-            e->refuses = [label = l.label](const QString &text) {
+            auto refuses = [label = l.label](const QString &text) {
                 return files::figureBeyondBounds(text) ? files::figureBeyondBoundsMessage(label) : QString();
             };
+            ui::Control *c = find(est::headerControl(*l.header).control);
+            if (auto *e = dynamic_cast<ui::Edit *>(c)) e->refuses = refuses;
+            else if (auto *cb = dynamic_cast<ui::ComboBox *>(c)) cb->refuses = refuses; // the rounding step
         }
     });
 

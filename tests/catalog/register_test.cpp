@@ -1,4 +1,5 @@
 #include "entry_helpers.h"
+#include "kit/keys.h"
 #include "kit/steps.h"
 #include "workspace/click_order.h"
 
@@ -490,4 +491,45 @@ TEST(Register, AFigureBeyondFifteenDigitsIsRefusedWithTheFormOpen) {
         EXPECT_EQ(Form1->st1count, 2);
         EXPECT_EQ(line1(line::Price, 2), "190000");
     }
+}
+
+// A work item's rate typed beyond 15 digits is refused as it is typed, with
+// the guard's message and a beep: the field keeps the text it had, and
+// nothing reaches the estimate. (A rate of 16 digits was taken in and saved.)
+TEST(Register, TypedItemRatesBeyondFifteenDigitsAreRefused) {
+    Estimate e;
+    struct Row {
+        const char *field, *message, *typed, *kept;
+    };
+    auto typeInto = [&](const std::vector<Row> &rows) {
+        e.app.script.onModal("TForm2", [&](ui::Form &) {
+            kit::activate(*Form2);
+            for (const Row &r : rows) {
+                SCOPED_TRACE(r.field);
+                auto *field = dynamic_cast<ui::Edit *>(Form2->find(QString::fromLatin1(r.field)));
+                field->setText(QString());
+                field->setFocus();
+                e.app.script.answer(QString::fromUtf8(r.message));
+                kit::typeKeys(QString::fromLatin1(r.typed));
+                EXPECT_EQ(field->text(), QString::fromLatin1(r.kept));
+                EXPECT_EQ(e.app.script.beeps, 1);
+                e.app.script.beeps = 0;
+            }
+            return ui::mrCancel;
+        });
+        Form2->showModal();
+    };
+
+    // The work item's rates (rates mode).
+    TForm2 &f = *Form2;
+    f.Panel31->setTop(0);
+    f.Panel31->show();
+    f.Panel32->show();
+    f.Panel33->show();
+    f.Edit25->setText(QStringLiteral("塗 装 費"));
+    f.Edit34->setText("2");
+    f.Edit24->setText("36");
+    typeInto({{"Edit26", "工事項目の塗装費提出率が15桁を超えます。", "9999999999999999", "999999999999999"},
+              {"Edit33", "工事項目の労務費圧縮率が15桁を超えます。", "1234567890123456", "123456789012345"}});
+    EXPECT_EQ(Form1->StringGrid7->cell(WorkItem::PaintSubmit, 2), "100");
 }

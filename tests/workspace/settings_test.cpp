@@ -343,6 +343,22 @@ TEST(Settings, TypedFiguresBeyondFifteenDigitsAreRefused) {
     }
 }
 
+// The rounding step's box takes typed text too: a step typed beyond 15
+// digits is refused as the figure fields refuse theirs.
+TEST(Settings, ATypedRoundingStepBeyondFifteenDigitsIsRefused) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    f.Button46->click();
+    kit::activate(f);
+    f.ComboBox42->setText(QString());
+    f.ComboBox42->setFocus();
+    app.script.answer(QStringLiteral("見積書設定のＡ材の丸めが15桁を超えます。"));
+    kit::typeKeys("1000000000000000"); // the 16th digit is refused
+    EXPECT_EQ(f.ComboBox42->text(), "100000000000000");
+    EXPECT_EQ(f.doc.header.stepA, "100000000000000");
+    EXPECT_EQ(app.script.beeps, 1);
+}
+
 TEST(Settings, ExtraRowsPercentAgainstYen) {
     kit::App app;
     Form1->sonota = {80, 90, 70, 60};
