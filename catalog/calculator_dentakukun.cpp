@@ -41,6 +41,7 @@ void Tdentakukun::run(F step) {
     c.st = st;
     c.ch1 = ch1;
     c.ch2 = ch2;
+    c.nothingEntered = nothingEntered;
     c.display = Label197->caption();
     c.op = Label199->caption();
     struct Commit {
@@ -54,6 +55,7 @@ void Tdentakukun::run(F step) {
             f->st = c.st;
             f->ch1 = c.ch1;
             f->ch2 = c.ch2;
+            f->nothingEntered = c.nothingEntered;
             f->Label197->setCaption(c.display);
             f->Label199->setCaption(c.op);
         }
@@ -116,6 +118,9 @@ void Tdentakukun::FormActivate() {
     if (top() < 0) setTop(0);
     readTaxRate();
     run([](calc::Calculator &c) { c.allClear(); });
+    // The keyboard goes to the keys, not into the tax rate (the first field
+    // of the window), unless the user is typing the rate.
+    if (focusedControl() != Edit22) Button114->setFocus();
 }
 
 void Tdentakukun::FormClose() {
@@ -233,6 +238,7 @@ void Tdentakukun::Button110Click() {
             Form2->Edit11->setText(value1);
             Form2->Edit6->setText(calc::Calculator::format(value1));
             Form2->Edit6->show();
+            Form2->Button27Click(); // the submitted unit price follows
         }
         if (Form2->highlighted(Form2->Panel9)) Form2->Edit12->setText(value1);
         close();
@@ -252,9 +258,47 @@ void Tdentakukun::Button116Click() {
 }
 
 void Tdentakukun::Button1Click() {
-    entered = QString(Label197->caption()).remove(u',');
+    // The display as shown, without its separators; nothing when nothing was
+    // entered (the "0" of the all clear is no figure of the user's).
+    run([this](calc::Calculator &c) {
+        entered = c.inputValue();
+        c.allClear();
+    });
     if (Form3.exists()) Form3->Edit1->setText(entered);
-    run([](calc::Calculator &c) { c.allClear(); });
     setModalResult(ui::mrOk);
     if (!inModal()) close();
+}
+
+// ---- the keyboard -------------------------------------------------------------------
+
+bool Tdentakukun::inputLayout() const { return Panel1->visible(); }
+
+void Tdentakukun::closeWithout() {
+    setModalResult(ui::mrCancel);
+    if (visible()) close();
+}
+
+void Tdentakukun::keyTyped(QChar &key) {
+    const QChar k = key;
+    key = QChar(); // taken, unless it is none of the calculator's
+    if (k >= u'0' && k <= u'9') {
+        run([k](calc::Calculator &c) { c.digit(k); });
+    } else if (k == u'.') {
+        Button108Click();
+    } else if (k == u'+' || k == u'-' || k == u'*' || k == u'/') {
+        Button109Click(k == u'+' ? 1 : k == u'-' ? 2 : k == u'*' ? 3 : 4);
+    } else if (k == u'=') {
+        Button114Click();
+    } else if (k == u'\b') {
+        run([](calc::Calculator &c) { c.backspace(); });
+    } else if (k == u'\r') {
+        // Enter: the result of a pending operation, then, where a number is
+        // wanted back, "入力" on it.
+        if (st == 4 || st == 5) Button114Click();
+        if (inputLayout()) Button1Click();
+    } else if (k == u'\x1b') {
+        closeWithout();
+    } else {
+        key = k;
+    }
 }

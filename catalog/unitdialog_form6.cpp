@@ -19,8 +19,9 @@ void TForm6::FormActivate() {
         CheckBox1->setChecked(flag == 1);
         appliedFlag_ = flag;
     }
+    // The unit is offered selected: a unit typed takes its place.
     if (Panel1->visible()) Button1->setFocus();
-    else ComboBox6->setFocus();
+    else ComboBox6->setFocusSelected();
 }
 
 void TForm6::ComboBox6Click() {

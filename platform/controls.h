@@ -148,6 +148,11 @@ public:
     void bringToFront();
     void sendToBack();
     void setFocus();
+    // The focus, with the field's text selected, so that the first key typed
+    // takes its place: how a field reached by the keyboard (Tab, the Enter
+    // of the field before it) is entered. A control without a text is
+    // focused only.
+    void setFocusSelected();
     bool focused() const;
     void repaint();
     void invalidate() { repaint(); }
@@ -307,6 +312,16 @@ public:
         if (b) setDirectInput(true);
     }
     bool numbersOnly() const { return numbersOnly_; }
+    // A digits-only field for a decimal: it also takes one typed decimal
+    // point, where the text a key meets (see keyedText()) has none yet.
+    void setDecimal(bool b) {
+        decimal_ = b;
+        if (b) setNumbersOnly(true);
+    }
+    bool decimal() const { return decimal_; }
+    // The text a typed key meets: the field's text without its selected
+    // part, which the key replaces.
+    QString keyedText() const;
     bool readOnly() const;
     void setReadOnly(bool b);
     int maxLength() const;
@@ -329,7 +344,7 @@ protected:
 
 private:
     void align(QLineEdit *e) const;
-    bool rightAligned_ = false, aligned_ = false, numbersOnly_ = false, readOnly_ = false;
+    bool rightAligned_ = false, aligned_ = false, numbersOnly_ = false, decimal_ = false, readOnly_ = false;
     int maxLength_ = 32767;
     QString text_; // before the widget is made
 };
@@ -396,6 +411,8 @@ public:
     void setItemIndex(int i);  // sets the text to that item; runs nothing
     bool dropDownList = false; // a closed list: text only from the items
     Handler onChange, onSelect;
+    // Selects the whole text of the field (a closed list has none).
+    void selectAll();
     // Simulates the user picking an entry: text, change, click/select.
     void pick(int index);
     void typeText(const QString &s);
