@@ -81,6 +81,12 @@ void Tdentakukun::showTaxRateSetting(bool on) {
 void Tdentakukun::FormCreate() {
     Panel1->setLeft(-2);
     Panel1->setTop(25);
+    // A key or the display pressed with the mouse leaves the keyboard on
+    // the home key ("入力" or "＝"), so that Enter never presses a digit
+    // clicked before, and typed keys never go astray.
+    for (ui::Control *c : controls())
+        if (auto *b = dynamic_cast<ui::Button *>(c)) b->setFocusOnClick(false);
+    setClicksKeepFocus(true);
     FormResize();
 }
 
@@ -118,9 +124,12 @@ void Tdentakukun::FormActivate() {
     if (top() < 0) setTop(0);
     readTaxRate();
     run([](calc::Calculator &c) { c.allClear(); });
-    // The keyboard goes to the keys, not into the tax rate (the first field
-    // of the window), unless the user is typing the rate.
-    if (focusedControl() != Edit22) Button114->setFocus();
+    // Each showing puts the keyboard on the keys, not into the tax rate (the
+    // first field of the window): Enter presses "入力" where a number is
+    // wanted back, else "＝". A return to the window keeps the focus where
+    // the user left it.
+    if (focusHome_) homeKey()->setFocus();
+    focusHome_ = false;
 }
 
 void Tdentakukun::FormClose() {
@@ -258,9 +267,12 @@ void Tdentakukun::Button116Click() {
 }
 
 void Tdentakukun::Button1Click() {
-    // The display as shown, without its separators; nothing when nothing was
-    // entered (the "0" of the all clear is no figure of the user's).
+    // The result: an operation waiting for its second operand's result is
+    // completed first. Handed back as shown, without its separators; nothing
+    // when nothing was entered (the "0" of the all clear is no figure of the
+    // user's).
     run([this](calc::Calculator &c) {
+        if (c.st == 4 || c.st == 5) c.equals();
         entered = c.inputValue();
         c.allClear();
     });
@@ -272,6 +284,17 @@ void Tdentakukun::Button1Click() {
 // ---- the keyboard -------------------------------------------------------------------
 
 bool Tdentakukun::inputLayout() const { return Panel1->visible(); }
+
+ui::Button *Tdentakukun::homeKey() const { return inputLayout() ? Button1 : Button114; }
+
+void Tdentakukun::keyClicked(ui::Button *key) {
+    if (!visible()) return; // closed by the key
+    if (key == Button116 && taxRateSetting) {
+        Edit22->setFocusSelected();
+        return;
+    }
+    if (focusedControl() != homeKey()) homeKey()->setFocus();
+}
 
 void Tdentakukun::closeWithout() {
     setModalResult(ui::mrCancel);
@@ -291,11 +314,6 @@ void Tdentakukun::keyTyped(QChar &key) {
         Button114Click();
     } else if (k == u'\b') {
         run([](calc::Calculator &c) { c.backspace(); });
-    } else if (k == u'\r') {
-        // Enter: the result of a pending operation, then, where a number is
-        // wanted back, "入力" on it.
-        if (st == 4 || st == 5) Button114Click();
-        if (inputLayout()) Button1Click();
     } else if (k == u'\x1b') {
         closeWithout();
     } else {

@@ -29,6 +29,12 @@ void TForm6::ComboBox6Click() {
     if (!inModal()) close();
 }
 
+void TForm6::ComboBox6KeyPress(QChar &key) {
+    if (key != u'\r') return;
+    key = QChar();
+    ComboBox6Click();
+}
+
 void TForm6::Button1Click() {
     setModalResult(ui::mrOk);
     if (!inModal()) close();

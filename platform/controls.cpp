@@ -534,9 +534,14 @@ Button::Button(const QString &name) : Control(name) {}
 QWidget *Button::makeWidget() {
     auto *b = new QPushButton;
     b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::StrongFocus);
+    b->setFocusPolicy(focusOnClick_ ? Qt::StrongFocus : Qt::TabFocus);
     QObject::connect(b, &QPushButton::clicked, b, [this] { dispatch([this] { click(); }); });
     return b;
+}
+
+void Button::setFocusOnClick(bool b) {
+    focusOnClick_ = b;
+    if (widget_) widget_->setFocusPolicy(b ? Qt::StrongFocus : Qt::TabFocus);
 }
 
 void Button::fillWidget() {

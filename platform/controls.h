@@ -237,10 +237,18 @@ class Button : public Control {
 public:
     explicit Button(const QString &name);
     void setCaption(const QString &s) override;
+    // Whether a click with the mouse gives the button the focus (the
+    // default); without it the focus stays where it was, and only Tab
+    // reaches the button (the keys of a pad, typed with the mouse, leave
+    // the keyboard where it was).
+    void setFocusOnClick(bool b);
 
 protected:
     QWidget *makeWidget() override;
     void fillWidget() override;
+
+private:
+    bool focusOnClick_ = true;
 };
 
 class Label : public Control {

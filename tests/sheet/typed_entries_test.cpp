@@ -24,10 +24,13 @@ struct Windows {
 
 QString ledRate() { return Form1->doc.lines[1][line::SubmRate]; }
 
-// Keys as the keyboard sends them: "\r" Enter, "\b" Backspace, "\x1b" Esc.
+// Keys as the keyboard sends them: "\r" Enter, "\b" Backspace, "\x1b" Esc;
+// "#" is the calculator's "7" pressed with the mouse, "@" a click on its display.
 void keys(const QString &s) {
     for (QChar k : s) {
-        if (k == u'\r') kit::pressKey(Qt::Key_Return, "\r");
+        if (k == u'#') QTest::mouseClick(dentakukun->Button70->widget(), Qt::LeftButton);
+        else if (k == u'@') QTest::mouseClick(dentakukun->Label197->widget(), Qt::LeftButton);
+        else if (k == u'\r') kit::pressKey(Qt::Key_Return, "\r");
         else if (k == u'\b') kit::pressKey(Qt::Key_Backspace, "\b");
         else if (k == u'\x1b') kit::pressKey(Qt::Key_Escape, "\x1b");
         else kit::typeKeys(QString(k));
@@ -46,7 +49,8 @@ TEST(SheetCalculatorKeys, TheCalculatorOnALineRateTakesTheKeyboard) {
         {"80\r", "80", "80"},
         {"95\b0\r", "90", "90"}, // Backspace takes the last digit back
         {"87.5\r", "87.5", "87.5"},
-        {"40+45\r", "45", "85"}, // Enter gives the result, not the operand shown
+        {"40+45\r", "45", "85"}, // 入力 hands back the result, not the operand shown
+        {"#@5\r", "75", "75"},    // keys and the display clicked keep the keyboard and Enter on 入力
         {"\r", "0", ""},         // nothing entered: nothing written
         {"75\x1b", "75", ""},    // Esc closes without a figure
     };
@@ -122,4 +126,15 @@ TEST(SheetUnitDialog, ATypedUnitIsAppliedWhenTheWindowCloses) {
     EXPECT_EQ(Form1->doc.items[item][WorkItem::SheetUnit], QStringLiteral("ｍ"));
     EXPECT_EQ(Form1->StringGrid6->cell(sheet::Unit, item), QStringLiteral("ｍ"));
     EXPECT_NE(Form1->kidou, 0);
+
+    // Enter on the unit typed closes the dialog with it.
+    w.app.script.onModal("TForm6", [](ui::Form &f) {
+        kit::activate(f);
+        kit::typeKeys(QStringLiteral("巻"));
+        kit::pressKey(Qt::Key_Return, "\r");
+        EXPECT_FALSE(f.visible());
+        return ui::mrCancel;
+    });
+    Form1->StringGrid6->userDoubleClick(sheet::Unit, item);
+    EXPECT_EQ(Form1->doc.items[item][WorkItem::SheetUnit], QStringLiteral("巻"));
 }
