@@ -131,7 +131,29 @@ void Calculator::syori(QChar key) {
 
 void Calculator::press(QChar key) {
     op.clear();
+    const Calculator was = *this;
     syori(key);
+    if (key == u'A') nothingEntered = true;
+    else if (st != was.st || display != was.display || value1 != was.value1 || value2 != was.value2)
+        nothingEntered = false;
+}
+
+void Calculator::backspace() {
+    QString *value = st == 1 || st == 2 ? &value1 : st == 4 || st == 5 ? &value2 : nullptr;
+    if (!value) return;
+    op.clear();
+    value->chop(1);
+    const bool first = value == &value1;
+    if (value->isEmpty() || *value == QStringLiteral("-")) {
+        // Nothing of the number is left.
+        value->clear();
+        display = QStringLiteral("0");
+        st = first ? 0 : 3;
+        if (first) nothingEntered = true;
+        return;
+    }
+    if (!value->contains(u'.')) st = first ? 1 : 4;
+    display = value->endsWith(u'.') ? *value : format(*value);
 }
 
 void Calculator::operatorKey(int o) {
@@ -152,26 +174,32 @@ void Calculator::plusMinus() {
     if (st == 1) {
         value1 = txt::realToStr(-txt::toReal(value1));
         display = value1;
+        nothingEntered = false;
     } else if (st == 4) {
         value2 = txt::realToStr(-txt::toReal(value2));
         display = value2;
+        nothingEntered = false;
     }
 }
 
+// The keys below show a figure they computed: it is entered.
 void Calculator::percent() {
     value2 = txt::realToStr(txt::toReal(value1) * txt::toReal(value2) * 0.01);
     display = format(value2);
+    nothingEntered = false;
 }
 
 void Calculator::labour(double unitPrice) {
     value2 = txt::realToStr(txt::toReal(value1) * unitPrice);
     display = format(value2);
+    nothingEntered = false;
 }
 
 void Calculator::taxIncluded(const money::TaxRate &rate) {
     const double v = txt::toReal(value1), r = rate.percent();
     value1 = txt::realToStr(v + v * r * 0.01);
     display = value1;
+    nothingEntered = false;
 }
 
 void Calculator::taxExcluded(const money::TaxRate &rate) {
@@ -179,6 +207,7 @@ void Calculator::taxExcluded(const money::TaxRate &rate) {
     if (r / 100 + 1 == 0) throw std::runtime_error(divisionByZeroText().toStdString());
     value1 = txt::realToStr(v / (r / 100 + 1));
     display = value1;
+    nothingEntered = false;
 }
 
 void Calculator::paste(const QString &text) {
@@ -187,6 +216,6 @@ void Calculator::paste(const QString &text) {
     value1 = QString(text).remove(u',');
 }
 
-QString Calculator::inputValue() const { return QString(display).remove(u','); }
+QString Calculator::inputValue() const { return nothingEntered ? QString() : QString(display).remove(u','); }
 
 } // namespace calc

@@ -20,6 +20,10 @@ public:
     int ch1 = 0, ch2 = 0;
     QString display = QStringLiteral("0"); // the number shown
     QString op;                            // the operator label: "＋" ... or "Ｃ"
+    // The display shows the "0" of an all clear: nothing was entered since
+    // (no key has changed the number or the state), or what was typed has
+    // been taken back.
+    bool nothingEntered = true;
 
     // The state machine: a digit, '.', 'p' (operator, in ch2), '=', 'C' (clear
     // entry) or 'A' (all clear). A computation on a text that is no number,
@@ -33,6 +37,12 @@ public:
     void equals() { press(u'='); }
     void clearEntry(); // then the display is blank and the label "Ｃ"
     void allClear() { press(u'A'); }
+    // Takes back the last character of the number being typed (states 1, 2,
+    // 4 and 5): a point taken back leaves its state for the one without a
+    // point; a first operand taken back wholly is nothing entered (state 0,
+    // "0" shown), a second one leaves the operator waiting for it (state 3,
+    // "0" shown). Other states: nothing.
+    void backspace();
     void plusMinus();                             // states 1 and 4 only
     void percent();                               // value2 := value1 x value2 x 0.01
     void labour(double unitPrice);                // value2 := value1 x labour unit price
@@ -41,7 +51,8 @@ public:
     // Paste: the digit "0", then display and value1 take the text (value1
     // without group separators).
     void paste(const QString &text);
-    // What "入力" hands back: the display without group separators.
+    // What "入力" hands back: the display without group separators; nothing
+    // when nothing was entered.
     QString inputValue() const;
 
     // "#,##0.###########" of a text; a text that is no number shows 0.

@@ -42,6 +42,7 @@ void Tdentakukun::run(F step) {
     c.st = st;
     c.ch1 = ch1;
     c.ch2 = ch2;
+    c.nothingEntered = nothingEntered;
     c.display = Label197->caption();
     c.op = Label199->caption();
     struct Commit {
@@ -55,6 +56,7 @@ void Tdentakukun::run(F step) {
             f->st = c.st;
             f->ch1 = c.ch1;
             f->ch2 = c.ch2;
+            f->nothingEntered = c.nothingEntered;
             f->Label197->setCaption(c.display);
             f->Label199->setCaption(c.op);
         }
@@ -90,6 +92,12 @@ bool rateBeyondBounds(const QString &rate) {
 void Tdentakukun::FormCreate() {
     Panel1->setLeft(-2);
     Panel1->setTop(25);
+    // A key or the display pressed with the mouse leaves the keyboard on
+    // the home key ("入力" or "＝"), so that Enter never presses a digit
+    // clicked before, and typed keys never go astray.
+    for (ui::Control *c : controls())
+        if (auto *b = dynamic_cast<ui::Button *>(c)) b->setFocusOnClick(false);
+    setClicksKeepFocus(true);
     FormResize();
     // The rate typed or pasted is refused as it is typed.
     Edit22->refuses = [](const QString &text) {
@@ -134,6 +142,12 @@ void Tdentakukun::FormActivate() {
     if (top() < 0) setTop(0);
     readTaxRate();
     run([](calc::Calculator &c) { c.allClear(); });
+    // Each showing puts the keyboard on the keys, not into the tax rate (the
+    // first field of the window): Enter presses "入力" where a number is
+    // wanted back, else "＝". A return to the window keeps the focus where
+    // the user left it.
+    if (focusHome_) homeKey()->setFocus();
+    focusHome_ = false;
 }
 
 void Tdentakukun::FormClose() {
@@ -251,6 +265,7 @@ void Tdentakukun::Button110Click() {
             Form2->Edit11->setText(value1);
             Form2->Edit6->setText(calc::Calculator::format(value1));
             Form2->Edit6->show();
+            Form2->Button27Click(); // the submitted unit price follows
         }
         if (Form2->highlighted(Form2->Panel9)) Form2->Edit12->setText(value1);
         close();
@@ -270,9 +285,56 @@ void Tdentakukun::Button116Click() {
 }
 
 void Tdentakukun::Button1Click() {
-    entered = QString(Label197->caption()).remove(u',');
+    // The result: an operation waiting for its second operand's result is
+    // completed first. Handed back as shown, without its separators; nothing
+    // when nothing was entered (the "0" of the all clear is no figure of the
+    // user's).
+    run([this](calc::Calculator &c) {
+        if (c.st == 4 || c.st == 5) c.equals();
+        entered = c.inputValue();
+        c.allClear();
+    });
     if (Form3.exists()) Form3->Edit1->setText(entered);
-    run([](calc::Calculator &c) { c.allClear(); });
     setModalResult(ui::mrOk);
     if (!inModal()) close();
+}
+
+// ---- the keyboard -------------------------------------------------------------------
+
+bool Tdentakukun::inputLayout() const { return Panel1->visible(); }
+
+ui::Button *Tdentakukun::homeKey() const { return inputLayout() ? Button1 : Button114; }
+
+void Tdentakukun::keyClicked(ui::Button *key) {
+    if (!visible()) return; // closed by the key
+    if (key == Button116 && taxRateSetting) {
+        Edit22->setFocusSelected();
+        return;
+    }
+    if (focusedControl() != homeKey()) homeKey()->setFocus();
+}
+
+void Tdentakukun::closeWithout() {
+    setModalResult(ui::mrCancel);
+    if (visible()) close();
+}
+
+void Tdentakukun::keyTyped(QChar &key) {
+    const QChar k = key;
+    key = QChar(); // taken, unless it is none of the calculator's
+    if (k >= u'0' && k <= u'9') {
+        run([k](calc::Calculator &c) { c.digit(k); });
+    } else if (k == u'.') {
+        Button108Click();
+    } else if (k == u'+' || k == u'-' || k == u'*' || k == u'/') {
+        Button109Click(k == u'+' ? 1 : k == u'-' ? 2 : k == u'*' ? 3 : 4);
+    } else if (k == u'=') {
+        Button114Click();
+    } else if (k == u'\b') {
+        run([](calc::Calculator &c) { c.backspace(); });
+    } else if (k == u'\x1b') {
+        closeWithout();
+    } else {
+        key = k;
+    }
 }

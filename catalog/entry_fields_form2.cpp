@@ -17,11 +17,12 @@ using namespace entry;
 namespace {
 
 // Field `no` becomes the active field: its header highlighted, its control
-// focused.
+// focused with its text selected (the Enter chain goes on to it), so that
+// the first key typed there takes the place of what it holds.
 void makeActive(TForm2 &f, int8_t no, ui::Panel *header, ui::Control *field) {
     f.t_no = no;
     f.highlight(header);
-    field->setFocus();
+    field->setFocusSelected();
 }
 
 } // namespace
@@ -114,6 +115,7 @@ void TForm2::Button1Click(ui::Button *keyButton) {
 void TForm2::Button12Click() {
     ui::Edit *e = t_no == 9 ? Edit9 : t_no == 11 ? Edit11 : nullptr;
     if (e) e->setText(txt::realToStr(-txt::toReal(e->text())));
+    if (e == Edit11) Button27Click();
 }
 
 void TForm2::Button13Click() {
@@ -135,6 +137,7 @@ void TForm2::Button29Click() {
         Edit11->setText(QString(old).remove(u','));
         Edit6->setText(old);
         Edit6->show();
+        Button27Click();
     }
     if (highlighted(Panel9) && Edit12->text().isEmpty() && oldOf_ == 12) Edit12->setText(Edit25->text());
     Label47->hide();
@@ -235,7 +238,14 @@ void TForm2::Edit11Exit() {
     Edit6->show();
 }
 
-void TForm2::Edit11Change() { Edit6->setText(txt::formatHash2(Edit11->text())); }
+// The price and the submission rate typed: their view and the submitted
+// unit price follow, as after a key of the keypad.
+void TForm2::Edit11Change() {
+    Edit6->setText(txt::formatHash2(Edit11->text()));
+    Button27Click();
+}
+
+void TForm2::Edit20Change() { Button27Click(); }
 
 void TForm2::Edit6MouseDown(ui::MouseButton, int, int, int) {
     priceViewReached_ = false;
@@ -318,7 +328,26 @@ void TForm2::replaceStandIn(ui::Edit *field, QChar key) {
     field->setText(QString());
 }
 
-void TForm2::numberKeyPress(ui::Edit *field, QChar &key) { replaceStandIn(field, key); }
+// A point typed into a field for a decimal: one to a number, a second one
+// refused with a beep as on the keypad; into an empty field it starts "0.",
+// as the keypad's does. Returns whether the key was a point.
+bool TForm2::decimalKey(ui::Edit *field, QChar &key) {
+    if (key != u'.') return false;
+    const QString met = field->keyedText();
+    if (met.contains(u'.')) {
+        ui::svc().beep();
+        key = QChar();
+        return true;
+    }
+    if (txt::isBlank(met)) field->setText(QStringLiteral("0"));
+    ten = 1;
+    return true;
+}
+
+void TForm2::numberKeyPress(ui::Edit *field, QChar &key) {
+    replaceStandIn(field, key);
+    decimalKey(field, key);
+}
 
 void TForm2::numberChange(ui::Edit *field) {
     keyed_ = field;
@@ -332,7 +361,7 @@ void TForm2::ComboBox5KeyPress(QChar &key) {
     highlight(Panel4);
     Panel42->hide();
     ten = 0;
-    Edit7->setFocus();
+    Edit7->setFocusSelected();
 }
 
 void TForm2::Edit7KeyPress(QChar &key) {
@@ -344,7 +373,7 @@ void TForm2::Edit7KeyPress(QChar &key) {
 
 void TForm2::Edit9KeyPress(QChar &key) {
     replaceStandIn(Edit9, key);
-    if (!isEnter(key)) return;
+    if (decimalKey(Edit9, key) || !isEnter(key)) return;
     key = QChar();
     if (Edit9->text().isEmpty()) return; // Enter in an empty quantity stays there
     makeActive(*this, 10, Panel7, ComboBox6);
@@ -356,7 +385,7 @@ void TForm2::ComboBox6KeyPress(QChar &key) {
     t_no = 11;
     highlight(Panel8);
     Edit6->hide();
-    Edit11->setFocus();
+    Edit11->setFocusSelected();
 }
 
 void TForm2::Edit11KeyPress(QChar &key) {
@@ -368,36 +397,26 @@ void TForm2::Edit11KeyPress(QChar &key) {
         makeActive(*this, 12, Panel9, Edit12);
         return;
     }
-    // A digit takes the place of the starting "0" (or blank) and is kept.
-    replaceStandIn(Edit11, key);
-    const QString price = Edit11->text();
-    if (key == u'.' && price.isEmpty()) {
+    // A price is a whole number: a point is refused aloud, as on the keypad.
+    if (key == u'.') {
+        ui::svc().beep();
         key = QChar();
         return;
     }
-    if (!ten) {
-        if (!(isBack(key) || key == u'.' || isDigit(key))) {
-            key = QChar();
-            return;
-        }
-        if (price == QStringLiteral("0")) {
-            key = QChar();
-            Edit11->setText(QString());
-            return;
-        }
-        if (key == u'.') ten = 1;
-    } else {
-        if (!(isBack(key) || isDigit(key))) {
-            key = QChar();
-            return;
-        }
-        if (price == QStringLiteral("0")) {
-            key = QChar();
-            Edit11->setText(QString());
-            return;
-        }
-        if (price.isEmpty()) ten = 0;
+    // A digit takes the place of the starting "0" (or blank) and is kept.
+    replaceStandIn(Edit11, key);
+    const QString price = Edit11->keyedText();
+    if (!(isBack(key) || isDigit(key))) {
+        key = QChar();
+        return;
     }
+    // A key typed while the price is exactly "0" is dropped and empties it.
+    if (price == QStringLiteral("0")) {
+        key = QChar();
+        Edit11->setText(QString());
+        return;
+    }
+    if (ten && price.isEmpty()) ten = 0;
 }
 
 void TForm2::Edit12KeyPress(QChar &key) {
@@ -407,10 +426,13 @@ void TForm2::Edit12KeyPress(QChar &key) {
         return;
     }
     replaceStandIn(Edit12, key);
-    const QString factor = Edit12->text();
-    // The decimal point belongs to the factor's own text.
+    // The text the key meets: a selected one is replaced by it.
+    const QString factor = Edit12->keyedText();
+    // The decimal point belongs to the factor's own text: one, a second one
+    // refused aloud as on the keypad.
     ten = factor.contains(u'.') ? 1 : 0;
-    if (key == u'.' && factor == QStringLiteral(".")) {
+    if (key == u'.' && ten) {
+        ui::svc().beep();
         key = QChar();
         return;
     }
@@ -442,7 +464,7 @@ void TForm2::Edit12KeyPress(QChar &key) {
 
 void TForm2::Edit19KeyPress(QChar &key) {
     replaceStandIn(Edit19, key);
-    if (!isEnter(key)) return;
+    if (decimalKey(Edit19, key) || !isEnter(key)) return;
     key = QChar();
-    Edit20->setFocus();
+    Edit20->setFocusSelected();
 }

@@ -25,6 +25,10 @@ void TForm2::FormCreate() {
         e->setRightAligned(true);
         e->setNumbersOnly(true);
     }
+    // The quantity, the rates and the costs are decimals: they take a point
+    // from the keyboard as from the form's keypad (the codes and the price
+    // are whole numbers).
+    for (ui::Edit *e : decimalFields()) e->setDecimal(true);
     Edit12->setRightAligned(true);
     // A work item's rate typed or pasted that passes 15 digits is refused
     // where it is typed, with the guard's message: it would reach the sheet
@@ -44,6 +48,11 @@ void TForm2::FormCreate() {
     ComboBox3->setItems(earthworkLengths());
     ComboBox4->setItems(earthworkUnitCosts());
     FormResize();
+}
+
+std::vector<ui::Edit *> TForm2::decimalFields() const {
+    return {Edit9,  Edit13, Edit14, Edit15, Edit16, Edit18, Edit19, Edit20, Edit26,
+            Edit27, Edit28, Edit29, Edit31, Edit32, Edit33, Edit35};
 }
 
 void TForm2::FormResize() { setClientSize(Panel31->width() + 15, GroupBox1->top() + GroupBox1->height() + 8); }
@@ -304,7 +313,9 @@ void TForm2::Button27Click() {
 }
 
 void TForm2::Label7DblClick() {
-    if (ComboBox6->text() == QStringLiteral("工数")) Edit11->setText(Form1->doc.header.labourPrice);
+    if (ComboBox6->text() != QStringLiteral("工数")) return;
+    Edit11->setText(Form1->doc.header.labourPrice);
+    Button27Click();
 }
 
 void TForm2::Button28Click() {
@@ -328,6 +339,7 @@ void TForm2::Button26Click() {
     Label58->setCaption(txt::realToStr(e.volume));
     Edit11->setText(txt::realToStr(e.price));
     Edit6->setText(txt::formatHash2(e.price));
+    Button27Click();
 }
 
 void TForm2::Button32Click() { Panel36->hide(); }

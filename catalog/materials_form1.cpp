@@ -59,6 +59,27 @@ void TForm1::Button21Click(ui::Control *Sender) {
         top = 1;
     }
     loadMaterialList(Filename, top);
+    // The list loaded takes the keyboard, as when it opens from the menu:
+    // the arrows browse its materials and Enter picks one.
+    if (Panel14->visible()) StringGrid3->setFocus();
+}
+
+void TForm1::materialButtonKeyDown(int &key, int) {
+    int dc = 0, dr = 0;
+    switch (key) {
+    case ui::VK_LEFT: dc = -1; break;
+    case ui::VK_RIGHT: dc = 1; break;
+    case ui::VK_UP: dr = -1; break;
+    case ui::VK_DOWN: dr = 1; break;
+    default: return;
+    }
+    key = 0;
+    if (!Panel14->visible()) return;
+    StringGrid3->setFocus();
+    const int rows = StringGrid3->rowCount();
+    if (rows < 2) return;
+    StringGrid3->setCurrent(std::clamp(StringGrid3->col() + dc, 0, int(catalog::mcSubmit)),
+                            std::clamp(StringGrid3->row() + dr, 1, rows - 1));
 }
 
 void TForm1::loadMaterialList(const QString &path, int top) {

@@ -19,13 +19,20 @@ void TForm6::FormActivate() {
         CheckBox1->setChecked(flag == 1);
         appliedFlag_ = flag;
     }
+    // The unit is offered selected: a unit typed takes its place.
     if (Panel1->visible()) Button1->setFocus();
-    else ComboBox6->setFocus();
+    else ComboBox6->setFocusSelected();
 }
 
 void TForm6::ComboBox6Click() {
     setModalResult(ui::mrOk);
     if (!inModal()) close();
+}
+
+void TForm6::ComboBox6KeyPress(QChar &key) {
+    if (key != u'\r') return;
+    key = QChar();
+    ComboBox6Click();
 }
 
 void TForm6::Button1Click() {

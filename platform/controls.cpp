@@ -511,6 +511,12 @@ void Control::setFocus() {
     if (QWidget *w = widget()) w->setFocus(Qt::OtherFocusReason);
 }
 
+void Control::setFocusSelected() {
+    setFocus();
+    if (auto *e = dynamic_cast<Edit *>(this)) e->selectAll();
+    else if (auto *c = dynamic_cast<ComboBox *>(this)) c->selectAll();
+}
+
 bool Control::focused() const { return form && form->activeControl() == this; }
 
 void Control::repaint() {
@@ -541,9 +547,14 @@ Button::Button(const QString &name) : Control(name) {}
 QWidget *Button::makeWidget() {
     auto *b = new QPushButton;
     b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::StrongFocus);
+    b->setFocusPolicy(focusOnClick_ ? Qt::StrongFocus : Qt::TabFocus);
     QObject::connect(b, &QPushButton::clicked, b, [this] { dispatch([this] { click(); }); });
     return b;
+}
+
+void Button::setFocusOnClick(bool b) {
+    focusOnClick_ = b;
+    if (widget_) widget_->setFocusPolicy(b ? Qt::StrongFocus : Qt::TabFocus);
 }
 
 void Button::fillWidget() {
@@ -785,6 +796,13 @@ void Edit::setMaxLength(int n) {
     storeText();
 }
 void Edit::selectAll() { static_cast<QLineEdit *>(widget())->selectAll(); }
+QString Edit::keyedText() const {
+    if (!widget_) return text_;
+    const auto *e = static_cast<const QLineEdit *>(widget_);
+    if (!e->hasSelectedText()) return e->text();
+    return QString(e->text()).remove(e->selectionStart(), e->selectedText().size());
+}
+
 int Edit::selStart() const { return static_cast<QLineEdit *>(widget())->cursorPosition(); }
 void Edit::setSelStart(int n) { static_cast<QLineEdit *>(widget())->setCursorPosition(n); }
 
@@ -798,8 +816,10 @@ void Edit::typeChar(QChar c) {
     auto *e = static_cast<QLineEdit *>(widget());
     if (c == '\r' || c == '\x1b' || c == '\t') return;
     if (readOnly()) return;
-    // The digits-only style takes typed digits only (ASCII '0'-'9').
-    if (numbersOnly_ && c != '\b' && !(c >= '0' && c <= '9')) return;
+    // The digits-only style takes typed digits only (ASCII '0'-'9'); the
+    // decimal style one point besides.
+    const bool point = decimal_ && c == '.' && !keyedText().contains(u'.');
+    if (numbersOnly_ && c != '\b' && !(c >= '0' && c <= '9') && !point) return;
     QString before = e->text();
     {
         QSignalBlocker b(e);
@@ -1042,6 +1062,10 @@ int ComboBox::itemIndex() const { return items_.indexOf(text()); }
 void ComboBox::setItemIndex(int i) {
     if (i >= 0 && i < items_.size()) setText(items_[i]);
     else setText(QString());
+}
+
+void ComboBox::selectAll() {
+    if (auto *c = static_cast<QComboBox *>(widget()); c && c->lineEdit()) c->lineEdit()->selectAll();
 }
 
 void ComboBox::userChanged() {

@@ -152,6 +152,11 @@ public:
     void bringToFront();
     void sendToBack();
     void setFocus();
+    // The focus, with the field's text selected, so that the first key typed
+    // takes its place: how a field reached by the keyboard (Tab, the Enter
+    // of the field before it) is entered. A control without a text is
+    // focused only.
+    void setFocusSelected();
     bool focused() const;
     void repaint();
     void invalidate() { repaint(); }
@@ -236,10 +241,18 @@ class Button : public Control {
 public:
     explicit Button(const QString &name);
     void setCaption(const QString &s) override;
+    // Whether a click with the mouse gives the button the focus (the
+    // default); without it the focus stays where it was, and only Tab
+    // reaches the button (the keys of a pad, typed with the mouse, leave
+    // the keyboard where it was).
+    void setFocusOnClick(bool b);
 
 protected:
     QWidget *makeWidget() override;
     void fillWidget() override;
+
+private:
+    bool focusOnClick_ = true;
 };
 
 class Label : public Control {
@@ -311,6 +324,16 @@ public:
         if (b) setDirectInput(true);
     }
     bool numbersOnly() const { return numbersOnly_; }
+    // A digits-only field for a decimal: it also takes one typed decimal
+    // point, where the text a key meets (see keyedText()) has none yet.
+    void setDecimal(bool b) {
+        decimal_ = b;
+        if (b) setNumbersOnly(true);
+    }
+    bool decimal() const { return decimal_; }
+    // The text a typed key meets: the field's text without its selected
+    // part, which the key replaces.
+    QString keyedText() const;
     bool readOnly() const;
     void setReadOnly(bool b);
     int maxLength() const;
@@ -343,7 +366,7 @@ private:
     // then `before` is put back and the refusal told.
     bool refused(QLineEdit *e, const QString &before);
     QString kept_; // the text before the user's edit (see refuses)
-    bool rightAligned_ = false, aligned_ = false, numbersOnly_ = false, readOnly_ = false;
+    bool rightAligned_ = false, aligned_ = false, numbersOnly_ = false, decimal_ = false, readOnly_ = false;
     int maxLength_ = 32767;
     QString text_; // before the widget is made
 };
@@ -412,6 +435,8 @@ public:
     Handler onChange, onSelect;
     // Texts the box refuses as the user types or pastes them, as Edit::refuses.
     std::function<QString(const QString &)> refuses;
+    // Selects the whole text of the field (a closed list has none).
+    void selectAll();
     // Simulates the user picking an entry: text, change, click/select.
     void pick(int index);
     void typeText(const QString &s);

@@ -677,6 +677,8 @@ QList<Control *> Form::tabStops() const {
     return out;
 }
 
+void Form::setClicksKeepFocus(bool b) { scroll_->setFocusPolicy(b ? Qt::NoFocus : Qt::StrongFocus); }
+
 Control *Form::focusedControl() const {
     // A control's widget carries the control's name.
     for (QWidget *w = window_->focusWidget(); w && w != client_; w = w->parentWidget())

@@ -205,6 +205,10 @@ public:
     void keepFocusUncovered(const Control *raised);
     // The control whose widget holds the focus of this window (nullptr: none).
     Control *focusedControl() const;
+    // Whether a click on the window's background, a label or a panel leaves
+    // the focus where it is (a pad whose keys hold the keyboard); by default
+    // the window's area takes it.
+    void setClicksKeepFocus(bool b);
 
 private:
     void focusStop(Control *c, bool bringIntoView = true);

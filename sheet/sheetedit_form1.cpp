@@ -8,6 +8,7 @@
 
 #include "app/forms.h"
 #include "model/line.h"
+#include "model/workitems.h"
 #include "sheet/sheetedit.h"
 #include "model/change.h"
 
@@ -86,8 +87,14 @@ void TForm1::StringGrid6DblClick() {
     if (row >= 1 && row <= tree_count) {
         if (ux6 == 11) settle(*this, sheetedit::itemQuantity(row, keypadEntry(false)));
         if (ux6 == 13) {
+            // The dialog offers the item's unit; the unit it holds when it
+            // closes, picked or typed (and the window closed), is the item's.
+            const QString unit =
+                row < int(doc.items.size()) ? doc.items[size_t(row)].value(WorkItem::SheetUnit) : QString();
             Form6->Panel1->hide();
-            if (Form6->showModal() == ui::mrOk) applyChange(sheetedit::itemUnit(row, Form6->ComboBox6->text()));
+            Form6->ComboBox6->setText(unit);
+            Form6->showModal();
+            if (Form6->ComboBox6->text() != unit) applyChange(sheetedit::itemUnit(row, Form6->ComboBox6->text()));
         }
         const int heading = sheetedit::sectionHeading(g.rows(), tree_count, cell(0, row));
         if (heading > 0) {

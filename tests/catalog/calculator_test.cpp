@@ -372,3 +372,39 @@ TEST(CalculatorWindow, InputLayoutKeepsTheDisplayWhole) {
     EXPECT_EQ(dentakukun->Button107->top(), 279);
     EXPECT_EQ(dentakukun->Button107->height(), 70);
 }
+
+// Backspace takes back what was typed of the number being entered, and what
+// "入力" hands back is nothing as long as nothing was entered.
+TEST(Calculator, BackspaceAndWhatInputHandsBack) {
+    struct Case {
+        const char *keys; // "BS" is Backspace
+        const char *display;
+        int st;
+        const char *input; // what 入力 hands back
+    };
+    const Case cases[] = {
+        {"", "0", 0, ""},          // untouched
+        {"0", "0", 1, "0"},        // a 0 typed is entered
+        {"1 2 3 BS", "12", 1, "12"},
+        {"1 . 5 BS", "1.", 2, "1."},
+        {"1 . 5 BS BS", "1", 1, "1"},
+        {"7 BS", "0", 0, ""},      // typed and taken back: nothing entered
+        {". BS BS", "0", 0, ""},
+        {"8 + 1 2 BS", "1", 4, "1"},
+        {"8 + 1 BS", "0", 3, "0"}, // the operator waits for its operand again
+        {"8 + 1 BS 2 =", "10", 6, "10"},
+        {"2 x 3 = BS", "6", 6, "6"}, // a result is not typed: nothing to take back
+        {"5 C", "0", 0, ""},
+        {"5 C in", "5.5", 0, "5.5"}, // a figure the tax key computed is entered
+    };
+    for (const Case &t : cases) {
+        calc::Calculator c;
+        for (const QString &k : keys(t.keys)) {
+            if (k == "BS") c.backspace();
+            else play(c, {k});
+        }
+        EXPECT_EQ(c.display, QString::fromUtf8(t.display)) << t.keys;
+        EXPECT_EQ(c.st, t.st) << t.keys;
+        EXPECT_EQ(c.inputValue(), QString::fromUtf8(t.input)) << t.keys;
+    }
+}

@@ -385,7 +385,7 @@ TEST(EntryForm, TypedAndKeypadNumbersTakeThePlaceOfAStandIn) {
     const Case cases[] = {
         {"0", " ", false, "800", "0.3", "800", "0.3"}, {"0", " ", true, "800", ".5", "800", "0.5"},
         {"0", "0", false, "1500", "1.2", "1500", "1.2"}, {"0", "0", true, "20", "0.25", "20", "0.25"},
-        {"35", "2", false, "0", "5", "350", "25"}, // no stand-in: the keys go after the text
+        {"35", "2", false, "48", "5", "48", "5"}, // reached by Enter: the keys take the text's place
         // "0" then a digit in the factor is a decimal, the digit kept.
         {"0", "", false, "700", "05", "700", "0.5"}, {"0", " ", false, "700", "005", "700", "0.05"},
         {"0", "", true, "700", "05", "700", "0.5"},

@@ -140,3 +140,38 @@ TEST(Keyboard, TheKeypadTypesIntoTheFieldTabReached) {
     EXPECT_TRUE(factorMarked);
     EXPECT_TRUE(factor.endsWith(".7")) << factor.toStdString();
 }
+
+// After a category button is pressed the arrows move among the materials and
+// Enter picks one: neither goes on to the buttons of the list panel
+// (「材料設定」 and its edit mode least of all).
+TEST(Keyboard, ArrowsAndEnterStayAmongTheMaterialsAfterACategoryButton) {
+    Catalog c;
+    catkit::openList(c, {material({"101", "01", "01", "01", "キュービクルA", "300kVA", " ", "面", "100"}),
+                         material({"101", "01", "01", "02", "キュービクルB", "500kVA", " ", "面", "200"}),
+                         material({"101", "01", "01", "03", "キュービクルC", "750kVA", " ", "面", "300"})});
+    kit::activate(*Form1);
+    QTest::mouseClick(Form1->Button21->widget(), Qt::LeftButton); // the category's button: its list again
+    kit::pressKey(Qt::Key_Up);
+    EXPECT_EQ(kit::focusedName(*Form1), "StringGrid3");
+    QString picked;
+    c.app.script.onModal("TForm2", [&](ui::Form &) {
+        picked = Form2->ComboBox5->text();
+        return ui::mrCancel;
+    });
+    kit::pressKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(picked, "キュービクルB"); // the list starts on its last row
+    EXPECT_EQ(Form1->Button42->caption(), QStringLiteral("材料設定"));
+    EXPECT_FALSE(Form1->materialSettingsMode());
+
+    // A category button reached by Tab hands its arrows to the list too.
+    catkit::openList(c, {material({"101", "01", "01", "01", "キュービクルA", "300kVA", " ", "面", "100"}),
+                         material({"101", "01", "01", "02", "キュービクルB", "500kVA", " ", "面", "200"})});
+    kit::activate(*Form1);
+    for (int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+        Form1->StringGrid3->setCurrent(5, 2);
+        Form1->Button21->setFocus();
+        kit::pressKey(key);
+        EXPECT_EQ(kit::focusedName(*Form1), "StringGrid3") << key;
+    }
+    EXPECT_EQ(Form1->Button42->caption(), QStringLiteral("材料設定"));
+}
