@@ -30,19 +30,6 @@ void appendWrite(std::vector<CellWrite> &out, const std::vector<QStringList> &ro
     if (col < r.size() && r.at(col) != text) out.push_back({col, row, text});
 }
 
-Change lineDeletion(int row, int count, int gridRows) {
-    Change c;
-    c.removedLines = {row};
-    // A row the grid does not hold deletes nothing.
-    const int left = row < gridRows ? count - 1 : count;
-    c.lineGridRows = left + 2;
-    c.marksUnsaved = true;
-    c.save = left == 0 ? SaveButton::Disable : SaveButton::Keep;
-    c.recalc = Recalc::Never;
-    c.refresh = Refresh::None;
-    return c;
-}
-
 Change lineDeletions(const std::vector<int> &rows, int count, int gridRows) {
     Change c;
     c.removedLines.assign(rows.rbegin(), rows.rend());
@@ -56,5 +43,7 @@ Change lineDeletions(const std::vector<int> &rows, int count, int gridRows) {
     c.refresh = Refresh::None;
     return c;
 }
+
+Change lineDeletion(int row, int count, int gridRows) { return lineDeletions({row}, count, gridRows); }
 
 } // namespace est
