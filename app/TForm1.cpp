@@ -1,17 +1,98 @@
 #include "app/TForm1.h"
 
+#include "model/conditions.h"
+#include "model/line.h"
+#include "model/workitems.h"
+
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+// The stores of the document that a grid shows read-only.
+enum class Shown { Lines, Items, Conditions };
+
+const model::Rows &rowsOf(const est::Document &doc, Shown s) {
+    return s == Shown::Lines ? doc.lines : s == Shown::Items ? doc.items : doc.conditions;
+}
+
+int widthOf(Shown s) {
+    return s == Shown::Lines ? line::ColumnCount : s == Shown::Items ? WorkItem::Columns : conditions::kTextCol + 1;
+}
+
+std::optional<QStringList> &titlesOf(est::Change &c, Shown s) {
+    return s == Shown::Lines ? c.lineTitles : s == Shown::Items ? c.itemTitles : c.conditionTitles;
+}
+
+// The change a cell typed into a grid (or written through it as the user's
+// edit) makes: the cell of its store; in row 0 the title row with that cell.
+est::Change cellEdit(const est::Document &doc, Shown s, int col, int row, const QString &text) {
+    est::Change c;
+    if (row == 0) {
+        const model::Rows &rows = rowsOf(doc, s);
+        QStringList titles = rows.empty() ? QStringList() : rows.front();
+        if (titles.size() < widthOf(s)) titles.resize(widthOf(s));
+        if (col < titles.size()) titles[col] = text;
+        titlesOf(c, s) = titles;
+    } else if (s == Shown::Lines) {
+        c.line(col, row, text);
+    } else if (s == Shown::Items) {
+        c.item(col, row, text);
+    } else {
+        c.condition(col, row, text);
+    }
+    return c;
+}
+
+// The change of a whole row replaced through a grid.
+est::Change rowEdit(Shown s, int row, const QStringList &cells) {
+    est::Change c;
+    if (row == 0) titlesOf(c, s) = cells;
+    else if (s == Shown::Lines) c.lineRow(row, cells);
+    else if (s == Shown::Items) c.itemRow(row, cells);
+    else
+        for (int col = 0; col < widthOf(s); ++col) c.condition(col, row, cells.value(col));
+    return c;
+}
+
+// The change of the row count of a store set through its grid.
+est::Change rowCountEdit(Shown s, int rows) {
+    est::Change c;
+    (s == Shown::Lines ? c.lineGridRows : s == Shown::Items ? c.itemGridRows : c.conditionRows) = rows;
+    return c;
+}
+
+// Grid `g` shows store `s` of the document; what is typed into it or written
+// through it reaches the document as a change, and nothing follows it (as a
+// cell typed into a grid: no line repriced, no view rebuilt, the estimate's
+// unsaved mark and its figures left as they are).
+void showRowsOf(TForm1 &f, ui::StringGrid *g, Shown s) {
+    g->showRows(rowsOf(f.doc, s));
+    auto edit = [&f](est::Change c) {
+        c.writesFigures = false;
+        f.applyChange(c.withoutSteps(), true);
+    };
+    g->onCellEdited = [&f, s, edit](int col, int row, const QString &text) {
+        edit(cellEdit(f.doc, s, col, row, text));
+    };
+    g->onRowEdited = [s, edit](int row, const QStringList &cells) { edit(rowEdit(s, row, cells)); };
+    g->onRowCountEdited = [s, edit](int rows) { edit(rowCountEdit(s, rows)); };
+}
+
+} // namespace
 
 TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINの箱")) {
 #define C CREATE_CONTROL
 #include "app/form1/controls.def"
 #undef C
-    StringGrid1->showStore(doc.lines);
-    // The grid's own writes into the lines give them new revisions, as the
-    // document's writes do.
-    StringGrid1->onStoreWritten = [this](int first, int last) { est::touchLines(doc, first, last); };
-    StringGrid7->showStore(doc.items);
-    StringGrid8->showStore(doc.conditions);
+    // The document starts with the rows the grids that show it are designed with.
+    est::Change designed;
+    designed.lineGridRows = StringGrid1->rowCount();
+    designed.itemGridRows = StringGrid7->rowCount();
+    designed.conditionRows = StringGrid8->rowCount();
+    est::apply(doc, designed);
+    showRowsOf(*this, StringGrid1, Shown::Lines);
+    showRowsOf(*this, StringGrid7, Shown::Items);
+    showRowsOf(*this, StringGrid8, Shown::Conditions);
     StringGrid6->showStore(doc.sheet.rows);
     bindHeader();
     bindEvents();

@@ -298,7 +298,7 @@ void TForm2::Button24Click() {
     Edit23->setText(QStringLiteral("注釈行"));
     Edit23->setFontColor(kRed);
     const int row = Form1 ? Form1->nodrow : 0;
-    Edit5->setText(line::serialFor(row, Form1 ? Form1->StringGrid7->cell(16, row) : QString()));
+    Edit5->setText(line::serialFor(row, Form1 ? model::cellAt(Form1->doc.items, 16, row) : QString()));
     for (ui::Control *c : std::initializer_list<ui::Control *>{Edit7, Edit8, Edit9, ComboBox6, Edit11, Edit12, Edit13,
                                                                Edit14, Edit15, Edit16, Edit17, Edit18})
         c->setText(QString());

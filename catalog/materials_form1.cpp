@@ -282,7 +282,7 @@ void TForm1::pickMaterial(int R) {
 
     QString serial = QStringLiteral("0000");
     if (g->cell(mcName, R) == unregisteredName())
-        serial = unregisteredSerial(nodrow, StringGrid7->cell(WorkItem::UnregisteredNo, nodrow));
+        serial = unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow));
     // The entry form's fields, in this order.
     const std::pair<const char *, QString> fields[] = {
         {"Edit21", QString::number(st1count + 1)},
@@ -339,7 +339,7 @@ void TForm1::pickUnregistered(int R) {
     setFormField("Edit2", g->cell(mcO, R));
     setFormField("Edit3", g->cell(mcD, R));
     setFormField("Edit4", g->cell(mcE, R));
-    setFormField("Edit5", unregisteredSerial(nodrow, StringGrid7->cell(WorkItem::UnregisteredNo, nodrow)));
+    setFormField("Edit5", unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow)));
     setFormField("ComboBox5", unregisteredName());
     setFormField("Edit7", QString());
     setFormField("Edit8", QString());

@@ -48,7 +48,6 @@ struct RateFields {
 
 void TForm2::Button14Click() {
     TForm1 &m = *Form1;
-    ui::StringGrid &g1 = *m.StringGrid1;
 
     // ---- rates mode -----------------------------------------------------------
     if (Panel32->visible()) {
@@ -111,10 +110,10 @@ void TForm2::Button14Click() {
     entry.edit = editsLine;
 
     reg::Estimate est;
-    est.lines = &g1.rows();
+    est.lines = &m.doc.lines;
     est.count = m.st1count;
-    est.gridRows = g1.rowCount();
-    est.items = &m.StringGrid7->rows();
+    est.gridRows = int(m.doc.lines.size());
+    est.items = &m.doc.items;
     est.treeCount = m.tree_count;
     est.nodrow = m.nodrow;
     est.decimals = Form1->doc.header.fractionalQuantity;
@@ -206,11 +205,11 @@ void TForm2::Button14Click() {
                                                 "数量は整数で入力してください。"));
                 return;
             }
-            const QString like = g1.cell(line::Qty, *likeRow);
+            const QString like = model::cellAt(m.doc.lines, line::Qty, *likeRow);
             if (!txt::parseInt(like).has_value()) {
                 refuse(quantity, QStringLiteral("数量を整数に変換できません。数量を足す同じ材料の行（No.") +
-                                     g1.cell(line::No, *likeRow) + QStringLiteral("）の数量「") + like +
-                                     QStringLiteral("」が整数ではありません。"));
+                                     model::cellAt(m.doc.lines, line::No, *likeRow) + QStringLiteral("）の数量「") +
+                                     like + QStringLiteral("」が整数ではありません。"));
                 return;
             }
         }

@@ -119,7 +119,7 @@ void TForm4::Button4Click() {
     StringGrid1->setRowCount(m.st1count + 2);
     m.Button47Click(); // the open estimate is put in code order first
     for (int r = 1; r <= m.st1count; ++r)
-        StringGrid2->setRowCells(r, stock::fromEstimateLine(m.StringGrid1->rowCells(r)));
+        StringGrid2->setRowCells(r, stock::fromEstimateLine(model::rowAt(m.doc.lines, r, line::ColumnCount)));
     StringGrid2->setRowCells(m.st1count + 1, QStringList());
     ComboBox1->clearItems();
     ComboBox1->setText(stock::kAllItems);
@@ -223,8 +223,6 @@ void TForm4::StringGrid1MouseMove(int, int, int y) {
 void TForm4::Button2Click() {
     TForm1 &m = *Form1;
     ui::StringGrid &g = *StringGrid1;
-    ui::StringGrid &g1 = *m.StringGrid1;
-    ui::StringGrid &g7 = *m.StringGrid7;
 
     std::vector<int> markedRows;
     stock::Rows marked;
@@ -242,12 +240,12 @@ void TForm4::Button2Click() {
     offerMarkAll(true);
 
     stock::Target t;
-    t.lines = g1.rows();
+    t.lines = m.doc.lines;
     t.count = m.st1count;
     t.item = m.koumokumei;
     t.itemRow = m.nodrow;
-    t.itemCode = g7.cell(WorkItem::Code, m.nodrow);
-    t.counter = g7.cell(WorkItem::UnregisteredNo, m.nodrow);
+    t.itemCode = model::cellAt(m.doc.items, WorkItem::Code, m.nodrow);
+    t.counter = model::cellAt(m.doc.items, WorkItem::UnregisteredNo, m.nodrow);
     const stock::Registered done = stock::registerLines(t, marked); // throws before anything changed
 
     est::Change change;

@@ -104,7 +104,7 @@ void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
     } else {
         std::vector<QStringList> items;
         items.reserve(est.items.size() + 1);
-        items.push_back(f.StringGrid7->rowCells(0));
+        items.push_back(model::rowAt(f.doc.items, 0, WorkItem::Columns));
         items.insert(items.end(), est.items.begin(), est.items.end());
         told = f.sheetFiguresBeyondBounds(priced, int(priced.size()) - 1, items, f.doc.header, f.doc.settings, &est);
     }
@@ -132,11 +132,11 @@ kas::Snapshot files::estimateSnapshot(TForm1 &f) {
     s.verj = f.verj;
     s.curitu = f.Curitu;
     s.copperManual = Form6.exists() ? Form6->CheckBox1->checked() : f.doc.settings.copperManual;
-    s.conditions = &f.StringGrid8->rows();
+    s.conditions = &f.doc.conditions;
     s.items = &f.doc.items;
-    s.itemRows = std::max(0, f.StringGrid7->rowCount() - 1);
+    s.itemRows = std::max(0, int(f.doc.items.size()) - 1);
     s.lines = &f.doc.lines;
-    s.lineCount = std::min(f.st1count, std::max(0, f.StringGrid1->rowCount() - 1));
+    s.lineCount = std::min(f.st1count, std::max(0, int(f.doc.lines.size()) - 1));
     return s;
 }
 
@@ -199,8 +199,9 @@ namespace {
 // count shown, the repricing, the views) is the load's, which runs its own.
 void write(TForm1 &f, const est::Change &c) {
     est::apply(f.doc, c);
-    f.StringGrid1->ownerWrote();
-    if (c.changesItems()) f.StringGrid7->cellsChanged();
+    f.StringGrid1->rowsChanged();
+    if (c.changesItems()) f.StringGrid7->rowsChanged();
+    if (c.changesConditions()) f.StringGrid8->rowsChanged();
 }
 
 // One field of the header as the file gives it, shown by its control (a
@@ -252,12 +253,15 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
                 break;
             }
             break;
-        case Action::Conditions:
-            for (int k = 0; k < kas::Conditions; ++k) {
-                f.StringGrid8->setCell(conditions::kMarkCol, k + 1, est.conditions[size_t(k)][0]);
-                f.StringGrid8->setCell(conditions::kTextCol, k + 1, est.conditions[size_t(k)][1]);
+        case Action::Conditions: {
+            est::Change list;
+            for (int k = 0; k < kas::Conditions && k + 1 < int(f.doc.conditions.size()); ++k) {
+                list.condition(conditions::kMarkCol, k + 1, est.conditions[size_t(k)][0]);
+                list.condition(conditions::kTextCol, k + 1, est.conditions[size_t(k)][1]);
             }
+            write(f, list);
             break;
+        }
         case Action::Caption:
             f.setCaption(f.doc.header.project + f.doc.header.projectLine2 + QStringLiteral(" / ") + f.FormName +
                          (f.verj != 0 ? f.sverj : QString()));
@@ -268,12 +272,12 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     // The work items and the lines of the file, whole: the lines move in.
     const int count = int(est.lines.size());
     est::replace(f.doc, kas::loadedDocument(est, f.doc.items, f.tree_count));
-    f.StringGrid1->ownerWrote();
-    f.StringGrid7->cellsChanged();
+    f.StringGrid1->rowsChanged();
+    f.StringGrid7->rowsChanged();
 
     // The current work item.
     const int current = kas::currentItemRow(est.items, f.tree_count);
-    f.koumokumei = current > 0 ? f.StringGrid7->cell(WorkItem::Name, current) : QString();
+    f.koumokumei = current > 0 ? model::cellAt(f.doc.items, WorkItem::Name, current) : QString();
     f.showItemLabel(f.koumokumei);
     f.nodrow = current;
     f.labelItemRow = current;

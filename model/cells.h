@@ -24,6 +24,14 @@ inline const QString &cellAt(const Rows &rows, int col, int row) {
     return col < r.size() ? r.at(col) : kNoCell;
 }
 
+// Row `row` of a store with at least `width` cells, as a grid showing the
+// store reads it (a row outside the store: `width` empty cells).
+inline QStringList rowAt(const Rows &rows, int row, int width) {
+    QStringList cells = row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : QStringList();
+    if (cells.size() < width) cells.resize(width);
+    return cells;
+}
+
 // The cells of one row of a store, read as cellAt reads them, for a pass that
 // reads many cells of a row; it stands until the store changes.
 class RowCells {

@@ -105,6 +105,11 @@ struct Change {
     std::optional<int> itemCount;         // the new tree_count
     std::optional<int> itemGridRows;      // the row count of the work-item store after the writes
     std::optional<QStringList> itemTitles; // row 0 of the work items, the titles: every cell replaced
+    // Cells of the conditions list (conditions:: columns, rows 1..), in
+    // order; its row count and title row (row 0) likewise.
+    std::vector<CellWrite> conditions;
+    std::optional<int> conditionRows;
+    std::optional<QStringList> conditionTitles;
     std::vector<SettingWrite> settings;   // in order
     std::vector<HeaderWrite> header;      // fields of the header, in order
     bool marksUnsaved = false;            // sets kidou
@@ -135,6 +140,10 @@ struct Change {
         itemRows.push_back({row, cells});
         return *this;
     }
+    Change &condition(int col, int row, const QString &text) {
+        conditions.push_back({col, row, text});
+        return *this;
+    }
     // A text field of the header.
     Change &set(HeaderField f, const QString &text) {
         header.push_back({f, text});
@@ -154,9 +163,11 @@ struct Change {
         return !removedItems.empty() || !itemOrder.empty() || !itemRows.empty() || !items.empty() ||
                itemCount.has_value() || itemGridRows.has_value() || itemTitles.has_value();
     }
+    // True when the change writes the conditions list.
+    bool changesConditions() const { return !conditions.empty() || conditionRows || conditionTitles; }
     bool empty() const {
-        return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && settings.empty() &&
-               header.empty() && !marksUnsaved;
+        return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && !changesConditions() &&
+               settings.empty() && header.empty() && !marksUnsaved;
     }
     // Nothing follows the change: the save button is kept, no line is
     // repriced and no view refreshed (the caller runs what it needs).

@@ -1,5 +1,6 @@
 #include "model/document.h"
 
+#include "model/conditions.h"
 #include "model/line.h"
 #include "model/pricing.h"
 #include "model/workitems.h"
@@ -170,9 +171,9 @@ void removeLines(Document &doc, const std::vector<int> &rows) {
 
 Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     Applied done;
-    auto touch = [&doc](int row) { touchLines(doc, row, row); };
+    auto touch = [&doc](int row) { renew(doc, row, row, true); };
     auto touchCell = [&doc](int row, int col) { renew(doc, row, row, pricing::pricedColumn(col)); };
-    touchLines(doc, int(doc.lines.size())); // the revisions follow the rows first
+    renew(doc, int(doc.lines.size()), -1, true); // the revisions follow the rows first
     if (removedTogether(doc, c.removedLines)) {
         removeLines(doc, c.removedLines);
     } else {
@@ -195,7 +196,7 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
         writeRow(doc.lines, 0, *c.lineTitles, line::ColumnCount);
         touch(0);
     }
-    touchLines(doc, int(doc.lines.size())); // rows added or gone at the end
+    renew(doc, int(doc.lines.size()), -1, true); // rows added or gone at the end
 
     for (int row : c.removedItems) removeRow(doc.items, row);
     if (isOrder(c.itemOrder, doc.items.size())) reorder(doc.items, c.itemOrder);
@@ -204,6 +205,11 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     if (c.itemCount) doc.itemCount = *c.itemCount;
     if (c.itemGridRows) setRowCount(doc.items, *c.itemGridRows, WorkItem::Columns);
     if (c.itemTitles) writeRow(doc.items, 0, *c.itemTitles, WorkItem::Columns);
+
+    constexpr int conditionWidth = conditions::kTextCol + 1;
+    writeCells(doc.conditions, c.conditions, conditionWidth, [](int, int) {});
+    if (c.conditionRows) setRowCount(doc.conditions, *c.conditionRows, conditionWidth);
+    if (c.conditionTitles) writeRow(doc.conditions, 0, *c.conditionTitles, conditionWidth);
 
     for (const HeaderWrite &w : c.header) {
         write(doc.header, w);
@@ -214,6 +220,7 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     done.lines = c.changesLines();
     done.lineCount = c.lineCount.has_value() || !c.removedLines.empty();
     done.items = c.changesItems();
+    done.conditions = c.changesConditions();
     return done;
 }
 
@@ -224,9 +231,18 @@ void replace(Document &doc, Document &&loaded) {
     doc.itemCount = loaded.itemCount;
     doc.lineRevisions.clear();
     doc.pricingRevisions.clear();
-    touchLines(doc);
+    renew(doc, 0, -1, true);
 }
 
-void touchLines(Document &doc, int first, int last) { renew(doc, first, last, true); }
+void lineWritten(Document &doc, int row) {
+    const size_t rows = doc.lines.size();
+    if (row >= 0 && size_t(row) < rows && doc.lineRevisions.size() == rows && doc.pricingRevisions.size() == rows) {
+        const uint64_t revision = ++doc.revision;
+        doc.lineRevisions[size_t(row)] = revision;
+        doc.pricingRevisions[size_t(row)] = revision;
+    } else {
+        renew(doc, row, row, true);
+    }
+}
 
 } // namespace est

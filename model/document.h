@@ -3,9 +3,11 @@
 // counts, its conditions list and its typed settings. The main window owns
 // one (TForm1::doc); StringGrid1 shows its lines, StringGrid7 its work items,
 // StringGrid8 its conditions and StringGrid6 its estimate sheet, so a grid's
-// cells are the document's; the header's controls show its header. A change reaches the document through
-// apply(), the one writer of a change's lines, work items, header fields and
-// settings.
+// cells are the document's; the header's controls show its header. The line,
+// work-item and conditions grids only show their rows: a cell typed into
+// them becomes a change. A change reaches the document through apply(), the
+// one writer of a change's lines, work items, conditions, header fields and
+// settings; the load replaces the lines and work items whole (replace()).
 //
 // Qt Core only.
 
@@ -72,6 +74,7 @@ struct Applied {
     bool lines = false;     // lines deleted, moved, rows or cells written, or the count set
     bool lineCount = false; // the line count set or lines deleted
     bool items = false;     // work items deleted, moved, rows, cells or titles written, the count or rows set
+    bool conditions = false;         // cells, titles or the row count of the conditions list written
     std::vector<HeaderField> header; // the fields of the header written, in order
 };
 
@@ -86,8 +89,8 @@ enum class LineCells { Write, LeaveToCaller };
 // count of the line store and the title row; then the work items alike: the
 // deleted rows go (the rows below move up, the last row is left empty), the
 // order, the whole rows, the cells, the count, the row count of the store and
-// the title row; then the fields of the header, in order; last the settings,
-// in order.
+// the title row; then the conditions list's cells, row count and title row;
+// then the fields of the header, in order; last the settings, in order.
 // A row or cell beyond the store grows it with empty rows of the store's
 // width; a cell in row 0, before column 0 or past the width is left alone; an
 // order that is not a permutation of rows the store holds is left alone.
@@ -99,26 +102,8 @@ enum class LineCells { Write, LeaveToCaller };
 // with their cells.
 Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCells::Write);
 
-// Rows first..last of the lines written (last -1: to the last row): each
-// takes a new revision, and the same new pricing revision. The revisions
-// follow the rows of `lines` first: rows added after the last one take new revisions and rows gone lose theirs.
-// Whoever writes doc.lines other than through apply() and replace() tells it
-// here (the line grid does, of every write into its store).
-void touchLines(Document &doc, int first = 0, int last = -1);
-// Row `row` of the lines written: touchLines(doc, row, row), at once where
-// the revisions reach the row.
-inline void touchLine(Document &doc, int row) {
-    const size_t rows = doc.lines.size();
-    if (row >= 0 && size_t(row) < rows && doc.lineRevisions.size() == rows && doc.pricingRevisions.size() == rows) {
-        const uint64_t revision = ++doc.revision;
-        doc.lineRevisions[size_t(row)] = revision;
-        doc.pricingRevisions[size_t(row)] = revision;
-    } else {
-        touchLines(doc, row, row);
-    }
-}
 // The revision of line row `row`; 0, which no write gives, for a row the
-// revisions do not reach (written without a word to touchLines).
+// revisions do not reach.
 inline uint64_t lineRevision(const Document &doc, int row) {
     return row >= 0 && size_t(row) < doc.lineRevisions.size() && doc.lineRevisions.size() == doc.lines.size()
                ? doc.lineRevisions[size_t(row)]

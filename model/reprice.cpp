@@ -1,6 +1,7 @@
 #include "model/reprice.h"
 
 #include "model/cells.h"
+#include "model/docwriters.h"
 #include "model/line.h"
 #include "model/workitems.h"
 #include "platform/numbers.h"
@@ -169,8 +170,6 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
     const int last = std::min<int>(doc.lineCount, int(rows.size()) - 1);
     if (last < 1) return out;
     out.ran = true;
-    // Rows written without a word to the document: all count as written.
-    if (doc.lineRevisions.size() != rows.size() || doc.pricingRevisions.size() != rows.size()) touchLines(doc);
 
     const QStringList ratesBefore = paintRates(doc);
     const unsigned change = memory.valid ? changes(memory, in, doc, ratesBefore) : Everything;
@@ -190,7 +189,7 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
             if (!txt::isBlank(doc.items[size_t(r)].at(WorkItem::PaintSubmit))) out.itemsWritten = true;
     };
     auto written = [&](int r) {
-        touchLine(doc, r);
+        lineWritten(doc, r);
         out.linesWritten = true;
     };
     int r = 1;

@@ -4,7 +4,7 @@
 // settings and the A-material rounding step, against the document's work
 // items. The pass writes the priced cells of the lines and the work items'
 // default painting rates into the document itself, and each line it writes
-// takes a new revision (est::touchLines). It returns what the window shows
+// takes a new revision (est::lineWritten). It returns what the window shows
 // of it: the step text, whether lines or work items were written, and what
 // stopped it.
 //

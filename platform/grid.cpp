@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -581,11 +582,12 @@ void StringGrid::layoutChanged() {
 void StringGrid::setRowCount(int n) {
     n = std::max(0, n);
     if (n == rows_) return;
-    const int before = int(store_->size());
+    if (shown_) {
+        if (onRowCountEdited) onRowCountEdited(n);
+        return;
+    }
     store_->resize(size_t(n));
     followStore();
-    if (n > before) written(before, n - 1);
-    else written(n, n); // rows cut, none written: the owner's account follows the store
 }
 
 void StringGrid::setColCount(int n) {
@@ -594,7 +596,6 @@ void StringGrid::setColCount(int n) {
     for (auto &r : *store_)
         if (r.size() != n) r.resize(n);
     cols_ = n;
-    written(0, -1);
     colWidths_.resize(n, 64);
     if (col_ >= cols_) col_ = std::max(0, cols_ - 1);
     layoutChanged();
@@ -603,13 +604,17 @@ void StringGrid::setColCount(int n) {
 QString StringGrid::cell(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return QString();
     // Read through a const row: a row shared with a copy stays shared.
-    return std::as_const((*store_)[size_t(row)])[col];
+    const QStringList &cells = std::as_const(*this).rows()[size_t(row)];
+    return col < cells.size() ? cells[col] : QString();
 }
 
 void StringGrid::setCell(int col, int row, const QString &s) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
+    if (shown_) {
+        if (onCellEdited) onCellEdited(col, row, s);
+        return;
+    }
     (*store_)[row][col] = s;
-    written(row, row);
     model_->refresh();
 }
 
@@ -618,6 +623,11 @@ QStringList StringGrid::rowCells(int row) const {
         QStringList e;
         for (int i = 0; i < cols_; ++i) e << QString();
         return e;
+    }
+    if (shown_) {
+        QStringList cells = (*shown_)[size_t(row)];
+        if (cells.size() < cols_) cells.resize(cols_);
+        return cells;
     }
     return (*store_)[row];
 }
@@ -628,8 +638,13 @@ void StringGrid::writeLeading(int row, const QStringList &cells) {
 
 void StringGrid::setRowCells(int row, const QStringList &cells) {
     if (row < 0 || row >= rows_) return;
+    if (shown_) {
+        QStringList all = cells.mid(0, cols_);
+        all.resize(cols_);
+        editRow(row, all);
+        return;
+    }
     for (int c = 0; c < cols_; ++c) (*store_)[row][c] = c < cells.size() ? cells[c] : QString();
-    written(row, row);
     model_->refresh();
 }
 
@@ -641,49 +656,78 @@ QStringList StringGrid::colCells(int col) const {
 
 void StringGrid::clearRow(int row) {
     if (row < 0 || row >= rows_) return;
+    if (shown_) {
+        editRow(row, QStringList(cols_));
+        return;
+    }
     for (auto &c : (*store_)[row]) c.clear();
-    written(row, row);
     model_->refresh();
 }
 
 void StringGrid::moveRow(int from, int to) {
     if (from < 0 || to < 0 || from >= rows_ || to >= rows_ || from == to) return;
+    if (shown_) {
+        // The rows between move by one, each replaced by its neighbour's cells.
+        std::vector<QStringList> moved;
+        const int lo = std::min(from, to), hi = std::max(from, to);
+        for (int r = lo; r <= hi; ++r) moved.push_back(rowCells(r));
+        if (from < to) std::rotate(moved.begin(), moved.begin() + 1, moved.end());
+        else std::rotate(moved.rbegin(), moved.rbegin() + 1, moved.rend());
+        for (int r = lo; r <= hi; ++r) editRow(r, moved[size_t(r - lo)]);
+        return;
+    }
     QStringList r = (*store_)[from];
     store_->erase(store_->begin() + from);
     store_->insert(store_->begin() + to, r);
-    written(std::min(from, to), std::max(from, to));
     model_->refresh();
 }
 
 void StringGrid::swapRows(int a, int b) {
     if (a < 0 || b < 0 || a >= rows_ || b >= rows_) return;
+    if (shown_) {
+        const QStringList atA = rowCells(a), atB = rowCells(b);
+        editRow(a, atB);
+        editRow(b, atA);
+        return;
+    }
     std::swap((*store_)[a], (*store_)[b]);
-    written(a, a);
-    written(b, b);
     model_->refresh();
+}
+
+void StringGrid::editRow(int row, const QStringList &cells) {
+    if (onRowEdited) onRowEdited(row, cells);
+}
+
+std::vector<QStringList> &StringGrid::rows() {
+    if (shown_) own_ = *shown_; // a copy: see grid.h
+    return *store_;
 }
 
 void StringGrid::cellsChanged() {
-    ownerWrote();
-    written(0, -1);
-}
-
-void StringGrid::ownerWrote() {
     followStore();
     model_->refresh();
 }
+
+void StringGrid::rowsChanged() { cellsChanged(); }
 
 void StringGrid::showStore(std::vector<QStringList> &store) {
     if (&store == store_) return;
     store = std::move(*store_);
     store_ = &store;
     own_.clear();
-    written(0, -1);
+    model_->refresh();
+}
+
+void StringGrid::showRows(const std::vector<QStringList> &rows) {
+    shown_ = &rows;
+    store_ = &own_;
+    own_.clear();
+    followStore();
     model_->refresh();
 }
 
 void StringGrid::followStore() {
-    const int n = int(store_->size());
+    const int n = int(std::as_const(*this).rows().size());
     if (n == rows_) return;
     for (auto &r : *store_)
         if (r.size() < cols_) { // a short row grows to its size at once, with no room to spare

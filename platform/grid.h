@@ -1,5 +1,7 @@
 #pragma once
-// The string grid: a cell store first, a view second. Cells are texts; "" and
+// The string grid: a cell store first, a view second; or a read-only view of
+// rows owned elsewhere (showRows), whose writes go to their owner as edits.
+// Cells are texts; "" and
 // " " differ; reading outside the grid gives "", writing outside is ignored.
 // Row 0 is an ordinary row that is painted fixed when fixedRows is 1.
 // Column widths: > 0 normal, 0 zero width (the column stays addressable), -1
@@ -54,26 +56,39 @@ public:
     void clearRow(int row);
     void moveRow(int from, int to); // as the class library's grid does
     void swapRows(int a, int b);
-    // Quick access for rules: the store by row (row-major).
-    std::vector<QStringList> &rows() { return *store_; }
-    const std::vector<QStringList> &rows() const { return *store_; }
+    // Quick access for rules: the store by row (row-major). A grid that
+    // shows rows it does not own (showRows) gives a copy of them here: the
+    // copy is the grid's own and nothing written into it reaches the rows
+    // shown; read the rows' owner instead.
+    std::vector<QStringList> &rows();
+    const std::vector<QStringList> &rows() const { return shown_ ? *shown_ : *store_; }
     // Call after changing rows() directly; the row count follows the store's.
-    // Every row counts as written (onStoreWritten).
+    // A grid that shows rows: as rowsChanged().
     void cellsChanged();
-    // Call after the owner of the shown store (showStore) wrote it and took
-    // note of what it wrote itself: the view follows the store as after
-    // cellsChanged(), and onStoreWritten is not told.
-    void ownerWrote();
-    // Told of the grid's every write into its store, with the rows written
-    // (first..last; last -1: to the end of the store): a cell set or typed,
-    // whole rows, cleared or moved rows, rows added or cut by the counts,
-    // and cellsChanged() (every row). The owner of a shown store keeps its
-    // account of the writes by it.
-    std::function<void(int first, int last)> onStoreWritten;
     // The grid shows `store` from now on: its cells are the store's (the
     // grid's own cells move into it, replacing what it held). The store
     // outlives the grid.
     void showStore(std::vector<QStringList> &store);
+
+    // --- a read-only view of rows owned elsewhere
+    // The grid shows `rows` from now on and never writes them: its cells are
+    // theirs, its row count their count (cells a row lacks read as ""). The
+    // rows outlive the grid. A cell the user types, and every write through
+    // the cell functions (setCell, writeLeading, setRowCells, clearRow,
+    // moveRow, swapRows, setRowCount), goes to the owner as an edit below,
+    // within the grid's counts; the owner writes its rows and then calls
+    // rowsChanged(). Without the handler of an edit, the edit is dropped.
+    void showRows(const std::vector<QStringList> &rows);
+    bool showsRows() const { return shown_ != nullptr; }
+    // The view follows the rows shown after their owner changed them.
+    void rowsChanged();
+    // Cell (col, row) typed by the user or written by setCell as the user's edit.
+    std::function<void(int col, int row, const QString &text)> onCellEdited;
+    // Every cell of row `row` replaced by `cells` (colCount cells): a whole
+    // row set or cleared, or moved by moveRow or swapRows.
+    std::function<void(int row, const QStringList &cells)> onRowEdited;
+    // The row count set to `rows`.
+    std::function<void(int rows)> onRowCountEdited;
 
     // The colour of the fixed row (invalid: the default button face).
     QColor fixedColor;
@@ -184,12 +199,12 @@ private:
 
     // Rows whose size differs from rows_ (a store changed by its owner).
     void followStore();
-    void written(int first, int last) {
-        if (onStoreWritten) onStoreWritten(first, last);
-    }
+    // Row `row` of a grid that shows rows: the owner told to replace it.
+    void editRow(int row, const QStringList &cells);
 
     std::vector<QStringList> own_;
     std::vector<QStringList> *store_ = &own_; // the cells shown: own_ or an owner's
+    const std::vector<QStringList> *shown_ = nullptr; // rows shown read-only (showRows)
     int rows_ = 0, cols_ = 0;
     int fixedRows_ = 1;
     int keptCols_ = 0;

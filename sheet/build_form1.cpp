@@ -291,9 +291,9 @@ void TForm1::beginSheetBuild() {
 
 sheet::BuildInput TForm1::sheetBuildInput() {
     sheet::BuildInput in;
-    in.lines = &StringGrid1->rows();
+    in.lines = &doc.lines;
     in.lineCount = st1count;
-    in.items = &StringGrid7->rows();
+    in.items = &doc.items;
     in.settings = buildSettings(*this);
     in.options = sheet::breakdownOptions(doc.header);
     in.titles = StringGrid6->rowCells(0);
@@ -358,7 +358,7 @@ void TForm1::firstSheetBuild() {
         else built = sheet::build(in);
         whole = !built->usable() || built->totals.roundingReset ||
                 (carved && !sheet::sameFiguresInAnyOrder(*built, *in.lines, in.lineCount)) ||
-                !views::linesWithoutItem(StringGrid1->rows(), st1count).empty();
+                !views::linesWithoutItem(doc.lines, st1count).empty();
     }
     // The check notes lines found free of conflicts, which spares the next
     // build's check over the same lines.

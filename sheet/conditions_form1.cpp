@@ -5,7 +5,35 @@
 #include "app/forms.h"
 #include "model/conditions.h"
 
+#include "model/change.h"
+#include "model/document.h"
 #include "platform/services.h"
+
+namespace {
+
+// The conditions list as `edit` leaves a copy of it, written into the
+// document as one change (also where `edit` throws: what it filled before
+// stays filled). Nothing follows it.
+template <typename Edit>
+void editConditions(TForm1 &f, Edit edit) {
+    const conditions::Rows &now = f.doc.conditions;
+    conditions::Rows after = now;
+    auto write = [&] {
+        est::Change c;
+        est::appendCellChanges(c.conditions, now, after, 1, int(now.size()) - 1);
+        c.writesFigures = false;
+        if (!c.conditions.empty()) f.applyChange(c.withoutSteps(), true);
+    };
+    try {
+        edit(after);
+    } catch (...) {
+        write();
+        throw;
+    }
+    write();
+}
+
+} // namespace
 
 void TForm1::Button82Click() {
     Panel67->show();
@@ -25,11 +53,13 @@ void TForm1::StringGrid8MouseDown(ui::MouseButton, int, int x, int y) {
     // Marks are set by clicking only.
     StringGrid8->setEditing(false);
     if (r < 1 || r > conditions::kCount) return;
-    StringGrid8->setCell(c, r, conditions::clickedMark(StringGrid8->cell(c, r)));
+    editConditions(*this, [&](conditions::Rows &rows) {
+        model::setCellAt(rows, c, r, conditions::clickedMark(model::cellAt(rows, c, r)));
+    });
 }
 
 void TForm1::Button85Click() {
-    if (!conditions::canSave(StringGrid8->rows())) {
+    if (!conditions::canSave(doc.conditions)) {
         ui::svc().messageDlg(QStringLiteral("条件書に内容がありませんので基準値登録できません"), ui::DlgType::Warning,
                              {ui::mbYes});
         return;
@@ -40,24 +70,19 @@ void TForm1::Button85Click() {
         ui::DlgType::Information, {ui::mbYes, ui::mbNo});
     if (answer != ui::mbYes) return;
     ui::svc().playSound(strFilePath + QStringLiteral("SW06.wav"));
-    conditions::ConditionsFile::save(strFilePath + conditions::ConditionsFile::fileName(), StringGrid8->rows());
+    conditions::ConditionsFile::save(strFilePath + conditions::ConditionsFile::fileName(), doc.conditions);
 }
 
 void TForm1::Button86Click() {
     // Rows filled before a short file ends the load stay filled.
-    struct Repaint {
-        ui::StringGrid *g;
-        ~Repaint() { g->cellsChanged(); }
-    } repaint{StringGrid8};
-    conditions::ConditionsFile::load(strFilePath + conditions::ConditionsFile::fileName(), StringGrid8->rows());
+    const QString path = strFilePath + conditions::ConditionsFile::fileName();
+    editConditions(*this, [&](conditions::Rows &rows) { conditions::ConditionsFile::load(path, rows); });
 }
 
 void TForm1::Button87Click() {
-    conditions::clearMarks(StringGrid8->rows());
-    StringGrid8->cellsChanged();
+    editConditions(*this, [](conditions::Rows &rows) { conditions::clearMarks(rows); });
 }
 
 void TForm1::Button88Click() {
-    conditions::clearAll(StringGrid8->rows());
-    StringGrid8->cellsChanged();
+    editConditions(*this, [](conditions::Rows &rows) { conditions::clearAll(rows); });
 }

@@ -66,7 +66,7 @@ void TForm1::N28Click() {
         if (!n) return;
         // No empty row after the last line, but the grid keeps one row under
         // its title row.
-        est::Change change = est::lineDeletion(*n, st1count, StringGrid1->rowCount());
+        est::Change change = est::lineDeletion(*n, st1count, int(doc.lines.size()));
         change.lineGridRows = std::max(2, *change.lineGridRows - 1);
         // The input-order sort comes between the deletion and the rebuild.
         applyChange(change);
@@ -80,18 +80,18 @@ void TForm1::N28Click() {
     // An automatic row: clear the rate behind it, so that the rebuild drops it.
     const sheetpopup::RateClear rc = sheetpopup::rateClearFor(StringGrid6->cell(sheet::Name, r));
     Button47Click();
-    std::vector<QStringList> lines = StringGrid1->rows();
+    std::vector<QStringList> lines = doc.lines;
     if (rc.scope == sheetpopup::RateClear::Group) {
         if (const auto n = rowNumber(link, st1count))
-            sheetpopup::clearRates(lines, st1count, rc, StringGrid1->rowCells(*n), QString());
+            sheetpopup::clearRates(lines, st1count, rc, model::rowAt(doc.lines, *n, line::ColumnCount), QString());
     } else if (rc.scope == sheetpopup::RateClear::Item) {
         if (const auto w = rowNumber(link, tree_count)) {
-            const QString item = StringGrid7->cell(WorkItem::Name, *w);
+            const QString item = model::cellAt(doc.items, WorkItem::Name, *w);
             if (!txt::isBlank(item)) sheetpopup::clearRates(lines, st1count, rc, {}, item);
         }
     }
     // Clearing a rate does not mark the estimate unsaved.
-    est::Change change = est::cellChanges(StringGrid1->rows(), lines, st1count);
+    est::Change change = est::cellChanges(doc.lines, lines, st1count);
     change.recalc = est::Recalc::Always;
     change.refresh = est::Refresh::Chosen;
     change.rebuildSheet = true;

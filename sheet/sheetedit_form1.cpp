@@ -211,10 +211,10 @@ void TForm1::StringGrid6DblClick() {
     // The rate from the unit price and quantity of the row's line.
     QString price = cell(14, row), qty = cell(11, row);
     if (amount) {
-        const auto ls = sheetedit::linesBehind(g.rows(), sy6, irow1, StringGrid1->rows(), st1count);
+        const auto ls = sheetedit::linesBehind(g.rows(), sy6, irow1, doc.lines, st1count);
         if (ls.empty()) return;
-        price = StringGrid1->cell(line::Price, ls.front());
-        qty = StringGrid1->cell(line::CorrQty, ls.front());
+        price = model::cellAt(doc.lines, line::Price, ls.front());
+        qty = model::cellAt(doc.lines, line::CorrQty, ls.front());
     }
     const auto rate = sheetedit::lineRate(col, entered, price, qty);
     if (const auto *r = std::get_if<Refusal>(&rate)) {
@@ -224,8 +224,7 @@ void TForm1::StringGrid6DblClick() {
     const QString value = std::get<QString>(rate);
     int first = ny6, last = uy6;
     if (last < first) std::swap(first, last);
-    applyChange(
-        sheetedit::rangeRate(g.rows(), irow1, StringGrid1->rows(), st1count, first, last, entry->lineCol, value));
+    applyChange(sheetedit::rangeRate(g.rows(), irow1, doc.lines, st1count, first, last, entry->lineCol, value));
 }
 
 // The entry form in its rate mode for the per-item row `row` (focus code 35..42).
@@ -233,7 +232,7 @@ void TForm1::sheetRateMode(int row, int focus) {
     const int q = sheetedit::itemRowOf(StringGrid6->cell(1, row));
     const auto fields = rateFields();
     std::array<QString, 8> before;
-    for (int i = 0; i < 8; ++i) before[size_t(i)] = StringGrid7->cell(8 + i, q);
+    for (int i = 0; i < 8; ++i) before[size_t(i)] = model::cellAt(doc.items, 8 + i, q);
     for (int i = 0; i < 8; ++i) fields[size_t(i)]->setText(before[size_t(i)]);
     Form2->Edit34->setText(StringGrid6->cell(1, row));
     Form2->Edit25->setText(StringGrid6->cell(7, row));
@@ -248,10 +247,12 @@ void TForm1::sheetRateMode(int row, int focus) {
 
     // The rates of every work item before, to tell whether the form stored any.
     std::vector<QStringList> itemsBefore;
-    for (int r = 1; r <= tree_count; ++r) itemsBefore.push_back(StringGrid7->rowCells(r).mid(8, 8));
+    for (int r = 1; r <= tree_count; ++r)
+        itemsBefore.push_back(model::rowAt(doc.items, r, WorkItem::Columns).mid(8, 8));
     Form2->showModal();
     bool changed = false;
-    for (int r = 1; r <= tree_count; ++r) changed |= StringGrid7->rowCells(r).mid(8, 8) != itemsBefore[size_t(r - 1)];
+    for (int r = 1; r <= tree_count; ++r)
+        changed |= model::rowAt(doc.items, r, WorkItem::Columns).mid(8, 8) != itemsBefore[size_t(r - 1)];
 
     est::Change c;
     c.marksUnsaved = changed;
@@ -265,21 +266,22 @@ void TForm1::sheetRateMode(int row, int focus) {
 // The entry form in its edit mode on the line behind the press row; the
 // like lines follow a new unit price or rate.
 void TForm1::sheetLineEntryForm(int lineCol) {
-    const auto behind = sheetedit::linesBehind(StringGrid6->rows(), ny6, irow1, StringGrid1->rows(), st1count);
+    const auto behind = sheetedit::linesBehind(StringGrid6->rows(), ny6, irow1, doc.lines, st1count);
     if (behind.empty()) return;
     // The form writes back to the row named by the line's number, which is
     // its row only in code order.
-    const QString input = StringGrid1->cell(line::InputNo, behind.front());
-    const QStringList was = StringGrid1->rowCells(behind.front());
+    const QString input = model::cellAt(doc.lines, line::InputNo, behind.front());
+    const QStringList was = model::rowAt(doc.lines, behind.front(), line::ColumnCount);
     Button47Click();
     int L = 0;
     for (int r = 1; r <= st1count && !L; ++r)
-        if (StringGrid1->rowCells(r) == was || (!txt::isBlank(input) && StringGrid1->cell(line::InputNo, r) == input))
+        if (model::rowAt(doc.lines, r, line::ColumnCount) == was ||
+            (!txt::isBlank(input) && model::cellAt(doc.lines, line::InputNo, r) == input))
             L = r;
     if (!L) return;
     StringGrid1->setRow(L);
 
-    const QStringList l = StringGrid1->rowCells(L);
+    const QStringList l = model::rowAt(doc.lines, L, line::ColumnCount);
     Form2->editsLine = true;
     Form2->Edit21->setText(l.value(line::No));
     Form2->Edit22->setText(l.value(line::Item));
@@ -308,7 +310,7 @@ void TForm1::sheetLineEntryForm(int lineCol) {
     Form2->Edit30->setText(l.value(line::InputNo));
     const int itemRow = int(txt::parseInt(l.value(line::ItemRow).trimmed()).value_or(0));
     const auto fields = rateFields();
-    for (int i = 0; i < 8; ++i) fields[size_t(i)]->setText(StringGrid7->cell(8 + i, itemRow));
+    for (int i = 0; i < 8; ++i) fields[size_t(i)]->setText(model::cellAt(doc.items, 8 + i, itemRow));
     Form2->Edit24->setText(QString::number(lineCol));
 
     // The register rebuilds the shown sheet; here that waits until the like
@@ -330,13 +332,13 @@ void TForm1::sheetLineEntryForm(int lineCol) {
     est::Change c;
     if (result == ui::mrOk) {
         int now = L;
-        if (!txt::isBlank(input) && StringGrid1->cell(line::InputNo, now) != input)
+        if (!txt::isBlank(input) && model::cellAt(doc.lines, line::InputNo, now) != input)
             for (int r = 1; r <= st1count; ++r)
-                if (StringGrid1->cell(line::InputNo, r) == input) {
+                if (model::cellAt(doc.lines, line::InputNo, r) == input) {
                     now = r;
                     break;
                 }
-        c = sheetedit::likeLinesFollow(StringGrid1->rows(), st1count, now, lineCol);
+        c = sheetedit::likeLinesFollow(doc.lines, st1count, now, lineCol);
     }
     applyChange(c);
     StringGrid6->setCurrent(0, sy6);

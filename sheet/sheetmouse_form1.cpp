@@ -40,11 +40,11 @@ void TForm1::StringGrid6MouseDown(ui::MouseButton b, int, int x, int y) {
     koumokumei = item;
     showItemLabel(item);
     int match = 0;
-    for (int k = 1; k < StringGrid7->rowCount(); ++k)
-        if (StringGrid7->cell(5, k) == item) match = k;
+    for (int k = 1; k < int(doc.items.size()); ++k)
+        if (model::cellAt(doc.items, 5, k) == item) match = k;
     if (match > 0) {
         StringGrid7->setRow(match);
-        StringGrid7->setCol(StringGrid7->cell(0, match).trimmed().toInt());
+        StringGrid7->setCol(model::cellAt(doc.items, 0, match).trimmed().toInt());
         nodrow = match;
     } else {
         StringGrid7->setRow(1);
@@ -101,7 +101,7 @@ void TForm1::StringGrid6MouseUp(ui::MouseButton b, int, int x, int y) {
 }
 
 void TForm1::sheetRangeRate(int first, int last, int col, const QString &v) {
-    applyChange(sheetedit::rangeRate(StringGrid6->rows(), irow1, StringGrid1->rows(), st1count, first, last, col, v));
+    applyChange(sheetedit::rangeRate(StringGrid6->rows(), irow1, doc.lines, st1count, first, last, col, v));
 }
 
 void TForm1::StringGrid6DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {

@@ -75,7 +75,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     const int top = g1.topRow();
     const bool eachCell = c.recalc == est::Recalc::EachCell;
     const est::Applied done = est::apply(doc, c, eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write);
-    g1.ownerWrote();
+    g1.rowsChanged();
     if (c.lineGridRows) g1.setTopRow(std::max(1, top));
     if (eachCell) {
         for (const est::CellWrite &w : c.lines) {
@@ -97,7 +97,8 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     case est::SaveButton::Enable: Button2->setEnabled(true); break;
     case est::SaveButton::Disable: Button2->setEnabled(false); break;
     }
-    if (done.items) StringGrid7->cellsChanged();
+    if (done.items) StringGrid7->rowsChanged();
+    if (done.conditions) StringGrid8->rowsChanged();
 
     const bool recalc = c.recalc == est::Recalc::Always || (c.recalc == est::Recalc::IfLinesChanged && linesChanged);
     if (recalc && !c.recalcLast) recalculate();

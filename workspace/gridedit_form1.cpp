@@ -86,6 +86,12 @@ constexpr FieldOfColumn kEntryFields[] = {
 };
 } // namespace
 
+// The rows a line view shows: the document's lines in the whole view, the
+// per-item view's copies of its lines.
+static const model::Rows &viewsShownRows(const TForm1 &f, bool whole) {
+    return whole ? f.doc.lines : std::as_const(*f.StringGrid5).rows();
+}
+
 // ---------------------------------------------------------------------------
 // Press and move
 
@@ -94,7 +100,7 @@ void TForm1::StringGrid1MouseDown(ui::MouseButton b, int, int x, int y) {
     if (b != ui::MouseButton::Left) return;
     int c, r;
     StringGrid1->mouseToCell(x, y, c, r);
-    if (r > StringGrid1->rowCount()) return;
+    if (r > int(doc.lines.size())) return;
     nx1 = int16_t(c);
     ny1 = int16_t(r);
 }
@@ -156,7 +162,7 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
     if (r <= 0) return;
 
     if (b == ui::MouseButton::Right) {
-        N3->setEnabled(!txt::isBlank(g->cell(line::No, r)));
+        N3->setEnabled(!txt::isBlank(model::cellAt(viewsShownRows(*this, whole), line::No, r)));
         const bool inputOrder = whole && wholeLabel == LineOrder::Input;
         const bool moves = !whole || inputOrder;
         N31->setEnabled(!moves);
@@ -170,9 +176,9 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
             // commands find the clicked line and range from what was shown.
             viewsPopup = {};
             viewsPopup.valid = true;
-            if (r <= st1count && !txt::isBlank(StringGrid1->cell(line::No, r)))
-                viewsPopup.line = StringGrid1->rowCells(r);
-            viewsPopup.copyText = views::rangeText(StringGrid1->rows(), nx1, ny1, ux1b, uy1b);
+            if (r <= st1count && !txt::isBlank(model::cellAt(doc.lines, line::No, r)))
+                viewsPopup.line = model::rowAt(doc.lines, r, line::ColumnCount);
+            viewsPopup.copyText = views::rangeText(doc.lines, nx1, ny1, ux1b, uy1b);
         }
         PopupMenu1->popup(left() + g->left() + x + 20, top() + g->top() + y);
         if (whole) {
@@ -207,16 +213,16 @@ void TForm1::viewsDragEdit(bool whole) {
     if (v.isEmpty()) return;
 
     // The drag keys of the dragged lines, as they stand before any write.
-    ui::StringGrid *g = whole ? StringGrid1 : StringGrid5;
     std::set<QString> keys;
-    for (int r = lo; r <= hi && r < g->rowCount(); ++r) {
-        const bool isLine =
-            whole ? (r <= st1count && !txt::isBlank(g->cell(line::No, r))) : !txt::isBlank(g->cell(line::InputNo, r));
-        if (isLine) keys.insert(views::dragKey(g->rowCells(r)));
+    const model::Rows &shown = viewsShownRows(*this, whole);
+    for (int r = lo; r <= hi && r < int(shown.size()); ++r) {
+        const bool isLine = whole ? (r <= st1count && !txt::isBlank(model::cellAt(shown, line::No, r)))
+                                  : !txt::isBlank(model::cellAt(shown, line::InputNo, r));
+        if (isLine) keys.insert(views::dragKey(model::rowAt(shown, r, line::ColumnCount)));
     }
     std::vector<int> targets;
     for (int k = 1; k <= st1count; ++k) {
-        const QStringList l = StringGrid1->rowCells(k);
+        const QStringList l = model::rowAt(doc.lines, k, line::ColumnCount);
         if (!views::isLumpSum(l) && keys.count(views::dragKey(l))) targets.push_back(k);
     }
     est::Change change;
@@ -243,7 +249,7 @@ void TForm1::StringGrid5DblClick() { viewsDblClick(false); }
 void TForm1::viewsDblClick(bool whole) {
     ui::StringGrid *g = whole ? StringGrid1 : StringGrid5;
     const int released = whole ? uy1 : uy5;
-    if (txt::isBlank(g->cell(line::No, released))) {
+    if (txt::isBlank(model::cellAt(viewsShownRows(*this, whole), line::No, released))) {
         Button13Click();
         return;
     }
@@ -252,7 +258,7 @@ void TForm1::viewsDblClick(bool whole) {
 
     const int lineRow = whole ? released : viewsLineOfItemRow(released);
     if (lineRow < 1 || lineRow > st1count) return;
-    const QStringList before = StringGrid1->rowCells(lineRow);
+    const QStringList before = model::rowAt(doc.lines, lineRow, line::ColumnCount);
 
     Form2->editsLine = true;
     for (const auto &f : kEntryFields) required(Form2, f.name).setText(before.value(f.col));
@@ -264,7 +270,7 @@ void TForm1::viewsDblClick(bool whole) {
     // submission.
     ui::Edit *const rates[] = {Form2->Edit31, Form2->Edit26, Form2->Edit32, Form2->Edit27,
                                Form2->Edit33, Form2->Edit28, Form2->Edit29, Form2->Edit35};
-    for (int i = 0; i < 8; ++i) rates[i]->setText(StringGrid7->cell(WorkItem::PaintCompress + i, itemRow));
+    for (int i = 0; i < 8; ++i) rates[i]->setText(model::cellAt(doc.items, WorkItem::PaintCompress + i, itemRow));
     Form2->Edit24->setText(QString::number(col));
     const int top5 = StringGrid5->topRow();
 
@@ -274,13 +280,13 @@ void TForm1::viewsDblClick(bool whole) {
     // re-sorted the lines): found by its input number, else by its row.
     int k0 = lineRow;
     const QString input = before.value(line::InputNo);
-    if (StringGrid1->cell(line::InputNo, k0) != input && !txt::isBlank(input))
+    if (model::cellAt(doc.lines, line::InputNo, k0) != input && !txt::isBlank(input))
         for (int k = 1; k <= st1count; ++k)
-            if (StringGrid1->cell(line::InputNo, k) == input) {
+            if (model::cellAt(doc.lines, line::InputNo, k) == input) {
                 k0 = k;
                 break;
             }
-    const QStringList clicked = StringGrid1->rowCells(k0);
+    const QStringList clicked = model::rowAt(doc.lines, k0, line::ColumnCount);
 
     // A lump-sum line passes its price and rates to no other line.
     const bool passes = !views::isLumpSum(clicked);
@@ -290,7 +296,7 @@ void TForm1::viewsDblClick(bool whole) {
         const QString key = priceMode ? views::priceKey(clicked) : views::rateKey(clicked);
         std::vector<int> targets;
         for (int k = 1; k <= st1count; ++k) {
-            const QStringList l = StringGrid1->rowCells(k);
+            const QStringList l = model::rowAt(doc.lines, k, line::ColumnCount);
             if (views::isLumpSum(l)) continue;
             if ((priceMode ? views::priceKey(l) : views::rateKey(l)) == key) targets.push_back(k);
         }

@@ -86,7 +86,7 @@ void TForm1::TreeView1Click() {
     showItemLabel(text);
     labelItemRow = R;
     nodrow = R;
-    Edit1->setText(StringGrid7->cell(WorkItem::PlainName, R));
+    Edit1->setText(model::cellAt(doc.items, WorkItem::PlainName, R));
     if (!itemRenameMode && !Edit1->text().isEmpty()) {
         offerItemRename(true);
         Panel83->show();
@@ -139,7 +139,7 @@ void TForm1::Button5Click() {
             return;
         }
         const int n = tree_count + 1;
-        int rows = StringGrid7->rowCount();
+        int rows = int(doc.items.size());
         if (n >= WorkItem::DesignedRows) rows += 1;
         est::Change add;
         add.itemRow(n, WorkItem::newItem(text, n));
@@ -204,7 +204,7 @@ void TForm1::Button6Click() {
     // The line count is written only when the item's lines were last shown;
     // the lines themselves decide too, so no line goes without the question.
     bool withLines = hasLines(items, nodrow);
-    for (int r = 1; r <= st1count && !withLines; ++r) withLines = StringGrid1->cell(ItemLink::ItemName, r) == N;
+    for (int r = 1; r <= st1count && !withLines; ++r) withLines = model::cellAt(doc.lines, ItemLink::ItemName, r) == N;
     if (withLines && ui::svc().messageDlg(QStringLiteral("データーが有りますが削除しますか？"), ui::DlgType::Warning,
                                           {ui::mbYes, ui::mbNo}) != ui::mbYes)
         return;
@@ -212,15 +212,15 @@ void TForm1::Button6Click() {
     est::Change removal;
     removal.removedItems = {nodrow};
     removal.itemCount = tree_count - 1;
-    if (*removal.itemCount > 28) removal.itemGridRows = StringGrid7->rowCount() - 1;
+    if (*removal.itemCount > 28) removal.itemGridRows = int(doc.items.size()) - 1;
     writeEdit(*this, std::move(removal));
     // The rows below moved up: the lines' item rows follow before the whole
     // view reprices them.
     Button111Click();
 
     showWholeView();
-    for (int r = StringGrid1->rowCount() - 1; r >= 1; --r) {
-        if (StringGrid1->cell(ItemLink::ItemName, r) != N) continue;
+    for (int r = int(doc.lines.size()) - 1; r >= 1; --r) {
+        if (model::cellAt(doc.lines, ItemLink::ItemName, r) != N) continue;
         uy1 = int16_t(r);
         Button143Click();
     }
@@ -235,7 +235,7 @@ void TForm1::Button6Click() {
             offerItemRename(false);
             Panel83->hide();
         }
-        showItemLabel(StringGrid7->cell(WorkItem::Name, nodrow));
+        showItemLabel(model::cellAt(doc.items, WorkItem::Name, nodrow));
         labelItemRow = nodrow;
         selectCurrentItemNode();
     } else {
@@ -265,7 +265,8 @@ void TForm1::Button7Click() {
     }
     const bool B = !hasLines(items, r + 1);
     est::Change down = swappedItems(r);
-    if (StringGrid7->cell(WorkItem::LineCount, r + 2) == QLatin1String(" ")) down.item(WorkItem::LineCount, r + 2, QString());
+    if (model::cellAt(doc.items, WorkItem::LineCount, r + 2) == QLatin1String(" "))
+        down.item(WorkItem::LineCount, r + 2, QString());
     writeEdit(*this, std::move(down));
     nodrow = r + 1;
     labelItemRow = r + 1;
@@ -314,7 +315,7 @@ void TForm1::Button9Click() {
     MoveGuard guard;
     if (!guard.ok || nodrow == 0) return;
     const int r = nodrow;
-    if (r <= 1 || StringGrid7->cell(WorkItem::Level, r - 1) == QLatin1String("No.")) {
+    if (r <= 1 || model::cellAt(doc.items, WorkItem::Level, r - 1) == QLatin1String("No.")) {
         ui::svc().beep();
         return;
     }

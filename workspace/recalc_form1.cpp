@@ -38,8 +38,8 @@ void pricingPass(TForm1 &f) {
     const est::RepriceResult done = est::reprice(f.doc, in, f.recalcCache->priced);
     if (!done.ran) return;
     if (done.stepRewritten) f.writeHeader({{est::HeaderField::stepA, done.step}});
-    f.StringGrid1->ownerWrote();
-    f.StringGrid7->cellsChanged();
+    f.StringGrid1->rowsChanged();
+    f.StringGrid7->rowsChanged();
     if (done.error) std::rethrow_exception(done.error);
 }
 
@@ -62,7 +62,12 @@ pricing::Settings TForm1::pricingSettings() {
 
 void TForm1::Button51Click() {
     // Only a line row takes the value; the header row never does.
-    if (keypadCell && keypadCell->row >= 1) StringGrid1->setCell(keypadCell->col, keypadCell->row, keypadCell->text);
+    if (keypadCell && keypadCell->row >= 1 && keypadCell->row < int(doc.lines.size())) {
+        est::Change cell;
+        cell.lines.push_back(*keypadCell);
+        est::apply(doc, cell);
+        StringGrid1->rowsChanged();
+    }
     pricingPass(*this);
 }
 
@@ -70,9 +75,9 @@ namespace {
 
 std::vector<QStringList> lineSnapshot(TForm1 &f) {
     std::vector<QStringList> lines;
-    const int last = std::min(f.st1count, f.StringGrid1->rowCount() - 1);
+    const int last = std::min(f.st1count, int(f.doc.lines.size()) - 1);
     for (int r = 1; r <= last; ++r) {
-        QStringList cells = f.StringGrid1->rowCells(r);
+        QStringList cells = f.doc.lines[size_t(r)];
         while (cells.size() < line::ColumnCount) cells.append(QString());
         lines.push_back(cells);
     }
@@ -99,7 +104,7 @@ bool sameCheckedCells(const std::vector<QStringList> &a, const std::vector<QStri
 
 // The lines' revisions, sorted; none when a line has no revision.
 std::vector<uint64_t> sortedRevisions(TForm1 &f) {
-    const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(f.doc.lines.size()) - 1});
+    const int last = std::min(f.st1count, int(f.doc.lines.size()) - 1);
     std::vector<uint64_t> revs;
     revs.reserve(size_t(std::max(0, last)));
     for (int r = 1; r <= last; ++r) {
@@ -125,7 +130,7 @@ void noteUnconflicted(TForm1 &f) {
 bool unchangedSinceUnconflicted(TForm1 &f) {
     if (!f.recalcCache || !f.recalcCache->unconflicted) return false;
     const std::vector<uint64_t> &checked = f.recalcCache->checkedRevisions;
-    const int last = std::min({f.st1count, f.StringGrid1->rowCount() - 1, int(f.doc.lines.size()) - 1});
+    const int last = std::min(f.st1count, int(f.doc.lines.size()) - 1);
     if (last < 1) return false;
     for (int r = 1; r <= last; ++r)
         if (!std::binary_search(checked.begin(), checked.end(), est::lineRevision(f.doc, r))) return false;

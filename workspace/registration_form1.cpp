@@ -99,7 +99,7 @@ void TForm1::Button3Click() {
         // that is the item to test.
         const int row = nodrow == 0 ? 1 : nodrow;
         if (holdsItem(row, tree_count)) {
-            const auto &items = StringGrid7->rows();
+            const auto &items = doc.items;
             const int L = levelOf(items, row, 1);
             // A level-4 item has no level below it.
             if (L >= 1 && L < 4 && !cellAt(items, L, row).isEmpty() && !cellAt(items, L + 1, row + 1).isEmpty()) {
@@ -129,8 +129,9 @@ void TForm1::Button3Click() {
             }
         }
         StringGrid6->setTopRow(E >= F ? F : E);
-        const QString count = StringGrid7->cell(WorkItem::LineCount, nodrow);
-        if (StringGrid7->cell(WorkItem::Name, nodrow) == T && (isEmptyOrOneBlank(count) || count == QLatin1String("0")))
+        const QString count = model::cellAt(doc.items, WorkItem::LineCount, nodrow);
+        if (model::cellAt(doc.items, WorkItem::Name, nodrow) == T &&
+            (isEmptyOrOneBlank(count) || count == QLatin1String("0")))
             showItemView();
     }
     setCaption(doc.header.project + doc.header.projectLine2 + QStringLiteral(" / ") + FormName + sverj);

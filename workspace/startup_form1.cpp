@@ -190,7 +190,10 @@ void TForm1::FormCreate() {
         g->setLeft(94);
         setWidths(g, startup::lineGridWidths(true));
         g->setKeptCols(line::Name + 1);
-        g->writeLeading(0, line::headers());
+        est::Change titles;
+        titles.lineTitles = line::headers();
+        titles.writesFigures = false;
+        applyChange(titles.withoutSteps(), true);
         g->setCurrent(39, 0);
     });
 
@@ -274,9 +277,10 @@ void TForm1::FormCreate() {
         g->setColWidth(conditions::kNumberCol, 30);
         g->setColWidth(conditions::kMarkCol, 43);
         g->setColWidth(conditions::kTextCol, 800);
-        g->setCell(conditions::kNumberCol, 0, QStringLiteral("No."));
-        g->setCell(conditions::kMarkCol, 0, QStringLiteral("適用"));
-        g->setCell(conditions::kTextCol, 0, QStringLiteral("条件項目"));
+        est::Change titles;
+        titles.conditionTitles = QStringList{QStringLiteral("No."), QStringLiteral("適用"), QStringLiteral("条件項目")};
+        titles.writesFigures = false;
+        applyChange(titles.withoutSteps(), true);
     });
 
     // 24. Copper-base factor on the toolbar.

@@ -129,10 +129,10 @@ void TForm1::Button11Click() {
     if (!item.isEmpty()) {
         int itemRow = 0;
         const int tagRow = labelItemRow;
-        if (tagRow >= 1 && StringGrid7->cell(WorkItem::Name, tagRow) == item) itemRow = tagRow;
-        for (int r = 1; itemRow == 0 && r < StringGrid7->rowCount(); ++r)
-            if (StringGrid7->cell(WorkItem::Name, r) == item) itemRow = r;
-        if (itemRow == 0 && tagRow >= 1 && tagRow < StringGrid7->rowCount()) itemRow = tagRow;
+        if (tagRow >= 1 && model::cellAt(doc.items, WorkItem::Name, tagRow) == item) itemRow = tagRow;
+        for (int r = 1; itemRow == 0 && r < int(doc.items.size()); ++r)
+            if (model::cellAt(doc.items, WorkItem::Name, r) == item) itemRow = r;
+        if (itemRow == 0 && tagRow >= 1 && tagRow < int(doc.items.size())) itemRow = tagRow;
         if (itemRow >= 1) {
             est::Change count;
             count.item(WorkItem::LineCount, itemRow, k > 0 ? QString::number(k) : QString());
@@ -182,14 +182,14 @@ void TForm1::Button141Click() {
     // line below it.
     const std::vector<int> rows = views::linesWithoutItem(doc.lines, st1count);
     if (rows.empty()) return;
-    applyChange(est::lineDeletions(rows, st1count, StringGrid1->rowCount()));
+    applyChange(est::lineDeletions(rows, st1count, int(doc.lines.size())));
 }
 
 void TForm1::Button143Click() { viewsDeleteLine(uy1); }
 
 void TForm1::viewsDeleteLine(int row) {
     if (row < 1 || row > st1count) return;
-    applyChange(est::lineDeletion(row, st1count, StringGrid1->rowCount()));
+    applyChange(est::lineDeletion(row, st1count, int(doc.lines.size())));
 }
 
 void TForm1::Button127Click() {
@@ -211,10 +211,10 @@ int TForm1::viewsLineOfItemRow(int r5) {
     const auto no = txt::parseInt(StringGrid5->cell(line::No, r5).trimmed());
     const QString input = StringGrid5->cell(line::InputNo, r5);
     const int r = no ? int(*no) : 0;
-    if (r >= 1 && r <= st1count && StringGrid1->cell(line::InputNo, r) == input) return r;
+    if (r >= 1 && r <= st1count && model::cellAt(doc.lines, line::InputNo, r) == input) return r;
     if (!txt::isBlank(input))
         for (int k = 1; k <= st1count; ++k)
-            if (StringGrid1->cell(line::InputNo, k) == input) return k;
+            if (model::cellAt(doc.lines, line::InputNo, k) == input) return k;
     return r;
 }
 

@@ -36,7 +36,7 @@ void writePassOrStop(TForm1 &f, Pass pass) {
 
 // Numbering: positions and numbered names of every row.
 void TForm1::Button50Click() {
-    writePassOrStop(*this, [this](est::Change &c) { numberItems(doc.items, StringGrid7->rowCount(), c, &koumoku); });
+    writePassOrStop(*this, [this](est::Change &c) { numberItems(doc.items, int(doc.items.size()), c, &koumoku); });
 }
 
 // Name recording: the numbered names before the next renumbering.
@@ -54,13 +54,11 @@ void TForm1::Button76Click() {
 // Codes 1 .. tree_count in row order, then every line's code from its item name.
 void TForm1::Button120Click() {
     writePass(*this, renumberCodes(doc.items, tree_count));
-    writePass(*this, codesByName(doc.lines, StringGrid1->rowCount(), doc.items, tree_count));
+    writePass(*this, codesByName(doc.lines, int(doc.lines.size()), doc.items, tree_count));
 }
 
 // Line item rows by name.
-void TForm1::Button111Click() {
-    writePass(*this, rowsByName(doc.lines, st1count, doc.items, StringGrid7->rowCount()));
-}
+void TForm1::Button111Click() { writePass(*this, rowsByName(doc.lines, st1count, doc.items, int(doc.items.size()))); }
 
 // Tree rebuild: one node per item in row order, depth = level - 1.
 void TForm1::Button128Click() {
@@ -103,7 +101,7 @@ void TForm1::Button130Click() {
 // Final hierarchy check.
 void TForm1::Button115Click() {
     Button133Click();
-    writePassOrStop(*this, [this](est::Change &c) { levelPass(doc.items, StringGrid7->rowCount(), c); });
+    writePassOrStop(*this, [this](est::Change &c) { levelPass(doc.items, int(doc.items.size()), c); });
     Button128Click();
     Button50Click();
     Button76Click();

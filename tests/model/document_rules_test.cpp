@@ -329,8 +329,8 @@ TEST(DocumentRevisions, EveryWriteOfALineRenewsItsRowAndMovesKeepThem) {
     }
 }
 
-// The load renews every line's revision; rows written without a word to the
-// document have none until it is told, then every row is renewed.
+// The load renews every line's revision; whole rows written take new ones,
+// those rows alone.
 TEST(DocumentRevisions, TheLoadAndWritesTheDocumentIsToldOf) {
     est::Document d = lines(3);
     const uint64_t newest = d.revision;
@@ -338,17 +338,12 @@ TEST(DocumentRevisions, TheLoadAndWritesTheDocumentIsToldOf) {
     expectDistinctRevisions(d);
     for (uint64_t rev : d.lineRevisions) EXPECT_GT(rev, newest);
 
-    d.lines.insert(d.lines.begin() + 2, d.lines[4]); // a copy of a line put in
-    EXPECT_EQ(est::lineRevision(d, 2), 0u);
-    EXPECT_EQ(est::lineRevision(d, 1), 0u);
-    const uint64_t told = d.revision;
-    est::touchLines(d);
-    expectDistinctRevisions(d);
-    for (uint64_t rev : d.lineRevisions) EXPECT_GT(rev, told);
-
     // A range: those rows alone.
     const std::vector<uint64_t> before = d.lineRevisions;
-    est::touchLines(d, 2, 3);
+    est::Change c;
+    c.lineRow(2, d.lines[4]).lineRow(3, d.lines[4]); // copies of a line put in
+    est::apply(d, c);
+    expectDistinctRevisions(d);
     for (size_t r = 0; r < before.size(); ++r)
         EXPECT_EQ(d.lineRevisions[r] != before[r], r == 2 || r == 3) << "row " << r;
 }
@@ -403,8 +398,9 @@ TEST(DocumentApply, LinesDeletedTogetherAsOneAfterTheOther) {
                               .spareLines(3)
                               .item(kit::ItemBuilder())
                               .build();
-        for (int r = 1; r <= 40; ++r) d.lines[size_t(r)][line::No] = QString::number(r);
-        est::touchLines(d);
+        est::Change numbers;
+        for (int r = 1; r <= 40; ++r) numbers.line(line::No, r, QString::number(r));
+        est::apply(d, numbers);
         return d;
     }();
     const int gridRows = int(doc.lines.size());

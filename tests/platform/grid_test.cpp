@@ -648,39 +648,55 @@ TEST_F(Grid, SidewaysHandleStandsOutFromItsGrooveAndFollowsTheColumns) {
     }
 }
 
-// Every write into the store names the rows it wrote to the store's owner:
-// by code, by the user typing into the cell, and cellsChanged() after the
-// store was written directly; the owner's own ownerWrote() names none.
-TEST_F(Grid, EveryWriteNamesItsRowsToTheOwner) {
+// A grid that shows rows it does not own reads them and never writes them:
+// every write through it, by code or by the user typing into the cell, is
+// told to the rows' owner as an edit, within the grid's counts; the view
+// follows the rows once the owner changed them.
+TEST_F(Grid, ShownRowsAreReadOnlyAndEveryWriteIsAnEditForTheirOwner) {
+    std::vector<QStringList> owned(10, QStringList(6));
+    owned[3] = {"a", "b"}; // a short row: the cells it lacks read ""
+    owned[7][2] = "seven";
+    const std::vector<QStringList> &shown = owned;
+    g->showRows(shown);
+    EXPECT_TRUE(g->showsRows());
+    EXPECT_EQ(g->rowCount(), 10);
+    EXPECT_EQ(g->cell(1, 3), "b");
+    EXPECT_EQ(g->cell(4, 3), "");
+    EXPECT_EQ(g->rowCells(3), (QStringList{"a", "b", "", "", "", ""}));
+
     QStringList told;
-    g->onStoreWritten = [&](int first, int last) { told << QString("%1..%2").arg(first).arg(last); };
+    g->onCellEdited = [&](int c, int r, const QString &t) { told << QString("cell %1,%2=%3").arg(c).arg(r).arg(t); };
+    g->onRowEdited = [&](int r, const QStringList &cells) { told << QString("row %1=%2").arg(r).arg(cells.join('|')); };
+    g->onRowCountEdited = [&](int n) { told << QString("count %1").arg(n); };
     auto after = [&](const std::function<void()> &write) {
         told.clear();
         write();
         return told.join(' ').toStdString();
     };
-    EXPECT_EQ(after([&] { g->setCell(2, 3, "x"); }), "3..3");
+    const std::vector<QStringList> before = owned;
+    EXPECT_EQ(after([&] { g->setCell(2, 3, "x"); }), "cell 2,3=x");
     EXPECT_EQ(after([&] { g->setCell(9, 3, "x"); }), ""); // outside the grid
-    EXPECT_EQ(after([&] { g->setRowCells(4, {"a", "b"}); }), "4..4");
-    EXPECT_EQ(after([&] { g->writeLeading(5, {"a", "b"}); }), "5..5 5..5");
-    EXPECT_EQ(after([&] { g->clearRow(6); }), "6..6");
-    EXPECT_EQ(after([&] { g->moveRow(8, 2); }), "2..8");
-    EXPECT_EQ(after([&] { g->swapRows(1, 7); }), "1..1 7..7");
-    EXPECT_EQ(after([&] { g->setRowCount(23); }), "20..22");
-    EXPECT_EQ(after([&] { g->setColCount(5); }), "0..-1");
-    EXPECT_EQ(after([&] {
-                  g->rows()[2][1] = "direct";
-                  g->cellsChanged();
-              }),
-              "0..-1");
-    EXPECT_EQ(after([&] {
-                  g->rows()[2][1] = "owner's";
-                  g->ownerWrote();
-              }),
-              "");
+    EXPECT_EQ(after([&] { g->setCell(2, 10, "x"); }), "");
+    EXPECT_EQ(after([&] { g->setRowCells(4, {"a", "b"}); }), "row 4=a|b||||");
+    EXPECT_EQ(after([&] { g->writeLeading(5, {"a", "b"}); }), "cell 0,5=a cell 1,5=b");
+    EXPECT_EQ(after([&] { g->clearRow(6); }), "row 6=|||||");
+    EXPECT_EQ(after([&] { g->swapRows(3, 7); }), "row 3=||seven||| row 7=a|b||||");
+    EXPECT_EQ(after([&] { g->moveRow(7, 5); }), "row 5=||seven||| row 6=||||| row 7=|||||");
+    EXPECT_EQ(after([&] { g->setRowCount(23); }), "count 23");
+    EXPECT_EQ(after([&] { g->rows()[2][1] = "a copy"; }), "");
+    EXPECT_EQ(g->cell(1, 2), "");
+    EXPECT_EQ(owned, before);
+    EXPECT_EQ(g->rowCount(), 10);
+
+    // The owner writes its rows: the grid reads them, its count follows.
+    owned[2][1] = "owner's";
+    owned.resize(12, QStringList(6));
+    g->rowsChanged();
+    EXPECT_EQ(g->rowCount(), 12);
+    EXPECT_EQ(g->cell(1, 2), "owner's");
 
     // Typed into the cell: the in-place editor opens on the first key and
-    // commits on Return.
+    // commits on Return; the edit reaches the owner, not the rows.
     form->show();
     g->setEditing(true);
     QApplication::setActiveWindow(view()->window());
@@ -689,6 +705,8 @@ TEST_F(Grid, EveryWriteNamesItsRowsToTheOwner) {
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), view());
     ASSERT_EQ(view()->currentIndex().row(), 8);
+    QString typed;
+    g->onSetEditText = [&](int, int, const QString &v) { typed = v; };
     EXPECT_EQ(after([&] {
                   for (const char *k : {"7", "5"}) {
                       QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : view();
@@ -697,9 +715,10 @@ TEST_F(Grid, EveryWriteNamesItsRowsToTheOwner) {
                   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view(), Qt::Key_Return);
                   QApplication::processEvents(); // the editor commits after its key
               }),
-              "9..9");
-    EXPECT_EQ(g->cell(1, 9), "75");
-    g->onStoreWritten = nullptr;
+              "cell 1,9=75");
+    EXPECT_EQ(typed, "75");
+    EXPECT_EQ(g->cell(1, 9), "");
+    EXPECT_EQ(owned[9][1], "");
 }
 
 // Every cell paints its background; one with text its text too, and the current

@@ -4,7 +4,12 @@
 
 #include "kit/kit.h"
 #include "kit/estimate.h"
+#include "kit/keys.h"
+#include "model/conditions.h"
+#include "model/document.h"
+#include "model/workitems.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -450,5 +455,73 @@ TEST(LineGridEdit, AFigureBeyondFifteenDigitsIsRefused) {
     app.script.answer(QStringLiteral("15桁を超えます"));
     drag(f.StringGrid1, SubmRate, 1, SubmRate, 2);
     unchanged();
+    EXPECT_EQ(f.kidou, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Cells typed into the grids that show the document
+
+namespace {
+
+// The user types `text` into cell (col, row) of `g` and presses Return: the
+// in-place editor opens on the first key and commits on Return.
+void typeInto(TForm1 &f, ui::StringGrid *g, int col, int row, const QString &text) {
+    f.show();
+    for (ui::Control *c = g; c; c = c->parent()) c->show();
+    g->setEditing(true);
+    kit::activate(f);
+    g->widget()->setFocus();
+    g->setCurrent(col, row);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), g->widget());
+    kit::typeKeys(text);
+    kit::pressKey(Qt::Key_Return);
+    QApplication::processEvents(); // the editor commits after its key
+}
+
+} // namespace
+
+// A cell typed into the line grid, the work-item grid or the conditions list
+// reaches the document as a change: the grid reads the typed text from the
+// document, the line takes a new revision, and the recalculation prices the
+// line from the typed quantity. Nothing else follows the typing.
+TEST(DocumentGrids, TypedCellsReachTheDocumentAsChanges) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .price = "200", .qty = "1"},
+                   {.item = "1.A", .name = "b", .price = "300", .qty = "2"}});
+    f.Button75->click();
+    f.showWholeView();
+    const QString estimated = f.StringGrid1->cell(Estimated, 1);
+    ASSERT_EQ(f.StringGrid1->cell(CorrQty, 1), "1");
+    const uint64_t revision = est::lineRevision(f.doc, 1), priced = est::pricingRevision(f.doc, 1);
+    const uint64_t other = est::lineRevision(f.doc, 2);
+    f.kidou = 0;
+
+    typeInto(f, f.StringGrid1, Qty, 1, "7");
+    EXPECT_EQ(model::cellAt(f.doc.lines, Qty, 1), "7");
+    EXPECT_EQ(f.StringGrid1->cell(Qty, 1), "7");
+    EXPECT_NE(est::lineRevision(f.doc, 1), revision);
+    EXPECT_NE(est::pricingRevision(f.doc, 1), priced);
+    EXPECT_EQ(est::lineRevision(f.doc, 2), other);
+    EXPECT_EQ(f.StringGrid1->cell(CorrQty, 1), "1"); // not priced by the typing itself
+    EXPECT_EQ(f.kidou, 0);
+    f.Button75->click();
+    EXPECT_EQ(f.StringGrid1->cell(CorrQty, 1), "7");
+    EXPECT_NE(f.StringGrid1->cell(Estimated, 1), estimated);
+
+    // The work-item grid lies under the tree, which takes the user's keys;
+    // a cell written as the user's edit reaches the document alike.
+    f.StringGrid7->setCell(WorkItem::PlainName, 1, "外灯");
+    EXPECT_EQ(model::cellAt(f.doc.items, WorkItem::PlainName, 1), "外灯");
+    EXPECT_EQ(f.StringGrid7->cell(WorkItem::PlainName, 1), "外灯");
+
+    // The conditions list edits its text column in place on a press there.
+    f.Button82Click();
+    f.StringGrid8->userPress(ui::MouseButton::Left, conditions::kTextCol, 4);
+    typeInto(f, f.StringGrid8, conditions::kTextCol, 4, "工期");
+    EXPECT_EQ(model::cellAt(f.doc.conditions, conditions::kTextCol, 4), "工期");
+    EXPECT_EQ(f.StringGrid8->cell(conditions::kTextCol, 4), "工期");
     EXPECT_EQ(f.kidou, 0);
 }

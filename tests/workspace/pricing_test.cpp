@@ -58,6 +58,17 @@ void workItems(TForm1 &f, const QStringList &paintRates) {
 }
 
 // Lines of work item 1 in rows 1..n, numbered in code and input order.
+// The document's lines made `rows` in one change that nothing follows, as
+// an undo would put them back: the rows that differ written whole.
+void putRows(TForm1 &f, const model::Rows &rows) {
+    est::Change c;
+    c.lineGridRows = int(rows.size());
+    for (size_t r = 1; r < rows.size(); ++r)
+        if (r >= f.doc.lines.size() || rows[r] != f.doc.lines[r]) c.lineRow(int(r), rows[r]);
+    c.writesFigures = false;
+    f.applyChange(c.withoutSteps(), true);
+}
+
 void putLines(TForm1 &f, const std::vector<Cells> &lines) {
     const int n = int(lines.size());
     f.StringGrid1->setRowCount(std::max(31, n + 2));
@@ -333,11 +344,12 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
         fullPass();
 
         if (k % 3 == 0) {
-            // Written straight into the store (told, as the grid asks), then
+            // Written into the document with nothing following, then
             // every line recalculated: the lines it skips must come out as if
             // priced again.
-            f.StringGrid1->rows()[size_t(r)][c] = v;
-            f.StringGrid1->cellsChanged();
+            model::Rows written = f.doc.lines;
+            written[size_t(r)][c] = v;
+            putRows(f, written);
             f.Button75->click();
         } else {
             f.keypadCell = est::CellWrite{c, r, v};
@@ -468,7 +480,7 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
     std::vector<Cells> lines;
     for (int i = 0; i < 120; ++i) lines.push_back(randomLine());
     putLines(f, lines);
-    auto &rows = f.StringGrid1->rows();
+    const model::Rows &rows = f.doc.lines;
     for (int i = 1; i <= 120; ++i) f.StringGrid1->setCell(ItemRow, i, pick({"1", "2", "3", "0"}));
     std::vector<QStringList> earlier = rows; // put back now and then
 
@@ -502,17 +514,19 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
             case 11: {
                 // A copy of a line inserted (sharing its storage), the last row out.
                 const int from = anyLine(), to = anyLine();
-                const QStringList copy = rows[size_t(from)];
-                rows.insert(rows.begin() + to, copy);
-                rows.pop_back();
-                f.StringGrid1->cellsChanged();
+                model::Rows next = rows;
+                const QStringList copy = next[size_t(from)];
+                next.insert(next.begin() + to, copy);
+                next.pop_back();
+                putRows(f, next);
                 what += " insert";
                 break;
             }
             case 12: {
-                rows.erase(rows.begin() + anyLine());
-                rows.emplace_back();
-                f.StringGrid1->cellsChanged();
+                model::Rows next = rows;
+                next.erase(next.begin() + anyLine());
+                next.emplace_back();
+                putRows(f, next);
                 what += " delete";
                 break;
             }
@@ -527,8 +541,8 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
             }
             case 14:
                 if (rng() % 2) {
-                    rows = earlier; // an undo: the lines as they were, storage and all
-                    f.StringGrid1->cellsChanged();
+                    putRows(f, earlier); // an undo: the lines as they were
+
                     what += " undo";
                 } else {
                     earlier = rows;
@@ -582,7 +596,7 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
         base({{Qty, "4"}, {Price, "2345"}, {LabourFactor, "0.5"}, {Kind, kRemoveReinstall}}),
         workedExample(),
     };
-    auto &rows = f.StringGrid1->rows();
+    const model::Rows &rows = f.doc.lines;
     auto expectFullPass = [&](const std::string &what) {
         const FullPass full = fullPass(f);
         const std::vector<QStringList> &ref = full.rows, &refItems = full.items;
@@ -629,20 +643,19 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
         const std::string name = c.name;
         write(c.writes);
         // A line deleted, a copy of another put in (sharing its storage).
-        rows.erase(rows.begin() + 3);
-        rows.insert(rows.begin() + 6, rows[2]);
-        f.StringGrid1->cellsChanged();
+        model::Rows next = rows;
+        next.erase(next.begin() + 3);
+        next.insert(next.begin() + 6, next[2]);
+        putRows(f, next);
         f.Button75->click();
         c.change();
-        rows = earlier;
-        f.StringGrid1->cellsChanged();
+        putRows(f, earlier);
         expectFullPass(name + ", put back");
         f.st1count = int(lines.size());
         write(2);
         f.roumutanka = 22000;
         expectFullPass(name + ", then a new labour price");
-        rows = earlier;
-        f.StringGrid1->cellsChanged();
+        putRows(f, earlier);
         expectFullPass(name + ", put back again");
         f.StringGrid1->setCell(LabourFactor, 4, "0.7");
         f.zatuzaihi = 4;
@@ -729,13 +742,16 @@ TEST(DuplicatePrices, TheNextCheckSeesEveryChange) {
 
     fresh();
     f.StringGrid1->swapRows(1, 12);
-    f.StringGrid1->rows()[4] = f.StringGrid1->rows()[12]; // a copy of a line: the same cells
-    f.StringGrid1->cellsChanged();
+    {
+        model::Rows next = f.doc.lines;
+        next[4] = next[12]; // a copy of a line: the same cells
+        putRows(f, next);
+    }
     f.Button75->click();
     expectWarnings(0, "lines moved and copied");
-    f.StringGrid1->rows()[3] =
-        makeLine(cable("130", {{No, "3"}, {Item, "1.A"}, {ItemCode, "1"}, {ItemRow, "1"}, {InputNo, "3"}, {Qty, "3"}}));
-    f.StringGrid1->cellsChanged();
+    f.StringGrid1->setRowCells(
+        3, makeLine(
+               cable("130", {{No, "3"}, {Item, "1.A"}, {ItemCode, "1"}, {ItemRow, "1"}, {InputNo, "3"}, {Qty, "3"}})));
     expectWarnings(7, "line put in");
 
     fresh();
@@ -758,8 +774,7 @@ TEST(DuplicatePrices, TheNextCheckSeesEveryChange) {
     const std::vector<QStringList> undo = f.StringGrid1->rows();
     f.StringGrid1->setCell(Spec1, 2, "3.5-2C");
     expectWarnings(0, "another material");
-    f.StringGrid1->rows() = undo;
-    f.StringGrid1->cellsChanged();
+    putRows(f, undo);
     expectWarnings(7, "put back");
 }
 

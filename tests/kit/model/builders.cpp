@@ -55,10 +55,14 @@ DocumentBuilder &DocumentBuilder::spareItems(int n) {
 }
 
 est::Document DocumentBuilder::build() const {
-    est::Document d = doc_;
-    d.lines.resize(d.lines.size() + size_t(spareLines_), QStringList(line::ColumnCount));
-    d.items.resize(d.items.size() + size_t(spareItems_), QStringList(WorkItem::Columns));
-    est::touchLines(d); // every line with its revision
+    est::Document d = doc_, built;
+    built.lines = std::move(d.lines);
+    built.items = std::move(d.items);
+    built.lines.resize(built.lines.size() + size_t(spareLines_), QStringList(line::ColumnCount));
+    built.items.resize(built.items.size() + size_t(spareItems_), QStringList(WorkItem::Columns));
+    built.lineCount = d.lineCount;
+    built.itemCount = d.itemCount;
+    est::replace(d, std::move(built)); // every line with its revision
     return d;
 }
 
