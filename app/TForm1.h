@@ -18,6 +18,9 @@
 namespace est {
 struct Change;
 }
+namespace entry {
+struct Opening;
+}
 namespace files::kas {
 struct Estimate;
 }

@@ -3,6 +3,7 @@
 // declared in app/form2/handlers.inc and defined in catalog/.
 
 #include "app/design.h"
+#include "app/form2/entry_value.h"
 #include "app/window_ref.h"
 
 class TForm2 : public ui::Form {

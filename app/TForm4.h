@@ -3,6 +3,7 @@
 // declared in app/form4/handlers.inc and defined in catalog/.
 
 #include "app/design.h"
+#include "app/form4/stock_value.h"
 #include "app/window_ref.h"
 
 class TForm4 : public ui::Form {

@@ -186,6 +186,13 @@ void Tdentakukun::setInputLayout(bool labour) {
     }
 }
 
+QString Tdentakukun::enterNumber(bool labour) {
+    entered.clear();
+    setInputLayout(labour);
+    openModal();
+    return entered;
+}
+
 int Tdentakukun::openModal() {
     if (visible() && !inModal()) {
         // Up without blocking from the main window: closed as such first (its
@@ -258,16 +265,9 @@ void Tdentakukun::Button110Click() {
         Button116->show();
         return;
     }
+    // The line entry form up takes the result into the field being edited.
     if (Form2.made() && Form2->visible()) {
-        // Into the field being edited: the one whose header is red.
-        if (Form2->highlighted(Form2->Panel6)) Form2->Edit9->setText(value1);
-        if (Form2->highlighted(Form2->Panel8)) {
-            Form2->Edit11->setText(value1);
-            Form2->Edit6->setText(calc::Calculator::format(value1));
-            Form2->Edit6->show();
-            Form2->Button27Click(); // the submitted unit price follows
-        }
-        if (Form2->highlighted(Form2->Panel9)) Form2->Edit12->setText(value1);
+        Form2->takeCalculated(value1);
         close();
     }
     ui::svc().clipboardSetText(value1);
@@ -294,7 +294,7 @@ void Tdentakukun::Button1Click() {
         entered = c.inputValue();
         c.allClear();
     });
-    if (Form3.exists()) Form3->Edit1->setText(entered);
+    if (Form3.exists()) Form3->showNumber(entered);
     setModalResult(ui::mrOk);
     if (!inModal()) close();
 }

@@ -7,17 +7,11 @@ void TForm1::N51Click() { runStep(Step::CopperBase); }
 
 void TForm1::Button161Click() {
     const QString before = doc.header.copperBase;
-    Form6->Panel1->show();
-    Form6->ComboBox1->setText(before);
-    Form6->setCaption(QStringLiteral("簡易 : 銅ベースの調整"));
-    Form6->showModal();
-    Form6->Panel1->hide();
-    Form6->setCaption(QStringLiteral("単位"));
-    const QString typed = Form6->ComboBox1->text();
+    const QString typed = Form6->askCopperBase(before);
     // A base that passes 15 digits would give a factor that prices copper
     // cable at "INF": refused with the guard's message, nothing changes.
     if (files::figureBeyondBounds(typed)) {
-        Form6->ComboBox1->setText(before);
+        Form6->showCopperBase(before);
         ui::svc().beep();
         ui::svc().showMessage(files::figureBeyondBoundsMessage(QStringLiteral("設定銅ベース")));
         return;
@@ -30,7 +24,7 @@ void TForm1::Button161Click() {
     if (!base) {
         // An empty or non-positive base would cut every copper rate; nothing changes.
         writeHeader({{est::HeaderField::copperBase, before}});
-        Form6->ComboBox1->setText(before);
+        Form6->showCopperBase(before);
         ui::svc().beep();
         ui::svc().messageDlg(
             QStringLiteral("銅ベースには 0 より大きい値を入力してください。銅ベース掛率は変更しません。"),

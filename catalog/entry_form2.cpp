@@ -79,8 +79,8 @@ void TForm2::annotationLayout() {
     Panel42->hide();
 }
 
-static bool splitViews(const TForm2 &f) {
-    return f.Edit23->text() != QStringLiteral("注釈行") && !Form1->doc.header.noWrap;
+static bool splitViews(const TForm2 &f, const entry::Context &c) {
+    return f.Edit23->text() != QStringLiteral("注釈行") && !(c.doc && c.doc->header.noWrap);
 }
 
 // Refreshes a two-line view; it is shown only while its second line is not
@@ -96,11 +96,11 @@ static void refreshView(ui::Panel *view, ui::Edit *line1, ui::Edit *line2, const
 }
 
 void TForm2::refreshNameView(bool mayShow) {
-    refreshView(Panel43, Edit10, Edit38, ComboBox5->text(), splitViews(*this), mayShow);
+    refreshView(Panel43, Edit10, Edit38, ComboBox5->text(), splitViews(*this, context_), mayShow);
 }
 
 void TForm2::refreshSpecView(bool mayShow) {
-    refreshView(Panel42, Edit36, Edit37, Edit7->text(), splitViews(*this), mayShow && Edit7->visible());
+    refreshView(Panel42, Edit36, Edit37, Edit7->text(), splitViews(*this, context_), mayShow && Edit7->visible());
 }
 
 void TForm2::Button31Click() { refreshNameView(true); }
@@ -137,7 +137,7 @@ void TForm2::resetFields(bool cancel) {
         Edit29->setText(QStringLiteral("100"));
         Edit35->setText(QStringLiteral("100"));
     } else {
-        Edit29->setText(txt::realToStr(Form1 ? Form1->zatuzaihi : 0));
+        Edit29->setText(txt::realToStr(context_.doc ? context_.doc->settings.zatuzaihi : 0));
         Edit11->setFontColor(kBlack);
         Edit12->setFontColor(kBlack);
     }
@@ -252,7 +252,7 @@ void TForm2::FormActivate() {
 
     if (ComboBox5->text() == QStringLiteral("未登録品")) {
         QStringList items = ComboBox5->items();
-        QString first = Form1 ? Form1->StringGrid3->cell(4, 1) : QString();
+        const QString first = context_.firstMaterial;
         Suggestions s = nameSuggestions(Edit1->text(), Edit2->text());
         setEntry(items, 1, s.first.value_or(first));
         for (int i = 0; i < s.more.size(); ++i) setEntry(items, 2 + i, s.more[i]);
@@ -297,8 +297,11 @@ void TForm2::Edit23DblClick() { Edit23->setText(QStringLiteral("通常品")); }
 void TForm2::Button24Click() {
     Edit23->setText(QStringLiteral("注釈行"));
     Edit23->setFontColor(kRed);
-    const int row = Form1 ? Form1->nodrow : 0;
-    Edit5->setText(line::serialFor(row, Form1 ? model::cellAt(Form1->doc.items, 16, row) : QString()));
+    const int row = context_.itemRow;
+    const model::Rows *items = context_.doc ? &context_.doc->items : nullptr;
+    Edit5->setText(line::serialFor(
+        row, items && row >= 0 && row < int(items->size()) ? (*items)[size_t(row)].value(WorkItem::UnregisteredNo)
+                                                           : QString()));
     for (ui::Control *c : std::initializer_list<ui::Control *>{Edit7, Edit8, Edit9, ComboBox6, Edit11, Edit12, Edit13,
                                                                Edit14, Edit15, Edit16, Edit17, Edit18})
         c->setText(QString());
@@ -314,7 +317,8 @@ void TForm2::Button27Click() {
 
 void TForm2::Label7DblClick() {
     if (ComboBox6->text() != QStringLiteral("工数")) return;
-    Edit11->setText(Form1->doc.header.labourPrice);
+    if (!context_.doc) return;
+    Edit11->setText(context_.doc->header.labourPrice);
     Button27Click();
 }
 

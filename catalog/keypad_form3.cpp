@@ -1,9 +1,9 @@
-// The numeric keypad: one number entered with the mouse into Edit1, which its
-// callers read back when it closes (the calculator's "入力" shows its number
-// there too, and hands it back in Tdentakukun::entered).
+// The numeric keypad: one number entered with the mouse into Edit1 and handed
+// back as a value when it closes (enterNumber); the window that asked for it
+// decides what the number changes. The calculator's "入力" shows its number
+// in the field too, and hands it back in Tdentakukun::entered.
 
 #include "app/forms.h"
-#include "model/change.h"
 
 void TForm3::FormCreate() {
     Edit1->setText(QString());
@@ -38,14 +38,7 @@ void TForm3::Button13Click() {
 }
 
 void TForm3::Button14Click() {
-    // A value entered for the estimate marks it unsaved; one entered for the
-    // stock form does not (its register marks it).
-    if (!(Form4.made() && Form4->visible()) && Form1) {
-        est::Change mark;
-        mark.marksUnsaved = true;
-        mark.refresh = est::Refresh::None;
-        Form1->applyChange(mark);
-    }
+    registered_ = true;
     ten = 0;
     setModalResult(ui::mrOk);
     if (!inModal()) close();
@@ -58,3 +51,22 @@ void TForm3::Button23Click() {
 }
 
 void TForm3::Edit1DblClick() { Edit1->setText(QString()); }
+
+TForm3::Entered TForm3::enterNumber(bool decimalPoint) {
+    // However the showing ends, the field is empty and the point key back.
+    struct Restore {
+        TForm3 &f;
+        ~Restore() {
+            f.Edit1->setText(QString());
+            f.Button11->setEnabled(true);
+        }
+    };
+    if (!decimalPoint) Button11->setEnabled(false);
+    Edit1->setText(QString());
+    registered_ = false;
+    Restore restore{*this};
+    showModal();
+    return {Edit1->text(), registered_};
+}
+
+void TForm3::showNumber(const QString &number) { Edit1->setText(number); }

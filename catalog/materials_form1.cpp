@@ -6,6 +6,7 @@
 #include "catalog/materials.h"
 #include "catalog/menu.h"
 #include "platform/services.h"
+#include "model/line.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
 #include "model/workitems.h"
@@ -29,16 +30,24 @@ void putListRows(ui::StringGrid *g, const catalog::Rows &rows) {
     for (int r = 0; r < int(rows.size()); ++r) g->setRowCells(r, rows[r]);
 }
 
-// A field of the line entry form, found by name so that the form's own
-// declarations decide which fields exist.
-void setFormField(const char *name, const QString &text) {
-    if (!Form2.exists()) return;
-    ui::Control *c = Form2->find(QString::fromLatin1(name));
-    if (!c) throw std::logic_error(std::string("TForm2 has no control ") + name);
-    c->setText(text);
+QString halfAwayText(double v) { return txt::realToStr(txt::roundHalfAway(v)); }
+
+} // namespace
+
+// A new line of the current work item: the quantity to be typed, a normal
+// item, numbered as it is registered; the form starts in the quantity.
+entry::Opening TForm1::newLineOpening(entry::Opening o) const {
+    QStringList &l = o.line;
+    l[line::Qty] = QString();
+    l[line::Kind] = QStringLiteral("通常品");
+    l[line::InputNo] = QStringLiteral("0");
+    l[line::Item] = koumokumei;
+    l[line::ItemRow] = QString::number(nodrow);
+    o.focus = 10;
+    return o;
 }
 
-QString halfAwayText(double v) { return txt::realToStr(txt::roundHalfAway(v)); }
+namespace {
 
 } // namespace
 
@@ -246,19 +255,7 @@ void TForm1::StringGrid3DblClick() {
     md3 = 1;
     Edit53->setText(StringGrid3->cell(nx3, ny3));
     // The form's activation sets the name suggestions again from entry 1 on.
-    if (Form2.exists())
-        if (ui::ComboBox *names = Form2->ComboBox5) {
-            QStringList items = names->items();
-            for (int i = 1; i <= 4; ++i) {
-                if (i < items.size()) items[i] = QString();
-                else if (i == items.size()) items << QString();
-            }
-            for (int i : {1, 2, 3, 4, 0})
-                if (i < items.size()) items.removeAt(i);
-            QString text = names->text();
-            names->setItems(items);
-            names->setText(text);
-        }
+    if (Form2.exists()) Form2->dropNameSuggestions();
     if (unregisteredItemMode()) {
         pickUnregistered(ny3);
         return;
@@ -283,44 +280,33 @@ void TForm1::pickMaterial(int R) {
     QString serial = QStringLiteral("0000");
     if (g->cell(mcName, R) == unregisteredName())
         serial = unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow));
-    // The entry form's fields, in this order.
-    const std::pair<const char *, QString> fields[] = {
-        {"Edit21", QString::number(st1count + 1)},
-        {"Edit1", g->cell(mcC, R)},
-        {"Edit2", g->cell(mcO, R)},
-        {"Edit3", g->cell(mcD, R)},
-        {"Edit4", g->cell(mcE, R)},
-        {"Edit5", serial},
-        {"ComboBox5", g->cell(mcName, R)},
-        {"Edit7", g->cell(mcSpec1, R)},
-        {"Edit8", g->cell(mcSpec2, R)},
-        {"Edit17", g->cell(mcClass, R)},
-        {"ComboBox6", g->cell(mcUnit, R)},
-        {"Edit19", g->cell(mcCompress, R)},
-        {"Edit20", g->cell(mcSubmit, R)},
-        {"Edit11", txt::realToStr(price)},
-        {"Edit12", g->cell(mcFactor, R)},
-        {"Edit18", g->cell(mcSupply, R)},
-        {"Edit13", g->cell(mcAccessory, R)},
-        {"Edit14", g->cell(mcMounting, R)},
-        {"Edit15", g->cell(mcPainting, R)},
-        {"Edit16", g->cell(mcCeiling, R)},
-    };
-    for (const auto &[name, text] : fields) setFormField(name, text);
-    setFormField("Edit22", koumokumei);
-    setFormField("Edit24", QStringLiteral("10"));
-    setFormField("Edit34", QString::number(nodrow));
-    if (Form2.exists())
-        if (ui::Label *l = Form2->Label28) {
-            l->setCaption(QStringLiteral("提出単価：") + halfAwayText(price * submit / 100));
-            l->setFontColor(QColor(177, 215, 248));
-        }
-    if (Form2.exists()) {
-        Form2->insertsLine = true;
-        Form2->showModal();
-        // The insert flag belongs to this showing only.
-        Form2->insertsLine = false;
-    }
+    // The line the entry form opens on: a new line of the current work item.
+    entry::Opening o;
+    o.mode = entry::Mode::Insert;
+    o.line = QStringList(line::ColumnCount);
+    QStringList &l = o.line;
+    l[line::No] = QString::number(st1count + 1);
+    l[line::C] = g->cell(mcC, R);
+    l[line::O] = g->cell(mcO, R);
+    l[line::D] = g->cell(mcD, R);
+    l[line::E] = g->cell(mcE, R);
+    l[line::Serial] = serial;
+    l[line::Name] = g->cell(mcName, R);
+    l[line::Spec1] = g->cell(mcSpec1, R);
+    l[line::Spec2] = g->cell(mcSpec2, R);
+    l[line::ConstClass] = g->cell(mcClass, R);
+    l[line::Unit] = g->cell(mcUnit, R);
+    l[line::CompRate] = g->cell(mcCompress, R);
+    l[line::SubmRate] = g->cell(mcSubmit, R);
+    l[line::Price] = txt::realToStr(price);
+    l[line::LabourFactor] = g->cell(mcFactor, R);
+    l[line::SupplyRate] = g->cell(mcSupply, R);
+    l[line::AccessoryRate] = g->cell(mcAccessory, R);
+    l[line::MountingRate] = g->cell(mcMounting, R);
+    l[line::PaintingUnit] = g->cell(mcPainting, R);
+    l[line::CeilingFactor] = g->cell(mcCeiling, R);
+    o.note = QStringLiteral("提出単価：") + halfAwayText(price * submit / 100);
+    openEntry(newLineOpening(std::move(o)));
     Panel9->hide();
     Panel14->hide();
 }
@@ -334,32 +320,24 @@ void TForm1::pickUnregistered(int R) {
     Button42->setEnabled(true);
     Button43->setEnabled(true);
     ui::StringGrid *g = StringGrid3;
-    setFormField("Edit21", QString::number(st1count + 1));
-    setFormField("Edit1", g->cell(mcC, R));
-    setFormField("Edit2", g->cell(mcO, R));
-    setFormField("Edit3", g->cell(mcD, R));
-    setFormField("Edit4", g->cell(mcE, R));
-    setFormField("Edit5", unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow)));
-    setFormField("ComboBox5", unregisteredName());
-    setFormField("Edit7", QString());
-    setFormField("Edit8", QString());
-    setFormField("Edit17", QString());
-    setFormField("ComboBox6", g->cell(mcUnit, R));
-    setFormField("Edit11", QStringLiteral("0"));
-    setFormField("Edit12", QStringLiteral(" "));
-    setFormField("Edit18", QStringLiteral("100"));
-    setFormField("Edit13", QString());
-    setFormField("Edit14", QString());
-    setFormField("Edit15", QString());
-    setFormField("Edit16", QString());
-    setFormField("Edit22", koumokumei);
-    setFormField("Edit24", QStringLiteral("10"));
-    setFormField("Edit34", QString::number(nodrow));
-    if (Form2.exists()) {
-        Form2->insertsLine = true;
-        Form2->showModal();
-        Form2->insertsLine = false;
-    }
+    entry::Opening o;
+    o.mode = entry::Mode::Insert;
+    o.line = QStringList(line::ColumnCount);
+    QStringList &l = o.line;
+    l[line::No] = QString::number(st1count + 1);
+    l[line::C] = g->cell(mcC, R);
+    l[line::O] = g->cell(mcO, R);
+    l[line::D] = g->cell(mcD, R);
+    l[line::E] = g->cell(mcE, R);
+    l[line::Serial] = unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow));
+    l[line::Name] = unregisteredName();
+    l[line::Unit] = g->cell(mcUnit, R);
+    l[line::Price] = QStringLiteral("0");
+    l[line::LabourFactor] = QStringLiteral(" ");
+    l[line::SupplyRate] = QStringLiteral("100");
+    // The rates the form's fields hold between entries.
+    l[line::CompRate] = l[line::SubmRate] = QStringLiteral("100");
+    openEntry(newLineOpening(std::move(o)));
     Panel9->hide();
     Panel14->hide();
 }

@@ -1,10 +1,11 @@
 // "登録": the register of the line entry form. In rates mode it writes the
 // per-item rates of one automatic cost row; in the line modes it checks the
 // entry, merges it into a like line of the same work item or writes it into
-// StringGrid1, passes unit, price and rates on to like lines of other work
-// items, and ends by refreshing the view shown and recalculating. What it
-// writes comes from the rules in register.cpp, as a change that the main
-// window's apply step writes.
+// the estimate's lines, passes unit, price and rates on to like lines of
+// other work items, and ends by refreshing the view shown and recalculating.
+// What it writes comes from the rules in register.cpp, as a change that the
+// form hands back (takeEntered) to the window that opened it, which applies
+// it.
 
 #include "app/forms.h"
 #include "catalog/entry.h"
@@ -47,11 +48,15 @@ struct RateFields {
 } // namespace
 
 void TForm2::Button14Click() {
-    TForm1 &m = *Form1;
+    // Shown without an opener, there is no estimate to register into.
+    if (!context_.doc) return;
+    const est::Document &doc = *context_.doc;
+    const reg::Rows &lines = doc.lines;
+    auto refuses = [&](const est::Change &c) { return context_.refuses && context_.refuses(c); };
 
     // ---- rates mode -----------------------------------------------------------
     if (Panel32->visible()) {
-        const std::optional<reg::RateRow> row = reg::rateRow(Edit25->text(), Form1->doc.header.labourName);
+        const std::optional<reg::RateRow> row = reg::rateRow(Edit25->text(), doc.header.labourName);
         QString comp, subm;
         std::vector<int> rows;
         if (row) {
@@ -62,18 +67,18 @@ void TForm2::Button14Click() {
             comp = t.comp->text();
             subm = t.subm->text();
             if (CheckBox1->checked()) {
-                for (int r = 1; r <= m.tree_count; ++r) rows.push_back(r);
+                for (int r = 1; r <= doc.itemCount; ++r) rows.push_back(r);
             } else {
                 rows.push_back(int(txt::toInt(Edit34->text())));
             }
         }
         const est::Change change =
-            reg::rates(row, comp, subm, rows, m.StringGrid5->visible(), m.StringGrid6->visible());
-        if (m.refusesFigures(change)) return;
+            reg::rates(row, comp, subm, rows, context_.itemViewShown, context_.sheetShown);
+        if (refuses(change)) return;
         resetFields(false);
         insertsLine = false;
         editsLine = false;
-        m.applyChange(change, true);
+        entered_ = entry::Entered{change, 0, false};
         highlight(Panel6);
         t_no = 9;
         closeEntry(ui::mrOk);
@@ -110,15 +115,15 @@ void TForm2::Button14Click() {
     entry.edit = editsLine;
 
     reg::Estimate est;
-    est.lines = &m.doc.lines;
-    est.count = m.st1count;
-    est.gridRows = int(m.doc.lines.size());
-    est.items = &m.doc.items;
-    est.treeCount = m.tree_count;
-    est.nodrow = m.nodrow;
-    est.decimals = Form1->doc.header.fractionalQuantity;
-    est.sheetShown = m.StringGrid6->visible();
-    est.itemViewShown = m.StringGrid5->visible();
+    est.lines = &lines;
+    est.count = doc.lineCount;
+    est.gridRows = context_.gridRows;
+    est.items = &doc.items;
+    est.treeCount = doc.itemCount;
+    est.nodrow = context_.itemRow;
+    est.decimals = doc.header.fractionalQuantity;
+    est.sheetShown = context_.sheetShown;
+    est.itemViewShown = context_.itemViewShown;
 
     const bool annotation = Edit23->text() == line::kAnnotation;
     if (!annotation) {
@@ -205,11 +210,11 @@ void TForm2::Button14Click() {
                                                 "数量は整数で入力してください。"));
                 return;
             }
-            const QString like = model::cellAt(m.doc.lines, line::Qty, *likeRow);
+            const QString like = lines[size_t(*likeRow)].value(line::Qty);
             if (!txt::parseInt(like).has_value()) {
                 refuse(quantity, QStringLiteral("数量を整数に変換できません。数量を足す同じ材料の行（No.") +
-                                     model::cellAt(m.doc.lines, line::No, *likeRow) + QStringLiteral("）の数量「") +
-                                     like + QStringLiteral("」が整数ではありません。"));
+                                     lines[size_t(*likeRow)].value(line::No) + QStringLiteral("）の数量「") + like +
+                                     QStringLiteral("」が整数ではありません。"));
                 return;
             }
         }
@@ -224,16 +229,15 @@ void TForm2::Button14Click() {
     entry.insert = insertsLine;
     entry.editRow = entry.insert ? 0 : int(txt::toInt(Edit21->text()));
     const reg::Registered done = reg::lines(entry, est);
-    if (m.refusesFigures(done.change)) return;
+    if (refuses(done.change)) return;
 
     // ---- writing and ending --------------------------------------------------------
     Panel3->setColor(kNavy);
     Label28->setCaption(QString());
     resetFields(false);
-    if (entry.insert && done.target > 2) m.StringGrid5->setRowCount(m.StringGrid5->rowCount() + 1);
     insertsLine = false;
     editsLine = false;
-    m.applyChange(done.change, true);
+    entered_ = entry::Entered{done.change, done.target, entry.insert};
     highlight(Panel6);
     t_no = 9;
     closeEntry(ui::mrOk);

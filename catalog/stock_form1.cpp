@@ -2,6 +2,9 @@
 // when it closes, the duplicate-price check and the recalculation run.
 
 #include "app/forms.h"
+#include "model/change.h"
+
+#include <optional>
 
 void TForm1::Button89Click() {
     if (dentakukun.made() && dentakukun->visible()) dentakukun->close();
@@ -10,8 +13,18 @@ void TForm1::Button89Click() {
         return;
     }
     if (Panel9->visible() || Panel14->visible()) return;
-    Form4->Label18->setCaption(Label18->caption());
+    stock::Opening o;
+    o.doc = &doc;
+    o.item = koumokumei;
+    o.itemRow = nodrow;
+    o.itemCaption = Label18->caption();
+    o.itemViewShown = !Button11->enabled();
+    o.sheetShown = !Button16->enabled();
+    o.codeOrder = [this] { Button47Click(); };
+    o.refuses = [this](const est::Change &c) { return refusesFigures(c); };
+    Form4->open(std::move(o));
     Form4->showModal();
+    if (std::optional<est::Change> c = Form4->takeRegistered()) applyChange(*c, true);
     Button112Click();
     recalculate();
 }

@@ -59,7 +59,6 @@ void TForm4::FormCreate() {
     onResize = std::move(resize);
     for (int c = 0; c < stock::ColumnCount; ++c) StringGrid1->setColWidth(c, stock::columnWidth(c));
     StringGrid1->writeLeading(0, stock::captions());
-    if (Form1) Label18->setCaption(Form1->Label18->caption());
 }
 
 void TForm4::FormActivate() {
@@ -112,15 +111,18 @@ void TForm4::Button1Click() {
 }
 
 void TForm4::Button4Click() {
-    TForm1 &m = *Form1;
+    if (!opening_.doc) return; // opened over no estimate
+    const est::Document &doc = *opening_.doc;
     offerMarkAll(true);
     CheckBox6->setChecked(true);
-    StringGrid2->setRowCount(m.st1count + 2);
-    StringGrid1->setRowCount(m.st1count + 2);
-    m.Button47Click(); // the open estimate is put in code order first
-    for (int r = 1; r <= m.st1count; ++r)
-        StringGrid2->setRowCells(r, stock::fromEstimateLine(model::rowAt(m.doc.lines, r, line::ColumnCount)));
-    StringGrid2->setRowCells(m.st1count + 1, QStringList());
+    StringGrid2->setRowCount(doc.lineCount + 2);
+    StringGrid1->setRowCount(doc.lineCount + 2);
+    if (opening_.codeOrder) opening_.codeOrder(); // the open estimate is put in code order first
+    const int count = doc.lineCount;
+    for (int r = 1; r <= count; ++r)
+        StringGrid2->setRowCells(r, stock::fromEstimateLine(r < int(doc.lines.size()) ? doc.lines[size_t(r)]
+                                                                                        : QStringList()));
+    StringGrid2->setRowCells(count + 1, QStringList());
     ComboBox1->clearItems();
     ComboBox1->setText(stock::kAllItems);
     Button5Click();
@@ -206,10 +208,9 @@ void TForm4::StringGrid1MouseDown(ui::MouseButton, int, int x, int y) {
     if (col == line::Qty) {
         g.setEditing(false);
         if (CheckBox6->checked() || !isLine) return;
-        Form3->Edit1->setText(QString());
         if (g.cell(line::Kind, row) == line::kAnnotation) return;
-        Form3->showModal();
-        g.setCell(line::Qty, row, Form3->Edit1->text());
+        // The quantity is the stock form's own until its register.
+        g.setCell(line::Qty, row, Form3->enterNumber().number);
         mark();
     }
 }
@@ -221,8 +222,13 @@ void TForm4::StringGrid1MouseMove(int, int, int y) {
 // ---- register -------------------------------------------------------------------------
 
 void TForm4::Button2Click() {
-    TForm1 &m = *Form1;
+    if (!opening_.doc) return; // opened over no estimate
+    const est::Document &doc = *opening_.doc;
     ui::StringGrid &g = *StringGrid1;
+    const int itemRow = opening_.itemRow;
+    auto itemCell = [&](int col) {
+        return itemRow >= 0 && itemRow < int(doc.items.size()) ? doc.items[size_t(itemRow)].value(col) : QString();
+    };
 
     std::vector<int> markedRows;
     stock::Rows marked;
@@ -240,12 +246,12 @@ void TForm4::Button2Click() {
     offerMarkAll(true);
 
     stock::Target t;
-    t.lines = m.doc.lines;
-    t.count = m.st1count;
-    t.item = m.koumokumei;
-    t.itemRow = m.nodrow;
-    t.itemCode = model::cellAt(m.doc.items, WorkItem::Code, m.nodrow);
-    t.counter = model::cellAt(m.doc.items, WorkItem::UnregisteredNo, m.nodrow);
+    t.lines = doc.lines;
+    t.count = doc.lineCount;
+    t.item = opening_.item;
+    t.itemRow = itemRow;
+    t.itemCode = itemCell(WorkItem::Code);
+    t.counter = itemCell(WorkItem::UnregisteredNo);
     const stock::Registered done = stock::registerLines(t, marked); // throws before anything changed
 
     est::Change change;
@@ -263,16 +269,17 @@ void TForm4::Button2Click() {
             }
         change.lineCount = done.count;
         change.marksUnsaved = true;
-        if (done.counterChanged) change.item(WorkItem::UnregisteredNo, m.nodrow, done.counter);
+        if (done.counterChanged) change.item(WorkItem::UnregisteredNo, itemRow, done.counter);
     }
-    change.lineGridRows = (marked.empty() ? m.st1count : done.count) + 2;
+    change.lineGridRows = (marked.empty() ? doc.lineCount : done.count) + 2;
     // The lines are repriced by the views refreshed here and when the form
     // has closed.
     change.recalc = est::Recalc::Never;
     change.refresh = est::Refresh::Chosen;
-    change.rebuildItemView = !m.Button11->enabled();
-    change.rebuildSheet = !m.Button16->enabled();
-    if (!m.applyChange(change)) return;
+    change.rebuildItemView = opening_.itemViewShown;
+    change.rebuildSheet = opening_.sheetShown;
+    if (opening_.refuses && opening_.refuses(change)) return;
+    registered_ = std::move(change);
 
     for (int r : markedRows) g.setCell(stock::Mark, r, stock::kRegistered);
     if (!CheckBox6->checked())
@@ -281,3 +288,17 @@ void TForm4::Button2Click() {
 }
 
 void TForm4::Button3Click() { close(); }
+
+// ---- opened on the estimate ----------------------------------------------------------
+
+void TForm4::open(stock::Opening o) {
+    opening_ = std::move(o);
+    registered_.reset();
+    Label18->setCaption(opening_.itemCaption);
+}
+
+std::optional<est::Change> TForm4::takeRegistered() {
+    std::optional<est::Change> c = std::move(registered_);
+    registered_.reset();
+    return c;
+}

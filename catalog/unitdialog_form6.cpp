@@ -39,3 +39,22 @@ void TForm6::Button1Click() {
     setModalResult(ui::mrOk);
     if (!inModal()) close();
 }
+
+QString TForm6::chooseUnit(const QString &unit) {
+    Panel1->hide();
+    ComboBox6->setText(unit);
+    showModal();
+    return ComboBox6->text();
+}
+
+QString TForm6::askCopperBase(const QString &base) {
+    Panel1->show();
+    ComboBox1->setText(base);
+    setCaption(QStringLiteral("簡易 : 銅ベースの調整"));
+    showModal();
+    Panel1->hide();
+    setCaption(QStringLiteral("単位"));
+    return ComboBox1->text();
+}
+
+void TForm6::showCopperBase(const QString &base) { ComboBox1->setText(base); }

@@ -29,23 +29,17 @@ void TForm1::Image6DblClick() {
 
 void TForm1::Button126Click() {
     // Whole percentages only: the keypad's decimal point is off meanwhile.
-    Form3->Button11->setEnabled(false);
-    Form3->Edit1->setText(QString());
     const QString kept = Edit56->text();
     Edit56->setText(QString());
+    QString v;
     try {
-        Form3->showModal();
+        v = keypadNumber(false);
     } catch (...) {
         Edit56->setText(kept);
-        Form3->Edit1->setText(QString());
-        Form3->Button11->setEnabled(true);
         throw;
     }
-    const QString v = Form3->Edit1->text();
     const bool beyond = files::figureBeyondBounds(v);
     Edit56->setText(v.isEmpty() || beyond ? kept : v);
-    Form3->Edit1->setText(QString());
-    Form3->Button11->setEnabled(true);
     if (beyond) {
         ui::svc().beep();
         ui::svc().showMessage(files::figureBeyondBoundsMessage(QStringLiteral("ＮＥＴ提示率")));

@@ -7,6 +7,7 @@
 // nothing; a value that cannot be used is refused with a message.
 
 #include "app/forms.h"
+#include "app/form2/entry_value.h"
 #include "model/line.h"
 #include "model/workitems.h"
 #include "sheet/sheetedit.h"
@@ -42,19 +43,11 @@ bool settle(TForm1 &f, const std::variant<T...> &outcome) {
 
 // A number entered through the keypad or the calculator; empty when the
 // entry was cancelled. The keypad's field is empty before and after.
-QString keypadEntry(bool calculator, bool labour = false) {
-    Form3->Edit1->setText(QString());
-    QString v;
-    if (calculator) {
-        dentakukun->entered.clear();
-        dentakukun->setInputLayout(labour);
-        dentakukun->openModal();
-        v = dentakukun->entered;
-    } else {
-        Form3->showModal();
-        v = Form3->Edit1->text();
-    }
-    Form3->Edit1->setText(QString());
+QString keypadEntry(TForm1 &f, bool calculator, bool labour = false) {
+    if (!calculator) return f.keypadNumber();
+    Form3->showNumber(QString());
+    const QString v = dentakukun->enterNumber(labour);
+    Form3->showNumber(QString());
     return v;
 }
 
@@ -65,12 +58,6 @@ void names(const TForm1 &f, QString (&n)[4], QString (&p)[4]) {
         n[i] = ns[i]->text();
         p[i] = ps[i]->text();
     }
-}
-
-// The eight rate fields of the entry form, in the order of WorkItem columns 8..15.
-std::array<ui::Edit *, 8> rateFields() {
-    return {Form2->Edit31, Form2->Edit26, Form2->Edit32, Form2->Edit27,
-            Form2->Edit33, Form2->Edit28, Form2->Edit29, Form2->Edit35};
 }
 
 } // namespace
@@ -85,16 +72,14 @@ void TForm1::StringGrid6DblClick() {
 
     // 2 to 4. Summary item rows.
     if (row >= 1 && row <= tree_count) {
-        if (ux6 == 11) settle(*this, sheetedit::itemQuantity(row, keypadEntry(false)));
+        if (ux6 == 11) settle(*this, sheetedit::itemQuantity(row, keypadEntry(*this, false)));
         if (ux6 == 13) {
             // The dialog offers the item's unit; the unit it holds when it
             // closes, picked or typed (and the window closed), is the item's.
             const QString unit =
                 row < int(doc.items.size()) ? doc.items[size_t(row)].value(WorkItem::SheetUnit) : QString();
-            Form6->Panel1->hide();
-            Form6->ComboBox6->setText(unit);
-            Form6->showModal();
-            if (Form6->ComboBox6->text() != unit) applyChange(sheetedit::itemUnit(row, Form6->ComboBox6->text()));
+            const QString chosen = Form6->chooseUnit(unit);
+            if (chosen != unit) applyChange(sheetedit::itemUnit(row, chosen));
         }
         const int heading = sheetedit::sectionHeading(g.rows(), tree_count, cell(0, row));
         if (heading > 0) {
@@ -173,7 +158,7 @@ void TForm1::StringGrid6DblClick() {
             refuse(r->message);
             return;
         }
-        const QString entered = keypadEntry(true, e->labour);
+        const QString entered = keypadEntry(*this, true, e->labour);
         settle(*this, sheetedit::itemRateFromAmount(sheetedit::itemRowOf(cell(1, row)), e->itemCol, std::get<double>(k),
                                                     entered));
         return;
@@ -182,7 +167,7 @@ void TForm1::StringGrid6DblClick() {
     // 11. The summary tail: site expenses, overhead, the extra expense lines.
     if (txt::isBlank(cell(1, row))) {
         if (const auto t = sheetedit::tailEntry(name, col, extraNames))
-            settle(*this, sheetedit::tailChange(*t, keypadEntry(true)));
+            settle(*this, sheetedit::tailChange(*t, keypadEntry(*this, true)));
         return;
     }
 
@@ -206,7 +191,7 @@ void TForm1::StringGrid6DblClick() {
     const bool amount = col != 15 && col != 18;
     if (amount && ny6 != uy6) return;
     ux6 = int16_t(entry->lineCol);
-    const QString entered = keypadEntry(true);
+    const QString entered = keypadEntry(*this, true);
     if (entered.isEmpty()) return;
     // The rate from the unit price and quantity of the row's line.
     QString price = cell(14, row), qty = cell(11, row);
@@ -230,26 +215,19 @@ void TForm1::StringGrid6DblClick() {
 // The entry form in its rate mode for the per-item row `row` (focus code 35..42).
 void TForm1::sheetRateMode(int row, int focus) {
     const int q = sheetedit::itemRowOf(StringGrid6->cell(1, row));
-    const auto fields = rateFields();
+    entry::Opening o;
+    o.mode = entry::Mode::Rates;
     std::array<QString, 8> before;
     for (int i = 0; i < 8; ++i) before[size_t(i)] = model::cellAt(doc.items, 8 + i, q);
-    for (int i = 0; i < 8; ++i) fields[size_t(i)]->setText(before[size_t(i)]);
-    Form2->Edit34->setText(StringGrid6->cell(1, row));
-    Form2->Edit25->setText(StringGrid6->cell(7, row));
-    Form2->Panel31->setTop(0);
-    Form2->Panel31->show();
-    Form2->Panel32->show();
-    Form2->Panel33->show();
-    Form2->Edit24->setText(QString::number(focus));
-    // The pair of the row stays open: focus codes 35/36, 37/38, 39/40, 41/42.
-    const int pair = (focus - 35) / 2;
-    for (int i = 0; i < 8; ++i) fields[size_t(i)]->setEnabled(i / 2 == pair);
+    o.itemRates = before;
+    o.itemRowText = StringGrid6->cell(1, row);
+    o.costRow = StringGrid6->cell(7, row);
+    o.focus = focus;
 
     // The rates of every work item before, to tell whether the form stored any.
     std::vector<QStringList> itemsBefore;
-    for (int r = 1; r <= tree_count; ++r)
-        itemsBefore.push_back(model::rowAt(doc.items, r, WorkItem::Columns).mid(8, 8));
-    Form2->showModal();
+    for (int r = 1; r <= tree_count; ++r) itemsBefore.push_back(model::rowAt(doc.items, r, WorkItem::Columns).mid(8, 8));
+    openEntry(o);
     bool changed = false;
     for (int r = 1; r <= tree_count; ++r)
         changed |= model::rowAt(doc.items, r, WorkItem::Columns).mid(8, 8) != itemsBefore[size_t(r - 1)];
@@ -257,9 +235,6 @@ void TForm1::sheetRateMode(int row, int focus) {
     est::Change c;
     c.marksUnsaved = changed;
     applyChange(c);
-    Form2->Edit25->setText(QString());
-    for (ui::Edit *e : fields) e->setEnabled(true);
-    Form2->Panel31->hide();
     if (focus == 39 || focus == 40) StringGrid6->setRowCount(irow2 + 2);
 }
 
@@ -281,37 +256,17 @@ void TForm1::sheetLineEntryForm(int lineCol) {
     if (!L) return;
     StringGrid1->setRow(L);
 
-    const QStringList l = model::rowAt(doc.lines, L, line::ColumnCount);
-    Form2->editsLine = true;
-    Form2->Edit21->setText(l.value(line::No));
-    Form2->Edit22->setText(l.value(line::Item));
-    Form2->Edit1->setText(l.value(line::C));
-    Form2->Edit2->setText(l.value(line::O));
-    Form2->Edit3->setText(l.value(line::D));
-    Form2->Edit4->setText(l.value(line::E));
-    Form2->Edit5->setText(l.value(line::Serial));
-    Form2->ComboBox5->setText(l.value(line::Name));
-    Form2->Edit7->setText(l.value(line::Spec1));
-    Form2->Edit8->setText(l.value(line::Spec2));
-    Form2->Edit9->setText(l.value(line::CorrQty));
-    Form2->ComboBox6->setText(l.value(line::Unit));
-    Form2->Edit11->setText(l.value(line::Price));
-    Form2->Edit17->setText(l.value(line::ConstClass));
-    Form2->Edit23->setText(l.value(line::Kind));
-    Form2->Edit12->setText(l.value(line::LabourFactor));
-    Form2->Edit18->setText(l.value(line::SupplyRate));
-    Form2->Edit13->setText(l.value(line::AccessoryRate));
-    Form2->Edit14->setText(l.value(line::MountingRate));
-    Form2->Edit15->setText(l.value(line::PaintingUnit));
-    Form2->Edit16->setText(l.value(line::CeilingFactor));
-    Form2->Edit19->setText(l.value(line::CompRate));
-    Form2->Edit20->setText(l.value(line::SubmRate));
-    Form2->Edit34->setText(l.value(line::ItemRow));
-    Form2->Edit30->setText(l.value(line::InputNo));
-    const int itemRow = int(txt::parseInt(l.value(line::ItemRow).trimmed()).value_or(0));
-    const auto fields = rateFields();
-    for (int i = 0; i < 8; ++i) fields[size_t(i)]->setText(model::cellAt(doc.items, 8 + i, itemRow));
-    Form2->Edit24->setText(QString::number(lineCol));
+    // The entry form opens on the line, its quantity the corrected one, with
+    // its work item's rates.
+    entry::Opening o;
+    o.mode = entry::Mode::Edit;
+    o.line = model::rowAt(doc.lines, L, line::ColumnCount);
+    o.line[line::Qty] = o.line.value(line::CorrQty);
+    const int itemRow = int(txt::parseInt(o.line.value(line::ItemRow).trimmed()).value_or(0));
+    std::array<QString, 8> rates;
+    for (int i = 0; i < 8; ++i) rates[size_t(i)] = model::cellAt(doc.items, 8 + i, itemRow);
+    o.itemRates = rates;
+    o.focus = lineCol;
 
     // The register rebuilds the shown sheet; here that waits until the like
     // lines have followed, so that their old price raises no duplicate-price
@@ -324,7 +279,7 @@ void TForm1::sheetLineEntryForm(int lineCol) {
             ~Release() { held = was; }
         } release{sheetBuildHeld, sheetBuildHeld};
         sheetBuildHeld = true;
-        result = Form2->showModal();
+        result = openEntry(o);
     }
 
     // The line as the register left it (found again by its input number, the

@@ -89,13 +89,10 @@ void TForm1::StringGrid6MouseUp(ui::MouseButton b, int, int x, int y) {
 
     // The keypad's field, which shows the number entered, starts empty.
     if (!Form3.exists()) throw std::runtime_error("keypad window missing");
-    Form3->Edit1->setText(QString());
-    dentakukun->entered.clear();
-    dentakukun->setInputLayout(StringGrid6->cell(7, uy6) == Edit52->text());
-    dentakukun->openModal();
+    Form3->showNumber(QString());
+    const QString v = dentakukun->enterNumber(StringGrid6->cell(7, uy6) == Edit52->text());
 
     if (uy6 < ny6) std::swap(ny6, uy6);
-    const QString v = dentakukun->entered;
     if (v.isEmpty()) return;
     sheetRangeRate(ny6, uy6, ux6, v);
 }

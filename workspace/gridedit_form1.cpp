@@ -6,6 +6,7 @@
 // passes its price or rates on to the like lines.
 
 #include "app/forms.h"
+#include "app/form2/entry_value.h"
 #include "model/change.h"
 #include "workspace/views.h"
 #include "model/workitems.h"
@@ -17,17 +18,6 @@
 #include <stdexcept>
 
 namespace {
-
-// A control of a secondary window, by name (the entry form's field table);
-// a missing one is an error.
-ui::Control &required(ui::Form *f, const char *name) {
-    ui::Control *c = f ? f->find(QString::fromLatin1(name)) : nullptr;
-    if (!c)
-        throw std::runtime_error(std::string("control missing: ") + (f ? f->className().toStdString() : "?") + "." +
-                                 name);
-    return *c;
-}
-
 
 // Keeps a window that is placed at the pointer within the screen height.
 void placeAt(ui::Form *f, int x, int y) {
@@ -53,37 +43,6 @@ void calculatorInputLayout() {
     d.Button1->setCaption(QStringLiteral("入力"));
 }
 
-// Line entry fields by line column (TForm2); column 0 goes to Edit21, which
-// then receives the line's row.
-struct FieldOfColumn {
-    int col;
-    const char *name;
-};
-constexpr FieldOfColumn kEntryFields[] = {
-    {line::No, "Edit21"},
-    {line::Item, "Edit22"},
-    {line::C, "Edit1"},
-    {line::O, "Edit2"},
-    {line::D, "Edit3"},
-    {line::E, "Edit4"},
-    {line::Serial, "Edit5"},
-    {line::Name, "ComboBox5"},
-    {line::Spec1, "Edit7"},
-    {line::Spec2, "Edit8"},
-    {line::Qty, "Edit9"},
-    {line::Unit, "ComboBox6"},
-    {line::Price, "Edit11"},
-    {line::ConstClass, "Edit17"},
-    {line::Kind, "Edit23"},
-    {line::LabourFactor, "Edit12"},
-    {line::SupplyRate, "Edit18"},
-    {line::AccessoryRate, "Edit13"},
-    {line::MountingRate, "Edit14"},
-    {line::PaintingUnit, "Edit15"},
-    {line::CeilingFactor, "Edit16"},
-    {line::CompRate, "Edit19"},
-    {line::SubmRate, "Edit20"},
-};
 } // namespace
 
 // The rows a line view shows: the document's lines in the whole view, the
@@ -203,7 +162,7 @@ void TForm1::viewsDragEdit(bool whole) {
     if (pressCol != col || col < line::LabourFactor || col > line::SubmRate || pressRow == relRow) return;
 
     // The keypad's field, which shows the number entered, starts empty.
-    Form3->Edit1->setText(QString());
+    Form3->showNumber(QString());
     dentakukun->entered.clear();
     calculatorInputLayout();
     dentakukun->showModal();
@@ -260,21 +219,20 @@ void TForm1::viewsDblClick(bool whole) {
     if (lineRow < 1 || lineRow > st1count) return;
     const QStringList before = model::rowAt(doc.lines, lineRow, line::ColumnCount);
 
-    Form2->editsLine = true;
-    for (const auto &f : kEntryFields) required(Form2, f.name).setText(before.value(f.col));
-    Form2->Edit21->setText(QString::number(lineRow));
-    Form2->Edit34->setText(before.value(line::ItemRow));
-    Form2->Edit30->setText(before.value(line::InputNo));
+    // The entry form opens on the line in its row, with its work item's rates.
+    entry::Opening o;
+    o.mode = entry::Mode::Edit;
+    o.line = before;
+    o.line[line::No] = QString::number(lineRow);
     const int itemRow = txt::parseInt(before.value(line::ItemRow).trimmed()).value_or(0);
-    // The work item's eight rates, painting to consumables, compression then
-    // submission.
-    ui::Edit *const rates[] = {Form2->Edit31, Form2->Edit26, Form2->Edit32, Form2->Edit27,
-                               Form2->Edit33, Form2->Edit28, Form2->Edit29, Form2->Edit35};
-    for (int i = 0; i < 8; ++i) rates[i]->setText(model::cellAt(doc.items, WorkItem::PaintCompress + i, itemRow));
-    Form2->Edit24->setText(QString::number(col));
+    std::array<QString, 8> rates;
+    if (itemRow >= 0 && itemRow < int(doc.items.size()))
+        for (int i = 0; i < 8; ++i) rates[size_t(i)] = doc.items[size_t(itemRow)].value(WorkItem::PaintCompress + i);
+    o.itemRates = rates;
+    o.focus = col;
     const int top5 = StringGrid5->topRow();
 
-    Form2->showModal();
+    openEntry(o);
 
     // The clicked line as it stands now (the register may have rewritten and
     // re-sorted the lines): found by its input number, else by its row.

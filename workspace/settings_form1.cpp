@@ -55,7 +55,7 @@ void TForm1::Button73Click() {
     // 3. The data folder (a folder that does not exist here: the program's own).
     strFilePath2 = sys::useMaterialFolder(h.dataFolder);
     // 4. The copper-base dialog's price box.
-    if (Form6.exists()) Form6->ComboBox1->setText(h.copperBase);
+    if (Form6.exists()) Form6->showCopperBase(h.copperBase);
     // The recalculation never meets an unusable rounding step.
     ComboBox42Exit();
     // 5, 6. Reprice every line; rebuild the sheet when it is shown.
@@ -203,12 +203,9 @@ void TForm1::Edit57Click() {
     // keypad leaves no value.
     const QString kept = doc.header.socialRate;
     writeHeader({{H::socialRate, QString()}});
-    ui::Edit *value = Form3.exists() ? Form3->Edit1 : nullptr;
-    if (Form3.exists()) Form3->showModal();
-    QString v = value ? value->text() : QString();
+    const QString v = keypadNumber();
     const bool beyond = files::figureBeyondBounds(v);
     writeHeader({{H::socialRate, v.isEmpty() || beyond ? kept : v}});
-    if (value) value->setText(QString());
     if (beyond) {
         ui::svc().beep();
         ui::svc().showMessage(files::figureBeyondBoundsMessage(QStringLiteral("社会保険料率")));

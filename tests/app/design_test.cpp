@@ -173,7 +173,7 @@ TEST(Design, EnterFromTheLabourFactorFocusesRegisterAndTheNextEnterRegisters) {
         key(f.activeControl()->widget(), Qt::Key_Return, "\r");
         return ui::mrNone;
     });
-    Form2->showModal();
+    Form1->runEntry();
     EXPECT_EQ(Form1->st1count, 1);
     EXPECT_EQ(entrytest::line1(10, 1), "3");
 }

@@ -104,7 +104,7 @@ inline int pick(kit::App &app, const QStringList &m, std::function<void(TForm2 &
         user(*Form2);
         return ui::mrCancel;
     });
-    return Form2->showModal();
+    return Form1->runEntry();
 }
 
 // Picks a material, types the quantity on the keypad and registers.

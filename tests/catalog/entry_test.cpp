@@ -36,7 +36,7 @@ void inForm(kit::App &app, std::function<void(TForm2 &)> user) {
         if (Form2->visible()) Form2->Button23->click();
         return ui::mrCancel;
     });
-    Form2->showModal();
+    Form1->runEntry();
 }
 
 } // namespace
@@ -311,7 +311,7 @@ TEST(EntryForm, Earthwork) {
         EXPECT_FALSE(f.visible());
         return ui::mrOk;
     });
-    Form2->showModal();
+    Form1->runEntry();
     EXPECT_EQ(Form1->st1count, 1);
     EXPECT_EQ(line1(line::Price, 1), "240000");
     EXPECT_FALSE(Form2->Panel36->visible());

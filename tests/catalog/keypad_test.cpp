@@ -70,18 +70,23 @@ TEST(Keypad, RegisterMarksTheEstimateChangedUnlessTheStockFormIsUp) {
         Form3->Button14->click();
         return ui::mrOk;
     });
-    EXPECT_EQ(Form3->showModal(), ui::mrOk);
-    EXPECT_EQ(Form3->Edit1->text(), "42");
+    EXPECT_EQ(Form1->keypadNumber(), "42");
     EXPECT_EQ(Form1->kidou, 1);
     EXPECT_TRUE(Form1->Button2->enabled());
 
+    // For the stock form the number is the form's own until its register.
     Form1->kidou = 0;
     Form1->Button2->setEnabled(false);
-    Form4->show();
-    Form3->Button14->click();
+    app.script.onModal("TForm3", [](ui::Form &) {
+        typed({"4", "2"});
+        Form3->Button14->click();
+        return ui::mrOk;
+    });
+    const TForm3::Entered e = Form3->enterNumber();
+    EXPECT_EQ(e.number, "42");
+    EXPECT_TRUE(e.registered);
     EXPECT_EQ(Form1->kidou, 0);
     EXPECT_FALSE(Form1->Button2->enabled());
-    Form4->hide();
 }
 
 TEST(Keypad, StaysOnTheScreen) {

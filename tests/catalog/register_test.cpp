@@ -35,7 +35,7 @@ TEST(Register, MaterialPickRegistersAPricedLine) {
         EXPECT_FALSE(f.visible());
         return ui::mrOk;
     });
-    EXPECT_EQ(Form2->showModal(), ui::mrOk);
+    EXPECT_EQ(Form1->runEntry(), ui::mrOk);
     EXPECT_EQ(Form1->st1count, 1);
     EXPECT_EQ(line1(line::No, 1), "1");
     EXPECT_EQ(line1(line::InputNo, 1), "1");
@@ -230,7 +230,7 @@ TEST(Register, EditWritesItsOwnRowWithoutMerging) {
         Form2->Button14->click();
         return ui::mrOk;
     });
-    Form2->showModal();
+    Form1->runEntry();
     EXPECT_EQ(Form1->st1count, 2);
     EXPECT_EQ(line1(line::Qty, 1), "2");
     EXPECT_EQ(line1(line::Qty, 2), "9");
@@ -296,7 +296,7 @@ TEST(Register, RatesModeForOneItemAndForAll) {
         Form2->Button14->click();
         return ui::mrOk;
     });
-    Form2->showModal();
+    Form1->runEntry();
     ui::StringGrid &g7 = *Form1->StringGrid7;
     EXPECT_EQ(g7.cell(8, 2), "90");
     EXPECT_EQ(g7.cell(9, 2), "0");
@@ -313,7 +313,7 @@ TEST(Register, RatesModeForOneItemAndForAll) {
         Form2->Button14->click();
         return ui::mrOk;
     });
-    Form2->showModal();
+    Form1->runEntry();
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(g7.cell(14, r), "80") << r;
         EXPECT_EQ(g7.cell(15, r), "85") << r;
@@ -532,4 +532,49 @@ TEST(Register, TypedItemRatesBeyondFifteenDigitsAreRefused) {
     typeInto({{"Edit26", "工事項目の塗装費提出率が15桁を超えます。", "9999999999999999", "999999999999999"},
               {"Edit33", "工事項目の労務費圧縮率が15桁を超えます。", "1234567890123456", "123456789012345"}});
     EXPECT_EQ(Form1->StringGrid7->cell(WorkItem::PaintSubmit, 2), "100");
+}
+
+// The form is opened on a line as a value and hands the line typed into it
+// back: the form itself writes nothing into the estimate, the main window
+// applies what it hands back, once.
+TEST(Register, TheFormHandsTheTypedLineBackToTheMainWindow) {
+    Estimate e;
+    entry::Opening o;
+    o.line = QStringList(line::ColumnCount);
+    o.line[line::No] = "1";
+    o.line[line::C] = "101";
+    o.line[line::Serial] = line::kCatalogSerial;
+    o.line[line::Name] = QStringLiteral("分電盤");
+    o.line[line::Spec1] = "L-1";
+    o.line[line::Unit] = QStringLiteral("面");
+    o.line[line::Price] = "185000";
+    o.line[line::LabourFactor] = "2.5";
+    o.line[line::SubmRate] = "75";
+    o.line[line::CompRate] = "100";
+    o.line[line::SupplyRate] = "100";
+    o.note = QStringLiteral("提出単価：138750");
+    e.app.script.onModal("TForm2", [](ui::Form &) {
+        TForm2 &f = *Form2;
+        kit::activate(f);
+        EXPECT_EQ(kit::focusedName(f), "Edit9"); // the quantity to be typed
+        EXPECT_EQ(f.ComboBox5->text(), QStringLiteral("分電盤"));
+        EXPECT_EQ(f.Edit22->text(), QStringLiteral("1.電灯設備工事"));
+        kit::typeKeys("12");
+        EXPECT_EQ(f.Edit9->text(), "12");
+        f.Button14->click();
+        EXPECT_FALSE(f.visible());
+        EXPECT_EQ(Form1->st1count, 0); // handed back, not written by the form
+        return ui::mrOk;
+    });
+    EXPECT_EQ(Form1->openEntry(Form1->newLineOpening(o)), ui::mrOk);
+    ASSERT_EQ(Form1->st1count, 1);
+    const QStringList &l = Form1->doc.lines[1];
+    EXPECT_EQ(l.value(line::Name), QStringLiteral("分電盤"));
+    EXPECT_EQ(l.value(line::Qty), "12");
+    EXPECT_EQ(l.value(line::Item), QStringLiteral("1.電灯設備工事"));
+    EXPECT_EQ(l.value(line::ItemRow), "1");
+    EXPECT_EQ(l.value(line::InputNo), "1");
+    EXPECT_EQ(l.value(line::SubmUnitPrice), "138750");
+    EXPECT_EQ(Form1->kidou, 1);
+    EXPECT_FALSE(Form2->takeEntered().has_value()); // applied once
 }
