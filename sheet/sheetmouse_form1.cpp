@@ -91,7 +91,7 @@ void TForm1::StringGrid6MouseUp(ui::MouseButton b, int, int x, int y) {
     if (!Form3.exists()) throw std::runtime_error("keypad window missing");
     Form3->Edit1->setText(QString());
     dentakukun->entered.clear();
-    dentakukun->setInputLayout(StringGrid6->cell(7, uy6) == Edit52->text());
+    dentakukun->setInputLayout(StringGrid6->cell(7, uy6) == doc.header.labourName);
     dentakukun->openModal();
 
     if (uy6 < ny6) std::swap(ny6, uy6);
