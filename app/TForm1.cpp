@@ -94,21 +94,39 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
     showRowsOf(*this, StringGrid7, Shown::Items);
     showRowsOf(*this, StringGrid8, Shown::Conditions);
     StringGrid6->showStore(doc.sheet.rows);
-    bindHeader();
+    watchHeader();
     bindEvents();
 }
 
-void TForm1::bindHeader() {
+// Every header control tells its new values to headerEdited(); the document
+// takes the controls' designed values at once.
+void TForm1::watchHeader() {
     for (const est::HeaderControl &c : est::headerControls()) {
-        ui::Control *control = find(c.control);
-        switch (c.kind) {
-        case est::HeaderKind::Text: control->bindText(&(doc.header.*c.text)); break;
-        case est::HeaderKind::Check: findAs<ui::CheckBox>(c.control)->bindFlag(&(doc.header.*c.flag)); break;
-        case est::HeaderKind::Choice:
-            findAs<ui::RadioButton>(c.control)->bindChoice(&(doc.header.*c.choice), c.value);
-            break;
-        }
+        find(c.control)->onValue = [this, &c] { headerEdited(c); };
+        headerEdited(c);
     }
+}
+
+// The one way a header control's new value reaches the document: a change
+// of its field, applied as it stands (nothing follows it). A value the
+// document holds already (the control showing the document, see showHeader)
+// makes no change.
+void TForm1::headerEdited(const est::HeaderControl &c) {
+    const est::HeaderWrite held = est::headerWrite(doc.header, c.field);
+    est::HeaderWrite w = held;
+    switch (c.kind) {
+    case est::HeaderKind::Text: w.text = find(c.control)->text(); break;
+    case est::HeaderKind::Check: w.flag = findAs<ui::CheckBox>(c.control)->checked(); break;
+    case est::HeaderKind::Choice:
+        // The checked button of the two names the choice; neither checked, -1.
+        if (findAs<ui::RadioButton>(c.control)->checked()) w.choice = c.value;
+        else if (w.choice == c.value) w.choice = -1;
+        break;
+    }
+    if (w == held) return;
+    est::Change change;
+    change.header = {w};
+    est::apply(doc, change);
 }
 
 void TForm1::writeHeader(const std::vector<est::HeaderWrite> &fields) {

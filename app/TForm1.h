@@ -48,9 +48,11 @@ public:
     // StringGrid1 shows its lines, StringGrid7 its work items, StringGrid8
     // its conditions and StringGrid6 its sheet.
     est::Document doc;
-    // The controls of the header show doc.header: each writes its field as
-    // it changes; showHeader() puts the fields named into their controls
-    // (a check box or radio button given a new state runs its click).
+    // The controls of the header show doc.header: each new value of one
+    // (typed, ticked, picked or given by code) is a change of its field,
+    // applied before the control's handlers run; showHeader() puts the
+    // fields named into their controls (a check box or radio button given a
+    // new state runs its click).
     void showHeader(const std::vector<est::HeaderField> &fields);
     // Writes the fields into the document, in order, through est::apply, and
     // shows them; nothing else follows (see applyChange for a whole change).
@@ -229,7 +231,8 @@ public:
 
 private:
     void bindEvents();
-    void bindHeader();
+    void watchHeader();
+    void headerEdited(const est::HeaderControl &c);
 };
 
 extern TForm1 *Form1;

@@ -1,5 +1,7 @@
 #include "model/header.h"
 
+#include "platform/numbers.h"
+
 #include <QHash>
 
 namespace est {
@@ -50,6 +52,71 @@ const HeaderControl *headerControl(QStringView name) { return index().byName.val
 
 const HeaderControl &headerControl(HeaderField field) { return *index().byField[size_t(field)]; }
 
+namespace {
+
+// The place of a figure field among HeaderFigures::of; -1 for another field.
+int figureIndex(HeaderField field) {
+    using H = HeaderField;
+    switch (field) {
+    case H::consumablesRate: return 0;
+    case H::siteRate: return 1;
+    case H::overheadRate: return 2;
+    case H::labourPrice: return 3;
+    case H::siteTyped: return 4;
+    case H::overheadTyped: return 5;
+    case H::extra1Percent: return 6;
+    case H::extra1Amount: return 7;
+    case H::extra2Percent: return 8;
+    case H::extra2Amount: return 9;
+    case H::extra3Percent: return 10;
+    case H::extra3Amount: return 11;
+    case H::extra4Percent: return 12;
+    case H::extra4Amount: return 13;
+    case H::taxRate: return 14;
+    case H::socialRate: return 15;
+    case H::netRate: return 16;
+    case H::stepA: return 17;
+    case H::copperBase: return 18;
+    case H::invoiceAmount: return 19;
+    default: return -1;
+    }
+}
+
+Figure parseFigure(const QString &text) {
+    Figure f;
+    f.real = txt::parseReal(text);
+    f.whole = txt::parseInt(text);
+    f.blank = txt::isBlank(text);
+    return f;
+}
+
+const Figure kNoFigure{};
+
+} // namespace
+
+bool isFigure(HeaderField field) { return figureIndex(field) >= 0; }
+
+const Figure &figure(const Header &h, HeaderField field) {
+    const int i = figureIndex(field);
+    return i < 0 ? kNoFigure : h.figures.of[size_t(i)];
+}
+
+double toReal(const Header &h, HeaderField field) {
+    const Figure &f = figure(h, field);
+    if (f.real) return *f.real;
+    throw txt::realError(h.*headerControl(field).text);
+}
+
+qint64 toInt(const Header &h, HeaderField field) {
+    const Figure &f = figure(h, field);
+    if (f.whole) return *f.whole;
+    throw txt::intError(h.*headerControl(field).text);
+}
+
+double cellReal(const Header &h, HeaderField field) { return figure(h, field).blank ? 0.0 : toReal(h, field); }
+
+const money::TaxRate &taxRate(const Header &h) { return h.figures.tax; }
+
 HeaderField extraPercent(int i) {
     constexpr HeaderField f[4] = {HeaderField::extra1Percent, HeaderField::extra2Percent, HeaderField::extra3Percent,
                                   HeaderField::extra4Percent};
@@ -76,7 +143,11 @@ HeaderWrite headerWrite(const Header &from, HeaderField field) {
 void write(Header &h, const HeaderWrite &w) {
     const HeaderControl &c = headerControl(w.field);
     switch (c.kind) {
-    case HeaderKind::Text: h.*c.text = w.text; break;
+    case HeaderKind::Text:
+        h.*c.text = w.text;
+        if (const int i = figureIndex(w.field); i >= 0) h.figures.of[size_t(i)] = parseFigure(w.text);
+        if (w.field == HeaderField::taxRate) h.figures.tax = money::TaxRate(w.text);
+        break;
     case HeaderKind::Check: h.*c.flag = w.flag; break;
     case HeaderKind::Choice: h.*c.choice = w.choice; break;
     }

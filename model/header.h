@@ -4,21 +4,46 @@
 // options of the sheet, the print and the windows, one named field per
 // control of the main window that shows it (the list in
 // model/header_fields.def). The estimate file and the settings files keep
-// these fields; the controls show them and write them
-// back as they change (TForm1 binds them), so that what reads the header
-// reads it here, never a control.
+// these fields; the controls show them, and a control's new value is a
+// change of its field (TForm1::headerEdited), so that what reads the header
+// reads it here, never a control. A figure's text is kept as written and
+// the number it reads is parsed once, as the field is written (figure()).
 //
 // The table of the list is the only place that names a field's control:
 // the file tables name fields, the window finds the control of a field here.
 //
 // Qt Core only.
 
+#include "model/money.h"
+
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace est {
+
+// The number the text of a figure of the header (a rate, a price, an
+// amount, the tax rate, the rounding step ...) reads: the text stays as
+// written, for the file and the control that show it; the number is parsed
+// once, where the text is written (est::write).
+struct Figure {
+    std::optional<double> real;  // the text read as a number (txt::parseReal), none: no number
+    std::optional<qint64> whole; // the text read as a whole number (txt::parseInt)
+    bool blank = true;           // "" or blanks only (txt::isBlank)
+    bool operator==(const Figure &) const = default;
+};
+
+// The figure fields' numbers, one per field, in the order of figureIndex().
+struct HeaderFigures {
+    static constexpr int Count = 20;
+    std::array<Figure, Count> of{};
+    money::TaxRate tax; // the tax rate's text, read as the sheet and the invoice read it
+    // The numbers follow the texts, which the header compares.
+    bool operator==(const HeaderFigures &) const { return true; }
+};
 
 struct Header {
 #define TEXT(field, control) QString field;
@@ -29,6 +54,8 @@ struct Header {
 #undef TEXT
 #undef CHECK
 #undef CHOICE
+    // The numbers of the figure fields' texts (see figure()).
+    HeaderFigures figures;
     bool operator==(const Header &) const = default;
 };
 
@@ -42,6 +69,18 @@ enum class HeaderField : uint8_t {
 #undef CHECK
 #undef CHOICE
 };
+
+// Whether the field holds a figure (its text reads as a number where it is used).
+bool isFigure(HeaderField field);
+// The number of figure field `field` as its text was written. The throwing
+// forms raise txt::ConvertError with the standard message of the text, as
+// the text's own conversion does (txt::toReal, txt::toInt, txt::cellReal).
+const Figure &figure(const Header &h, HeaderField field);
+double toReal(const Header &h, HeaderField field);
+qint64 toInt(const Header &h, HeaderField field);
+double cellReal(const Header &h, HeaderField field); // blank: 0
+// The tax rate (HeaderField::taxRate) as it was written.
+const money::TaxRate &taxRate(const Header &h);
 
 // The percent and the yen amount of extra expense row i (0..3).
 HeaderField extraPercent(int i);

@@ -53,7 +53,7 @@ void TForm5::Button2Click() {
     Edit5->setText(QString::number(today.day()));
     // The amount printed last from this panel, or the sheet's grand total
     // less the tax it holds.
-    double amount = txt::cellReal(Form1->doc.header.invoiceAmount);
+    double amount = est::cellReal(Form1->doc.header, est::HeaderField::invoiceAmount);
     if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->doc.sheet.rows, Form1->doc.sheet.summaryEnd);
     const double a = out::invoiceRound(amount, RadioButton2->checked() ? 1 : 0);
     Edit7->setText(txt::realToStr(a));
@@ -86,7 +86,7 @@ void TForm5::Button5Click() {
     const double typed = txt::cellReal(Edit7->text());
     Form1->writeSettings({{est::SettingField::seikyu5, double(rounding)}});
     Edit1->setText(txt::invoiceAmountText(out::invoiceRound(typed, rounding)));
-    const money::TaxRate rate(Form1->doc.header.taxRate);
+    const money::TaxRate &rate = est::taxRate(Form1->doc.header);
     Label9->setCaption(QStringLiteral("※消費税率 ") + rate.text() + QStringLiteral(" ％"));
     const out::InvoiceFigures f = out::invoiceFigures(typed, rate.wholePercent(), rounding);
     Edit8->setText(txt::realToStr(f.tax));

@@ -386,12 +386,7 @@ void Control::setEnabled(bool v) {
 
 void Control::setCaption(const QString &s) {
     caption_ = s;
-    storeText();
-}
-
-void Control::bindText(QString *field) {
-    boundText_ = field;
-    storeText();
+    tellValue();
 }
 
 void Control::setColor(const QColor &c) {
@@ -598,7 +593,7 @@ void Label::setCaption(const QString &s) {
     caption_ = s;
     if (widget_) static_cast<QLabel *>(widget_)->setText(s);
     fitToText();
-    storeText();
+    tellValue();
 }
 
 void Label::setAutoSize(bool b) {
@@ -713,7 +708,7 @@ QWidget *Edit::makeWidget() {
     QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
         dropControls(e);
         if (refused(e, kept_)) return;
-        storeText();
+        tellValue();
         kept_ = e->text();
         userChanged();
     });
@@ -749,7 +744,7 @@ static bool refusedEdit(const std::function<QString(const QString &)> &refuses, 
 
 bool Edit::refused(QLineEdit *e, const QString &before) {
     if (!refusedEdit(refuses, e, before)) return false;
-    storeText();
+    tellValue();
     return true;
 }
 
@@ -759,7 +754,7 @@ void Edit::setText(const QString &s) {
     if (!widget_) {
         // The field keeps what its length limit lets in, as the widget does.
         text_ = s.isEmpty() ? s : s.left(maxLength_);
-        storeText();
+        tellValue();
         return;
     }
     auto *e = static_cast<QLineEdit *>(widget_);
@@ -768,7 +763,7 @@ void Edit::setText(const QString &s) {
         e->setText(s);
     }
     kept_ = e->text();
-    storeText();
+    tellValue();
 }
 
 void Edit::setRightAligned(bool b) {
@@ -793,7 +788,7 @@ void Edit::setMaxLength(int n) {
     if (!widget_) {
         if (text_.size() > maxLength_) text_.truncate(maxLength_);
     } else static_cast<QLineEdit *>(widget_)->setMaxLength(maxLength_);
-    storeText();
+    tellValue();
 }
 void Edit::selectAll() { static_cast<QLineEdit *>(widget())->selectAll(); }
 QString Edit::keyedText() const {
@@ -828,7 +823,7 @@ void Edit::typeChar(QChar c) {
     }
     if (e->text() != before && refused(e, before)) return;
     kept_ = e->text();
-    storeText();
+    tellValue();
     // A key that changed nothing (length limit, backspace at the start) raises no change.
     if (e->text() != before && onChange) onChange();
 }
@@ -878,12 +873,7 @@ void CheckBox::fillWidget() { fillMark(widget_, caption_, checked_); }
 
 void CheckBox::setState(bool on) {
     checked_ = on;
-    if (boundFlag_) *boundFlag_ = on;
-}
-
-void CheckBox::bindFlag(bool *field) {
-    boundFlag_ = field;
-    setState(checked_);
+    tellValue();
 }
 
 void CheckBox::setChecked(bool on) {
@@ -923,19 +913,9 @@ QWidget *RadioButton::makeWidget() {
 
 void RadioButton::fillWidget() { fillMark(widget_, caption_, checked_); }
 
-void RadioButton::bindChoice(int8_t *field, int8_t value) {
-    boundChoice_ = field;
-    boundValue_ = value;
-    if (checked_) *field = value;
-    else if (*field == value) *field = -1;
-}
-
 void RadioButton::setState(bool on) {
     checked_ = on;
-    if (boundChoice_) {
-        if (on) *boundChoice_ = boundValue_;
-        else if (*boundChoice_ == boundValue_) *boundChoice_ = -1;
-    }
+    tellValue();
     if (!widget_) return;
     QSignalBlocker b(widget_);
     static_cast<QRadioButton *>(widget_)->setChecked(on);
@@ -993,7 +973,7 @@ QWidget *ComboBox::makeWidget() {
         QObject::connect(e, &QLineEdit::textEdited, c, [this, e] {
             dropControls(e);
             const bool refused = refusedEdit(refuses, e, kept_);
-            storeText();
+            tellValue();
             if (refused) return;
             kept_ = e->text();
             userChanged();
@@ -1021,7 +1001,7 @@ QString ComboBox::text() const { return widget_ ? static_cast<QComboBox *>(widge
 void ComboBox::setText(const QString &s) {
     if (!widget_) text_ = s;
     else showText(s);
-    storeText();
+    tellValue();
 }
 
 void ComboBox::showText(const QString &s) {

@@ -186,12 +186,11 @@ public:
     void setDirectInput(bool b);
     bool directInput() const { return directInput_; }
 
-    // The field of a document that the control shows: from now on every
-    // new text, given by code or typed by the user, is written there too,
-    // before any handler runs. The field takes the control's text at once.
-    // (Check boxes and radio buttons bind their state, see bindFlag and
-    // bindChoice.)
-    void bindText(QString *field);
+    // Raised with every new value of the control (its text; the state of a
+    // check box or radio button), given by code or typed by the user, before
+    // any handler of the control runs: the window that keeps the value
+    // elsewhere takes it from here.
+    Handler onValue;
 
 private:
     friend class Form;
@@ -203,11 +202,10 @@ private:
 protected:
     virtual void applyFont();
     virtual void applyColor();
-    // The text as it now stands, into the bound field.
-    void storeText() {
-        if (boundText_) *boundText_ = text();
+    // The value as it now stands, to onValue.
+    void tellValue() {
+        if (onValue) onValue();
     }
-    QString *boundText_ = nullptr;
     void applyDirectInput();
     bool directInput_ = false;
     bool captionOnBackground() const;
@@ -379,8 +377,6 @@ public:
     void setChecked(bool b);
     void setCaption(const QString &s) override;
     void click() override; // as the user: toggles
-    // The field that follows the state (see bindText); it takes the state at once.
-    void bindFlag(bool *field);
 
 protected:
     QWidget *makeWidget() override;
@@ -389,7 +385,6 @@ protected:
 private:
     void setState(bool b);
     bool checked_ = false;
-    bool *boundFlag_ = nullptr;
 };
 
 class RadioButton : public Control {
@@ -401,10 +396,6 @@ public:
     void setCaption(const QString &s) override;
     void click() override; // as the user: checks
     int group = 0;
-    // The field that names the checked button of a group: checked, this
-    // button writes `value` there; unchecked, it leaves -1 where its value
-    // stood. The field follows the state at once.
-    void bindChoice(int8_t *field, int8_t value);
 
 protected:
     QWidget *makeWidget() override;
@@ -414,8 +405,6 @@ private:
     friend class Control;
     void setState(bool b);
     bool checked_ = false;
-    int8_t *boundChoice_ = nullptr;
-    int8_t boundValue_ = 0;
 };
 
 class ComboBox : public Control {

@@ -10,7 +10,7 @@ void TForm1::Button125Click() {
     // silently and leaves the clipboard as it was.
     QString text;
     try {
-        text = sheet::netPresentationText(sheet::netAmount(sougoukei, Edit56->text()));
+        text = sheet::netPresentationText(sheet::netAmount(sougoukei, est::toReal(doc.header, est::HeaderField::netRate)));
     } catch (...) {
         return;
     }
@@ -22,24 +22,25 @@ void TForm1::Button125Click() {
 void TForm1::NET1Click() { Button125Click(); }
 
 void TForm1::Image6DblClick() {
-    const QString text = sheet::netAmountText(sheet::netAmount(sougoukei, Edit56->text()));
+    const QString text = sheet::netAmountText(sheet::netAmount(sougoukei, est::toReal(doc.header, est::HeaderField::netRate)));
     ui::svc().clipboardClear();
     ui::svc().clipboardSetText(text);
 }
 
 void TForm1::Button126Click() {
     // Whole percentages only: the keypad's decimal point is off meanwhile.
-    const QString kept = Edit56->text();
-    Edit56->setText(QString());
+    using H = est::HeaderField;
+    const QString kept = doc.header.netRate;
+    writeHeader({{H::netRate, QString()}});
     QString v;
     try {
         v = keypadNumber(false);
     } catch (...) {
-        Edit56->setText(kept);
+        writeHeader({{H::netRate, kept}});
         throw;
     }
     const bool beyond = files::figureBeyondBounds(v);
-    Edit56->setText(v.isEmpty() || beyond ? kept : v);
+    writeHeader({{H::netRate, v.isEmpty() || beyond ? kept : v}});
     if (beyond) {
         ui::svc().beep();
         ui::svc().showMessage(files::figureBeyondBoundsMessage(QStringLiteral("ＮＥＴ提示率")));

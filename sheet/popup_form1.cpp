@@ -38,7 +38,7 @@ void TForm1::N13Click() { N1Click(); } // shows the code columns while they are 
 void TForm1::N14Click() { N2Click(); } // hides them while they are shown
 
 void TForm1::N35Click() {
-    CheckBox18->setChecked(!CheckBox18->checked());
+    writeHeader({{est::HeaderField::clientSupplied, QString(), !doc.header.clientSupplied}});
     rebuildSheet();
 }
 

@@ -150,7 +150,7 @@ void TForm1::StringGrid6DblClick() {
     }
 
     // 10. An amount of a per-item row becomes the item's rate.
-    const QString labourName = Edit52->text();
+    const QString labourName = doc.header.labourName;
     if (const auto e = sheetedit::itemRateEntry(name, col, labourName)) {
         const auto k =
             sheetedit::itemAmountPerRate(*e, cell(col, row), cell(e->rateCol, row), cell(17, row), cell(15, row));

@@ -90,7 +90,7 @@ void TForm1::StringGrid6MouseUp(ui::MouseButton b, int, int x, int y) {
     // The keypad's field, which shows the number entered, starts empty.
     if (!Form3.exists()) throw std::runtime_error("keypad window missing");
     Form3->showNumber(QString());
-    const QString v = dentakukun->enterNumber(StringGrid6->cell(7, uy6) == Edit52->text());
+    const QString v = dentakukun->enterNumber(StringGrid6->cell(7, uy6) == doc.header.labourName);
 
     if (uy6 < ny6) std::swap(ny6, uy6);
     if (v.isEmpty()) return;

@@ -11,7 +11,7 @@ void TForm1::N45Click() { Button123Click(); }
 
 void TForm1::Button123Click() {
     // Any error (a labour cell that is no number) ends the totals silently.
-    const QString name = Edit52->text();
+    const QString name = doc.header.labourName;
     QString text;
     try {
         text = sheetutil::labourMessage(name, sheetutil::labourTotals(StringGrid6->rows(), name));

@@ -42,10 +42,10 @@ void TForm1::Button73Click() {
         using S = est::SettingField;
         est::Change rates;
         try {
-            rates.set(S::zatuzaihi, txt::toReal(h.consumablesRate));
-            rates.set(S::genbazatupiritu, double(txt::toInt(h.siteRate)));
-            rates.set(S::syokeihiritu, double(txt::toInt(h.overheadRate)));
-            rates.set(S::roumutanka, double(txt::toInt(h.labourPrice)));
+            rates.set(S::zatuzaihi, est::toReal(h, H::consumablesRate));
+            rates.set(S::genbazatupiritu, double(est::toInt(h, H::siteRate)));
+            rates.set(S::syokeihiritu, double(est::toInt(h, H::overheadRate)));
+            rates.set(S::roumutanka, double(est::toInt(h, H::labourPrice)));
         } catch (...) {
             writeSettings(rates.settings);
             throw;

@@ -30,12 +30,11 @@ void step(const std::function<void()> &f) {
 }
 
 // Reads a designed rate for the working fields; a text that is no number keeps `fallback`.
-double designedReal(const QString &text, double fallback) {
-    auto v = txt::parseReal(text);
-    return v ? *v : fallback;
+double designedReal(const est::Header &h, est::HeaderField field, double fallback) {
+    return est::figure(h, field).real.value_or(fallback);
 }
-double designedInt(const QString &text, double fallback) {
-    auto v = txt::parseInt(text);
+double designedInt(const est::Header &h, est::HeaderField field, double fallback) {
+    const std::optional<qint64> v = est::figure(h, field).whole;
     return v ? double(*v) : fallback;
 }
 
@@ -127,10 +126,11 @@ void TForm1::FormCreate() {
     {
         using S = est::SettingField;
         const est::Header &h = doc.header;
-        writeSettings({{S::zatuzaihi, designedReal(h.consumablesRate, 3)},
-                       {S::genbazatupiritu, designedInt(h.siteRate, 6)},
-                       {S::syokeihiritu, designedInt(h.overheadRate, 9)},
-                       {S::roumutanka, designedInt(h.labourPrice, 20000)}});
+        using H = est::HeaderField;
+        writeSettings({{S::zatuzaihi, designedReal(h, H::consumablesRate, 3)},
+                       {S::genbazatupiritu, designedInt(h, H::siteRate, 6)},
+                       {S::syokeihiritu, designedInt(h, H::overheadRate, 9)},
+                       {S::roumutanka, designedInt(h, H::labourPrice, 20000)}});
     }
     step([&] { runStep(Step::ReadReferenceValues); });
 

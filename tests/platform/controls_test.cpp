@@ -988,14 +988,16 @@ TEST_F(Bare, FocusEnterAndExitOncePerChange) {
     EXPECT_TRUE(e2->focused());
 }
 
-TEST_F(Bare, BoundFieldsFollowEveryNewValueBeforeTheHandlers) {
+// A field that follows a control through its onValue, as the main window's
+// header follows its controls.
+TEST_F(Bare, ValuesAreToldOnEveryNewValueBeforeTheHandlers) {
     form->show();
     // Texts: code, real keys, the length limit, a combo box's pick, a label.
     auto *e = make<ui::Edit>("E");
     e->setText("start");
     QString text = "old";
-    e->bindText(&text);
-    EXPECT_EQ(text, "start"); // the field takes the control's text at once
+    e->onValue = [&] { text = e->text(); };
+    EXPECT_EQ(text, "old"); // told only of a new value
     QStringList seen;
     e->onChange = [&] { seen << text; };
     e->setText("code");
@@ -1020,7 +1022,7 @@ TEST_F(Bare, BoundFieldsFollowEveryNewValueBeforeTheHandlers) {
     auto *cb = make<ui::ComboBox>("CB");
     cb->setItems({"8", "10"});
     QString size;
-    cb->bindText(&size);
+    cb->onValue = [&] { size = cb->text(); };
     QString sizeSeen;
     cb->onChange = [&] { sizeSeen = size; };
     cb->pick(1);
@@ -1032,16 +1034,14 @@ TEST_F(Bare, BoundFieldsFollowEveryNewValueBeforeTheHandlers) {
 
     auto *l = make<ui::Label>("L");
     QString caption;
-    l->bindText(&caption);
-    EXPECT_EQ(caption, "L");
+    l->onValue = [&] { caption = l->caption(); };
     l->setCaption("令和");
     EXPECT_EQ(caption, "令和");
 
     // Ticks: code and a real click, written before the click handler runs.
     auto *box = make<ui::CheckBox>("B");
-    bool ticked = true;
-    box->bindFlag(&ticked);
-    EXPECT_FALSE(ticked);
+    bool ticked = false;
+    box->onValue = [&] { ticked = box->checked(); };
     bool tickSeen = false;
     box->onClick = [&] { tickSeen = ticked; };
     realClick(box->widget());
@@ -1053,10 +1053,15 @@ TEST_F(Bare, BoundFieldsFollowEveryNewValueBeforeTheHandlers) {
     // A choice of two radio buttons: the checked one names it, none gives -1.
     auto *r0 = make<ui::RadioButton>("R0", "Form", "checked");
     auto *r1 = make<ui::RadioButton>("R1");
-    int8_t choice = 5;
-    r0->bindChoice(&choice, 0);
-    r1->bindChoice(&choice, 1);
-    EXPECT_EQ(choice, 0);
+    int8_t choice = 0;
+    auto follow = [&](ui::RadioButton *r, int8_t value) {
+        r->onValue = [&choice, r, value] {
+            if (r->checked()) choice = value;
+            else if (choice == value) choice = -1;
+        };
+    };
+    follow(r0, 0);
+    follow(r1, 1);
     int8_t choiceSeen = -2;
     r1->onClick = [&] { choiceSeen = choice; };
     realClick(r1->widget());
