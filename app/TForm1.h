@@ -70,6 +70,7 @@ public:
     double &genbazatupiritu = doc.settings.genbazatupiritu;
     double &syokeihiritu = doc.settings.syokeihiritu;
     double &Curitu = doc.settings.Curitu;
+    void showCopperFactor(); // Label171 shows Curitu; every write of it through writeSettings does
     std::array<double, 4> &sonota = doc.settings.sonota;
     // The document's sheet (StringGrid6 shows its rows) under the names the
     // handlers use.
@@ -162,6 +163,12 @@ public:
     void showWholeInCodeOrder();
     void showItemLabel(const QString &name);
     int32_t labelItemRow = 0;        // StringGrid7 row of the work item Label18 names
+    QString labelItemName;           // the numbered name of that work item (empty: none)
+    // What Label18 shows: "全体表示中(...)" in the whole view, else labelItemName.
+    QString itemLabelText() const;
+    // Label18 names something: the guards of line entry and of the sheet
+    // build ("項目を入力してください！") pass.
+    bool itemCurrent() const { return !itemLabelText().isEmpty(); }
     bool scrollKeys = false;         // Button13 and Button15 scroll ("UP", "DN"), else open the lists
     void showScrollKeys(bool on);
     bool codeColumnsShown = false;   // the code columns are open (Button54 "CODE  CLOSE", else "CODE　OPEN")
@@ -171,6 +178,8 @@ public:
     int32_t sheetBottomRow = 0;      // the sheet row that "▼DN  +MAX" scrolls to
     int32_t priceConflictRow = 0;    // the line row the last duplicate-price warning named (Button112)
     bool fileOpening = false;        // an open is under way; the release that follows its dialog edits nothing
+    bool lineCountShown = false;     // Label164 shows the line count, and follows it from then on
+    bool firstButtonNamed = true;    // Button21 names a material list (its menu entry is not " ")
 
     // ---- steps run by name ------------------------------------------------
     // The operations that handlers run one after another: each is the handler

@@ -5,12 +5,12 @@
 
 void TForm1::Button89Click() {
     if (dentakukun.made() && dentakukun->visible()) dentakukun->close();
-    if (Label18->caption().isEmpty()) {
+    if (!itemCurrent()) {
         Button14Click();
         return;
     }
     if (Panel9->visible() || Panel14->visible()) return;
-    Form4->Label18->setCaption(Label18->caption());
+    Form4->Label18->setCaption(itemLabelText());
     Form4->showModal();
     Button112Click();
     recalculate();

@@ -59,7 +59,7 @@ void TForm4::FormCreate() {
     onResize = std::move(resize);
     for (int c = 0; c < stock::ColumnCount; ++c) StringGrid1->setColWidth(c, stock::columnWidth(c));
     StringGrid1->writeLeading(0, stock::captions());
-    if (Form1) Label18->setCaption(Form1->Label18->caption());
+    if (Form1) Label18->setCaption(Form1->itemLabelText());
 }
 
 void TForm4::FormActivate() {
