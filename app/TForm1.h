@@ -30,6 +30,9 @@ struct BuildInput;
 struct BuiltSheet;
 class KeptBuild;
 }
+namespace out {
+struct PrintChoices;
+}
 
 
 class TForm1 : public ui::Form {
@@ -83,6 +86,9 @@ public:
                                               // printing and the workbooks refuse such a sheet
     QString net_st;                           // NET presentation text
     int32_t patan = 0;                        // print mode: 0 none, 1 estimate, 2 invoice
+    // The choices the print options form closed with last; none before the
+    // first print (the form shows its designed ticks).
+    std::shared_ptr<const out::PrintChoices> printChoices;
     int8_t &seikyu5 = doc.settings.seikyu5;
     bool invoiceTyped = false;                // Edit55 holds the amount printed from the invoice panel,
                                               // not the sheet's grand total
