@@ -57,7 +57,7 @@ pricing::Settings TForm1::pricingSettings() {
     s.Curitu = Curitu;
     s.curituText = copper::factorText(Curitu);
     s.fractionalQuantity = doc.header.fractionalQuantity;
-    s.manualCopper = Form6.exists() && Form6->CheckBox1->checked();
+    s.manualCopper = doc.settings.copperManual;
     return s;
 }
 
