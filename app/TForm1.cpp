@@ -140,6 +140,11 @@ void TForm1::writeSettings(const std::vector<est::SettingWrite> &settings) {
     est::Change c;
     c.settings = settings;
     est::apply(doc, c);
+    for (const est::SettingWrite &w : settings)
+        if (w.field == est::SettingField::Curitu) {
+            showCopperFactor();
+            break;
+        }
 }
 
 void TForm1::showHeader(const std::vector<est::HeaderField> &fields) {

@@ -33,6 +33,9 @@ struct BuildInput;
 struct BuiltSheet;
 class KeptBuild;
 }
+namespace out {
+struct PrintChoices;
+}
 
 
 class TForm1 : public ui::Form {
@@ -75,6 +78,7 @@ public:
     double &genbazatupiritu = doc.settings.genbazatupiritu;
     double &syokeihiritu = doc.settings.syokeihiritu;
     double &Curitu = doc.settings.Curitu;
+    void showCopperFactor(); // Label171 shows Curitu; every write of it through writeSettings does
     std::array<double, 4> &sonota = doc.settings.sonota;
     // The document's sheet (StringGrid6 shows its rows) under the names the
     // handlers use.
@@ -87,6 +91,9 @@ public:
                                               // printing and the workbooks refuse such a sheet
     QString net_st;                           // NET presentation text
     int32_t patan = 0;                        // print mode: 0 none, 1 estimate, 2 invoice
+    // The choices the print options form closed with last; none before the
+    // first print (the form shows its designed ticks).
+    std::shared_ptr<const out::PrintChoices> printChoices;
     int8_t &seikyu5 = doc.settings.seikyu5;
     bool invoiceTyped = false;                // Edit55 holds the amount printed from the invoice panel,
                                               // not the sheet's grand total
@@ -167,6 +174,12 @@ public:
     void showWholeInCodeOrder();
     void showItemLabel(const QString &name);
     int32_t labelItemRow = 0;        // StringGrid7 row of the work item Label18 names
+    QString labelItemName;           // the numbered name of that work item (empty: none)
+    // What Label18 shows: "全体表示中(...)" in the whole view, else labelItemName.
+    QString itemLabelText() const;
+    // Label18 names something: the guards of line entry and of the sheet
+    // build ("項目を入力してください！") pass.
+    bool itemCurrent() const { return !itemLabelText().isEmpty(); }
     bool scrollKeys = false;         // Button13 and Button15 scroll ("UP", "DN"), else open the lists
     void showScrollKeys(bool on);
     bool codeColumnsShown = false;   // the code columns are open (Button54 "CODE  CLOSE", else "CODE　OPEN")
@@ -176,6 +189,8 @@ public:
     int32_t sheetBottomRow = 0;      // the sheet row that "▼DN  +MAX" scrolls to
     int32_t priceConflictRow = 0;    // the line row the last duplicate-price warning named (Button112)
     bool fileOpening = false;        // an open is under way; the release that follows its dialog edits nothing
+    bool lineCountShown = false;     // Label164 shows the line count, and follows it from then on
+    bool firstButtonNamed = true;    // Button21 names a material list (its menu entry is not " ")
 
     // ---- steps run by name ------------------------------------------------
     // The operations that handlers run one after another: each is the handler

@@ -5,9 +5,24 @@
 #include "app/design.h"
 #include "app/window_ref.h"
 
+namespace out {
+struct PrintChoices;
+struct PrintRequest;
+} // namespace out
+
 class TForm5 : public ui::Form {
 public:
     TForm5();
+
+    // Shows the form modally with the choices `shown` (none: the ticks and
+    // the invoice panel as they stand) and returns what it closed with. The
+    // handlers say which document was chosen; nothing else reads the
+    // controls (output/printoptions_form5.cpp).
+    out::PrintRequest choose(const out::PrintChoices *shown);
+    // The choices the controls show now, and showing a set of them (no
+    // handler runs: ticking "ＮＥＴ印刷" this way opens no NET form).
+    out::PrintChoices choices() const;
+    void showChoices(const out::PrintChoices &c);
 
 #define C DECLARE_CONTROL
 #include "app/form5/controls.def"
@@ -17,6 +32,7 @@ public:
 
 private:
     void bindEvents();
+    int chosenMode = 0; // what the showing of choose() closed with
 };
 
 extern WindowRef<TForm5> Form5;

@@ -5,6 +5,8 @@
 
 void TForm1::N51Click() { runStep(Step::CopperBase); }
 
+void TForm1::showCopperFactor() { Label171->setCaption(copper::factorText(Curitu)); }
+
 void TForm1::Button161Click() {
     const QString before = doc.header.copperBase;
     const QString typed = Form6->askCopperBase(before);
@@ -32,9 +34,8 @@ void TForm1::Button161Click() {
         return;
     }
     writeSettings({{est::SettingField::Curitu, copper::factor(*base)}});
-    Label171->setCaption(copper::factorText(Curitu));
     if (Panel23->visible()) return; // closing the settings panel recalculates
-    if (Label18->caption().isEmpty()) return;
+    if (!itemCurrent()) return;
     recalculate();
     rebuildSheet();
 }

@@ -56,7 +56,7 @@ namespace {
 void TForm1::Button21Click(ui::Control *Sender) {
     StringGrid3->setEditing(false);
     int top = 1;
-    if (Button21->caption() != QStringLiteral(" ")) {
+    if (firstButtonNamed) {
         int n = 1;
         for (int i = 1; i <= catalog::kButtonCount; ++i)
             if (Sender && Sender->name() == QStringLiteral("Button%1").arg(20 + i)) n = i;

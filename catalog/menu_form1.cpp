@@ -82,7 +82,7 @@ void TForm1::Button13Click() {
         Button52Click();
         return;
     }
-    if (Label18->caption().isEmpty()) {
+    if (!itemCurrent()) {
         Button14Click();
         return;
     }
@@ -104,7 +104,7 @@ void TForm1::Button15Click() {
         Button58Click();
         return;
     }
-    if (Label18->caption().isEmpty()) {
+    if (!itemCurrent()) {
         Button14Click();
         return;
     }
@@ -222,10 +222,11 @@ void TForm1::showMaterialButtons() {
         ui::Button *b = materialButton(*this, n);
         b->setEnabled(true);
         b->setCaption(StringGrid4->cell(0, n));
+        if (n == 1) firstButtonNamed = StringGrid4->cell(0, n) != QStringLiteral(" ");
     }
     for (int n = 1; n <= catalog::kButtonCount; ++n) {
         ui::Button *b = materialButton(*this, n);
-        if (b->caption() == QStringLiteral(" ")) b->setEnabled(false);
+        if (StringGrid4->cell(0, n) == QStringLiteral(" ")) b->setEnabled(false);
     }
 }
 

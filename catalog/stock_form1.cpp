@@ -8,7 +8,7 @@
 
 void TForm1::Button89Click() {
     if (dentakukun.made() && dentakukun->visible()) dentakukun->close();
-    if (Label18->caption().isEmpty()) {
+    if (!itemCurrent()) {
         Button14Click();
         return;
     }
@@ -17,7 +17,7 @@ void TForm1::Button89Click() {
     o.doc = &doc;
     o.item = koumokumei;
     o.itemRow = nodrow;
-    o.itemCaption = Label18->caption();
+    o.itemCaption = itemLabelText();
     o.itemViewShown = !Button11->enabled();
     o.sheetShown = !Button16->enabled();
     o.codeOrder = [this] { Button47Click(); };

@@ -1,6 +1,7 @@
 // The unit and copper-base dialog: a unit list for the sheet's summary rows,
 // and (with its copper panel shown) the copper base price; the manual copper
-// switch CheckBox1 is shown in both uses and read by the recalculation.
+// switch CheckBox1 is shown in both uses and shows the estimate's setting
+// (doc.settings.copperManual), which the recalculation and the save read.
 
 #include "app/forms.h"
 
@@ -22,6 +23,14 @@ void TForm6::FormActivate() {
     // The unit is offered selected: a unit typed takes its place.
     if (Panel1->visible()) Button1->setFocus();
     else ComboBox6->setFocusSelected();
+}
+
+void TForm6::CheckBox1Click() {
+    if (!Form1) return;
+    const bool manual = CheckBox1->checked();
+    appliedFlag_ = int(manual);
+    if (Form1->doc.settings.copperManual != manual)
+        Form1->writeSettings({{est::SettingField::copperManual, manual ? 1.0 : 0.0}});
 }
 
 void TForm6::ComboBox6Click() {

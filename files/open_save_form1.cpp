@@ -131,7 +131,7 @@ kas::Snapshot files::estimateSnapshot(TForm1 &f) {
     s.seikyu5 = f.seikyu5;
     s.verj = f.verj;
     s.curitu = f.Curitu;
-    s.copperManual = Form6.exists() ? Form6->CheckBox1->checked() : f.doc.settings.copperManual;
+    s.copperManual = f.doc.settings.copperManual;
     s.conditions = &f.doc.conditions;
     s.items = &f.doc.items;
     s.itemRows = std::max(0, int(f.doc.items.size()) - 1);

@@ -97,6 +97,14 @@ struct PrintChoices {
     QString amount;           // Edit1: the amount before the tax
     QString tax;              // Edit6
     QString total;            // Edit9: the amount with the tax
+    bool operator==(const PrintChoices &) const = default;
+};
+
+// What the print options form closed with: the document chosen (0 none, 1 the
+// estimate, 2 the invoice) and its choices as they stood.
+struct PrintRequest {
+    int mode = 0;
+    PrintChoices choices;
 };
 
 struct PrintInput {

@@ -1,6 +1,7 @@
 // "印刷" (TForm1::Button79Click): the print job. It redraws the seal
 // preview's name, copies the NET text, asks the print options form for the
-// document and its parts and the print dialog for the printer, forces A4
+// document and its parts (as a value: it shows the choices of the last print
+// and returns the new ones) and the print dialog for the printer, forces A4
 // portrait and prints the chosen parts from the sheet as it stands (the sheet
 // is never rebuilt here). A sheet whose last build failed is refused.
 
@@ -21,26 +22,11 @@ void warnFailed() { ui::svc().messageDlg(kFailed, ui::DlgType::Warning, {ui::mbY
 
 namespace out {
 
-PrintInput printInput(const TForm1 &f) {
+PrintInput printInput(const TForm1 &f, const PrintChoices &choices) {
     PrintInput in;
     in.mode = f.patan;
     readHeader(in, f.doc.header);
-    if (Form5.exists()) {
-        const TForm5 &p = *Form5;
-        PrintChoices &c = in.choices;
-        c.cover = p.CheckBox1->checked();
-        c.summary = p.CheckBox2->checked();
-        c.breakdown = p.CheckBox3->checked();
-        c.conditions = p.CheckBox4->checked();
-        c.noAmounts = p.CheckBox5->checked();
-        c.net = p.CheckBox6->checked();
-        c.year = p.Edit3->text();
-        c.month = p.Edit4->text();
-        c.day = p.Edit5->text();
-        c.amount = p.Edit1->text();
-        c.tax = p.Edit6->text();
-        c.total = p.Edit9->text();
-    }
+    in.choices = choices;
     if (Form7.exists()) in.netAmount = Form7->Edit1->text();
     const est::Sheet &sheet = f.doc.sheet;
     in.sheet = sheet.rows;
@@ -60,8 +46,10 @@ void TForm1::Button79Click() {
     if (st1count == 0) return;
     if (!sheetUsable(SheetUse::Print)) return;
     patan = 0;
-    Form5->showModal();
-    if (!Form5->chosen || patan == 0) {
+    const out::PrintRequest chosen = Form5->choose(printChoices.get());
+    printChoices = std::make_shared<const out::PrintChoices>(chosen.choices);
+    patan = chosen.mode;
+    if (patan == 0) {
         ui::svc().beep();
         return;
     }
@@ -73,7 +61,7 @@ void TForm1::Button79Click() {
         if (!printer) return;
         printer->setA4Portrait();
         canvas = printer->canvas();
-        const out::PrintInput in = out::printInput(*this);
+        const out::PrintInput in = out::printInput(*this, chosen.choices);
         const out::PrintOutput doc = out::buildDocument(in);
         if (!canvas->beginDocument(out::documentTitle(in))) {
             // Unless the user declined to have the file replaced, the print failed.

@@ -8,9 +8,9 @@ class TForm1;
 
 namespace out {
 
-// The sheet, the conditions list and the header of the document, and the
-// choices of the print options form and the NET amount form, as they stand
-// now.
-PrintInput printInput(const TForm1 &f);
+// The sheet, the conditions list and the header of the document, the choices
+// the print options form returned, and the NET amount form's amount, as they
+// stand now.
+PrintInput printInput(const TForm1 &f, const PrintChoices &choices);
 
 } // namespace out

@@ -1,13 +1,56 @@
 // The print options form "印刷フォーム": the bar of the two print buttons and
 // the option ticks, and the invoice panel with its amount, tax and rounding.
-// The print job reads the ticks and the invoice texts after it closes; the
-// form reports the document in Form1->patan and in `chosen`.
+// The form takes the choices it shows as a value and returns them with the
+// document chosen as a value (choose()); the print job reads no control.
 
 #include "app/forms.h"
+#include "output/printjob.h"
 #include "output/printoptions.h"
 #include "platform/formats.h"
 #include "platform/numbers.h"
 #include "workspace/registration.h"
+
+out::PrintRequest TForm5::choose(const out::PrintChoices *shown) {
+    if (shown) showChoices(*shown);
+    chosenMode = 0;
+    showModal();
+    return {chosenMode, choices()};
+}
+
+out::PrintChoices TForm5::choices() const {
+    out::PrintChoices c;
+    c.cover = CheckBox1->checked();
+    c.summary = CheckBox2->checked();
+    c.breakdown = CheckBox3->checked();
+    c.conditions = CheckBox4->checked();
+    c.noAmounts = CheckBox5->checked();
+    c.net = CheckBox6->checked();
+    c.year = Edit3->text();
+    c.month = Edit4->text();
+    c.day = Edit5->text();
+    c.amount = Edit1->text();
+    c.tax = Edit6->text();
+    c.total = Edit9->text();
+    return c;
+}
+
+void TForm5::showChoices(const out::PrintChoices &c) {
+    ui::Handler net = std::move(CheckBox6->onClick);
+    CheckBox6->onClick = nullptr;
+    CheckBox1->setChecked(c.cover);
+    CheckBox2->setChecked(c.summary);
+    CheckBox3->setChecked(c.breakdown);
+    CheckBox4->setChecked(c.conditions);
+    CheckBox5->setChecked(c.noAmounts);
+    CheckBox6->setChecked(c.net);
+    CheckBox6->onClick = std::move(net);
+    Edit3->setText(c.year);
+    Edit4->setText(c.month);
+    Edit5->setText(c.day);
+    Edit1->setText(c.amount);
+    Edit6->setText(c.tax);
+    Edit9->setText(c.total);
+}
 
 void TForm5::FormCreate() {
     position = ui::Position::MainFormCenter;
@@ -34,8 +77,7 @@ void TForm5::FormActivate() {
 }
 
 void TForm5::Button1Click() {
-    Form1->patan = 1;
-    chosen = true;
+    chosenMode = 1;
     close();
 }
 
@@ -67,13 +109,12 @@ void TForm5::Button3Click() {
     GroupBox1->hide();
     Form1->writeHeader({{est::HeaderField::invoiceAmount, Edit7->text()}});
     Form1->invoiceTyped = true;
-    Form1->patan = 2;
-    chosen = true;
+    chosenMode = 2;
     close();
 }
 
 void TForm5::Button4Click() {
-    Form1->patan = 0;
+    chosenMode = 0;
     GroupBox1->hide();
     close();
 }

@@ -46,9 +46,10 @@ void TForm1::Button155Click() {
     Image1->clearPicture(Qt::white);
     // The measuring label takes the first character at the size.
     const int size = int(txt::toInt(p.size));
-    Label172->setCaption(seal::bytePart(p.name, 0, 2));
+    const QString first = seal::bytePart(p.name, 0, 2);
+    Label172->setCaption(first);
     Label172->setFontSize(size);
-    p.glyph = prn::textBox(draw::kMincho, size, Label172->caption());
+    p.glyph = prn::textBox(draw::kMincho, size, first);
     prn::paint(Image1->picture(), seal::previewName(p));
     Image1->update();
 }

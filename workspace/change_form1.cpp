@@ -85,7 +85,7 @@ bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
     }
     const bool linesChanged = done.lines;
     // The line count, once shown, follows every change of it.
-    if (done.lineCount && !Label164->caption().isEmpty()) showLineCount();
+    if (done.lineCount && lineCountShown) showLineCount();
     showHeader(done.header);
 
     if (c.marksUnsaved) kidou = 1;

@@ -2,6 +2,7 @@
 // with repricing (Button51) and the duplicate-price check (Button112).
 
 #include "app/forms.h"
+#include "catalog/copper.h"
 #include "model/line.h"
 #include "platform/numbers.h"
 #include "model/sheetrow.h"
@@ -54,9 +55,9 @@ pricing::Settings TForm1::pricingSettings() {
     s.roumutanka = roumutanka;
     s.zatuzaihi = zatuzaihi;
     s.Curitu = Curitu;
-    s.curituText = Label171->caption();
+    s.curituText = copper::factorText(Curitu);
     s.fractionalQuantity = doc.header.fractionalQuantity;
-    s.manualCopper = Form6.exists() && Form6->CheckBox1->checked();
+    s.manualCopper = doc.settings.copperManual;
     return s;
 }
 

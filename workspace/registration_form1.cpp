@@ -71,7 +71,7 @@ void TForm1::Button14Click() {
     GroupBox1->hide();
     for (auto *b : viewButtons) b->setEnabled(true);
     setRegistrationOpen(false);
-    koumokumei = Label18->caption();
+    koumokumei = itemLabelText();
     // The editing may have moved items: the lines' item rows follow before
     // the view reads them.
     Button111Click();
@@ -116,7 +116,7 @@ void TForm1::Button3Click() {
     Button111Click();
     if (!toLines && closed) {
         rebuildSheet();
-        const QString T = Label18->caption();
+        const QString T = itemLabelText();
         const int rh = std::max(1, StringGrid6->defaultRowHeight());
         const int V = int(txt::roundHalfEven(double(StringGrid6->height()) / rh));
         const int F = StringGrid6->rowCount() - V + 3;

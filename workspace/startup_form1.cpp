@@ -70,6 +70,7 @@ void TForm1::FormCreate() {
     // 1. Version texts and the window caption.
     step([&] {
         Label163->setCaption("Ver " + Label144->caption());
+        lineCountShown = false;
         Label164->setCaption(QString());
         sverj = "- Ver" + Label144->caption();
         FormName = caption();
@@ -284,7 +285,7 @@ void TForm1::FormCreate() {
     });
 
     // 24. Copper-base factor on the toolbar.
-    Label171->setCaption(QStringLiteral("1"));
+    showCopperFactor();
 
     // 25. First view: the per-item lines, or the estimate named on the command line.
     position = ui::Position::ScreenCenter;

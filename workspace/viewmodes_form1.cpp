@@ -13,10 +13,14 @@ void TForm1::offerWholeView(WholeNext next) {
     }
 }
 
+QString TForm1::itemLabelText() const {
+    if (!wholeLabel) return labelItemName;
+    return *wholeLabel == LineOrder::Input ? QStringLiteral("全体表示中(入力順)") : QStringLiteral("全体表示中(コード順)");
+}
+
 void TForm1::showWholeLabel(LineOrder order) {
     wholeLabel = order;
-    Label18->setCaption(order == LineOrder::Input ? QStringLiteral("全体表示中(入力順)")
-                                                  : QStringLiteral("全体表示中(コード順)"));
+    Label18->setCaption(itemLabelText());
 }
 
 void TForm1::showWholeInCodeOrder() {
@@ -27,7 +31,8 @@ void TForm1::showWholeInCodeOrder() {
 
 void TForm1::showItemLabel(const QString &name) {
     wholeLabel.reset();
-    Label18->setCaption(name);
+    labelItemName = name;
+    Label18->setCaption(itemLabelText());
 }
 
 void TForm1::showScrollKeys(bool on) {

@@ -116,7 +116,7 @@ void TForm1::Button11Click() {
         for (auto &c : dst[r]) c.clear();
 
     // Only the lines (rows 1..st1count) are copied.
-    const QString item = Label18->caption();
+    const QString item = itemLabelText();
     std::vector<QStringList> picked;
     const auto &src = doc.lines;
     for (int r = 1; r <= st1count && r < int(src.size()); ++r)
@@ -205,7 +205,10 @@ void TForm1::Button127Click() {
     showLineCount();
 }
 
-void TForm1::showLineCount() { Label164->setCaption(QStringLiteral("Number of lines:") + QString::number(st1count)); }
+void TForm1::showLineCount() {
+    lineCountShown = true;
+    Label164->setCaption(QStringLiteral("Number of lines:") + QString::number(st1count));
+}
 
 int TForm1::viewsLineOfItemRow(int r5) {
     const auto no = txt::parseInt(StringGrid5->cell(line::No, r5).trimmed());

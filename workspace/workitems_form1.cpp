@@ -47,8 +47,8 @@ void TForm1::Button76Click() {
     writePass(*this, namesByCode(doc.lines, st1count, doc.items, tree_count));
     // The first item whose old name the label shows gives the new name; the
     // search stops there, so a label never hops on to a second item.
-    const QString label = relabel(Label18->caption(), doc.items, tree_count, koumoku);
-    if (label != Label18->caption()) showItemLabel(label);
+    const QString label = relabel(itemLabelText(), doc.items, tree_count, koumoku);
+    if (label != itemLabelText()) showItemLabel(label);
 }
 
 // Codes 1 .. tree_count in row order, then every line's code from its item name.

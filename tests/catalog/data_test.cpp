@@ -243,7 +243,7 @@ TEST(ShippedCatalogue, SupplyRatesFollowTheKindOfMaterial) {
 
 TEST(ShippedCatalogue, FirstStartPicksAMaterialFromTheMenu) {
     kit::App app;
-    Form1->Label18->setCaption("1.電灯設備");
+    Form1->showItemLabel("1.電灯設備");
     Form1->koumokumei = "1.電灯設備";
     Form1->nodrow = 1;
     Form1->Button17->click();

@@ -41,7 +41,7 @@ struct Catalog {
     QString data; // the material data folder
     Catalog() {
         data = app.path("data/");
-        Form1->Label18->setCaption("1.電灯設備");
+        Form1->showItemLabel("1.電灯設備");
         Form1->koumokumei = "1.電灯設備";
         Form1->nodrow = 1;
         writeRows(app.path("ｺｰﾄﾞ.DATA"), smallMenu());

@@ -235,7 +235,7 @@ TEST(MaterialMenu, SelectionButtonsToggleTheMenuOrScrollOrAskForAnItem) {
 
     // Without a current work item neither opens the catalogue.
     Form1->showScrollKeys(false);
-    Form1->Label18->setCaption("");
+    Form1->showItemLabel("");
     Form1->koumokumei.clear();
     Form1->Button15->click();
     EXPECT_FALSE(Form1->Panel14->visible());

@@ -1,4 +1,5 @@
 #include "catalog/copper.h"
+#include "kit/estimate.h"
 #include "kit/kit.h"
 #include "kit/steps.h"
 
@@ -25,7 +26,7 @@ TEST(CopperAdjustment, SetsTheFactorAndReprices) {
     kit::App app;
     ASSERT_NE(copperBaseField(), nullptr);
     copperBaseField()->setText("800");
-    Form1->Label18->setCaption(""); // no work item: the factor only
+    Form1->showItemLabel(""); // no work item: the factor only
     answerCopperDialog(app, "1499");
     Form1->Button161->click();
     EXPECT_DOUBLE_EQ(Form1->Curitu, 1.799);
@@ -38,7 +39,7 @@ TEST(CopperAdjustment, SetsTheFactorAndReprices) {
     int recalcs = 0;
     kit::onStep(*Form1, TForm1::Step::Recalc, [&](const kit::Run &) { ++recalcs; });
     kit::holdStep(*Form1, TForm1::Step::Sheet);
-    Form1->Label18->setCaption("1.電灯設備工事");
+    Form1->showItemLabel("1.電灯設備工事");
     answerCopperDialog(app, "1500");
     Form1->Button161->click();
     EXPECT_EQ(Form1->Label171->caption(), "1.9");
@@ -57,7 +58,7 @@ TEST(CopperAdjustment, EmptyOrNonPositiveBaseChangesNothing) {
     kit::App app;
     copperBaseField()->setText("1200");
     Form1->Curitu = 1.5;
-    Form1->Label171->setCaption("1.5");
+    Form1->showCopperFactor();
     for (const char *bad : {"", "0", "-100"}) {
         answerCopperDialog(app, bad);
         app.script.answer("銅ベース");
@@ -74,7 +75,7 @@ TEST(CopperAdjustment, ABaseBeyondFifteenDigitsChangesNothing) {
     kit::App app;
     copperBaseField()->setText("1200");
     Form1->Curitu = 1.5;
-    Form1->Label171->setCaption("1.5");
+    Form1->showCopperFactor();
     for (const char *bad : {"1e306", "1.7e308", "1000000000000000"}) {
         SCOPED_TRACE(bad);
         answerCopperDialog(app, bad);
@@ -108,6 +109,40 @@ TEST(CopperAdjustment, RunFromTheMenuAndTheSettingsField) {
     answerCopperDialog(app, "1000");
     n51->click();
     EXPECT_EQ(Form1->Label171->caption(), "1.2");
+}
+
+// The factor belongs to the estimate: an opened estimate shows its own on the
+// toolbar, and its copper lines record the factor they are priced with.
+TEST(CopperAdjustment, AnOpenedEstimateShowsAndRecordsItsFactor) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.電灯設備工事"});
+    kit::lines(f, {{.item = "1.電灯設備工事", .name = "CVケーブル", .C = "146"}});
+    kit::current(f, "1.電灯設備工事", 1);
+    answerCopperDialog(app, "1050"); // 1.05 + 0.2
+    f.Button161->click();
+    ASSERT_EQ(f.Label171->caption(), "1.25");
+    const QString path = kit::tempDir() + "copper.kas";
+    app.script.onSave(path);
+    f.Button2->click();
+    answerCopperDialog(app, "800"); // back to 1
+    f.Button161->click();
+    ASSERT_EQ(f.Label171->caption(), "1");
+
+    app.script.onOpen(path);
+    f.Button1->click();
+    ASSERT_DOUBLE_EQ(f.Curitu, 1.25);
+    EXPECT_EQ(f.Label171->caption(), "1.25");
+    f.StringGrid1->setCell(line::CompRate, 1, "80");
+    f.StringGrid1->setCell(line::BaseComp, 1, "");
+    f.Button75->click();
+    EXPECT_EQ(f.StringGrid1->cell(line::CompRate, 1), "100"); // 80 x 1.25
+    EXPECT_EQ(f.StringGrid1->cell(line::CopperFactor, 1), "1.25");
+    // A caption written by anything else prices nothing.
+    f.Label171->setCaption("9");
+    f.StringGrid1->setCell(line::Qty, 1, "2");
+    f.Button75->click();
+    EXPECT_EQ(f.StringGrid1->cell(line::CopperFactor, 1), "1.25");
 }
 
 TEST(UnitDialog, PickingAUnitCloses) {

@@ -100,7 +100,7 @@ void makeEstimate() {
         2, lineRow(2, "2.動力設備工事", "2", 2,
                    {"101", "05", "01", "01", "0000", "動力盤", "", "", "1", "面", "200000", "", "通常品", "2"}));
     f.st1count = 3;
-    f.Label18->setCaption("1.電灯設備工事");
+    f.showItemLabel("1.電灯設備工事");
     f.koumokumei = "1.電灯設備工事";
     f.nodrow = 1;
     f.labelItemRow = 1;

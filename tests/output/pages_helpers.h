@@ -65,7 +65,7 @@ inline sheet::Rows smallSheet() {
 // The running program's settings with the small sheet, no part and no page
 // option ticked.
 inline out::PrintInput input() {
-    out::PrintInput in = out::printInput(*Form1);
+    out::PrintInput in = out::printInput(*Form1, {});
     in.mode = 1;
     in.choices.cover = in.choices.summary = in.choices.breakdown = in.choices.conditions = false;
     in.choices.noAmounts = in.choices.net = false;

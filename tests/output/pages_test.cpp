@@ -551,7 +551,7 @@ TEST(PrintPages, CoverTakesEachTextWithItsOwnBoxes) {
     want.push_back(
         {"NET \\98,765-", 1820 + f.ComboBox22->text().toInt(), 1750, f.ComboBox5->text().toInt() + 2, Plain});
     f.patan = 1;
-    out::PrintInput in = out::printInput(f);
+    out::PrintInput in = out::printInput(f, Form5->choices());
     in.sheet = smallSheet();
     in.irow1 = 9;
     in.irow2 = 13;
@@ -572,7 +572,7 @@ TEST(PrintPages, CoverTakesEachTextWithItsOwnBoxes) {
     Form5->Edit6->setText("    10,000");
     Form5->Edit9->setText("   110,000");
     f.patan = 2;
-    rc = print(out::printInput(f));
+    rc = print(out::printInput(f, Form5->choices()));
     const int x = 220 + f.ComboBox22->text().toInt();
     expectTexts(*rc, 1,
                 {
@@ -609,7 +609,7 @@ TEST(PrintPages, EachTickIsItsOwnOption) {
     for (const auto &s : settings) {
         clear();
         s.first->setChecked(true);
-        const out::PrintInput in = out::printInput(f);
+        const out::PrintInput in = out::printInput(f, Form5->choices());
         for (const auto &o : settings)
             EXPECT_EQ(in.options.*o.second, o.first == s.first) << o.first->name().toStdString();
         EXPECT_FALSE(in.options.socialNoteOnly);
@@ -619,12 +619,12 @@ TEST(PrintPages, EachTickIsItsOwnOption) {
         clear();
         if (c.second == &C::net) app.script.onModal("TForm7", [](ui::Form &) { return 0; });
         c.first->setChecked(true);
-        const out::PrintInput in = out::printInput(f);
+        const out::PrintInput in = out::printInput(f, Form5->choices());
         for (const auto &o : choices)
             EXPECT_EQ(in.choices.*o.second, o.first == c.first) << o.first->name().toStdString();
         for (const auto &s : settings) EXPECT_FALSE(in.options.*s.second) << s.first->name().toStdString();
     }
     clear();
     f.RadioButton4->setChecked(true);
-    EXPECT_TRUE(out::printInput(f).options.socialNoteOnly);
+    EXPECT_TRUE(out::printInput(f, Form5->choices()).options.socialNoteOnly);
 }

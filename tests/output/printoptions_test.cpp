@@ -5,6 +5,7 @@
 #include "kit/estimate.h"
 #include "kit/kit.h"
 #include "sheet/rows.h"
+#include "output/printjob.h"
 #include "output/printoptions.h"
 #include "platform/formats.h"
 
@@ -82,9 +83,7 @@ TEST(PrintOptions, InvoicePanel) {
         p.Button3->click();
         return 0;
     });
-    p.showModal();
-    EXPECT_EQ(f.patan, 2);
-    EXPECT_TRUE(p.chosen);
+    EXPECT_EQ(p.choose(nullptr).mode, 2);
     EXPECT_EQ(f.Edit55->text(), "1234.5"); // the typed text, not the rounded amount
     EXPECT_FALSE(p.GroupBox1->visible());
 
@@ -104,9 +103,7 @@ TEST(PrintOptions, InvoicePanel) {
         p.Button4->click();
         return 0;
     });
-    p.showModal();
-    EXPECT_EQ(f.patan, 0);
-    EXPECT_TRUE(p.chosen); // kept from the earlier print
+    EXPECT_EQ(p.choose(nullptr).mode, 0); // nothing kept from the earlier print
 }
 
 // The invoice panel and the sheet read the one tax rate of the settings: blanks
@@ -220,9 +217,7 @@ TEST(PrintOptions, ActivationTicksConditionsAndRounding) {
         p.Button1->click();
         return 0;
     });
-    p.showModal();
-    EXPECT_EQ(f.patan, 1);
-    EXPECT_TRUE(p.chosen);
+    EXPECT_EQ(p.choose(nullptr).mode, 1);
 
     f.StringGrid8->setCell(1, 12, " ■");
     f.seikyu5 = 0;
@@ -271,4 +266,89 @@ TEST(PrintOptions, CentredOverTheMainWindowAtEveryShowing) {
         });
         p.showModal();
     }
+}
+
+// The form shows the choices it is given (a tick of "ＮＥＴ印刷" shown so
+// opens no NET form) and returns the document and the choices the user left,
+// through its own buttons.
+TEST(PrintOptions, TakesAndReturnsTheChoicesAsAValue) {
+    kit::App app;
+    TForm5 &p = *Form5;
+    out::PrintChoices shown;
+    shown.cover = shown.breakdown = shown.net = true;
+    shown.conditions = out::markedConditions(Form1->doc.conditions) > 0; // as the activation ticks it
+    shown.year = "7", shown.month = "1", shown.day = "5";
+    shown.amount = "      100,000", shown.tax = "    10,000", shown.total = "      110,000";
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        EXPECT_TRUE(p.CheckBox1->checked());
+        EXPECT_FALSE(p.CheckBox2->checked());
+        EXPECT_TRUE(p.CheckBox6->checked());
+        EXPECT_EQ(p.Edit9->text(), shown.total);
+        p.CheckBox1->click(); // 表紙 off
+        p.CheckBox5->click(); // 金抜き印刷 on
+        p.Button1->click();
+        return 0;
+    });
+    const out::PrintRequest r = p.choose(&shown);
+    EXPECT_EQ(r.mode, 1);
+    out::PrintChoices want = shown;
+    want.cover = false;
+    want.noAmounts = true;
+    EXPECT_TRUE(r.choices == want);
+    EXPECT_EQ(app.script.modalsShown, QStringList{"TForm5"});
+
+    // The invoice: "印刷" of the panel returns 2 with the panel's figures;
+    // "キャンセル" returns no document, the choices as the user left them.
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        p.Button2->click();
+        p.Button3->click();
+        return 0;
+    });
+    const out::PrintRequest invoice = p.choose(&r.choices);
+    EXPECT_EQ(invoice.mode, 2);
+    EXPECT_EQ(invoice.choices.amount, p.Edit1->text());
+    EXPECT_EQ(invoice.choices.total, p.Edit9->text());
+    EXPECT_TRUE(invoice.choices.cover); // the invoice panel ticks the cover
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        p.CheckBox3->click(); // 内訳 off
+        p.Button4->click();
+        return 0;
+    });
+    const out::PrintRequest cancelled = p.choose(&invoice.choices);
+    EXPECT_EQ(cancelled.mode, 0);
+    EXPECT_FALSE(cancelled.choices.breakdown);
+}
+
+// The print job prints the choices the form returned, and the next showing
+// of the form starts from them, whatever the form's controls were set to in
+// between.
+TEST(PrintOptions, ThePrintJobTakesTheReturnedChoices) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    TForm5 &p = *Form5;
+    kit::items(f, {"1.電灯設備"});
+    kit::lines(f, {{.item = "1.電灯設備", .name = "照明器具", .price = "2500", .qty = "4"}});
+    kit::current(f, "1.電灯設備", 1);
+    f.Button16->click();
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        p.CheckBox2->click(); // 大項目 off
+        p.Button1->click();
+        return 0;
+    });
+    app.script.onPrint("");
+    f.Button79->click();
+    ASSERT_TRUE(f.printChoices);
+    EXPECT_FALSE(f.printChoices->summary);
+    EXPECT_TRUE(f.printChoices->cover);
+    EXPECT_EQ(f.patan, 1);
+    p.CheckBox2->setChecked(true);
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        EXPECT_FALSE(p.CheckBox2->checked());
+        p.Button4->click();
+        return 0;
+    });
+    const int beeps = app.script.beeps;
+    f.Button79->click();
+    EXPECT_EQ(app.script.beeps, beeps + 1);
+    EXPECT_EQ(f.patan, 0);
 }

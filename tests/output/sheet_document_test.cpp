@@ -70,7 +70,7 @@ TEST(SheetDocument, AQuantityTypedOnTheSheetReachesTheWorkbookAndThePrint) {
     EXPECT_GT(f.sougoukei, before);
 
     const out::EstimateBookInput book = out::estimateSnapshot(f);
-    const out::PrintInput print = out::printInput(f);
+    const out::PrintInput print = out::printInput(f, {});
     for (const auto *sheet : {&book.sheet, &print.sheet}) EXPECT_EQ(*sheet, f.StringGrid6->rows());
     EXPECT_EQ(book.sheet[1][Qty], "3");
     EXPECT_EQ(book.irow1, f.irow1);

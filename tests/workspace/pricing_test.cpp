@@ -1,6 +1,7 @@
 // Pricing through the main window: Button75 (every line), Button51 (one
 // cell), Button112 (duplicate prices).
 
+#include "catalog/copper.h"
 #include "model/line.h"
 #include "platform/numbers.h"
 #include "model/pricing.h"
@@ -102,7 +103,7 @@ pricing::Settings windowSettings(TForm1 &f) {
     s.roumutanka = f.roumutanka;
     s.zatuzaihi = f.zatuzaihi;
     s.Curitu = f.Curitu;
-    s.curituText = f.Label171->caption();
+    s.curituText = copper::factorText(f.Curitu);
     s.fractionalQuantity = f.CheckBox7->checked();
     s.manualCopper = Form6->CheckBox1->checked();
     return s;
@@ -164,7 +165,7 @@ TEST(Recalculation, EveryLineOfTheGrid) {
 
     // A new copper-base factor re-rates the copper line only.
     f.Curitu = 1.1;
-    f.Label171->setCaption("1.1");
+    f.showCopperFactor();
     f.Button75->click();
     expectRow(f, 3,
               {{CompRate, "99"}, {SubmRate, "88"}, {CopperFactor, "1.1"}, {Compressed, "1980"}, {Submitted, "1760"}},
@@ -326,7 +327,7 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
         case 0: f.roumutanka = (rng() % 2) ? 18000 : 21000; break;
         case 1:
             f.Curitu = 1.2;
-            f.Label171->setCaption("1.2");
+            f.showCopperFactor();
             break;
         case 2: f.CheckBox7->setChecked(!f.CheckBox7->checked()); break;
         case 3: f.StringGrid7->setCell(9, 1 + int(rng() % 3), pick({"", "50", "100"})); break;
@@ -498,7 +499,7 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
             case 3: f.zatuzaihi = pick({"3", "5", "0"}).toDouble(), what += " consumables"; break;
             case 4:
                 f.Curitu = (rng() % 2) ? 1.2 : 1;
-                f.Label171->setCaption(QString::number(f.Curitu));
+                f.showCopperFactor();
                 what += " copper base";
                 break;
             case 5: f.CheckBox7->setChecked(!f.CheckBox7->checked()), what += " fraction"; break;
@@ -618,7 +619,7 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
         {"copper factor", 2,
          [&] {
              f.Curitu = 1.2;
-             f.Label171->setCaption("1.2");
+             f.showCopperFactor();
          }},
         {"step", 2, [&] { f.ComboBox42->setText("100"); }},
         {"work item's painting rate", 2, [&] { f.StringGrid7->setCell(9, 2, ""); }},
@@ -629,7 +630,7 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
     for (const auto &c : cases) {
         settings(f, 20000, 3, "10");
         f.Curitu = 1;
-        f.Label171->setCaption("1");
+        f.showCopperFactor();
         f.StringGrid7->setCell(9, 2, "80");
         putLines(f, lines);
         f.Button75->click();

@@ -323,7 +323,7 @@ TEST(Registration, CloseOverTheSheet) {
     EXPECT_EQ(f.koumokumei, "2.b");
 
     // With CheckBox16 ticked the sheet gives way to the item's lines.
-    f.Label18->setCaption("1.a");
+    f.showItemLabel("1.a");
     f.Button16->click();
     ASSERT_TRUE(f.StringGrid6->visible());
     f.CheckBox16->setChecked(true);

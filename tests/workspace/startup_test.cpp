@@ -152,7 +152,7 @@ TEST(StartUp, AFailingStepDoesNotStopTheRest) {
     Form1->setCaption(QStringLiteral("MARO-LINの箱"));
     Form1->roumutanka = Form1->zatuzaihi = 0;
     Form1->Curitu = 0;
-    Form1->Label171->setCaption(QString());
+    Form1->showCopperFactor();
     Form1->StringGrid8->setCell(2, 0, QString());
     Form1->hide();
     app.script.expectError("setutei.kxt");
