@@ -15,6 +15,7 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
     StringGrid6->showStore(doc.sheet.rows);
     bindHeader();
     bindEvents();
+    session.listen([this](const est::Notice &n) { showNotice(n); });
 }
 
 void TForm1::bindHeader() {

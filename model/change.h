@@ -9,8 +9,9 @@
 // work items to write, the new line count, the document
 // settings to set, and whether the change marks the estimate unsaved. One
 // function of the main window, TForm1::applyChange (change_form1.cpp),
-// writes it (through est::apply, model/document.h)
-// and then does what follows every change, in this order:
+// hands it to the session (est::Session::change, model/session.h), which
+// writes it (through est::apply, model/document.h), tells the window what it
+// wrote, and runs what follows every change, in this order:
 //   1. the deleted lines go (each as the views' line deletion does: the rows
 //      below move up), the lines take their new order, then the whole rows,
 //      the line cells, the line count, the line grid's row count and the
