@@ -51,6 +51,7 @@ public:
     est::Document &doc = session.document();
     void showNotice(const est::Notice &notice);
     int32_t lineTopBeforeChange = 0; // StringGrid1's top row as the change at hand found it
+    est::SaveButton saveAfterChange = est::SaveButton::Keep; // the save button after the change at hand
     // The controls of the header show doc.header: each writes its field as
     // it changes; showHeader() puts the fields named into their controls
     // (a check box or radio button given a new state runs its click).

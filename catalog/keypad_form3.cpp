@@ -43,8 +43,9 @@ void TForm3::Button14Click() {
     if (!(Form4.made() && Form4->visible()) && Form1) {
         est::Change mark;
         mark.marksUnsaved = true;
-        mark.refresh = est::Refresh::None;
-        Form1->applyChange(mark);
+        est::After after;
+        after.refresh = est::Refresh::None;
+        Form1->applyChange(mark, after);
     }
     ten = 0;
     setModalResult(ui::mrOk);

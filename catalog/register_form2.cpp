@@ -68,13 +68,14 @@ void TForm2::Button14Click() {
                 rows.push_back(int(txt::toInt(Edit34->text())));
             }
         }
-        const est::Change change =
+        const reg::RatesWritten written =
             reg::rates(row, comp, subm, rows, m.StringGrid5->visible(), m.StringGrid6->visible());
+        const est::Change &change = written.change;
         if (m.refusesFigures(change)) return;
         resetFields(false);
         insertsLine = false;
         editsLine = false;
-        m.applyChange(change, true);
+        m.applyChange(change, written.after, true);
         highlight(Panel6);
         t_no = 9;
         closeEntry(ui::mrOk);
@@ -234,7 +235,7 @@ void TForm2::Button14Click() {
     if (entry.insert && done.target > 2) m.StringGrid5->setRowCount(m.StringGrid5->rowCount() + 1);
     insertsLine = false;
     editsLine = false;
-    m.applyChange(done.change, true);
+    m.applyChange(done.change, done.after, true);
     highlight(Panel6);
     t_no = 9;
     closeEntry(ui::mrOk);

@@ -270,11 +270,12 @@ void TForm4::Button2Click() {
     change.lineGridRows = (marked.empty() ? m.st1count : done.count) + 2;
     // The lines are repriced by the views refreshed here and when the form
     // has closed.
-    change.recalc = est::Recalc::Never;
-    change.refresh = est::Refresh::Chosen;
-    change.rebuildItemView = !m.Button11->enabled();
-    change.rebuildSheet = !m.Button16->enabled();
-    if (!m.applyChange(change)) return;
+    est::After after;
+    after.recalc = est::Recalc::Never;
+    after.refresh = est::Refresh::Chosen;
+    after.rebuildItemView = !m.Button11->enabled();
+    after.rebuildSheet = !m.Button16->enabled();
+    if (!m.applyChange(change, after)) return;
 
     for (int r : markedRows) g.setCell(stock::Mark, r, stock::kRegistered);
     if (!CheckBox6->checked())

@@ -75,7 +75,7 @@ namespace {
 // (TForm1::runStep), so that they can be watched or held off.
 class WindowSteps : public est::Steps {
 public:
-    WindowSteps(TForm1 &f, const est::Change &c) : f_(f), c_(c) {}
+    WindowSteps(TForm1 &f, const est::After &a) : f_(f), a_(a) {}
     // Each cell through the keypad's cell step, which reprices after it.
     void writeCells(est::Session &, const std::vector<est::CellWrite> &cells) override {
         for (const est::CellWrite &w : cells) {
@@ -87,17 +87,17 @@ public:
     // The sheet where it is shown, else the per-item view where it is shown;
     // or the views the change chose.
     void sheet(est::Session &) override {
-        switch (c_.refresh) {
+        switch (a_.refresh) {
         case est::Refresh::Shown:
             if (f_.StringGrid6->visible()) f_.rebuildSheet();
             else if (f_.StringGrid5->visible()) f_.Button11Click();
             break;
         case est::Refresh::Chosen:
-            if (c_.rebuildItemView) {
+            if (a_.rebuildItemView) {
                 f_.showWholeView();
                 f_.showItemView();
             }
-            if (c_.rebuildSheet) f_.rebuildSheet();
+            if (a_.rebuildSheet) f_.rebuildSheet();
             break;
         case est::Refresh::None: break;
         }
@@ -105,25 +105,31 @@ public:
 
 private:
     TForm1 &f_;
-    const est::Change &c_;
+    const est::After &a_;
 };
 
 } // namespace
 
 bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
+    return applyChange(c, est::After(), figuresChecked);
+}
+
+bool TForm1::applyChange(const est::Change &c, const est::After &a, bool figuresChecked) {
     if (!figuresChecked && refusesFigures(c)) return false;
 
     lineTopBeforeChange = StringGrid1->topRow();
-    const bool eachCell = c.recalc == est::Recalc::EachCell;
+    saveAfterChange = a.save;
+    const bool eachCell = a.recalc == est::Recalc::EachCell;
     est::Followup after;
     after.cells = eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write;
-    after.reprice = c.recalc == est::Recalc::Always           ? est::Reprice::Always
-                    : c.recalc == est::Recalc::IfLinesChanged ? est::Reprice::IfLinesWritten
+    after.reprice = a.recalc == est::Recalc::Always           ? est::Reprice::Always
+                    : a.recalc == est::Recalc::IfLinesChanged ? est::Reprice::IfLinesWritten
                                                               : est::Reprice::Never;
-    after.repriceLast = c.recalcLast;
-    after.sheet = c.refresh != est::Refresh::None;
-    WindowSteps steps(*this, c);
+    after.repriceLast = a.recalcLast;
+    after.sheet = a.refresh != est::Refresh::None;
+    WindowSteps steps(*this, a);
     session.change(c, after, &steps);
+    saveAfterChange = est::SaveButton::Keep;
     return true;
 }
 
@@ -138,7 +144,7 @@ void TForm1::showNotice(const est::Notice &n) {
         if (n.lineCount && !Label164->caption().isEmpty()) showLineCount();
         showHeader(n.header);
         if (n.change) {
-            switch (n.change->save) {
+            switch (saveAfterChange) {
             case est::SaveButton::WithMark:
                 if (n.change->marksUnsaved) Button2->setEnabled(true);
                 break;

@@ -178,7 +178,7 @@ void TForm1::FormCreate() {
         est::Change none;
         none.itemCount = 0;
         none.writesFigures = false;
-        applyChange(none.withoutSteps());
+        applyChange(none, est::After::nothing());
     }
     ply6 = 1;
     writeSettings({{est::extraFactor(0), 100}, {est::extraFactor(1), 100}, {est::extraFactor(2), 100},
@@ -265,7 +265,7 @@ void TForm1::FormCreate() {
         est::Change titles;
         titles.itemTitles = WorkItem::headers();
         titles.writesFigures = false;
-        applyChange(titles.withoutSteps());
+        applyChange(titles, est::After::nothing());
     });
 
     // 23. The conditions grid.
