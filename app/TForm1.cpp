@@ -69,7 +69,7 @@ void showRowsOf(TForm1 &f, ui::StringGrid *g, Shown s) {
     g->showRows(rowsOf(f.doc, s));
     auto edit = [&f](est::Change c) {
         c.writesFigures = false;
-        f.applyChange(c.withoutSteps(), true);
+        f.applyChange(c, est::After::nothing(), true);
     };
     g->onCellEdited = [&f, s, edit](int col, int row, const QString &text) {
         edit(cellEdit(f.doc, s, col, row, text));
@@ -96,6 +96,7 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
     StringGrid6->showStore(doc.sheet.rows);
     watchHeader();
     bindEvents();
+    session.listen([this](const est::Notice &n) { showNotice(n); });
 }
 
 // Every header control tells its new values to headerEdited(); the document

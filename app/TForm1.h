@@ -6,6 +6,7 @@
 #include "app/design.h"
 #include "model/document.h"
 #include "model/pricing.h"
+#include "model/session.h"
 
 #include <QString>
 #include <QVariant>
@@ -49,8 +50,14 @@ public:
 
     // ---- the open estimate ------------------------------------------------
     // StringGrid1 shows its lines, StringGrid7 its work items, StringGrid8
-    // its conditions and StringGrid6 its sheet.
-    est::Document doc;
+    // its conditions and StringGrid6 its sheet. The session owns it, with the
+    // unsaved mark and what follows a change (model/session.h); the window
+    // refreshes from the session's notices (showNotice).
+    est::Session session;
+    est::Document &doc = session.document();
+    void showNotice(const est::Notice &notice);
+    int32_t lineTopBeforeChange = 0; // StringGrid1's top row as the change at hand found it
+    est::SaveButton saveAfterChange = est::SaveButton::Keep; // the save button after the change at hand
     // The controls of the header show doc.header: each new value of one
     // (typed, ticked, picked or given by code) is a change of its field,
     // applied before the control's handlers run; showHeader() puts the
@@ -69,7 +76,7 @@ public:
     int32_t &tree_count = doc.itemCount;      // work items in StringGrid7 rows 1..tree_count
     int32_t nodrow = 0;                       // StringGrid7 row of the current work item
     QString koumokumei;                       // numbered name of the current work item
-    int8_t kidou = 0;                         // 1 = lines changed since the last save or load
+    int8_t &kidou = session.unsavedMark();    // 1 = lines changed since the last save or load
     int8_t buttonsw = 0;                      // 0 per-item lines, 1 all lines, 2 estimate sheet
     int32_t ply6 = 0;                         // top row of the scroll buttons
     // The document's settings under the names the handlers use.
@@ -135,8 +142,9 @@ public:
     int16_t ux3 = 0, uy3 = 0, px3 = 0, py3 = 0, nx3 = 0, ny3 = 0, ux3b = 0, uy3b = 0;
     int32_t ux8 = 0, uy8 = 0;
     QStringList args; // the command line (without the program)
-    // What the last recalculation left priced, so that repricing one cell
-    // skips the lines it cannot change (workspace/recalc_form1.cpp).
+    // What the last duplicate-price check found, so that the next one over
+    // the same lines need not run (workspace/recalc_form1.cpp); what the last
+    // recalculation left priced is the session's (est::Session::repriceMemory).
     struct RecalcCache;
     std::shared_ptr<RecalcCache> recalcCache;
     // The texts of the numbers the pricing writes, shared by the lines that

@@ -27,7 +27,7 @@ int TForm1::runEntry() {
     if (std::optional<entry::Entered> e = Form2->takeEntered()) {
         // An insert below row 2 gives the per-item view one more row.
         if (e->inserted && e->target > 2) StringGrid5->setRowCount(StringGrid5->rowCount() + 1);
-        applyChange(e->change, true);
+        applyChange(e->change, e->after, true);
     }
     Form2->endShowing();
     return result;

@@ -9,8 +9,9 @@ QString TForm1::keypadNumber(bool decimalPoint) {
     if (e.registered) {
         est::Change mark;
         mark.marksUnsaved = true;
-        mark.refresh = est::Refresh::None;
-        applyChange(mark);
+        est::After after;
+        after.refresh = est::Refresh::None;
+        applyChange(mark, after);
     }
     return e.number;
 }

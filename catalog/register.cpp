@@ -21,7 +21,7 @@ QString priceText(const QString &s) { return txt::isBlank(s) ? QStringLiteral("0
 
 // The register's refresh: the per-item view through the whole view, else the
 // sheet, then every line repriced.
-void registerEnding(est::Change &c, bool itemViewShown, bool sheetShown) {
+void registerEnding(est::After &c, bool itemViewShown, bool sheetShown) {
     c.recalc = est::Recalc::Always;
     c.recalcLast = true;
     c.refresh = est::Refresh::Chosen;
@@ -51,16 +51,17 @@ int compressionColumn(RateRow r) {
 
 int submissionColumn(RateRow r) { return compressionColumn(r) + 1; }
 
-est::Change rates(std::optional<RateRow> r, const QString &compression, const QString &submission,
-                  const std::vector<int> &rows, bool itemViewShown, bool sheetShown) {
-    est::Change c;
+RatesWritten rates(std::optional<RateRow> r, const QString &compression, const QString &submission,
+                   const std::vector<int> &rows, bool itemViewShown, bool sheetShown) {
+    RatesWritten out;
+    est::Change &c = out.change;
     if (r)
         for (int row : rows) {
             c.item(compressionColumn(*r), row, compression);
             c.item(submissionColumn(*r), row, submission);
         }
-    registerEnding(c, itemViewShown, sheetShown);
-    return c;
+    registerEnding(out.after, itemViewShown, sheetShown);
+    return out;
 }
 
 bool mayMerge(const Entry &e) {
@@ -155,8 +156,8 @@ Registered lines(const Entry &e, const Estimate &m) {
     if (e.insert && target > 2) ++rows;
     c.lineGridRows = rows;
     c.marksUnsaved = true;
-    c.save = target == 1 ? est::SaveButton::Enable : est::SaveButton::Keep;
-    registerEnding(c, m.itemViewShown, m.sheetShown);
+    out.after.save = target == 1 ? est::SaveButton::Enable : est::SaveButton::Keep;
+    registerEnding(out.after, m.itemViewShown, m.sheetShown);
     return out;
 }
 

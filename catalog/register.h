@@ -28,8 +28,12 @@ int submissionColumn(RateRow r);
 // Writes the two rates of cost row `r` into the work items `rows` (nothing
 // without a cost row). The estimate is not marked unsaved; the shown view is
 // refreshed (see `Estimate`) and then every line is repriced.
-est::Change rates(std::optional<RateRow> r, const QString &compression, const QString &submission,
-                  const std::vector<int> &rows, bool itemViewShown, bool sheetShown);
+struct RatesWritten {
+    est::Change change;
+    est::After after; // what the window does after the change
+};
+RatesWritten rates(std::optional<RateRow> r, const QString &compression, const QString &submission,
+                   const std::vector<int> &rows, bool itemViewShown, bool sheetShown);
 
 // ---- line modes ---------------------------------------------------------------------
 // The form's fields by line column: C .. Serial, Name, Spec1, Spec2, Qty,
@@ -69,7 +73,8 @@ std::optional<int> likeLineOfItem(const Entry &e, const Estimate &m);
 
 struct Registered {
     est::Change change;
-    int target = 0; // the row written
+    est::After after; // what the window does after the change
+    int target = 0;   // the row written
 };
 
 // The writes of the register (the entry checked before): like lines of other

@@ -72,13 +72,14 @@ void TForm2::Button14Click() {
                 rows.push_back(int(txt::toInt(Edit34->text())));
             }
         }
-        const est::Change change =
+        const reg::RatesWritten written =
             reg::rates(row, comp, subm, rows, context_.itemViewShown, context_.sheetShown);
+        const est::Change &change = written.change;
         if (refuses(change)) return;
         resetFields(false);
         insertsLine = false;
         editsLine = false;
-        entered_ = entry::Entered{change, 0, false};
+        entered_ = entry::Entered{change, 0, false, written.after};
         highlight(Panel6);
         t_no = 9;
         closeEntry(ui::mrOk);
@@ -237,7 +238,7 @@ void TForm2::Button14Click() {
     resetFields(false);
     insertsLine = false;
     editsLine = false;
-    entered_ = entry::Entered{done.change, done.target, entry.insert};
+    entered_ = entry::Entered{done.change, done.target, entry.insert, done.after};
     highlight(Panel6);
     t_no = 9;
     closeEntry(ui::mrOk);

@@ -24,7 +24,7 @@ void TForm1::Button89Click() {
     o.refuses = [this](const est::Change &c) { return refusesFigures(c); };
     Form4->open(std::move(o));
     Form4->showModal();
-    if (std::optional<est::Change> c = Form4->takeRegistered()) applyChange(*c, true);
+    if (std::optional<stock::Registration> r = Form4->takeRegistered()) applyChange(r->change, r->after, true);
     Button112Click();
     recalculate();
 }

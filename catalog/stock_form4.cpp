@@ -274,12 +274,13 @@ void TForm4::Button2Click() {
     change.lineGridRows = (marked.empty() ? doc.lineCount : done.count) + 2;
     // The lines are repriced by the views refreshed here and when the form
     // has closed.
-    change.recalc = est::Recalc::Never;
-    change.refresh = est::Refresh::Chosen;
-    change.rebuildItemView = opening_.itemViewShown;
-    change.rebuildSheet = opening_.sheetShown;
+    est::After after;
+    after.recalc = est::Recalc::Never;
+    after.refresh = est::Refresh::Chosen;
+    after.rebuildItemView = opening_.itemViewShown;
+    after.rebuildSheet = opening_.sheetShown;
     if (opening_.refuses && opening_.refuses(change)) return;
-    registered_ = std::move(change);
+    registered_ = stock::Registration{std::move(change), after};
 
     for (int r : markedRows) g.setCell(stock::Mark, r, stock::kRegistered);
     if (!CheckBox6->checked())
@@ -297,8 +298,8 @@ void TForm4::open(stock::Opening o) {
     Label18->setCaption(opening_.itemCaption);
 }
 
-std::optional<est::Change> TForm4::takeRegistered() {
-    std::optional<est::Change> c = std::move(registered_);
+std::optional<stock::Registration> TForm4::takeRegistered() {
+    std::optional<stock::Registration> c = std::move(registered_);
     registered_.reset();
     return c;
 }

@@ -689,6 +689,34 @@ est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount) {
     return d;
 }
 
+est::Document openedDocument(Estimate &e, est::Header header, est::Settings settings) {
+    int itemCount = 0, itemRows = DefaultItemRows;
+    for (const Action &a : e.actions) {
+        if (a.kind == Action::Header) {
+            est::write(header, est::headerWrite(e.header, a.header));
+        } else if (a.kind == Action::SetField && a.field == Field::TreeCount) {
+            itemCount = int(a.number);
+        } else if (a.kind == Action::SetField && a.field == Field::ItemRows) {
+            itemRows = int(a.number);
+        } else if (a.kind == Action::SetField && a.field != Field::Gengou) {
+            if (const std::optional<est::SettingWrite> w = settingWrite(a)) est::write(settings, *w);
+        }
+    }
+    model::Rows conditions(size_t(Conditions) + 1, QStringList(3));
+    for (int k = 0; k < Conditions; ++k) {
+        QStringList &row = conditions[size_t(k) + 1];
+        row[0] = QString::number(k + 1);
+        row[1] = e.conditions[size_t(k)][0];
+        row[2] = e.conditions[size_t(k)][1];
+    }
+    est::Document d = loadedDocument(e, model::Rows(size_t(std::max(0, itemRows)) + 1, QStringList(WorkItem::Columns)),
+                                     itemCount);
+    d.header = std::move(header);
+    d.settings = std::move(settings);
+    d.conditions = std::move(conditions);
+    return d;
+}
+
 int currentItemRow(const std::vector<QStringList> &items, int treeCount) {
     auto cell = [&](int row, int col) -> QString {
         if (row < 1 || row > int(items.size())) return QString();

@@ -174,6 +174,15 @@ QStringList loadedLineTitles();
 // and `itemCount`. The lines move out of `e`, which keeps none.
 est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount);
 
+// The whole estimate a file read gives, as a document of its own (for a
+// session without a window): `header` and `settings` (what the program held
+// before, e.g. its reference values) with the fields the file sets written
+// over them (the era with the header), the conditions list (rows 1 .. 45:
+// the number, the mark, the text), and the lines and work items as
+// loadedDocument() leaves them in a work-item store of N + 1 rows with empty
+// titles. The lines move out of `e`.
+est::Document openedDocument(Estimate &e, est::Header header = {}, est::Settings settings = {});
+
 // The work item that is current after a load, a row of the work-item grid
 // (`items` holds rows 1 .. N at index 0 .. N-1): row 1 when it is a level-1
 // item without sub-items, else the first row from 2 on that has lines. When

@@ -158,7 +158,7 @@ void TForm1::Button2Click() {
     if (!files::confirmEncodable(rows, [n](int r, int c) { return kas::placeOf(r, c, n); })) return;
     txt::writeLines(path, kas::joinCells(rows)); // atomic; a failure leaves the old file and kidou
     ui::svc().playSound((strFilePath.isEmpty() ? sys::programFolder() : strFilePath) + kSound);
-    kidou = 0;
+    session.saved();
 }
 
 void TForm1::Button1Click() {

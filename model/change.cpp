@@ -38,10 +38,14 @@ Change lineDeletions(const std::vector<int> &rows, int count, int gridRows) {
         if (row < gridRows) --left;
     c.lineGridRows = left + 2;
     c.marksUnsaved = true;
-    c.save = left == 0 ? SaveButton::Disable : SaveButton::Keep;
-    c.recalc = Recalc::Never;
-    c.refresh = Refresh::None;
     return c;
+}
+
+After lineDeletionAfter(const Change &deletion) {
+    After a = After::nothing();
+    // The grid keeps one empty row after the lines left, and the titles.
+    if (deletion.lineGridRows == 2) a.save = SaveButton::Disable;
+    return a;
 }
 
 Change lineDeletion(int row, int count, int gridRows) { return lineDeletions({row}, count, gridRows); }

@@ -7,21 +7,23 @@
 // settings panel. It returns an est::Change: the estimate lines to
 // delete, the whole rows and cells of the estimate lines and the cells of the
 // work items to write, the new line count, the document
-// settings to set, and whether the change marks the estimate unsaved. One
+// settings to set, and whether the change marks the estimate unsaved; what
+// the window does after it (est::After) is handed over with it. One
 // function of the main window, TForm1::applyChange (change_form1.cpp),
-// writes it (through est::apply, model/document.h)
-// and then does what follows every change, in this order:
+// hands it to the session (est::Session::change, model/session.h), which
+// writes it (through est::apply, model/document.h), tells the window what it
+// wrote, and runs what follows every change, in this order:
 //   1. the deleted lines go (each as the views' line deletion does: the rows
 //      below move up), the lines take their new order, then the whole rows,
 //      the line cells, the line count, the line grid's row count and the
 //      title row are written; the work items likewise (deleted rows, order,
 //      whole rows, cells, count, row count, title row); then the fields of
 //      the header, which their controls show; then the settings;
-//   2. `kidou` := 1 when `marksUnsaved`; the save button follows `save`
-//      (by default it is enabled with the mark);
-//   3. the recalculation of every line (recalculate()), as `recalc` says (by
-//      default when line cells or rows were written);
-//   4. the views, as `refresh` says: by default the estimate sheet is rebuilt
+//   2. `kidou` := 1 when `marksUnsaved`; the save button follows the After's
+//      `save` (by default it is enabled with the mark);
+//   3. the recalculation of every line (recalculate()), as its `recalc` says
+//      (by default when line cells or rows were written);
+//   4. the views, as its `refresh` says: by default the estimate sheet is rebuilt
 //      (rebuildSheet()) while it is shown, otherwise the per-item view is
 //      filled again while it is shown (the whole-lines view shows the lines
 //      itself). With `recalcLast` the recalculation runs after the views.
@@ -117,12 +119,6 @@ struct Change {
     // that the sheet totals (an order of lines, a renumbering, the links of
     // lines to their work items): applyChange then checks no figure.
     bool writesFigures = true;
-    SaveButton save = SaveButton::WithMark;
-    Recalc recalc = Recalc::IfLinesChanged;
-    Refresh refresh = Refresh::Shown;
-    bool rebuildItemView = false; // Refresh::Chosen: the whole view, then the per-item view
-    bool rebuildSheet = false;    // Refresh::Chosen: the sheet build
-    bool recalcLast = false;      // the recalculation after the views instead of before
 
     Change &line(int col, int row, const QString &text) {
         lines.push_back({col, row, text});
@@ -169,14 +165,29 @@ struct Change {
         return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && !changesConditions() &&
                settings.empty() && header.empty() && !marksUnsaved;
     }
+};
+
+// What the window does after a change besides writing it, handed over with
+// the change (TForm1::applyChange): the save button, the repricing and the
+// views. None of it is the document's.
+struct After {
+    SaveButton save = SaveButton::WithMark;
+    Recalc recalc = Recalc::IfLinesChanged;
+    Refresh refresh = Refresh::Shown;
+    bool rebuildItemView = false; // Refresh::Chosen: the whole view, then the per-item view
+    bool rebuildSheet = false;    // Refresh::Chosen: the sheet build
+    bool recalcLast = false;      // the recalculation after the views instead of before
+
     // Nothing follows the change: the save button is kept, no line is
     // repriced and no view refreshed (the caller runs what it needs).
-    Change &withoutSteps() {
-        save = SaveButton::Keep;
-        recalc = Recalc::Never;
-        refresh = Refresh::None;
-        return *this;
+    static After nothing() {
+        After a;
+        a.save = SaveButton::Keep;
+        a.recalc = Recalc::Never;
+        a.refresh = Refresh::None;
+        return a;
     }
+    bool operator==(const After &) const = default;
 };
 
 // The cell writes that turn lines 1..count of `before` into `after` (two
@@ -194,12 +205,15 @@ void appendWrite(std::vector<CellWrite> &out, const std::vector<QStringList> &ro
 
 // The deletion of line `row` (1..count) from the line views: the rows below
 // move up, the grid keeps one empty row after the last line, the estimate is
-// marked unsaved and save is disabled when no line is left. Nothing is
-// repriced or refreshed (the caller shows the view it needs).
+// marked unsaved. What follows it is lineDeletionAfter's.
 Change lineDeletion(int row, int count, int gridRows);
 // The deletion of the lines in `rows` (ascending, each 1..count) in one
 // change, as their deletions one after the other from the last one up
 // would leave the estimate.
 Change lineDeletions(const std::vector<int> &rows, int count, int gridRows);
+// What follows a deletion of lines: save is disabled when no line is left,
+// else kept; nothing is repriced or refreshed (the caller shows the view it
+// needs).
+After lineDeletionAfter(const Change &deletion);
 
 } // namespace est

@@ -22,7 +22,7 @@ void editConditions(TForm1 &f, Edit edit) {
         est::Change c;
         est::appendCellChanges(c.conditions, now, after, 1, int(now.size()) - 1);
         c.writesFigures = false;
-        if (!c.conditions.empty()) f.applyChange(c.withoutSteps(), true);
+        if (!c.conditions.empty()) f.applyChange(c, est::After::nothing(), true);
     };
     try {
         edit(after);

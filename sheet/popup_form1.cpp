@@ -67,9 +67,10 @@ void TForm1::N28Click() {
         // No empty row after the last line, but the grid keeps one row under
         // its title row.
         est::Change change = est::lineDeletion(*n, st1count, int(doc.lines.size()));
+        const est::After after = est::lineDeletionAfter(change);
         change.lineGridRows = std::max(2, *change.lineGridRows - 1);
         // The input-order sort comes between the deletion and the rebuild.
-        applyChange(change);
+        applyChange(change, after);
         Button48Click();
         // Nothing left to build: the sheet and its totals go with the line.
         if (st1count == 0) clearSheet();
@@ -92,8 +93,9 @@ void TForm1::N28Click() {
     }
     // Clearing a rate does not mark the estimate unsaved.
     est::Change change = est::cellChanges(doc.lines, lines, st1count);
-    change.recalc = est::Recalc::Always;
-    change.refresh = est::Refresh::Chosen;
-    change.rebuildSheet = true;
-    applyChange(change);
+    est::After after;
+    after.recalc = est::Recalc::Always;
+    after.refresh = est::Refresh::Chosen;
+    after.rebuildSheet = true;
+    applyChange(change, after);
 }

@@ -4,6 +4,7 @@
 #include "app/forms.h"
 #include "model/change.h"
 #include "model/document.h"
+#include "model/session.h"
 
 #include "model/line.h"
 #include "platform/services.h"
@@ -68,56 +69,104 @@ bool TForm1::refusesFigures(const est::Change &c) {
     return true;
 }
 
+namespace {
+
+// The steps that follow a change, as the main window runs them: by name
+// (TForm1::runStep), so that they can be watched or held off.
+class WindowSteps : public est::Steps {
+public:
+    WindowSteps(TForm1 &f, const est::After &a) : f_(f), a_(a) {}
+    // Each cell through the keypad's cell step, which reprices after it.
+    void writeCells(est::Session &, const std::vector<est::CellWrite> &cells) override {
+        for (const est::CellWrite &w : cells) {
+            f_.keypadCell = w;
+            f_.runStep(TForm1::Step::CellRecalc);
+        }
+    }
+    void reprice(est::Session &) override { f_.recalculate(); }
+    // The sheet where it is shown, else the per-item view where it is shown;
+    // or the views the change chose.
+    void sheet(est::Session &) override {
+        switch (a_.refresh) {
+        case est::Refresh::Shown:
+            if (f_.StringGrid6->visible()) f_.rebuildSheet();
+            else if (f_.StringGrid5->visible()) f_.Button11Click();
+            break;
+        case est::Refresh::Chosen:
+            if (a_.rebuildItemView) {
+                f_.showWholeView();
+                f_.showItemView();
+            }
+            if (a_.rebuildSheet) f_.rebuildSheet();
+            break;
+        case est::Refresh::None: break;
+        }
+    }
+
+private:
+    TForm1 &f_;
+    const est::After &a_;
+};
+
+} // namespace
+
 bool TForm1::applyChange(const est::Change &c, bool figuresChecked) {
+    return applyChange(c, est::After(), figuresChecked);
+}
+
+bool TForm1::applyChange(const est::Change &c, const est::After &a, bool figuresChecked) {
     if (!figuresChecked && refusesFigures(c)) return false;
 
-    ui::StringGrid &g1 = *StringGrid1;
-    const int top = g1.topRow();
-    const bool eachCell = c.recalc == est::Recalc::EachCell;
-    const est::Applied done = est::apply(doc, c, eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write);
-    g1.rowsChanged();
-    if (c.lineGridRows) g1.setTopRow(std::max(1, top));
-    if (eachCell) {
-        for (const est::CellWrite &w : c.lines) {
-            keypadCell = w;
-            runStep(Step::CellRecalc);
-        }
-    }
-    const bool linesChanged = done.lines;
-    // The line count, once shown, follows every change of it.
-    if (done.lineCount && lineCountShown) showLineCount();
-    showHeader(done.header);
-
-    if (c.marksUnsaved) kidou = 1;
-    switch (c.save) {
-    case est::SaveButton::WithMark:
-        if (c.marksUnsaved) Button2->setEnabled(true);
-        break;
-    case est::SaveButton::Keep: break;
-    case est::SaveButton::Enable: Button2->setEnabled(true); break;
-    case est::SaveButton::Disable: Button2->setEnabled(false); break;
-    }
-    if (done.items) StringGrid7->rowsChanged();
-    if (done.conditions) StringGrid8->rowsChanged();
-
-    const bool recalc = c.recalc == est::Recalc::Always || (c.recalc == est::Recalc::IfLinesChanged && linesChanged);
-    if (recalc && !c.recalcLast) recalculate();
-    switch (c.refresh) {
-    case est::Refresh::Shown:
-        if (StringGrid6->visible()) rebuildSheet();
-        else if (StringGrid5->visible()) Button11Click();
-        break;
-    case est::Refresh::Chosen:
-        if (c.rebuildItemView) {
-            showWholeView();
-            showItemView();
-        }
-        if (c.rebuildSheet) rebuildSheet();
-        break;
-    case est::Refresh::None: break;
-    }
-    if (recalc && c.recalcLast) recalculate();
+    lineTopBeforeChange = StringGrid1->topRow();
+    saveAfterChange = a.save;
+    const bool eachCell = a.recalc == est::Recalc::EachCell;
+    est::Followup after;
+    after.cells = eachCell ? est::LineCells::LeaveToCaller : est::LineCells::Write;
+    after.reprice = a.recalc == est::Recalc::Always           ? est::Reprice::Always
+                    : a.recalc == est::Recalc::IfLinesChanged ? est::Reprice::IfLinesWritten
+                                                              : est::Reprice::Never;
+    after.repriceLast = a.recalcLast;
+    after.sheet = a.refresh != est::Refresh::None;
+    WindowSteps steps(*this, a);
+    session.change(c, after, &steps);
+    saveAfterChange = est::SaveButton::Keep;
     return true;
+}
+
+// What the session applied, shown.
+void TForm1::showNotice(const est::Notice &n) {
+    switch (n.step) {
+    case est::Notice::Step::Apply: {
+        ui::StringGrid &g1 = *StringGrid1;
+        g1.rowsChanged();
+        if (n.lineRows) g1.setTopRow(std::max(1, lineTopBeforeChange));
+        // The line count, once shown, follows every change of it.
+        if (n.lineCount && lineCountShown) showLineCount();
+        showHeader(n.header);
+        if (n.change) {
+            switch (saveAfterChange) {
+            case est::SaveButton::WithMark:
+                if (n.change->marksUnsaved) Button2->setEnabled(true);
+                break;
+            case est::SaveButton::Keep: break;
+            case est::SaveButton::Enable: Button2->setEnabled(true); break;
+            case est::SaveButton::Disable: Button2->setEnabled(false); break;
+            }
+        }
+        if (n.items) StringGrid7->rowsChanged();
+        if (n.conditions) StringGrid8->rowsChanged();
+        break;
+    }
+    case est::Notice::Step::Reprice:
+        // The step text given its default is shown; the grids follow the pass.
+        showHeader(n.header);
+        StringGrid1->rowsChanged();
+        StringGrid7->rowsChanged();
+        break;
+    case est::Notice::Step::Sheet:
+    case est::Notice::Step::Load:
+    case est::Notice::Step::Save: break;
+    }
 }
 
 namespace {

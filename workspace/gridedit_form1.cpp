@@ -185,10 +185,11 @@ void TForm1::viewsDragEdit(bool whole) {
         if (!views::isLumpSum(l) && keys.count(views::dragKey(l))) targets.push_back(k);
     }
     est::Change change;
-    change.recalc = est::Recalc::EachCell;
-    change.refresh = est::Refresh::None;
+    est::After after;
+    after.recalc = est::Recalc::EachCell;
+    after.refresh = est::Refresh::None;
     for (int k : targets) change.line(col, k, v);
-    applyChange(change);
+    applyChange(change, after);
 
     if (whole) {
         StringGrid1->setRow(relRow);
@@ -259,8 +260,9 @@ void TForm1::viewsDblClick(bool whole) {
             if ((priceMode ? views::priceKey(l) : views::rateKey(l)) == key) targets.push_back(k);
         }
         est::Change change;
-        change.recalc = est::Recalc::EachCell;
-        change.refresh = est::Refresh::None;
+        est::After after;
+        after.recalc = est::Recalc::EachCell;
+        after.refresh = est::Refresh::None;
         for (int k : targets) {
             change.line(line::Price, k, clicked.value(line::Price));
             if (!rateMode) continue;
@@ -271,7 +273,7 @@ void TForm1::viewsDblClick(bool whole) {
                 change.line(c, k, v);
             }
         }
-        applyChange(change);
+        applyChange(change, after);
     }
 
     if (!whole) {

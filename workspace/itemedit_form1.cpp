@@ -42,7 +42,7 @@ std::optional<Levels> levelsWithAbove(const TForm1 &f, int r) {
 // handler's.
 void writeEdit(TForm1 &f, est::Change c) {
     c.writesFigures = false;
-    f.applyChange(c.withoutSteps());
+    f.applyChange(c, est::After::nothing());
 }
 
 // Item rows a and a + 1 exchanged.

@@ -18,8 +18,6 @@
 
 // What the main window keeps of its recalculations and duplicate-price checks.
 struct TForm1::RecalcCache {
-    est::RepriceMemory priced; // the last pass
-
     // The revisions of the lines of the last duplicate-price check that found
     // no conflict, sorted. unconflicted: there is such a check.
     bool unconflicted = false;
@@ -28,20 +26,16 @@ struct TForm1::RecalcCache {
 
 namespace {
 
-// The recalculation: the document prices its lines under the window's
-// settings and step, and the window shows what the pass wrote.
+// The recalculation: the session prices the document's lines under the
+// window's settings and step, and the window shows what the pass wrote from
+// the session's notice (TForm1::showNotice).
 void pricingPass(TForm1 &f) {
-    if (!f.recalcCache) f.recalcCache = std::make_shared<TForm1::RecalcCache>();
     est::PricingInputs in;
     in.settings = f.pricingSettings();
     in.step = f.doc.header.stepA;
     in.texts = &f.pricingTexts;
-    const est::RepriceResult done = est::reprice(f.doc, in, f.recalcCache->priced);
-    if (!done.ran) return;
-    if (done.stepRewritten) f.writeHeader({{est::HeaderField::stepA, done.step}});
-    f.StringGrid1->rowsChanged();
-    f.StringGrid7->rowsChanged();
-    if (done.error) std::rethrow_exception(done.error);
+    const est::RepriceResult done = f.session.reprice(in);
+    if (done.ran && done.error) std::rethrow_exception(done.error);
 }
 
 } // namespace

@@ -179,7 +179,7 @@ void TForm1::FormCreate() {
         est::Change none;
         none.itemCount = 0;
         none.writesFigures = false;
-        applyChange(none.withoutSteps());
+        applyChange(none, est::After::nothing());
     }
     ply6 = 1;
     writeSettings({{est::extraFactor(0), 100}, {est::extraFactor(1), 100}, {est::extraFactor(2), 100},
@@ -194,7 +194,7 @@ void TForm1::FormCreate() {
         est::Change titles;
         titles.lineTitles = line::headers();
         titles.writesFigures = false;
-        applyChange(titles.withoutSteps(), true);
+        applyChange(titles, est::After::nothing(), true);
         g->setCurrent(39, 0);
     });
 
@@ -269,7 +269,7 @@ void TForm1::FormCreate() {
         est::Change titles;
         titles.itemTitles = WorkItem::headers();
         titles.writesFigures = false;
-        applyChange(titles.withoutSteps());
+        applyChange(titles, est::After::nothing());
     });
 
     // 23. The conditions grid.
@@ -281,7 +281,7 @@ void TForm1::FormCreate() {
         est::Change titles;
         titles.conditionTitles = QStringList{QStringLiteral("No."), QStringLiteral("適用"), QStringLiteral("条件項目")};
         titles.writesFigures = false;
-        applyChange(titles.withoutSteps(), true);
+        applyChange(titles, est::After::nothing(), true);
     });
 
     // 24. Copper-base factor on the toolbar.

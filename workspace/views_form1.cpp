@@ -29,7 +29,7 @@ est::Change swappedCells(const model::Rows &lines, int a, int b, int from, int t
         c.line(col, b, model::cellAt(lines, col, a));
     }
     c.writesFigures = false;
-    return c.withoutSteps();
+    return c;
 }
 
 } // namespace
@@ -137,7 +137,7 @@ void TForm1::Button11Click() {
             est::Change count;
             count.item(WorkItem::LineCount, itemRow, k > 0 ? QString::number(k) : QString());
             count.writesFigures = false;
-            applyChange(count.withoutSteps());
+            applyChange(count, est::After::nothing());
         }
     }
 
@@ -168,13 +168,13 @@ void TForm1::Button47Click() {
     if (!codeOrderMemory) codeOrderMemory = std::make_shared<views::CodeOrderMemory>();
     est::Change sorted = views::codeOrder(doc.lines, st1count, *codeOrderMemory);
     sorted.writesFigures = false;
-    applyChange(sorted.withoutSteps());
+    applyChange(sorted, est::After::nothing());
 }
 
 void TForm1::Button48Click() {
     est::Change sorted = views::inputOrder(doc.lines, st1count);
     sorted.writesFigures = false;
-    applyChange(sorted.withoutSteps());
+    applyChange(sorted, est::After::nothing());
 }
 
 void TForm1::Button141Click() {
@@ -182,14 +182,16 @@ void TForm1::Button141Click() {
     // line below it.
     const std::vector<int> rows = views::linesWithoutItem(doc.lines, st1count);
     if (rows.empty()) return;
-    applyChange(est::lineDeletions(rows, st1count, int(doc.lines.size())));
+    const est::Change deletion = est::lineDeletions(rows, st1count, int(doc.lines.size()));
+    applyChange(deletion, est::lineDeletionAfter(deletion));
 }
 
 void TForm1::Button143Click() { viewsDeleteLine(uy1); }
 
 void TForm1::viewsDeleteLine(int row) {
     if (row < 1 || row > st1count) return;
-    applyChange(est::lineDeletion(row, st1count, int(doc.lines.size())));
+    const est::Change deletion = est::lineDeletion(row, st1count, int(doc.lines.size()));
+    applyChange(deletion, est::lineDeletionAfter(deletion));
 }
 
 void TForm1::Button127Click() {
@@ -201,7 +203,7 @@ void TForm1::Button127Click() {
         count.lineTitles = std::move(titles);
     }
     count.writesFigures = false;
-    applyChange(count.withoutSteps());
+    applyChange(count, est::After::nothing());
     showLineCount();
 }
 
@@ -266,7 +268,7 @@ void TForm1::Button151Click() {
         offerWholeView(WholeNext::Input);
         Button12Click();
         const int top = StringGrid1->topRow();
-        if (uy1 > 1 && uy1 <= st1count) applyChange(swappedCells(doc.lines, uy1 - 1, uy1, line::Item, line::ItemRow));
+        if (uy1 > 1 && uy1 <= st1count) applyChange(swappedCells(doc.lines, uy1 - 1, uy1, line::Item, line::ItemRow), est::After::nothing());
         StringGrid1->setCurrent(ux1, uy1 - 1);
         StringGrid1->setTopRow(top);
         return;
@@ -282,7 +284,7 @@ void TForm1::Button151Click() {
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
     if (uy5 > 1 && views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 - 1))) {
         const int b = StringGrid5->cell(line::InputNo, uy5 - 1).trimmed().toInt();
-        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines, a, b, line::No, line::ItemRow));
+        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines, a, b, line::No, line::ItemRow), est::After::nothing());
     }
     // Back to the per-item view (the whole view shows code order now).
     Button12Click();
@@ -298,7 +300,7 @@ void TForm1::Button152Click() {
         offerWholeView(WholeNext::Input);
         Button12Click();
         const int top = StringGrid1->topRow();
-        if (uy1 >= 1 && uy1 < st1count) applyChange(swappedCells(doc.lines, uy1, uy1 + 1, line::Item, line::ItemRow));
+        if (uy1 >= 1 && uy1 < st1count) applyChange(swappedCells(doc.lines, uy1, uy1 + 1, line::Item, line::ItemRow), est::After::nothing());
         StringGrid1->setCurrent(ux1, uy1 + 1);
         StringGrid1->setTopRow(top);
         return;
@@ -309,7 +311,7 @@ void TForm1::Button152Click() {
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
     if (views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 + 1))) {
         const int b = StringGrid5->cell(line::InputNo, uy5 + 1).trimmed().toInt();
-        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines, a, b, line::No, line::ItemRow));
+        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines, a, b, line::No, line::ItemRow), est::After::nothing());
     }
     Button12Click();
     Button11Click();

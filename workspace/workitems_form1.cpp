@@ -15,7 +15,7 @@ namespace {
 // marks nothing and refreshes no view.
 void writePass(TForm1 &f, est::Change c) {
     c.writesFigures = false;
-    f.applyChange(c.withoutSteps());
+    f.applyChange(c, est::After::nothing());
 }
 
 // The same for a pass that may stop on a damaged level: what it computed

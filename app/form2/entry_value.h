@@ -62,6 +62,7 @@ struct Entered {
     est::Change change;
     int target = 0;
     bool inserted = false; // the form was in its insert mode (the line may have merged)
+    est::After after;      // what the window does after the change
 };
 
 } // namespace entry

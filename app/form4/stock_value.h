@@ -27,4 +27,10 @@ struct Opening {
     std::function<bool(const est::Change &)> refuses;
 };
 
+// What the register hands back: the change and what the window does after it.
+struct Registration {
+    est::Change change;
+    est::After after;
+};
+
 } // namespace stock

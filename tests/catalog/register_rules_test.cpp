@@ -90,9 +90,9 @@ TEST(RegisterRules, MergeIntoTheLikeLineOfTheItemAndPassOnToOtherItems) {
     EXPECT_EQ(Fixture::written(r.change, Qty, 2), std::nullopt);
     EXPECT_EQ(r.change.lineCount, 2);
     EXPECT_TRUE(r.change.marksUnsaved);
-    EXPECT_EQ(r.change.save, est::SaveButton::Enable); // row 1
-    EXPECT_EQ(r.change.recalc, est::Recalc::Always);
-    EXPECT_TRUE(r.change.recalcLast);
+    EXPECT_EQ(r.after.save, est::SaveButton::Enable); // row 1
+    EXPECT_EQ(r.after.recalc, est::Recalc::Always);
+    EXPECT_TRUE(r.after.recalcLast);
     EXPECT_TRUE(r.change.items.empty()); // a catalogue serial counts nothing
     // The rule wrote nothing itself.
     EXPECT_EQ(fx.lines[1][Qty], "2");
@@ -113,7 +113,7 @@ TEST(RegisterRules, NewLineCountsTheSerialAndGrowsTheGrid) {
     EXPECT_EQ(Fixture::written(r.change, Price, 2), std::nullopt);
     EXPECT_EQ(r.change.lineCount, 3);
     EXPECT_EQ(r.change.lineGridRows, 5); // row 3 exists; an insert above row 2 adds one
-    EXPECT_EQ(r.change.save, est::SaveButton::Keep);
+    EXPECT_EQ(r.after.save, est::SaveButton::Keep);
     ASSERT_EQ(r.change.items.size(), 1u);
     EXPECT_EQ(r.change.items[0], (est::CellWrite{WorkItem::UnregisteredNo, 1, "5"}));
 }
@@ -131,8 +131,8 @@ TEST(RegisterRules, EditAndEarthworkNeverMergeAndTheSheetQuantityIsCorrected) {
     EXPECT_EQ(r.target, 2);
     EXPECT_EQ(Fixture::written(r.change, Qty, 2), "9"); // 10 / 1.1 rounded
     EXPECT_EQ(r.change.lineCount, 2);
-    EXPECT_FALSE(r.change.rebuildItemView);
-    EXPECT_TRUE(r.change.rebuildSheet);
+    EXPECT_FALSE(r.after.rebuildItemView);
+    EXPECT_TRUE(r.after.rebuildSheet);
 
     Fixture ew;
     ew.entry.form[C] = "302";
@@ -144,31 +144,32 @@ TEST(RegisterRules, RatesGoToTheItemsOfTheCostRow) {
     EXPECT_EQ(reg::rateRow("労 務 費", "労 務 費"), reg::RateRow::Labour);
     EXPECT_EQ(reg::rateRow("天井開口費", "労務"), reg::RateRow::Ceiling);
     EXPECT_EQ(reg::rateRow("その他", "労務"), std::nullopt);
-    const est::Change c = reg::rates(reg::RateRow::Consumables, "90", "80", {1, 3}, true, false);
+    const reg::RatesWritten w = reg::rates(reg::RateRow::Consumables, "90", "80", {1, 3}, true, false);
+    const est::Change &c = w.change;
     const std::vector<est::CellWrite> want = {{WorkItem::ConsumablesCompress, 1, "90"},
                                               {WorkItem::ConsumablesSubmit, 1, "80"},
                                               {WorkItem::ConsumablesCompress, 3, "90"},
                                               {WorkItem::ConsumablesSubmit, 3, "80"}};
     EXPECT_EQ(c.items, want);
     EXPECT_FALSE(c.marksUnsaved);
-    EXPECT_TRUE(c.rebuildItemView);
-    EXPECT_FALSE(c.rebuildSheet);
+    EXPECT_TRUE(w.after.rebuildItemView);
+    EXPECT_FALSE(w.after.rebuildSheet);
 
     // Another row's name writes nothing, but the sheet is rebuilt and the
     // lines repriced all the same.
-    const est::Change none = reg::rates(std::nullopt, "", "", {1}, false, true);
-    EXPECT_TRUE(none.items.empty());
-    EXPECT_TRUE(none.rebuildSheet);
-    EXPECT_EQ(none.recalc, est::Recalc::Always);
+    const reg::RatesWritten none = reg::rates(std::nullopt, "", "", {1}, false, true);
+    EXPECT_TRUE(none.change.items.empty());
+    EXPECT_TRUE(none.after.rebuildSheet);
+    EXPECT_EQ(none.after.recalc, est::Recalc::Always);
 }
 
 TEST(ChangeRules, LineDeletionAndCellChanges) {
     est::Change d = est::lineDeletion(2, 3, 5);
     EXPECT_EQ(d.removedLines, std::vector<int>{2});
     EXPECT_EQ(d.lineGridRows, 4);
-    EXPECT_EQ(d.save, est::SaveButton::Keep);
-    EXPECT_EQ(d.recalc, est::Recalc::Never);
-    EXPECT_EQ(est::lineDeletion(1, 1, 3).save, est::SaveButton::Disable);
+    EXPECT_EQ(est::lineDeletionAfter(d).save, est::SaveButton::Keep);
+    EXPECT_EQ(est::lineDeletionAfter(d).recalc, est::Recalc::Never);
+    EXPECT_EQ(est::lineDeletionAfter(est::lineDeletion(1, 1, 3)).save, est::SaveButton::Disable);
 
     Rows before(3, QStringList{"a", "b", "c"}), after = before;
     after[2][1] = "x";

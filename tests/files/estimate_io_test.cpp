@@ -974,7 +974,7 @@ TEST(EstimateSaveOpen, TheHeaderControlsShowTheDocument) {
     c.header = {{est::HeaderField::client, QStringLiteral("山田電機"), false, 0},
                 {est::HeaderField::clientSupplied, {}, !f.CheckBox18->checked(), 0},
                 {est::HeaderField::socialNote, {}, false, 1}};
-    f.applyChange(c.withoutSteps());
+    f.applyChange(c, est::After::nothing());
     EXPECT_EQ(f.Edit29->text(), "山田電機");
     EXPECT_EQ(f.CheckBox18->checked(), f.doc.header.clientSupplied);
     EXPECT_NE(f.N35->caption(), n35);

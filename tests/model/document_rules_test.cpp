@@ -259,7 +259,6 @@ TEST(DocumentApply, SettingsTakeTheirWritesInOrder) {
 TEST(DocumentApply, TheKeypadPathLeavesTheLineCellsToItsCaller) {
     est::Document d = lines(2);
     est::Change c;
-    c.recalc = est::Recalc::EachCell;
     c.line(line::Name, 2, "typed");
     est::apply(d, c, est::LineCells::LeaveToCaller);
     EXPECT_EQ(d.lines[2][line::Name], "L2");

@@ -25,6 +25,12 @@ struct Counter {
     }
 };
 
+// The first line deleted as the line views delete it.
+void deleteFirstLine(TForm1 &f) {
+    const est::Change d = est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount());
+    f.applyChange(d, est::lineDeletionAfter(d));
+}
+
 } // namespace
 
 TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
@@ -117,7 +123,7 @@ TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
     f.Button2->setEnabled(true);
     Counter recalc(f, TForm1::Step::Recalc, true), builds(f, TForm1::Step::Sheet, false);
 
-    f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
+    deleteFirstLine(f);
     EXPECT_EQ(f.st1count, 2);
     EXPECT_EQ(f.StringGrid1->cell(Name, 1), "b");
     EXPECT_EQ(f.StringGrid1->cell(Name, 2), "c");
@@ -134,8 +140,9 @@ TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
     add.lineRow(3, row);
     add.lineCount = 3;
     add.lineGridRows = 5;
-    add.save = est::SaveButton::Disable;
-    f.applyChange(add);
+    est::After disable;
+    disable.save = est::SaveButton::Disable;
+    f.applyChange(add, disable);
     EXPECT_EQ(f.st1count, 3);
     EXPECT_EQ(f.StringGrid1->cell(Name, 3), "d");
     EXPECT_EQ(f.StringGrid1->cell(Submitted, 3), "50");
@@ -146,10 +153,10 @@ TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
 
     // The last lines go: save is disabled with the last one.
     f.Button2->setEnabled(true);
-    f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
-    f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
+    deleteFirstLine(f);
+    deleteFirstLine(f);
     EXPECT_TRUE(f.Button2->enabled());
-    f.applyChange(est::lineDeletion(1, f.st1count, f.StringGrid1->rowCount()));
+    deleteFirstLine(f);
     EXPECT_EQ(f.st1count, 0);
     EXPECT_FALSE(f.Button2->enabled());
 }
@@ -171,21 +178,23 @@ TEST(ApplyChange, ChosenViewsBeforeTheRecalculationAndCellByCell) {
 
     est::Change c;
     c.line(SubmRate, 1, "90");
-    c.recalc = est::Recalc::Always;
-    c.recalcLast = true;
-    c.refresh = est::Refresh::Chosen;
-    c.rebuildItemView = true;
-    c.rebuildSheet = false;
-    f.applyChange(c);
+    est::After chosen;
+    chosen.recalc = est::Recalc::Always;
+    chosen.recalcLast = true;
+    chosen.refresh = est::Refresh::Chosen;
+    chosen.rebuildItemView = true;
+    chosen.rebuildSheet = false;
+    f.applyChange(c, chosen);
     EXPECT_EQ(clicks.order, (std::vector<std::string>{"whole", "recalc", "item", "recalc"}));
     EXPECT_EQ(f.StringGrid5->cell(Submitted, 1), "90");
 
     clicks.order.clear();
     est::Change cells;
-    cells.recalc = est::Recalc::EachCell;
-    cells.refresh = est::Refresh::None;
+    est::After eachCell;
+    eachCell.recalc = est::Recalc::EachCell;
+    eachCell.refresh = est::Refresh::None;
     cells.line(CompRate, 1, "80").line(CompRate, 2, "x").line(CompRate, 1, "70");
-    EXPECT_THROW(f.applyChange(cells), txt::ConvertError);
+    EXPECT_THROW(f.applyChange(cells, eachCell), txt::ConvertError);
     EXPECT_EQ(clicks.order, (std::vector<std::string>{"cell", "cell"}));
     EXPECT_EQ(f.StringGrid1->cell(CompRate, 1), "80");
     EXPECT_EQ(f.StringGrid1->cell(CompRate, 2), "x");

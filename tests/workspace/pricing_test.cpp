@@ -67,7 +67,7 @@ void putRows(TForm1 &f, const model::Rows &rows) {
     for (size_t r = 1; r < rows.size(); ++r)
         if (r >= f.doc.lines.size() || rows[r] != f.doc.lines[r]) c.lineRow(int(r), rows[r]);
     c.writesFigures = false;
-    f.applyChange(c.withoutSteps(), true);
+    f.applyChange(c, est::After::nothing(), true);
 }
 
 void putLines(TForm1 &f, const std::vector<Cells> &lines) {
