@@ -29,6 +29,9 @@ class UnitPriceTexts;
 struct BuildInput;
 struct BuiltSheet;
 class KeptBuild;
+struct Options;
+struct WholeSheet;
+struct SocialPassOut;
 }
 
 

@@ -36,10 +36,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace est {
+
+struct Sheet; // model/document.h
 
 // One cell: column and row of its grid, and the new text.
 struct CellWrite {
@@ -107,6 +110,9 @@ struct Change {
     std::optional<QStringList> itemTitles; // row 0 of the work items, the titles: every cell replaced
     std::vector<SettingWrite> settings;   // in order
     std::vector<HeaderWrite> header;      // fields of the header, in order
+    // The estimate sheet written whole (its rows, ends and totals), as the
+    // sheet build leaves it (sheet::build); written after the settings.
+    std::shared_ptr<const Sheet> sheet;
     bool marksUnsaved = false;            // sets kidou
     // False when the change writes no figure that a line is priced from or
     // that the sheet totals (an order of lines, a renumbering, the links of
@@ -156,7 +162,7 @@ struct Change {
     }
     bool empty() const {
         return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && settings.empty() &&
-               header.empty() && !marksUnsaved;
+               header.empty() && !sheet && !marksUnsaved;
     }
     // Nothing follows the change: the save button is kept, no line is
     // repriced and no view refreshed (the caller runs what it needs).

@@ -73,6 +73,7 @@ struct Applied {
     bool lineCount = false; // the line count set or lines deleted
     bool items = false;     // work items deleted, moved, rows, cells or titles written, the count or rows set
     std::vector<HeaderField> header; // the fields of the header written, in order
+    bool sheet = false;              // the sheet written whole
 };
 
 // Whether apply() writes the change's line cells. The keypad's cell-by-cell
@@ -86,8 +87,8 @@ enum class LineCells { Write, LeaveToCaller };
 // count of the line store and the title row; then the work items alike: the
 // deleted rows go (the rows below move up, the last row is left empty), the
 // order, the whole rows, the cells, the count, the row count of the store and
-// the title row; then the fields of the header, in order; last the settings,
-// in order.
+// the title row; then the fields of the header, in order; then the settings,
+// in order; then the sheet, written whole.
 // A row or cell beyond the store grows it with empty rows of the store's
 // width; a cell in row 0, before column 0 or past the width is left alone; an
 // order that is not a permutation of rows the store holds is left alone.

@@ -118,6 +118,10 @@ struct Options {
     // The build of the check of an estimate being opened: what it made
     // serves when it read what this build reads.
     const KeptBuild *kept = nullptr;
+    // The later passes that run (a pass held off leaves the rows as they stand).
+    struct Passes {
+        bool merge = true, rollUp = true, finalPass = true, social = true, subtotals = true;
+    } passes;
 };
 
 struct WholeSheet {

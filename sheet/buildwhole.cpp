@@ -113,8 +113,9 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     }
 
     // The class display went off where the build met an annotation line.
-    mergePass(rows, built.summaryEnd, h.classShown && !built.annotationMet);
-    out.pages = rollUpPass(rows, doc.itemCount);
+    const Options::Passes &runs = options.passes;
+    if (runs.merge) mergePass(rows, built.summaryEnd, h.classShown && !built.annotationMet);
+    if (runs.rollUp) out.pages = rollUpPass(rows, doc.itemCount);
 
     if (options.checkPrices) {
         out.pricesChecked = true;
@@ -122,19 +123,21 @@ WholeSheet build(const est::Document &doc, const Options &options) {
         if (!out.priceConflicts.empty()) return out;
     }
 
-    FinalPassOut final;
-    final.grandTotal = out.grandTotal;
-    final.invoiceAmount = out.invoiceAmount;
-    final.lastHeadingRow = out.lastHeadingRow;
-    finalPassOn(rows, doc, built.summaryEnd, final);
-    out.finalPassRan = true;
-    out.grandTotal = final.grandTotal;
-    out.invoiceAmount = final.invoiceAmount;
-    out.lastHeadingRow = final.lastHeadingRow;
-    out.net1Caption = final.net1Caption;
-    out.net2Caption = final.net2Caption;
+    if (runs.finalPass) {
+        FinalPassOut final;
+        final.grandTotal = out.grandTotal;
+        final.invoiceAmount = out.invoiceAmount;
+        final.lastHeadingRow = out.lastHeadingRow;
+        finalPassOn(rows, doc, built.summaryEnd, final);
+        out.finalPassRan = true;
+        out.grandTotal = final.grandTotal;
+        out.invoiceAmount = final.invoiceAmount;
+        out.lastHeadingRow = final.lastHeadingRow;
+        out.net1Caption = final.net1Caption;
+        out.net2Caption = final.net2Caption;
+    }
 
-    if (h.socialInsurance) {
+    if (h.socialInsurance && runs.social) {
         out.socialPassRan = true;
         out.social = socialPass(rows, socialPassIn(h));
     }
@@ -148,7 +151,7 @@ WholeSheet build(const est::Document &doc, const Options &options) {
         }
     rows.resize(size_t(last + 5), QStringList(ColumnCount));
 
-    if (h.subtotals) subtotalsPass(rows);
+    if (h.subtotals && runs.subtotals) subtotalsPass(rows);
     return out;
 }
 
