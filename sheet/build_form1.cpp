@@ -398,11 +398,11 @@ void TForm1::firstSheetBuild() {
     const QString label = Label18->caption();
     const QString named = wholeLabel ? koumokumei : label;
     // The social-insurance line from the amounts: only when the rate gives an amount and it is carved out.
-    const bool carved = CheckBox20->checked() && !RadioButton4->checked() && RadioButton3->checked();
+    const bool carved = doc.header.socialInsurance && doc.header.socialNote == 0;
     bool whole = wholeNext == WholeNext::Whole || label.isEmpty() ||
                  txt::isBlank(StringGrid1->cell(line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
                  roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
-                 StringGrid6->topRow() > tree_count + 1 || (carved && CheckBox3->checked() && CheckBox4->checked());
+                 StringGrid6->topRow() > tree_count + 1 || (carved && doc.header.siteHidden && doc.header.overheadHidden);
     std::optional<sheet::BuiltSheet> built;
     if (!whole) {
         const sheet::BuildInput in = sheetBuildInput();
