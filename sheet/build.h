@@ -156,6 +156,18 @@ struct WholeSheet {
 // The whole sheet of `doc` as "見積書表示" leaves it. Nothing of the document is written.
 WholeSheet build(const est::Document &doc, const Options &options);
 
+// The change that writes the whole sheet into a document whose sheet is
+// `now`: the work items' cells the build filled in, and the sheet (its rows,
+// ends, page count and totals; of a build that could not be made, the ends
+// and page count as they were). The rows move into the change.
+est::Change sheetChange(WholeSheet &&built, const est::Sheet &now);
+// The fields of the header the build leaves otherwise, in the order the
+// window writes them: the grand-total step put back to "丸め自動", the class
+// display off after an annotation line, the invoice amount of the final pass,
+// the social-insurance rate read as "0", the equivalent switched off or its
+// note chosen.
+std::vector<est::HeaderWrite> headerWrites(const WholeSheet &built);
+
 // The settings and options of the first build read from the document.
 BuildSettings buildSettings(const est::Document &doc);
 // The lines the duplicate-price check reads (1..the line count), each with every column.

@@ -235,16 +235,7 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     const sheet::BuiltSheet &first = built.built;
     // The document takes the sheet and the work items' cells in one change.
     {
-        auto whole = sheetOf(doc.sheet, std::move(built.built.rows));
-        if (first.summaryWritten) {
-            whole->summaryEnd = first.summaryEnd;
-            whole->breakdownEnd = first.breakdownEnd;
-        }
-        if (built.pages) whole->pages = *built.pages;
-        whole->grandTotal = built.grandTotal;
-        whole->tax = built.tax;
-        est::Change c = sheet::itemCellChange(first);
-        c.sheet = std::move(whole);
+        const est::Change c = sheet::sheetChange(std::move(built), doc.sheet);
         const LayOutOnce once(*StringGrid6);
         est::apply(doc, c);
         StringGrid6->setRowCount(int(doc.sheet.rows.size()));

@@ -79,6 +79,35 @@ void subtotalsPass(Rows &rows) {
     } catch (...) {}
 }
 
+est::Change sheetChange(WholeSheet &&built, const est::Sheet &now) {
+    const BuiltSheet &first = built.built;
+    auto sheet = std::make_shared<est::Sheet>();
+    sheet->summaryEnd = first.summaryWritten ? first.summaryEnd : now.summaryEnd;
+    sheet->breakdownEnd = first.summaryWritten ? first.breakdownEnd : now.breakdownEnd;
+    sheet->pages = built.pages.value_or(now.pages);
+    sheet->grandTotal = built.grandTotal;
+    sheet->tax = built.tax;
+    sheet->failed = now.failed;
+    est::Change c = itemCellChange(first);
+    sheet->rows = std::move(built.built.rows);
+    c.sheet = std::move(sheet);
+    return c;
+}
+
+std::vector<est::HeaderWrite> headerWrites(const WholeSheet &built) {
+    using F = est::HeaderField;
+    std::vector<est::HeaderWrite> w;
+    const BuiltSheet &first = built.built;
+    if (first.summaryWritten && first.annotationMet) w.push_back({F::classShown, QString(), false});
+    if (first.summaryWritten && first.totals.roundingReset) w.push_back({F::rounding, kRoundAuto});
+    if (!first.usable() || built.wholeViewAsked()) return w;
+    if (built.finalPassRan) w.push_back({F::invoiceAmount, built.invoiceAmount});
+    if (built.social.rateZeroed) w.push_back({F::socialRate, QStringLiteral("0")});
+    if (built.social.switchedOff) w.push_back({F::socialInsurance, QString(), false});
+    if (built.social.noteChosen) w.push_back({F::socialNote, QString(), false, 1});
+    return w;
+}
+
 WholeSheet build(const est::Document &doc, const Options &options) {
     BuildInput in;
     in.lines = &doc.lines;

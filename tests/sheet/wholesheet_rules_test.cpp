@@ -228,3 +228,27 @@ TEST_P(WholeSheetFunction, GivesTheSheetTheOptionsAskFor) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeSheetFunction, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+TEST(WholeSheetFunction, IsAppliedAsOneChangeWithTheHeaderFieldsItLeaves) {
+    est::Document d = smallEstimate([](est::Document &e) {
+        e.header.socialInsurance = true;
+        e.header.socialRate = "90";
+    });
+    WholeSheet s = sheet::build(d, options());
+    const Rows rows = s.built.rows;
+    const std::vector<est::HeaderWrite> fields = headerWrites(s);
+    est::Change c = sheetChange(std::move(s), d.sheet);
+    c.header = fields;
+    const est::Applied done = est::apply(d, c);
+
+    EXPECT_TRUE(done.sheet);
+    EXPECT_EQ(d.sheet.rows, rows);
+    EXPECT_EQ(d.sheet.summaryEnd, 10); // the item, the reserved social-insurance row and 8
+    EXPECT_EQ(d.sheet.pages, 1);
+    EXPECT_EQ(d.sheet.grandTotal, 141000);
+    EXPECT_EQ(d.sheet.tax, 14100);
+    EXPECT_EQ(cellAt(d.items, WorkItem::SheetUnit, 1), "式");
+    EXPECT_EQ(d.header.invoiceAmount, "141000");
+    EXPECT_EQ(d.header.socialNote, 1);
+    EXPECT_TRUE(d.header.socialInsurance);
+}
