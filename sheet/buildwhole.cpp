@@ -132,11 +132,13 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     for (QStringList &r : rows)
         if (r.size() != ColumnCount) r.resize(ColumnCount);
     // Provisional row count: the rows that fit the grid below irow2, never
-    // fewer than the rows written.
+    // fewer than the rows written. A row is taken as at least a pixel high:
+    // a row height typed below that fills the grid, not the memory.
     {
         const int written = int(rows.size());
         const double rowHeight = txt::toReal(h.rowHeightSheet.trimmed());
-        const int fit = int(txt::roundHalfEven(options.gridHeight / rowHeight));
+        const double height = std::max(options.gridHeight, 0);
+        const int fit = int(std::clamp(txt::roundHalfEven(height / rowHeight), 0.0, height));
         const int irow2 = built.breakdownEnd;
         rows.resize(size_t(std::max({irow2 + fit - 10, irow2 + 1, written})), QStringList(ColumnCount));
     }

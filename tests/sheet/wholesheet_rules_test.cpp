@@ -194,6 +194,16 @@ const std::vector<Case> &cases() {
              ranThrough(s, 153000, 15300);
              EXPECT_FALSE(s.pricesChecked);
          }},
+        {"RowsBelowAPixelFillTheGridOnly",
+         [](est::Document &d, Options &) {
+             d.header.rowHeightSheet = "0.001";
+             addLine(d, "照明器具", "12500", "12500");
+         },
+         [](const WholeSheet &s) {
+             ASSERT_TRUE(s.wholeViewAsked());
+             // Never more rows than the grid's pixels.
+             EXPECT_LE(s.rowCount(), s.built.breakdownEnd + 550);
+         }},
         {"BadSetting", [](est::Document &d, Options &) { d.header.taxRate = "abc"; },
          [](const WholeSheet &s) {
              EXPECT_EQ(s.built.badSetting, "消費税率");
