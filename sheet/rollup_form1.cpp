@@ -4,6 +4,9 @@
 #include "sheet/build.h"
 #include "sheet/rollup.h"
 
+#include <memory>
+#include <optional>
+
 void TForm1::Button93Click() {
     // An error ends the roll-up silently, before the page count.
     std::vector<QStringList> rows = doc.sheet.rows;
@@ -17,9 +20,17 @@ void TForm1::Button93Click() {
 }
 
 void TForm1::Button144Click() {
+    std::optional<int> pages;
     try {
-        pagisu = sheet::breakdownPages(doc.sheet.rows, tree_count);
+        pages = sheet::breakdownPages(doc.sheet.rows, tree_count);
     } catch (...) {}
+    if (!pages) return;
+    // The document takes the count as a change of its sheet.
+    auto counted = std::make_shared<est::Sheet>(doc.sheet);
+    counted->pages = *pages;
+    est::Change c;
+    c.sheet = std::move(counted);
+    est::apply(doc, c);
 }
 
 void TForm1::Button145Click() {

@@ -31,6 +31,6 @@ void TForm1::Button134Click() {
 void TForm1::Button129Click() { Panel94->hide(); }
 
 void TForm1::N43Click() {
-    CheckBox20->setChecked(!CheckBox20->checked());
+    writeHeader({{est::HeaderField::socialInsurance, QString(), !doc.header.socialInsurance}});
     rebuildSheet();
 }
