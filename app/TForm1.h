@@ -33,6 +33,9 @@ class UnitPriceTexts;
 struct BuildInput;
 struct BuiltSheet;
 class KeptBuild;
+struct Options;
+struct WholeSheet;
+struct SocialPassOut;
 }
 namespace out {
 struct PrintChoices;

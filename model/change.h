@@ -38,10 +38,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace est {
+
+struct Sheet; // model/document.h
 
 // One cell: column and row of its grid, and the new text.
 struct CellWrite {
@@ -114,6 +117,9 @@ struct Change {
     std::optional<QStringList> conditionTitles;
     std::vector<SettingWrite> settings;   // in order
     std::vector<HeaderWrite> header;      // fields of the header, in order
+    // The estimate sheet written whole (its rows, ends and totals), as the
+    // sheet build leaves it (sheet::build); written after the settings.
+    std::shared_ptr<const Sheet> sheet;
     bool marksUnsaved = false;            // sets kidou
     // False when the change writes no figure that a line is priced from or
     // that the sheet totals (an order of lines, a renumbering, the links of
@@ -163,7 +169,7 @@ struct Change {
     bool changesConditions() const { return !conditions.empty() || conditionRows || conditionTitles; }
     bool empty() const {
         return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && !changesConditions() &&
-               settings.empty() && header.empty() && !marksUnsaved;
+               settings.empty() && header.empty() && !sheet && !marksUnsaved;
     }
 };
 

@@ -216,6 +216,10 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
         done.header.push_back(w.field);
     }
     for (const SettingWrite &w : c.settings) write(doc.settings, w);
+    if (c.sheet) {
+        doc.sheet = *c.sheet;
+        done.sheet = true;
+    }
 
     done.lines = c.changesLines();
     done.lineCount = c.lineCount.has_value() || !c.removedLines.empty();

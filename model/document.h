@@ -76,6 +76,7 @@ struct Applied {
     bool items = false;     // work items deleted, moved, rows, cells or titles written, the count or rows set
     bool conditions = false;         // cells, titles or the row count of the conditions list written
     std::vector<HeaderField> header; // the fields of the header written, in order
+    bool sheet = false;              // the sheet written whole
 };
 
 // Whether apply() writes the change's line cells. The keypad's cell-by-cell
@@ -90,7 +91,8 @@ enum class LineCells { Write, LeaveToCaller };
 // deleted rows go (the rows below move up, the last row is left empty), the
 // order, the whole rows, the cells, the count, the row count of the store and
 // the title row; then the conditions list's cells, row count and title row;
-// then the fields of the header, in order; last the settings, in order.
+// then the fields of the header, in order; then the settings, in order; then
+// the sheet, written whole.
 // A row or cell beyond the store grows it with empty rows of the store's
 // width; a cell in row 0, before column 0 or past the width is left alone; an
 // order that is not a permutation of rows the store holds is left alone.

@@ -7,9 +7,13 @@
 // final pass ...) run on the rows afterwards.
 
 #include "model/change.h"
+#include "model/document.h"
 #include "model/header.h"
+#include "model/pricing.h"
 #include "model/settings.h"
 #include "sheet/buildcheck.h"
+#include "sheet/finalpass.h"
+#include "sheet/social.h"
 #include "sheet/summary.h"
 #include "sheet/totals.h"
 
@@ -93,5 +97,89 @@ private:
 // name and a price) all carry the labour code or none of them does, so that
 // the social-insurance base is the same however they were merged.
 bool sameFiguresInAnyOrder(const BuiltSheet &built, const Rows &lines, int lineCount);
+
+// ---- the whole sheet ------------------------------------------------------
+// "見積書表示" as one function of the document: the build above, then every
+// later pass on its rows, in the order the window runs them: the like-row
+// merge, the roll-up with the page count, the duplicate-price check (which
+// ends the build where it finds a conflict: the window then shows the whole
+// view at the line), the final pass, the social-insurance line or note, the
+// rows after the last named one cut to four, the subtotals. The options are
+// the document's header and settings; what is not in the document is given
+// in Options. Each pass runs under its own trap: an error ends that pass
+// only, and the sheet goes on as that pass left it.
+
+struct Options {
+    QStringList titles;      // row 0 of the sheet (StringGrid6's headers)
+    int gridHeight = 0;      // StringGrid6's height: the rows that fit it below irow2 give the provisional row count
+    bool checkPrices = true; // false: no line changed since a duplicate-price check that found none
+    size_t rowsExpected = 0; // room made at once for this many rows
+    Reuse reuse;             // rows and unit-price texts of the builds before
+    // The build of the check of an estimate being opened: what it made
+    // serves when it read what this build reads.
+    const KeptBuild *kept = nullptr;
+    // The later passes that run (a pass held off leaves the rows as they stand).
+    struct Passes {
+        bool merge = true, rollUp = true, finalPass = true, social = true, subtotals = true;
+    } passes;
+};
+
+struct WholeSheet {
+    // What the first build made and told (the rows: the sheet after every
+    // pass that ran), with the messages of a sheet that cannot be built.
+    BuiltSheet built;
+    // The page count of the breakdown, when the roll-up ran through.
+    std::optional<int> pages;
+    // The duplicate-price check ran; the conflicts it found. A conflict ends
+    // the build after the roll-up: the window shows the whole view at it.
+    bool pricesChecked = false;
+    std::vector<pricing::PriceConflict> priceConflicts;
+    bool wholeViewAsked() const { return !priceConflicts.empty(); }
+    // The figures after the final pass (what it got to set: the grand total,
+    // the invoice amount Edit55 is to show, the row "▼DN  +MAX" scrolls to
+    // and the NET menu captions, empty where not set).
+    bool finalPassRan = false;
+    double grandTotal = 0; // sougoukei
+    double tax = 0;        // syouhizeigaku
+    QString invoiceAmount; // Edit55
+    int lastHeadingRow = 1;
+    QString net1Caption, net2Caption;
+    // The social-insurance pass, when it ran.
+    bool socialPassRan = false;
+    SocialPassOut social;
+    // The row count of the shown sheet.
+    int rowCount() const { return int(built.rows.size()); }
+    // The sheet ran to its end and can be used.
+    bool complete() const { return built.usable() && !wholeViewAsked(); }
+};
+
+// The whole sheet of `doc` as "見積書表示" leaves it. Nothing of the document is written.
+WholeSheet build(const est::Document &doc, const Options &options);
+
+// The change that writes the whole sheet into a document whose sheet is
+// `now`: the work items' cells the build filled in, and the sheet (its rows,
+// ends, page count and totals; of a build that could not be made, the ends
+// and page count as they were). The rows move into the change.
+est::Change sheetChange(WholeSheet &&built, const est::Sheet &now);
+// The fields of the header the build leaves otherwise, in the order the
+// window writes them: the grand-total step put back to "丸め自動", the class
+// display off after an annotation line, the invoice amount of the final pass,
+// the social-insurance rate read as "0", the equivalent switched off or its
+// note chosen.
+std::vector<est::HeaderWrite> headerWrites(const WholeSheet &built);
+
+// The settings and options of the first build read from the document.
+BuildSettings buildSettings(const est::Document &doc);
+// The lines the duplicate-price check reads (1..the line count), each with every column.
+std::vector<QStringList> checkedLines(const est::Document &doc);
+
+// The later passes one by one, on the rows of a sheet (the handlers of their
+// buttons run them on the shown sheet).
+void mergePass(Rows &rows, int summaryEnd, bool classShown);
+// The roll-up, then the page count when it ran through.
+std::optional<int> rollUpPass(Rows &rows, int treeCount);
+void finalPassOn(Rows &rows, const est::Document &doc, int summaryEnd, FinalPassOut &out);
+SocialPassIn socialPassIn(const est::Header &h);
+void subtotalsPass(Rows &rows);
 
 } // namespace sheet

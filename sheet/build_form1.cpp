@@ -1,13 +1,14 @@
 // "見積書表示" (TForm1::Button16Click): the estimate sheet build. It refuses
 // without a current work item or lines, reprices from the other views, has
-// the summary item rows, the breakdown and the totals built (sheet::build,
-// sheet/build.h) and applies what the build tells, stores the rows in
-// StringGrid6, then runs the later passes (like-row merge, roll-up and page
-// count, the duplicate-price check that can end it, the final pass, the
-// social-insurance line, the subtotals) and shows the sheet. While an
-// estimate is opened, the build of the check of its figures is kept with
-// what it read (openCheckBuild): a build over the very same lines, work
-// items and settings takes its rows instead of building them again.
+// the whole sheet built from the document (sheet::build, sheet/build.h: the
+// summary item rows, the breakdown and the totals, then the like-row merge,
+// the roll-up and page count, the duplicate-price check, the final pass, the
+// social-insurance line, the subtotals) and applies it in one step
+// (applySheet): the document takes the sheet as one change, then StringGrid6
+// and the controls show what the build tells. While an estimate is opened,
+// the build of the check of its figures is kept with what it read
+// (openCheckBuild): a build over the very same lines, work items and settings
+// takes its rows instead of building them again.
 //
 // A setting the build reads as a number and cannot stops it before anything
 // is written; a value that is no number (a line's or a work item's cell)
@@ -44,11 +45,13 @@ sheet::UnitPriceTexts &keptUnitPrices(TForm1 &f) {
     return *f.unitPriceTexts;
 }
 
-// Runs a later pass by its step; an error ends the pass, not the build.
-void runPass(TForm1 &f, TForm1::Step pass) {
-    try {
-        f.runStep(pass);
-    } catch (...) {}
+// Whether a later pass of the build runs as its step: a probe on the steps
+// (TForm1::stepProbe) is given the run and may hold it off.
+bool stepRuns(TForm1 &f, TForm1::Step step) {
+    if (!f.stepProbe) return true;
+    bool runs = false;
+    f.stepProbe(step, [&runs] { runs = true; });
+    return runs;
 }
 
 // Takes the rows of the sheet shown so far but the headers, so that the new
@@ -65,17 +68,6 @@ sheet::Rows takeSheet(ui::StringGrid &g) {
         shown[r] = blank;
     }
     return old;
-}
-
-// Moves the cell store into the grid (24 cells a row).
-void storeSheet(ui::StringGrid &g, sheet::Rows &rows) {
-    const int cols = g.colCount();
-    for (auto &r : rows)
-        if (r.size() != cols) r.resize(cols);
-    const int n = int(rows.size());
-    g.rows() = std::move(rows); // before the row count: no empty rows made only to be replaced
-    g.setRowCount(n);
-    g.cellsChanged();
 }
 
 // Changes of a grid's row count laid out once, when it goes (also on an error).
@@ -125,6 +117,19 @@ void showSheetButtons(TForm1 &f) {
     f.Button12->setEnabled(true);
 }
 
+// The sheet `now` with the rows given: what the sheet build or a pass writes whole.
+std::shared_ptr<est::Sheet> sheetOf(const est::Sheet &now, std::vector<QStringList> &&rows) {
+    auto s = std::make_shared<est::Sheet>();
+    s->summaryEnd = now.summaryEnd;
+    s->breakdownEnd = now.breakdownEnd;
+    s->pages = now.pages;
+    s->grandTotal = now.grandTotal;
+    s->tax = now.tax;
+    s->failed = now.failed;
+    s->rows = std::move(rows);
+    return s;
+}
+
 // Whether the totals put the grand-total step back to "丸め自動".
 bool roundingResets(const sheet::TotalsIn &in) { return !in.composite && in.rounding.resets(); }
 
@@ -161,11 +166,16 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
 }
 
 void TForm1::clearSheet() {
-    for (int r = 1; r < StringGrid6->rowCount(); ++r) StringGrid6->clearRow(r);
+    // Rows 1 on emptied, the headers and the page count kept.
+    auto empty = std::make_shared<est::Sheet>();
+    empty->rows.assign(doc.sheet.rows.size(), QStringList(StringGrid6->colCount()));
+    if (!doc.sheet.rows.empty()) empty->rows[0] = doc.sheet.rows[0];
+    empty->pages = doc.sheet.pages;
+    empty->failed = doc.sheet.failed;
+    est::Change c;
+    c.sheet = std::move(empty);
+    est::apply(doc, c);
     StringGrid6->cellsChanged();
-    irow1 = irow2 = 0;
-    sougoukei = 0;
-    syouhizeigaku = 0;
 }
 
 void TForm1::failSheet(const QString &message) {
@@ -192,84 +202,117 @@ void TForm1::Button16Click() {
     sheetFailed = true;
     try {
         beginSheetBuild();
-
-        // The new sheet is written into the rows of the one shown so far,
-        // and goes into the grid however far it got; the build of the check
-        // of an estimate being opened serves when it read the same.
-        sheet::BuildInput in = sheetBuildInput();
-        in.rowsExpected = StringGrid6->rows().size(); // a new sheet is mostly as long as the last one
-        const bool checked = openCheckBuild && openCheckBuild->readsAs(in);
+        // The new sheet is written into the rows of the one shown so far.
+        sheet::Options options = sheetOptions();
         std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(*StringGrid6));
-        in.reuse.rows = &*spare;
-        sheet::BuiltSheet built = checked ? openCheckBuild->built() : sheet::build(in);
-        applySheetBuild(built);
-        const int written = int(built.rows.size());
-        if (!built.usable()) {
-            storeSheet(*StringGrid6, built.rows);
-            spare.reset();
-            failSheet(!built.badSetting.isEmpty() ? sheet::badSettingMessage(built.badSetting)
-                      : !built.stopMessage.isEmpty() ? built.stopMessage
-                                                     : built.beyondMessage);
-            return;
-        }
-        {
-            // The sheet stored and given its provisional row count is laid
-            // out once, not once for each count.
-            const LayOutOnce once(*StringGrid6);
-            storeSheet(*StringGrid6, built.rows);
-            spare.reset();
-
-            // Provisional row count: the rows that fit the grid below irow2,
-            // never fewer than the rows written.
-            const double rowHeight = txt::toReal(doc.header.rowHeightSheet.trimmed());
-            const int fit = int(txt::roundHalfEven(StringGrid6->height() / rowHeight));
-            StringGrid6->setRowCount(std::max({irow2 + fit - 10, irow2 + 1, written}));
-        }
-
-        runPass(*this, Step::MergeRows);
-
-        showSheetButtons(*this);
-
-        runPass(*this, Step::RollUp);
-
-        priceConflictRow = 0;
-        Button112Click();
-        if (priceConflictRow >= 1) {
-            StringGrid1->setTopRow(priceConflictRow);
-            showWholeView();
-            return;
-        }
-
-        runPass(*this, Step::FinalPass);
-        if (CheckBox20->checked()) runPass(*this, Step::SocialInsurance);
-
-        int last = 0;
-        for (int r = StringGrid6->rowCount() - 1; r >= 1; --r)
-            if (!txt::isBlank(StringGrid6->cell(sheet::Name, r))) {
-                last = r;
-                break;
-            }
-        StringGrid6->setRowCount(last + 5);
-
-        showScrollKeys(false);
-        Button89->setEnabled(true);
-        Button89->setFontSize(12);
-        Button89->setCaption(QStringLiteral("Stock"));
-        Panel80->show();
-        Panel32->hide();
-        Button94->setEnabled(true);
-        StringGrid1->hide();
-        StringGrid5->hide();
-        StringGrid6->show();
-        Panel18->show();
-        Panel8->setColor(QColor(128, 0, 0));
-
-        if (CheckBox22->checked()) runPass(*this, Step::Subtotals);
-        layoutSheetColumns();
-        sheetFailed = false;
+        options.reuse.rows = &*spare;
+        sheet::WholeSheet built = sheet::build(doc, options);
+        spare.reset();
+        applySheet(std::move(built));
     } catch (const std::exception &e) {
         failSheet(sheet::badValueMessage(QString::fromUtf8(e.what())));
     }
+}
+
+sheet::Options TForm1::sheetOptions() {
+    sheet::Options o;
+    o.titles = StringGrid6->rowCells(0);
+    o.gridHeight = StringGrid6->height();
+    o.checkPrices = !linesKnownFreeOfPriceConflicts();
+    o.rowsExpected = StringGrid6->rows().size(); // a new sheet is mostly as long as the last one
+    o.reuse.unitPrices = &keptUnitPrices(*this);
+    o.kept = openCheckBuild.get();
+    using S = Step;
+    o.passes.merge = stepRuns(*this, S::MergeRows);
+    o.passes.rollUp = stepRuns(*this, S::RollUp);
+    o.passes.finalPass = stepRuns(*this, S::FinalPass);
+    o.passes.social = !doc.header.socialInsurance || stepRuns(*this, S::SocialInsurance);
+    o.passes.subtotals = !doc.header.subtotals || stepRuns(*this, S::Subtotals);
+    return o;
+}
+
+void TForm1::applySheet(sheet::WholeSheet &&built) {
+    const sheet::BuiltSheet &first = built.built;
+    // The document takes the sheet and the work items' cells in one change.
+    {
+        const est::Change c = sheet::sheetChange(std::move(built), doc.sheet);
+        const LayOutOnce once(*StringGrid6);
+        est::apply(doc, c);
+        StringGrid6->setRowCount(int(doc.sheet.rows.size()));
+        StringGrid6->cellsChanged();
+    }
+    // What the build tells, into the window.
+    if (first.summaryWritten) {
+        StringGrid7->rowsChanged();
+        if (wholeLabel) showItemLabel(koumokumei);
+        if (first.annotationMet) untickClassDisplay();
+        if (first.totals.roundingReset) writeHeader({{est::HeaderField::rounding, sheet::kRoundAuto}});
+    }
+    if (!first.usable()) {
+        failSheet(!first.badSetting.isEmpty() ? sheet::badSettingMessage(first.badSetting)
+                  : !first.stopMessage.isEmpty() ? first.stopMessage
+                                                 : first.beyondMessage);
+        return;
+    }
+    showSheetButtons(*this);
+
+    priceConflictRow = 0;
+    if (built.pricesChecked && built.priceConflicts.empty()) noteLinesFreeOfPriceConflicts();
+    if (built.wholeViewAsked()) {
+        reportPriceConflicts(sheet::checkedLines(doc), std::move(built.priceConflicts));
+        StringGrid1->setTopRow(priceConflictRow);
+        showWholeView();
+        return;
+    }
+
+    if (built.finalPassRan) showFinalPass(built.invoiceAmount, built.lastHeadingRow, built.net1Caption, built.net2Caption);
+    if (built.socialPassRan) showSocialPass(built.social);
+
+    showScrollKeys(false);
+    Button89->setEnabled(true);
+    Button89->setFontSize(12);
+    Button89->setCaption(QStringLiteral("Stock"));
+    Panel80->show();
+    Panel32->hide();
+    Button94->setEnabled(true);
+    StringGrid1->hide();
+    StringGrid5->hide();
+    StringGrid6->show();
+    Panel18->show();
+    Panel8->setColor(QColor(128, 0, 0));
+
+    layoutSheetColumns();
+    sheetFailed = false;
+}
+
+void TForm1::applySheetRows(std::vector<QStringList> &&rows, std::optional<double> grandTotal) {
+    est::Change c;
+    auto whole = sheetOf(doc.sheet, std::move(rows));
+    if (grandTotal) whole->grandTotal = *grandTotal;
+    c.sheet = std::move(whole);
+    est::apply(doc, c);
+    StringGrid6->setRowCount(int(doc.sheet.rows.size()));
+    StringGrid6->cellsChanged();
+}
+
+void TForm1::showFinalPass(const QString &invoiceAmount, int lastHeadingRow, const QString &net1Caption,
+                           const QString &net2Caption) {
+    writeHeader({{est::HeaderField::invoiceAmount, invoiceAmount}});
+    invoiceTyped = false;
+    sheetBottomRow = lastHeadingRow;
+    if (!net1Caption.isEmpty()) NET1->setCaption(net1Caption);
+    if (!net2Caption.isEmpty()) NET2->setCaption(net2Caption);
+}
+
+void TForm1::showSocialPass(const sheet::SocialPassOut &out) {
+    if (out.rateZeroed) writeHeader({{est::HeaderField::socialRate, QStringLiteral("0")}});
+    if (out.switchedOff) writeHeader({{est::HeaderField::socialInsurance, QString(), false}});
+    if (!out.notice.isEmpty()) {
+        Panel94->show();
+        Label149->setCaption(out.notice);
+        Label151->setCaption(out.amountNotice);
+    }
+    if (out.noteChosen) writeHeader({{est::HeaderField::socialNote, QString(), false, 1}});
 }
 
 void TForm1::beginSheetBuild() {
@@ -304,7 +347,7 @@ sheet::BuildInput TForm1::sheetBuildInput() {
 void TForm1::applySheetBuild(const sheet::BuiltSheet &built) {
     est::apply(doc, sheet::itemCellChange(built));
     if (!built.summaryWritten) return;
-    StringGrid7->cellsChanged();
+    StringGrid7->rowsChanged();
     irow1 = built.summaryEnd;
     if (wholeLabel) showItemLabel(koumokumei);
     irow2 = built.breakdownEnd;
@@ -346,11 +389,11 @@ void TForm1::firstSheetBuild() {
     const QString label = Label18->caption();
     const QString named = wholeLabel ? koumokumei : label;
     // The social-insurance line from the amounts: only when the rate gives an amount and it is carved out.
-    const bool carved = CheckBox20->checked() && !RadioButton4->checked() && RadioButton3->checked();
+    const bool carved = doc.header.socialInsurance && doc.header.socialNote == 0;
     bool whole = wholeNext == WholeNext::Whole || label.isEmpty() ||
                  txt::isBlank(StringGrid1->cell(line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
                  roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
-                 StringGrid6->topRow() > tree_count + 1 || (carved && CheckBox3->checked() && CheckBox4->checked());
+                 StringGrid6->topRow() > tree_count + 1 || (carved && doc.header.siteHidden && doc.header.overheadHidden);
     std::optional<sheet::BuiltSheet> built;
     if (!whole) {
         const sheet::BuildInput in = sheetBuildInput();

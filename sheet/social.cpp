@@ -100,4 +100,60 @@ bool writeSocialNote(Rows &rows, double amount) {
     return true;
 }
 
+namespace {
+
+// The rate as the pass reads it.
+QString readRate(const QString &text, SocialPassOut &out) {
+    if (!text.isEmpty() && text != QLatin1String(" ")) return text;
+    out.rateZeroed = true;
+    return QStringLiteral("0");
+}
+
+} // namespace
+
+void socialNotePass(Rows &rows, const QString &rateText, SocialPassOut &out) {
+    try {
+        const QString rate = readRate(rateText, out);
+        writeSocialNote(rows, socialAmount(socialBase(rows), txt::toReal(rate)));
+    } catch (...) {}
+}
+
+SocialPassOut socialPass(Rows &rows, const SocialPassIn &in) {
+    SocialPassOut out;
+    if (in.mode == 1) {
+        socialNotePass(rows, in.rateText, out);
+        return out;
+    }
+    if (in.mode != 0) return out;
+    double amount = 0;
+    QString rate = in.rateText;
+    try {
+        rate = readRate(in.rateText, out);
+        amount = socialAmount(socialBase(rows), txt::toReal(rate));
+        SocialLineIn line;
+        line.amount = amount;
+        line.rateText = rate;
+        line.siteHidden = in.siteHidden;
+        line.overheadHidden = in.overheadHidden;
+        line.taxShown = in.taxShown;
+        out.outcome = writeSocialLine(rows, line);
+    } catch (...) {
+        out.outcome = SocialOutcome::Nothing;
+    }
+    switch (out.outcome) {
+    case SocialOutcome::BothHidden: out.switchedOff = true; break;
+    case SocialOutcome::TooSmallOverhead:
+    case SocialOutcome::TooSmallSite:
+        out.notice = out.outcome == SocialOutcome::TooSmallOverhead
+                         ? QStringLiteral("社会保険料相当額が諸経費より大きいので自動計算できません。")
+                         : QStringLiteral("社会保険料相当額が現場雑費より大きいので自動計算できません。");
+        out.amountNotice = QStringLiteral("社会保険料相当額は \\") + amountText(amount) + QStringLiteral(" です。");
+        out.noteChosen = true;
+        socialNotePass(rows, rate, out);
+        break;
+    default: break;
+    }
+    return out;
+}
+
 } // namespace sheet

@@ -45,4 +45,26 @@ SocialOutcome writeSocialLine(Rows &rows, const SocialLineIn &in);
 // nothing was written.
 bool writeSocialNote(Rows &rows, double amount);
 
+// The social-insurance pass of the sheet build, as the settings choose it
+// (RadioButton3: its own row, RadioButton4: the note only). The rate is read
+// as the pass reads it: empty or " " counts as "0". An error ends the pass.
+struct SocialPassIn {
+    int8_t mode = 0;             // socialNote: 0 its own row, 1 the note only, else nothing
+    QString rateText;            // Edit57
+    bool siteHidden = false;     // CheckBox3
+    bool overheadHidden = false; // CheckBox4
+    bool taxShown = false;       // CheckBox14
+};
+struct SocialPassOut {
+    bool rateZeroed = false; // the rate was empty or " ": it is to read "0"
+    SocialOutcome outcome = SocialOutcome::Nothing; // of its own row
+    bool switchedOff = false; // neither row shown: the equivalent is to be shown no more (CheckBox20)
+    bool noteChosen = false;  // the amount did not fit: the note only, from now on (RadioButton4)
+    // The notice of an amount that did not fit (Panel94: Label149, Label151); empty when none.
+    QString notice, amountNotice;
+};
+SocialPassOut socialPass(Rows &rows, const SocialPassIn &in);
+// The note alone ("←計算できない時は含む表示だけ").
+void socialNotePass(Rows &rows, const QString &rateText, SocialPassOut &out);
+
 } // namespace sheet

@@ -150,10 +150,18 @@ bool TForm1::linesFreeOfPriceConflicts() {
     return lineConflicts(*this, lines).empty();
 }
 
+bool TForm1::linesKnownFreeOfPriceConflicts() { return unchangedSinceUnconflicted(*this); }
+
+void TForm1::noteLinesFreeOfPriceConflicts() { noteUnconflicted(*this); }
+
 void TForm1::Button112Click() {
     std::vector<QStringList> lines;
     std::vector<pricing::PriceConflict> conflicts = lineConflicts(*this, lines);
     if (conflicts.empty()) return;
+    reportPriceConflicts(std::move(lines), std::move(conflicts));
+}
+
+void TForm1::reportPriceConflicts(std::vector<QStringList> lines, std::vector<pricing::PriceConflict> conflicts) {
     if (recalcCache) {
         recalcCache->unconflicted = false;
         recalcCache->checkedRevisions.clear();

@@ -1,0 +1,264 @@
+// The whole sheet as one function of the document, on Qt Core: a small
+// estimate built in code and the options that change what the passes leave.
+
+#include "kit/model/builders.h"
+#include "model/document.h"
+#include "sheet/build.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace sheet;
+
+namespace {
+
+// One work item with three priced lines under it, taxed at 10 %, the grand
+// total rounded to 1,000 yen.
+est::Document smallEstimate(const std::function<void(est::Document &)> &adjust = {}) {
+    kit::DocumentBuilder b;
+    b.item(kit::ItemBuilder().level("1").name("1.電灯").lineCount("3").rates("100").code("1"));
+    struct L {
+        const char *name, *code, *qty, *price, *amount;
+    };
+    for (const L &l : {L{"照明器具", "101", "3", "12000", "36000"}, L{"照明器具", "101", "2", "12000", "24000"},
+                       L{"配線工事", "301", "1", "80500", "80500"}})
+        b.line(kit::LineBuilder()
+                   .item("1.電灯")
+                   .code(l.code, "01")
+                   .name(l.name)
+                   .qty(l.qty)
+                   .unit("台")
+                   .price(l.price)
+                   .kind(line::kNormal)
+                   .compRate("100")
+                   .submRate("100")
+                   .itemCode("1")
+                   .itemRow(1)
+                   .set(line::CorrQty, l.qty)
+                   .set(line::Compressed, l.amount)
+                   .set(line::SubmUnitPrice, l.price)
+                   .set(line::Submitted, l.amount));
+    est::Document d = b.spareLines(2).spareItems(2).build();
+    d.header.taxRate = "10";
+    d.header.rounding = "1000";
+    d.header.rowHeightSheet = "18";
+    d.header.netRate = "100";
+    if (adjust) adjust(d);
+    return d;
+}
+
+Options options() {
+    Options o;
+    o.titles = QStringList(ColumnCount);
+    o.gridHeight = 550;
+    return o;
+}
+
+int rowNamed(const Rows &rows, const QString &name, int from = 1) {
+    for (int r = from; r < int(rows.size()); ++r)
+        if (cellAt(rows, Name, r) == name) return r;
+    return -1;
+}
+
+} // namespace
+
+// A line of the estimate added after the others, priced at `price` a piece.
+void addLine(est::Document &d, const QString &name, const QString &price, const QString &submitted) {
+    const int row = d.lineCount + 1;
+    d.lines.insert(d.lines.begin() + row, kit::LineBuilder()
+                                              .item("1.電灯")
+                                              .code("101", "01")
+                                              .name(name)
+                                              .qty("1")
+                                              .unit("台")
+                                              .price(price)
+                                              .kind(line::kNormal)
+                                              .compRate("100")
+                                              .submRate("100")
+                                              .itemCode("1")
+                                              .itemRow(1)
+                                              .set(line::CorrQty, "1")
+                                              .set(line::Compressed, price)
+                                              .set(line::SubmUnitPrice, price)
+                                              .set(line::Submitted, submitted)
+                                              .cells());
+    d.lines.pop_back();
+    ++d.lineCount;
+}
+
+struct Case {
+    const char *name;
+    std::function<void(est::Document &, Options &)> adjust;
+    std::function<void(const WholeSheet &)> check;
+};
+
+void ranThrough(const WholeSheet &s, double total, double tax) {
+    ASSERT_TRUE(s.complete()) << (s.built.badSetting + s.built.stopMessage).toStdString();
+    EXPECT_TRUE(s.finalPassRan);
+    EXPECT_EQ(s.grandTotal, total);
+    EXPECT_EQ(s.tax, tax);
+    EXPECT_EQ(s.invoiceAmount, QString::number(qint64(total)));
+    EXPECT_EQ(s.pages, 1);
+    EXPECT_FALSE(s.net1Caption.isEmpty());
+    // Four empty rows after the last named one.
+    const int last = s.rowCount() - 5;
+    EXPECT_FALSE(cellAt(s.built.rows, Name, last).isEmpty());
+    for (int r = last + 1; r < s.rowCount(); ++r) EXPECT_TRUE(cellAt(s.built.rows, Name, r).isEmpty()) << r;
+}
+
+// The note of an equivalent that is included, where it is written.
+bool notes(const WholeSheet &s, const QString &note) {
+    for (int r = 1; r < s.rowCount(); ++r)
+        if (cellAt(s.built.rows, Spec, r) == note) return true;
+    return false;
+}
+
+const std::vector<Case> &cases() {
+    static const std::vector<Case> all{
+        {"Plain", {},
+         [](const WholeSheet &s) {
+             ranThrough(s, 141000, 14100);
+             // The like rows merged into one of 5.
+             const int r = rowNamed(s.built.rows, "照明器具");
+             EXPECT_EQ(cellAt(s.built.rows, Qty, r), "5");
+             EXPECT_EQ(rowNamed(s.built.rows, "照明器具", r + 1), -1);
+             EXPECT_TRUE(s.pricesChecked);
+         }},
+        {"SocialLineCarvedOut",
+         [](est::Document &d, Options &) {
+             d.settings.syokeihiritu = 10;
+             d.header.socialInsurance = true;
+             d.header.socialRate = "2";
+         },
+         [](const WholeSheet &s) {
+             ranThrough(s, 155000, 15500);
+             EXPECT_EQ(s.social.outcome, SocialOutcome::Line);
+             // 2 % of the labour row's 80,500, to 100 yen.
+             EXPECT_EQ(cellAt(s.built.rows, SubmAmount, rowNamed(s.built.rows, kSocialLine)), "1600");
+             EXPECT_TRUE(s.social.notice.isEmpty());
+         }},
+        {"SocialTooLargeBecomesTheNote",
+         [](est::Document &d, Options &) {
+             d.header.socialInsurance = true;
+             d.header.socialRate = "90";
+         },
+         [](const WholeSheet &s) {
+             ranThrough(s, 141000, 14100);
+             EXPECT_EQ(s.social.outcome, SocialOutcome::TooSmallOverhead);
+             EXPECT_TRUE(s.social.noteChosen);
+             EXPECT_EQ(s.social.notice, "社会保険料相当額が諸経費より大きいので自動計算できません。");
+             EXPECT_EQ(s.social.amountNotice, "社会保険料相当額は \\72500 です。");
+             EXPECT_TRUE(notes(s, "※社会保険料相当額( \\72,500 )含む"));
+             EXPECT_EQ(rowNamed(s.built.rows, kSocialLine), -1);
+         }},
+        {"SocialNoteWithAnEmptyRate",
+         [](est::Document &d, Options &) {
+             d.header.socialInsurance = true;
+             d.header.socialNote = 1;
+         },
+         [](const WholeSheet &s) {
+             ranThrough(s, 141000, 14100);
+             EXPECT_TRUE(s.social.rateZeroed);
+             EXPECT_FALSE(s.social.noteChosen);
+         }},
+        {"ClientSupplied", [](est::Document &d, Options &) { d.header.clientSupplied = true; },
+         [](const WholeSheet &s) {
+             ranThrough(s, 81000, 8100);
+             EXPECT_EQ(cellAt(s.built.rows, Remark, rowNamed(s.built.rows, "照明器具")), kClientSupplied);
+             EXPECT_EQ(cellAt(s.built.rows, SubmAmount, rowNamed(s.built.rows, "配線工事")), "80500");
+         }},
+        {"Subtotals", [](est::Document &d, Options &) { d.header.subtotals = true; },
+         [](const WholeSheet &s) { ranThrough(s, 141000, 14100); }},
+        {"DuplicatePriceAsksForTheWholeView",
+         [](est::Document &d, Options &) { addLine(d, "照明器具", "12500", "12500"); },
+         [](const WholeSheet &s) {
+             ASSERT_TRUE(s.built.usable());
+             ASSERT_TRUE(s.wholeViewAsked());
+             EXPECT_FALSE(s.complete());
+             EXPECT_EQ(s.priceConflicts.front().i, 1);
+             EXPECT_EQ(s.priceConflicts.front().j, 4);
+             // The final pass did not run: the invoice amount stays, the
+             // build's end marks stand, the rows fill the grid.
+             EXPECT_FALSE(s.finalPassRan);
+             EXPECT_EQ(s.invoiceAmount, "");
+             EXPECT_EQ(s.grandTotal, 153000);
+             EXPECT_EQ(s.rowCount(), s.built.breakdownEnd + 31 - 10);
+         }},
+        {"DuplicatePriceKnownChecked",
+         [](est::Document &d, Options &o) {
+             addLine(d, "照明器具", "12500", "12500");
+             o.checkPrices = false;
+         },
+         [](const WholeSheet &s) {
+             ranThrough(s, 153000, 15300);
+             EXPECT_FALSE(s.pricesChecked);
+         }},
+        {"RowsBelowAPixelFillTheGridOnly",
+         [](est::Document &d, Options &) {
+             d.header.rowHeightSheet = "0.001";
+             addLine(d, "照明器具", "12500", "12500");
+         },
+         [](const WholeSheet &s) {
+             ASSERT_TRUE(s.wholeViewAsked());
+             // Never more rows than the grid's pixels.
+             EXPECT_LE(s.rowCount(), s.built.breakdownEnd + 550);
+         }},
+        {"BadSetting", [](est::Document &d, Options &) { d.header.taxRate = "abc"; },
+         [](const WholeSheet &s) {
+             EXPECT_EQ(s.built.badSetting, "消費税率");
+             EXPECT_FALSE(s.built.summaryWritten);
+             EXPECT_FALSE(s.finalPassRan);
+         }},
+        {"ValueThatIsNoNumber", [](est::Document &d, Options &) { addLine(d, "照明", "100", "abc"); },
+         [](const WholeSheet &s) {
+             EXPECT_TRUE(s.built.badSetting.isEmpty());
+             EXPECT_FALSE(s.built.stopMessage.isEmpty());
+             EXPECT_FALSE(s.finalPassRan);
+         }},
+    };
+    return all;
+}
+
+class WholeSheetFunction : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WholeSheetFunction, GivesTheSheetTheOptionsAskFor) {
+    const Case &c = GetParam();
+    Options o = options();
+    est::Document d = smallEstimate();
+    if (c.adjust) c.adjust(d, o);
+    const est::Document before = d;
+    const WholeSheet s = sheet::build(d, o);
+    c.check(s);
+    // Nothing of the document is written.
+    EXPECT_EQ(d.lines, before.lines);
+    EXPECT_EQ(d.items, before.items);
+    EXPECT_EQ(d.header.socialRate, before.header.socialRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeSheetFunction, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+TEST(WholeSheetFunction, IsAppliedAsOneChangeWithTheHeaderFieldsItLeaves) {
+    est::Document d = smallEstimate([](est::Document &e) {
+        e.header.socialInsurance = true;
+        e.header.socialRate = "90";
+    });
+    WholeSheet s = sheet::build(d, options());
+    const Rows rows = s.built.rows;
+    const std::vector<est::HeaderWrite> fields = headerWrites(s);
+    est::Change c = sheetChange(std::move(s), d.sheet);
+    c.header = fields;
+    const est::Applied done = est::apply(d, c);
+
+    EXPECT_TRUE(done.sheet);
+    EXPECT_EQ(d.sheet.rows, rows);
+    EXPECT_EQ(d.sheet.summaryEnd, 10); // the item, the reserved social-insurance row and 8
+    EXPECT_EQ(d.sheet.pages, 1);
+    EXPECT_EQ(d.sheet.grandTotal, 141000);
+    EXPECT_EQ(d.sheet.tax, 14100);
+    EXPECT_EQ(cellAt(d.items, WorkItem::SheetUnit, 1), "式");
+    EXPECT_EQ(d.header.invoiceAmount, "141000");
+    EXPECT_EQ(d.header.socialNote, 1);
+    EXPECT_TRUE(d.header.socialInsurance);
+}
