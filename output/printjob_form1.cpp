@@ -38,6 +38,8 @@ PrintInput printInput(const TForm1 &f, const PrintChoices &choices) {
     return in;
 }
 
+PrintInput printInput(const TForm1 &f) { return printInput(f, f.printChoices ? *f.printChoices : PrintChoices()); }
+
 } // namespace out
 
 void TForm1::Button79Click() {

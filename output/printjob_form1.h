@@ -12,5 +12,8 @@ namespace out {
 // the print options form returned, and the NET amount form's amount, as they
 // stand now.
 PrintInput printInput(const TForm1 &f, const PrintChoices &choices);
+// The same with the choices the print options form last returned (the
+// form's defaults before it has returned any).
+PrintInput printInput(const TForm1 &f);
 
 } // namespace out
