@@ -10,30 +10,29 @@ namespace sheet {
 
 est::SheetBuild sessionBuild(QStringList titles) {
     return [titles = std::move(titles)](const est::Document &d) {
-        BuildInput in;
-        in.lines = &d.lines;
-        in.lineCount = d.lineCount;
-        in.items = &d.items;
-        in.settings = buildSettings(d.header, d.settings, d.itemCount);
-        in.options = breakdownOptions(d.header);
-        in.titles = titles;
-        BuiltSheet built = build(in);
+        Options options;
+        options.titles = titles;
+        WholeSheet whole = build(d, options);
+        const BuiltSheet &first = whole.built;
 
         est::SheetBuilt out;
-        out.change = itemCellChange(built);
-        if (built.totals.roundingReset) out.change.set(est::HeaderField::rounding, kRoundAuto);
-        est::Sheet &s = out.sheet;
-        s.failed = !built.usable();
-        out.message = !built.badSetting.isEmpty()    ? badSettingMessage(built.badSetting)
-                      : !built.stopMessage.isEmpty() ? built.stopMessage
-                                                     : built.beyondMessage;
+        out.message = !first.badSetting.isEmpty()    ? badSettingMessage(first.badSetting)
+                      : !first.stopMessage.isEmpty() ? first.stopMessage
+                                                     : first.beyondMessage;
+        std::vector<est::HeaderWrite> header = headerWrites(whole);
         // A sheet that cannot be used is emptied: no half-built figures.
-        if (s.failed) return out;
-        s.rows = std::move(built.rows);
-        s.summaryEnd = built.summaryEnd;
-        s.breakdownEnd = built.breakdownEnd;
-        s.grandTotal = built.totals.grandTotalSet ? built.totals.grandTotal : d.sheet.grandTotal;
-        s.tax = built.totals.taxSet ? built.totals.tax : d.sheet.tax;
+        if (!first.usable()) {
+            out.change = itemCellChange(first);
+            out.change.header = std::move(header);
+            out.sheet.failed = true;
+            return out;
+        }
+        est::Change c = sheetChange(std::move(whole), d.sheet);
+        out.sheet = *c.sheet;
+        out.sheet.failed = false;
+        c.sheet.reset();
+        c.header = std::move(header);
+        out.change = std::move(c);
         return out;
     };
 }

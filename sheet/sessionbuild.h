@@ -1,11 +1,10 @@
 #pragma once
 // The sheet build handed to a session (est::Session::setSheetBuild): the
-// build of the sheet from the document's lines, work items, header and
-// settings (sheet::build), and what it makes as the session applies it in
-// one change: the rows with their ends and totals, the work items' cells the
-// build fills in, the grand-total step put back, what the user is told.
-// The later passes of the sheet (merge, roll-up, the final pass ...) are not
-// run here.
+// whole sheet of the document (sheet::build, every pass), and what it makes
+// as the session applies it in one change: the rows with their ends, pages
+// and totals, the work items' cells the build fills in, the header fields it
+// leaves (the grand-total step put back, the invoice amount, the
+// social-insurance switches), what the user is told.
 //
 // Qt Core only.
 
