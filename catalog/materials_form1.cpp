@@ -222,6 +222,23 @@ int scrolled(int ply, int step, int rowCount, bool lowBound) {
     if (p > rowCount - 1) p = rowCount - 1;
     return p;
 }
+
+// The line the entry form opens on for list row R: a new line after the
+// last one (the estimate's `count` lines), with the row's code and unit.
+entry::Opening newLineOf(const ui::StringGrid &g, int R, int count) {
+    using namespace catalog;
+    entry::Opening o;
+    o.mode = entry::Mode::Insert;
+    o.line = QStringList(line::ColumnCount);
+    QStringList &l = o.line;
+    l[line::No] = QString::number(count + 1);
+    l[line::C] = g.cell(mcC, R);
+    l[line::O] = g.cell(mcO, R);
+    l[line::D] = g.cell(mcD, R);
+    l[line::E] = g.cell(mcE, R);
+    l[line::Unit] = g.cell(mcUnit, R);
+    return o;
+}
 } // namespace
 
 void TForm1::Button62Click() {
@@ -281,21 +298,13 @@ void TForm1::pickMaterial(int R) {
     if (g->cell(mcName, R) == unregisteredName())
         serial = unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow));
     // The line the entry form opens on: a new line of the current work item.
-    entry::Opening o;
-    o.mode = entry::Mode::Insert;
-    o.line = QStringList(line::ColumnCount);
+    entry::Opening o = newLineOf(*g, R, st1count);
     QStringList &l = o.line;
-    l[line::No] = QString::number(st1count + 1);
-    l[line::C] = g->cell(mcC, R);
-    l[line::O] = g->cell(mcO, R);
-    l[line::D] = g->cell(mcD, R);
-    l[line::E] = g->cell(mcE, R);
     l[line::Serial] = serial;
     l[line::Name] = g->cell(mcName, R);
     l[line::Spec1] = g->cell(mcSpec1, R);
     l[line::Spec2] = g->cell(mcSpec2, R);
     l[line::ConstClass] = g->cell(mcClass, R);
-    l[line::Unit] = g->cell(mcUnit, R);
     l[line::CompRate] = g->cell(mcCompress, R);
     l[line::SubmRate] = g->cell(mcSubmit, R);
     l[line::Price] = txt::realToStr(price);
@@ -320,18 +329,10 @@ void TForm1::pickUnregistered(int R) {
     Button42->setEnabled(true);
     Button43->setEnabled(true);
     ui::StringGrid *g = StringGrid3;
-    entry::Opening o;
-    o.mode = entry::Mode::Insert;
-    o.line = QStringList(line::ColumnCount);
+    entry::Opening o = newLineOf(*g, R, st1count);
     QStringList &l = o.line;
-    l[line::No] = QString::number(st1count + 1);
-    l[line::C] = g->cell(mcC, R);
-    l[line::O] = g->cell(mcO, R);
-    l[line::D] = g->cell(mcD, R);
-    l[line::E] = g->cell(mcE, R);
     l[line::Serial] = unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow));
     l[line::Name] = unregisteredName();
-    l[line::Unit] = g->cell(mcUnit, R);
     l[line::Price] = QStringLiteral("0");
     l[line::LabourFactor] = QStringLiteral(" ");
     l[line::SupplyRate] = QStringLiteral("100");
