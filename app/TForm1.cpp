@@ -78,6 +78,39 @@ void showRowsOf(TForm1 &f, ui::StringGrid *g, Shown s) {
     g->onRowCountEdited = [s, edit](int rows) { edit(rowCountEdit(s, rows)); };
 }
 
+// StringGrid6 shows the document's sheet read-only; what is typed into it or
+// written through it (a cell, a row, its row count) reaches the document as
+// the sheet written whole, and nothing follows it.
+void showSheetOf(TForm1 &f, ui::StringGrid *g) {
+    g->showRows(f.doc.sheet.rows);
+    const int width = g->colCount();
+    auto edit = [&f, g](const std::function<void(model::Rows &)> &write) {
+        auto s = std::make_shared<est::Sheet>(f.doc.sheet);
+        write(s->rows);
+        est::Change c;
+        c.sheet = std::move(s);
+        c.writesFigures = false;
+        f.applyChange(c, est::After::nothing(), true);
+        g->rowsChanged();
+    };
+    g->onCellEdited = [edit, width](int col, int row, const QString &text) {
+        edit([&](model::Rows &rows) {
+            if (size_t(row) >= rows.size()) return;
+            QStringList &cells = rows[size_t(row)];
+            if (cells.size() < width) cells.resize(width);
+            cells[col] = text;
+        });
+    };
+    g->onRowEdited = [edit](int row, const QStringList &cells) {
+        edit([&](model::Rows &rows) {
+            if (size_t(row) < rows.size()) rows[size_t(row)] = cells;
+        });
+    };
+    g->onRowCountEdited = [edit, width](int n) {
+        edit([&](model::Rows &rows) { rows.resize(size_t(n), QStringList(width)); });
+    };
+}
+
 } // namespace
 
 TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINの箱")) {
@@ -89,11 +122,12 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LIN�
     designed.lineGridRows = StringGrid1->rowCount();
     designed.itemGridRows = StringGrid7->rowCount();
     designed.conditionRows = StringGrid8->rowCount();
+    designed.sheet = std::make_shared<est::Sheet>(est::Sheet{StringGrid6->rows()});
     est::apply(doc, designed);
     showRowsOf(*this, StringGrid1, Shown::Lines);
     showRowsOf(*this, StringGrid7, Shown::Items);
     showRowsOf(*this, StringGrid8, Shown::Conditions);
-    StringGrid6->showStore(doc.sheet.rows);
+    showSheetOf(*this, StringGrid6);
     watchHeader();
     bindEvents();
     session.listen([this](const est::Notice &n) { showNotice(n); });

@@ -710,14 +710,6 @@ void StringGrid::cellsChanged() {
 
 void StringGrid::rowsChanged() { cellsChanged(); }
 
-void StringGrid::showStore(std::vector<QStringList> &store) {
-    if (&store == store_) return;
-    store = std::move(*store_);
-    store_ = &store;
-    own_.clear();
-    model_->refresh();
-}
-
 void StringGrid::showRows(const std::vector<QStringList> &rows) {
     shown_ = &rows;
     store_ = &own_;

@@ -65,10 +65,6 @@ public:
     // Call after changing rows() directly; the row count follows the store's.
     // A grid that shows rows: as rowsChanged().
     void cellsChanged();
-    // The grid shows `store` from now on: its cells are the store's (the
-    // grid's own cells move into it, replacing what it held). The store
-    // outlives the grid.
-    void showStore(std::vector<QStringList> &store);
 
     // --- a read-only view of rows owned elsewhere
     // The grid shows `rows` from now on and never writes them: its cells are

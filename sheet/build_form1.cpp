@@ -20,6 +20,7 @@
 
 #include "app/forms.h"
 
+#include "model/cells.h"
 #include "model/line.h"
 #include "files/estimate_file.h"
 #include "platform/services.h"
@@ -58,15 +59,19 @@ bool stepRuns(TForm1 &f, TForm1::Step step) {
 // sheet is written into their arrays and two whole sheets are never held at
 // once. Until the new sheet is stored, every row but the headers reads as
 // empty cells, the rows sharing one row of them.
-sheet::Rows takeSheet(ui::StringGrid &g) {
-    sheet::Rows &shown = g.rows();
-    const QStringList blank(g.colCount());
+sheet::Rows takeSheet(est::Document &doc, int width) {
+    auto blanked = std::make_shared<est::Sheet>(doc.sheet);
+    const QStringList blank(width);
     sheet::Rows old;
-    old.reserve(shown.size());
-    for (size_t r = 1; r < shown.size(); ++r) {
-        old.push_back(std::move(shown[r]));
-        shown[r] = blank;
+    old.reserve(blanked->rows.size());
+    for (size_t r = 1; r < blanked->rows.size(); ++r) {
+        old.push_back(std::move(blanked->rows[r]));
+        blanked->rows[r] = blank;
     }
+    // Once the document holds the blank rows, the old ones are shared no more.
+    est::Change c;
+    c.sheet = std::move(blanked);
+    est::apply(doc, c);
     return old;
 }
 
@@ -138,7 +143,7 @@ bool roundingResets(const sheet::TotalsIn &in) { return !in.composite && in.roun
 QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, int count,
                                          const std::vector<QStringList> &items, const est::Header &header,
                                          const est::Settings &settings, const files::kas::Estimate *file) {
-    if (count < 1 || int(lines.size()) <= count || (!file && Label18->caption().isEmpty()) ||
+    if (count < 1 || int(lines.size()) <= count || (!file && !itemCurrent()) ||
         txt::isBlank(lines[1].value(line::Name)))
         return QString();
     sheet::BuildInput in;
@@ -156,7 +161,7 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
         in.settings = sheet::buildSettings(header, settings, tree_count);
         in.options = sheet::breakdownOptions(header);
     }
-    in.titles = StringGrid6->rowCells(0);
+    in.titles = model::rowAt(doc.sheet.rows, 0, StringGrid6->colCount());
     in.reuse.unitPrices = &keptUnitPrices(*this);
     sheet::BuiltSheet built = sheet::build(in);
     // What cannot be built is told by the build. The sheet of an estimate
@@ -175,7 +180,7 @@ void TForm1::clearSheet() {
     est::Change c;
     c.sheet = std::move(empty);
     est::apply(doc, c);
-    StringGrid6->cellsChanged();
+    StringGrid6->rowsChanged();
 }
 
 void TForm1::failSheet(const QString &message) {
@@ -204,7 +209,7 @@ void TForm1::Button16Click() {
         beginSheetBuild();
         // The new sheet is written into the rows of the one shown so far.
         sheet::Options options = sheetOptions();
-        std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(*StringGrid6));
+        std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(doc, StringGrid6->colCount()));
         options.reuse.rows = &*spare;
         sheet::WholeSheet built = sheet::build(doc, options);
         spare.reset();
@@ -216,10 +221,10 @@ void TForm1::Button16Click() {
 
 sheet::Options TForm1::sheetOptions() {
     sheet::Options o;
-    o.titles = StringGrid6->rowCells(0);
+    o.titles = model::rowAt(doc.sheet.rows, 0, StringGrid6->colCount());
     o.gridHeight = StringGrid6->height();
     o.checkPrices = !linesKnownFreeOfPriceConflicts();
-    o.rowsExpected = StringGrid6->rows().size(); // a new sheet is mostly as long as the last one
+    o.rowsExpected = doc.sheet.rows.size(); // a new sheet is mostly as long as the last one
     o.reuse.unitPrices = &keptUnitPrices(*this);
     o.kept = openCheckBuild.get();
     using S = Step;
@@ -238,8 +243,7 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
         const est::Change c = sheet::sheetChange(std::move(built), doc.sheet);
         const LayOutOnce once(*StringGrid6);
         est::apply(doc, c);
-        StringGrid6->setRowCount(int(doc.sheet.rows.size()));
-        StringGrid6->cellsChanged();
+        StringGrid6->rowsChanged();
     }
     // What the build tells, into the window.
     if (first.summaryWritten) {
@@ -291,8 +295,7 @@ void TForm1::applySheetRows(std::vector<QStringList> &&rows, std::optional<doubl
     if (grandTotal) whole->grandTotal = *grandTotal;
     c.sheet = std::move(whole);
     est::apply(doc, c);
-    StringGrid6->setRowCount(int(doc.sheet.rows.size()));
-    StringGrid6->cellsChanged();
+    StringGrid6->rowsChanged();
 }
 
 void TForm1::showFinalPass(const QString &invoiceAmount, int lastHeadingRow, const QString &net1Caption,
@@ -339,7 +342,7 @@ sheet::BuildInput TForm1::sheetBuildInput() {
     in.items = &doc.items;
     in.settings = buildSettings(*this);
     in.options = sheet::breakdownOptions(doc.header);
-    in.titles = StringGrid6->rowCells(0);
+    in.titles = model::rowAt(doc.sheet.rows, 0, StringGrid6->colCount());
     in.reuse.unitPrices = &keptUnitPrices(*this);
     return in;
 }
@@ -386,12 +389,12 @@ void TForm1::untickClassDisplay() {
 // out otherwise in the other order of the lines.
 void TForm1::firstSheetBuild() {
     const sheet::BuildSettings settings = buildSettings(*this);
-    const QString label = Label18->caption();
+    const QString label = itemLabelText();
     const QString named = wholeLabel ? koumokumei : label;
     // The social-insurance line from the amounts: only when the rate gives an amount and it is carved out.
     const bool carved = doc.header.socialInsurance && doc.header.socialNote == 0;
     bool whole = wholeNext == WholeNext::Whole || label.isEmpty() ||
-                 txt::isBlank(StringGrid1->cell(line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
+                 txt::isBlank(model::cellAt(doc.lines, line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
                  roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
                  StringGrid6->topRow() > tree_count + 1 || (carved && doc.header.siteHidden && doc.header.overheadHidden);
     std::optional<sheet::BuiltSheet> built;

@@ -3,16 +3,17 @@
 // and the cost review refuse a sheet whose last build failed (`sheetFailed`).
 
 #include "app/forms.h"
+#include "model/cells.h"
 #include "model/line.h"
 #include "platform/numbers.h"
 
 bool TForm1::sheetInputReady() {
-    if (Label18->caption().isEmpty()) {
+    if (!itemCurrent()) {
         ui::svc().beep();
         ui::svc().showMessage(QStringLiteral("項目を入力してください！"));
         return false;
     }
-    if (txt::isBlank(StringGrid1->cell(line::Name, 1))) {
+    if (txt::isBlank(model::cellAt(doc.lines, line::Name, 1))) {
         ui::svc().beep();
         ui::svc().showMessage(QStringLiteral("データーを入力してください！"));
         return false;

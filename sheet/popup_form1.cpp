@@ -5,6 +5,7 @@
 // base have their own handlers.
 
 #include "app/forms.h"
+#include "model/cells.h"
 #include "sheet/popup.h"
 #include "sheet/rows.h"
 
@@ -48,17 +49,17 @@ void TForm1::N38Click() { copySheetRange(true); }
 
 void TForm1::copySheetRange(bool withTitles) {
     ui::svc().clipboardClear();
-    const QString text = sheetpopup::copyText(StringGrid6->rows(), nx6, ny6, ux6b, uy6b, withTitles);
+    const QString text = sheetpopup::copyText(doc.sheet.rows, nx6, ny6, ux6b, uy6b, withTitles);
     ui::svc().clipboardSetText(text);
 }
 
 void TForm1::N28Click() {
     const int r = uy6;
     if (r < 1 || r >= StringGrid6->rowCount() || r < irow1) return;
-    const QString link = StringGrid6->cell(sheet::Link, r);
+    const QString link = model::cellAt(doc.sheet.rows, sheet::Link, r);
     if (txt::isBlank(link)) return;
 
-    if (!txt::isBlank(StringGrid6->cell(sheet::RowKey, r))) {
+    if (!txt::isBlank(model::cellAt(doc.sheet.rows, sheet::RowKey, r))) {
         // A line row: delete its estimate line. In code order the line's
         // number is its row.
         Button47Click();
@@ -79,7 +80,7 @@ void TForm1::N28Click() {
     }
 
     // An automatic row: clear the rate behind it, so that the rebuild drops it.
-    const sheetpopup::RateClear rc = sheetpopup::rateClearFor(StringGrid6->cell(sheet::Name, r));
+    const sheetpopup::RateClear rc = sheetpopup::rateClearFor(model::cellAt(doc.sheet.rows, sheet::Name, r));
     Button47Click();
     std::vector<QStringList> lines = doc.lines;
     if (rc.scope == sheetpopup::RateClear::Group) {

@@ -8,6 +8,7 @@
 
 #include "app/forms.h"
 #include "app/form2/entry_value.h"
+#include "model/cells.h"
 #include "model/line.h"
 #include "model/workitems.h"
 #include "sheet/sheetedit.h"
@@ -60,6 +61,18 @@ void names(const TForm1 &f, QString (&n)[4], QString (&p)[4]) {
     }
 }
 
+// The sheet cut or lengthened (with empty rows) to `rows` rows.
+void endSheetAt(TForm1 &f, int rows) {
+    rows = std::max(0, rows);
+    if (size_t(rows) == f.doc.sheet.rows.size()) return;
+    auto s = std::make_shared<est::Sheet>(f.doc.sheet);
+    s->rows.resize(size_t(rows), QStringList(f.StringGrid6->colCount()));
+    est::Change c;
+    c.sheet = std::move(s);
+    est::apply(f.doc, c);
+    f.StringGrid6->rowsChanged();
+}
+
 } // namespace
 
 void TForm1::StringGrid6DblClick() {
@@ -68,7 +81,7 @@ void TForm1::StringGrid6DblClick() {
     if (ux6 < 0 || uy6 < 0) return;
     if (uy6 == 0 || uy6 == tree_count + 1) return;
     const int row = uy6;
-    auto cell = [&](int c, int r) { return g.cell(c, r); };
+    auto cell = [&](int c, int r) { return model::cellAt(doc.sheet.rows, c, r); };
 
     // 2 to 4. Summary item rows.
     if (row >= 1 && row <= tree_count) {
@@ -81,7 +94,7 @@ void TForm1::StringGrid6DblClick() {
             const QString chosen = Form6->chooseUnit(unit);
             if (chosen != unit) applyChange(sheetedit::itemUnit(row, chosen));
         }
-        const int heading = sheetedit::sectionHeading(g.rows(), tree_count, cell(0, row));
+        const int heading = sheetedit::sectionHeading(doc.sheet.rows, tree_count, cell(0, row));
         if (heading > 0) {
             koumokumei = cell(7, heading);
             showItemLabel(koumokumei);
@@ -196,7 +209,7 @@ void TForm1::StringGrid6DblClick() {
     // The rate from the unit price and quantity of the row's line.
     QString price = cell(14, row), qty = cell(11, row);
     if (amount) {
-        const auto ls = sheetedit::linesBehind(g.rows(), sy6, irow1, doc.lines, st1count);
+        const auto ls = sheetedit::linesBehind(doc.sheet.rows, sy6, irow1, doc.lines, st1count);
         if (ls.empty()) return;
         price = model::cellAt(doc.lines, line::Price, ls.front());
         qty = model::cellAt(doc.lines, line::CorrQty, ls.front());
@@ -209,19 +222,19 @@ void TForm1::StringGrid6DblClick() {
     const QString value = std::get<QString>(rate);
     int first = ny6, last = uy6;
     if (last < first) std::swap(first, last);
-    applyChange(sheetedit::rangeRate(g.rows(), irow1, doc.lines, st1count, first, last, entry->lineCol, value));
+    applyChange(sheetedit::rangeRate(doc.sheet.rows, irow1, doc.lines, st1count, first, last, entry->lineCol, value));
 }
 
 // The entry form in its rate mode for the per-item row `row` (focus code 35..42).
 void TForm1::sheetRateMode(int row, int focus) {
-    const int q = sheetedit::itemRowOf(StringGrid6->cell(1, row));
+    const int q = sheetedit::itemRowOf(model::cellAt(doc.sheet.rows, 1, row));
     entry::Opening o;
     o.mode = entry::Mode::Rates;
     std::array<QString, 8> before;
     for (int i = 0; i < 8; ++i) before[size_t(i)] = model::cellAt(doc.items, 8 + i, q);
     o.itemRates = before;
-    o.itemRowText = StringGrid6->cell(1, row);
-    o.costRow = StringGrid6->cell(7, row);
+    o.itemRowText = model::cellAt(doc.sheet.rows, 1, row);
+    o.costRow = model::cellAt(doc.sheet.rows, 7, row);
     o.focus = focus;
 
     // The rates of every work item before, to tell whether the form stored any.
@@ -235,13 +248,14 @@ void TForm1::sheetRateMode(int row, int focus) {
     est::Change c;
     c.marksUnsaved = changed;
     applyChange(c);
-    if (focus == 39 || focus == 40) StringGrid6->setRowCount(irow2 + 2);
+    // The sheet ends after the row below the breakdown.
+    if (focus == 39 || focus == 40) endSheetAt(*this, irow2 + 2);
 }
 
 // The entry form in its edit mode on the line behind the press row; the
 // like lines follow a new unit price or rate.
 void TForm1::sheetLineEntryForm(int lineCol) {
-    const auto behind = sheetedit::linesBehind(StringGrid6->rows(), ny6, irow1, doc.lines, st1count);
+    const auto behind = sheetedit::linesBehind(doc.sheet.rows, ny6, irow1, doc.lines, st1count);
     if (behind.empty()) return;
     // The form writes back to the row named by the line's number, which is
     // its row only in code order.

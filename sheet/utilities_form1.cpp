@@ -3,6 +3,7 @@
 // compressed-amount columns.
 
 #include "app/forms.h"
+#include "model/cells.h"
 #include "sheet/utilities.h"
 
 #include "platform/services.h"
@@ -14,7 +15,7 @@ void TForm1::Button123Click() {
     const QString name = doc.header.labourName;
     QString text;
     try {
-        text = sheetutil::labourMessage(name, sheetutil::labourTotals(StringGrid6->rows(), name));
+        text = sheetutil::labourMessage(name, sheetutil::labourTotals(doc.sheet.rows, name));
     } catch (...) {
         return;
     }
@@ -23,7 +24,7 @@ void TForm1::Button123Click() {
 
 void TForm1::N41Click() {
     if (!sheetutil::isSummableColumn(nx6)) return;
-    const double sum = sheetutil::selectionSum(StringGrid6->rows(), nx6, ny6, uy6);
+    const double sum = sheetutil::selectionSum(doc.sheet.rows, nx6, ny6, uy6);
     ui::svc().messageDlg(sheetutil::selectionSumMessage(sum), ui::DlgType::Information, {ui::mbYes});
 }
 

@@ -2,6 +2,7 @@
 // its opening and closing, which make the chosen work item the current one.
 
 #include "app/forms.h"
+#include "model/cells.h"
 #include "platform/rounding.h"
 #include "model/sheetrow.h"
 #include "workspace/registration.h"
@@ -122,8 +123,8 @@ void TForm1::Button3Click() {
         const int F = StringGrid6->rowCount() - V + 3;
         int E = V;
         for (int r = tree_count + 2; r < StringGrid6->rowCount(); ++r) {
-            if (StringGrid6->cell(sheet::Name, r) == T) {
-                koumokumei = StringGrid6->cell(sheet::Name, r);
+            if (model::cellAt(doc.sheet.rows, sheet::Name, r) == T) {
+                koumokumei = model::cellAt(doc.sheet.rows, sheet::Name, r);
                 showItemLabel(koumokumei);
                 E = r;
             }

@@ -15,6 +15,7 @@
 #include "model/change.h"
 #include "model/workitems.h"
 
+#include <memory>
 #include <functional>
 
 namespace {
@@ -259,7 +260,19 @@ void TForm1::FormCreate() {
         g->setCurrent(0, 1);
         setWidths(g, startup::sheetGridWidths());
         g->setKeptCols(sheet::Name + 1);
-        g->writeLeading(0, startup::sheetGridHeaders());
+        // The headers into row 0 of the document's sheet, as the grid shows it.
+        auto titled = std::make_shared<est::Sheet>(doc.sheet);
+        if (!titled->rows.empty()) {
+            QStringList &titles = titled->rows.front();
+            if (titles.size() < g->colCount()) titles.resize(g->colCount());
+            const QStringList headers = startup::sheetGridHeaders();
+            for (int c = 0; c < headers.size() && c < g->colCount(); ++c) titles[c] = headers[c];
+        }
+        est::Change titles;
+        titles.sheet = std::move(titled);
+        titles.writesFigures = false;
+        applyChange(titles, est::After::nothing());
+        g->rowsChanged();
     });
 
     // 22. The work-item grid.

@@ -5,11 +5,13 @@
 //
 //   sheet::Rows s = kit::blankSheet(20);
 //   QStringList r = kit::sheetLine({.c = "101", .name = "照明器具", .subm = "1000"});
+//   kit::sheetRows(f, s);
 //   kit::sheetRow(f, 14, {{sheet::Name, "a"}, {sheet::SubmAmount, "5000"}});
 //   kit::SheetBuilds builds(f); ... EXPECT_EQ(builds.runs, 1);
 
 #include "app/forms.h"
 #include "kit/steps.h"
+#include "model/change.h"
 #include "sheet/rows.h"
 
 #include <QString>
@@ -48,6 +50,16 @@ inline void sheetRow(TForm1 &f, int r, std::initializer_list<std::pair<int, QStr
     if (f.StringGrid6->rowCount() <= r) f.StringGrid6->setRowCount(r + 5);
     f.StringGrid6->clearRow(r);
     for (auto &[c, t] : cells) f.StringGrid6->setCell(c, r, t);
+}
+
+// The estimate sheet's rows set to `rows`: the sheet written through est::apply.
+inline void sheetRows(TForm1 &f, sheet::Rows rows) {
+    auto s = std::make_shared<est::Sheet>(f.doc.sheet);
+    s->rows = std::move(rows);
+    est::Change c;
+    c.sheet = std::move(s);
+    est::apply(f.doc, c);
+    f.StringGrid6->rowsChanged();
 }
 
 // Counts the sheet builds ("見積書表示", Button16) instead of running them.

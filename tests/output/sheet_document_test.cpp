@@ -11,6 +11,7 @@
 #include "sheet/rows.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -36,7 +37,7 @@ void estimate(TForm1 &f, int n) {
 
 // The grid shows the document's rows, every row as wide as the grid.
 void expectShown(const TForm1 &f) {
-    EXPECT_EQ(&f.StringGrid6->rows(), &f.doc.sheet.rows);
+    EXPECT_EQ(&std::as_const(*f.StringGrid6).rows(), &f.doc.sheet.rows);
     ASSERT_EQ(int(f.doc.sheet.rows.size()), f.StringGrid6->rowCount());
     for (int r = 0; r < f.StringGrid6->rowCount(); ++r) {
         ASSERT_EQ(f.doc.sheet.rows[size_t(r)].size(), f.StringGrid6->colCount()) << r;

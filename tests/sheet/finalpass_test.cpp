@@ -148,8 +148,7 @@ TEST(FinalPass, Button84HandsOnTheTotalsAndCaptions) {
     f.tree_count = 1;
     f.irow1 = 4;
     f.StringGrid6->setRowCount(20);
-    f.StringGrid6->rows() = builtSheet("1234567");
-    f.StringGrid6->cellsChanged();
+    kit::sheetRows(f, builtSheet("1234567"));
     f.Edit56->setText("85");
     f.Button84->click();
     EXPECT_EQ(f.sougoukei, 1234567);
@@ -162,8 +161,7 @@ TEST(FinalPass, Button84HandsOnTheTotalsAndCaptions) {
     }
 
     // A NET rate that is no number: the sheet is finished, the captions stay.
-    f.StringGrid6->rows() = builtSheet("2000");
-    f.StringGrid6->cellsChanged();
+    kit::sheetRows(f, builtSheet("2000"));
     f.Edit56->setText("");
     f.Button84->click();
     EXPECT_EQ(f.sougoukei, 2000);

@@ -215,7 +215,7 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     f.StringGrid6->setRowCount(10);
     f.irow1 = 2;
     f.irow2 = 8;
-    Rows &s = f.StringGrid6->rows();
+    Rows s = f.doc.sheet.rows;
     putLine(s, 2, vvf("1", "100", "100", "100", "100")); // summary region: not merged
     putLine(s, 3, vvf("1", "100", "100", "100", "100"));
     writeCell(s, Name, 3, "1.電灯");
@@ -224,7 +224,7 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     putLine(s, 5, vvf("4", "100", "400", "100", "400"));
     putLine(s, 6, Line{"ボックス", "", "", "0", "0", "80", "100", "0", "100", "0", ""});
     putLine(s, 7, Line{"ボックス", "", "", "0", "0", "80", "100", "0", "100", "0", ""});
-    f.StringGrid6->cellsChanged();
+    kit::sheetRows(f, s);
     f.CheckBox1->setChecked(false);
 
     f.Button72->click();

@@ -91,7 +91,7 @@ TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     f.tree_count = 3;
     f.pagisu = 7;
     f.StringGrid6->setRowCount(12);
-    Rows &s = f.StringGrid6->rows();
+    Rows s = f.doc.sheet.rows;
     const std::array<std::array<QString, 3>, 3> items{{{"1", "1", "0"}, {"1", "2", "x"}, {"1", "2", "300"}}};
     for (int t = 1; t <= 3; ++t) {
         writeCell(s, Link, t, items[size_t(t - 1)][0]);
@@ -100,6 +100,7 @@ TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     }
     writeCell(s, Name, 8, kItemTotal);
     writeCell(s, SubmAmount, 8, "0");
+    kit::sheetRows(f, s);
     f.Button93->click();
     EXPECT_EQ(f.StringGrid6->cell(RowKey, 3), "A3");
     EXPECT_EQ(f.StringGrid6->cell(RowKey, 2), "");
@@ -112,7 +113,9 @@ TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     // An amount with a fraction (an item quantity of 1.5) rolls up and the
     // pages are counted.
     f.StringGrid6->setCell(SubmAmount, 2, "1048.5");
-    writeCell(f.StringGrid6->rows(), RowKey, 5, "A1");
+    s = f.doc.sheet.rows;
+    writeCell(s, RowKey, 5, "A1");
+    kit::sheetRows(f, s);
     f.Button93->click();
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 1), "1348.5");
     EXPECT_EQ(f.StringGrid6->cell(Qty, 8), "1");
@@ -159,7 +162,7 @@ TEST(Subtotals, SumsBackToThePreviousTotal) {
     kit::App app;
     TForm1 &f = *Form1;
     f.StringGrid6->setRowCount(16);
-    Rows &s = f.StringGrid6->rows();
+    Rows s = f.doc.sheet.rows;
     auto put = [&](int r, const QString &name, const QString &a17, const QString &a20) {
         writeCell(s, Name, r, name);
         writeCell(s, CompAmount, r, a17);
@@ -178,6 +181,7 @@ TEST(Subtotals, SumsBackToThePreviousTotal) {
     put(11, kSubtotal, "", "");
     put(12, "line", "x", "1");
     put(13, kSubtotal, "", "");
+    kit::sheetRows(f, s);
     f.Button145->click();
     EXPECT_EQ(f.StringGrid6->cell(CompAmount, 6), "150");
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, 6), "180");

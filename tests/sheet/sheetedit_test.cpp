@@ -615,3 +615,24 @@ TEST(SheetDoubleClick, ACorrectionPastFifteenDigitsIsRefused) {
         app.script.verifyDone();
     }
 }
+
+// The estimate sheet shows the document's rows and never writes them: a cell
+// and a row count written through it, as the user's edits, reach the
+// document as changes of the sheet.
+TEST(SheetView, EditsReachTheDocumentAsChanges) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    int sheetChanges = 0;
+    const int id = f.session.listen([&](const est::Notice &n) {
+        if (n.step == est::Notice::Step::Apply && n.change && n.change->sheet) ++sheetChanges;
+    });
+    f.StringGrid6->setRowCount(40);
+    f.StringGrid6->setCell(sheet::Remark, 37, "備考");
+    f.session.unlisten(id);
+    EXPECT_EQ(sheetChanges, 2);
+    EXPECT_EQ(f.doc.sheet.rows.size(), 40u);
+    EXPECT_EQ(f.StringGrid6->rowCount(), 40);
+    EXPECT_EQ(model::cellAt(f.doc.sheet.rows, sheet::Remark, 37), "備考");
+    EXPECT_EQ(f.StringGrid6->cell(sheet::Remark, 37), "備考");
+    EXPECT_TRUE(f.StringGrid6->showsRows());
+}

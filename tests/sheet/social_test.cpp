@@ -178,8 +178,7 @@ void sheetInto(TForm1 &f, const Layout &l, int &total) {
     Rows s;
     total = build(s, l);
     f.StringGrid6->setRowCount(int(s.size()));
-    f.StringGrid6->rows() = s;
-    f.StringGrid6->cellsChanged();
+    kit::sheetRows(f, s);
     f.CheckBox3->setChecked(!l.site);
     f.CheckBox4->setChecked(!l.overhead);
     f.CheckBox14->setChecked(l.tax);
