@@ -360,12 +360,12 @@ void TForm1::applySheetBuild(const sheet::BuiltSheet &built) {
     if (built.totals.roundingReset) writeHeader({{est::HeaderField::rounding, sheet::kRoundAuto}});
 }
 
-// An annotation line switches the class display off. The box is unticked
+// An annotation line switches the class display off. The box shows it
 // without its click, which would start a second build inside this one.
 void TForm1::untickClassDisplay() {
     auto handler = CheckBox1->onClick;
     CheckBox1->onClick = nullptr;
-    CheckBox1->setChecked(false);
+    writeHeader({{est::HeaderField::classShown, QString(), false}});
     CheckBox1->onClick = handler;
 }
 
