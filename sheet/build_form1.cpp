@@ -122,19 +122,6 @@ void showSheetButtons(TForm1 &f) {
     f.Button12->setEnabled(true);
 }
 
-// The sheet `now` with the rows given: what the sheet build or a pass writes whole.
-std::shared_ptr<est::Sheet> sheetOf(const est::Sheet &now, std::vector<QStringList> &&rows) {
-    auto s = std::make_shared<est::Sheet>();
-    s->summaryEnd = now.summaryEnd;
-    s->breakdownEnd = now.breakdownEnd;
-    s->pages = now.pages;
-    s->grandTotal = now.grandTotal;
-    s->tax = now.tax;
-    s->failed = now.failed;
-    s->rows = std::move(rows);
-    return s;
-}
-
 // Whether the totals put the grand-total step back to "丸め自動".
 bool roundingResets(const sheet::TotalsIn &in) { return !in.composite && in.rounding.resets(); }
 
@@ -291,7 +278,9 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
 
 void TForm1::applySheetRows(std::vector<QStringList> &&rows, std::optional<double> grandTotal) {
     est::Change c;
-    auto whole = sheetOf(doc.sheet, std::move(rows));
+    // The sheet as it stands, every figure kept, with the rows given.
+    auto whole = std::make_shared<est::Sheet>(doc.sheet);
+    whole->rows = std::move(rows);
     if (grandTotal) whole->grandTotal = *grandTotal;
     c.sheet = std::move(whole);
     est::apply(doc, c);
