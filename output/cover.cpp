@@ -226,7 +226,8 @@ void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out) {
     // 18. Table amount.
     if (!noAmounts)
         d.text(3290, 4575,
-               QStringLiteral("￥") + (estimate ? txt::FormatAmount(in.sougoukei) : txt::invoiceAmountText(choices.amount)));
+               QStringLiteral("￥") +
+                   (estimate ? txt::FormatAmount(in.sougoukei) : txt::invoiceAmountText(choices.amount)));
 }
 
 } // namespace out

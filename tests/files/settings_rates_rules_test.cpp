@@ -13,10 +13,10 @@ TEST(SettingsRates, TheHeaderGivesTheRatesAndTheRefusalsOfItsTexts) {
     const QStringList cases[] = {
         {"1.5", "10", "15", "20000"},
         {" 2 ", " 8 ", "0", "18000"},
-        {"", "10", "15", "20000"},                 // no consumables rate
-        {"1.5", "2.5", "15", "20000"},             // a site rate that is no whole number
-        {"1.5", "10", "abc", "20000"},             // nor an overhead rate
-        {"1.5", "10", "15", "1e300"},              // a labour price past 15 digits
+        {"", "10", "15", "20000"},                  // no consumables rate
+        {"1.5", "2.5", "15", "20000"},              // a site rate that is no whole number
+        {"1.5", "10", "abc", "20000"},              // nor an overhead rate
+        {"1.5", "10", "15", "1e300"},               // a labour price past 15 digits
         {"1.5", "10", "15", "1000000000000000000"}, // and one that is
     };
     for (const QStringList &texts : cases) {
