@@ -32,7 +32,11 @@ public:
 
 private:
     void bindEvents();
+    // The invoice recalculation of an amount as typed (Button5Click).
+    void recalculate(double typed);
     int chosenMode = 0; // what the showing of choose() closed with
+    // The invoice figures the panel shows (Edit1, Edit6, Edit9), as numbers.
+    double invoiceAmount = 0, invoiceTax = 0, invoiceTotal = 0;
 };
 
 extern WindowRef<TForm5> Form5;

@@ -39,6 +39,8 @@ double netThousands(double sougoukei, const QString &rateText) {
     return sheet::netAmount(sougoukei, rateText) / 1000.0;
 }
 
+double netThousands(double sougoukei, double ratePercent) { return sheet::netAmount(sougoukei, ratePercent) / 1000.0; }
+
 QString clientFileName(const QString &project1, const QString &project2) {
     return QStringLiteral("原価集計表【") + project1 + project2 + QStringLiteral("】");
 }
@@ -53,10 +55,12 @@ void readHeader(ClientIn &in, const est::Header &h) {
     in.month = h.month;
     in.day = h.day;
     in.netRate = h.netRate;
+    in.netPercent = est::figure(h, est::HeaderField::netRate).real;
 }
 
 ClientPlan clientPlan(const ClientIn &in) {
-    const double net = netThousands(in.sougoukei, in.netRate);
+    if (!in.netPercent) throw txt::realError(in.netRate);
+    const double net = netThousands(in.sougoukei, *in.netPercent);
     Plan p;
     for (const char *r : {"A6:K36", "A38:K58", "L6:U58"}) p.clear(QString::fromLatin1(r));
     p.fill(QStringLiteral("U6:U58"), kWhite);

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace cost {
@@ -33,6 +34,7 @@ struct ClientIn {
     QString client;                // Edit29
     QString era, year, month, day; // Label56, Edit25, Edit26, Edit27
     QString netRate;               // Edit56
+    std::optional<double> netPercent; // the number Edit56 read (none: no number)
     double sougoukei = 0;
 };
 
@@ -55,9 +57,11 @@ constexpr unsigned kWhite = 0xFFFFFF, kTurquoise = 0xCCFFFF, kYellow = 0xFFFF99;
 // amount below 100 keeps its fraction). Throws txt::ConvertError when the
 // rate is no number.
 double netThousands(double sougoukei, const QString &rateText);
+double netThousands(double sougoukei, double ratePercent);
 
 // The changes, in order. Rows whose major code is blank are passed over; a
-// major code that is no whole number throws txt::ConvertError.
+// major code that is no whole number, or a NET rate that is no number,
+// throws txt::ConvertError.
 ClientPlan clientPlan(const ClientIn &in);
 
 // The proposed name of the saved workbook.

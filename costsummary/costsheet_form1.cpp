@@ -58,7 +58,7 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
     in.sheet.irow2 = sheet.breakdownEnd;
     in.sheet.roumutanka = f.doc.settings.roumutanka;
     in.sheet.sougoukei = sheet.grandTotal;
-    in.sheet.tax = out::sheetTax(sheet.rows, sheet.summaryEnd);
+    in.sheet.tax = out::sheetTax(sheet);
     in.sheet.extraNames = ab::extraNames(f.doc.header);
     return in;
 }

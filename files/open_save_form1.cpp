@@ -348,8 +348,7 @@ void files::applySettings(TForm1 &f, const kxt::Settings &s) {
 
 bool files::writeSettings(TForm1 &f, const QString &path, int count) {
     const est::Header &h = f.doc.header;
-    const QStringList rateTexts = {h.consumablesRate, h.siteRate, h.overheadRate, h.labourPrice};
-    auto rates = kxt::readRates(rateTexts);
+    auto rates = kxt::readRates(h);
     if (auto *err = std::get_if<files::ParseError>(&rates)) throw txt::ConvertError(err->message.toStdString());
 
     kxt::Source src;

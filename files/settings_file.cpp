@@ -138,16 +138,16 @@ QString placeOf(int line) {
     return QStringLiteral("%1行目 (%2)").arg(line + 1).arg(lines()[size_t(line)].label);
 }
 
-Parsed<Rates> readRates(const QStringList &texts, int firstLine) {
+namespace {
+
+// The four rates from their texts and the numbers they read (none: no number).
+Parsed<Rates> ratesRead(const QString (&texts)[4], const std::optional<double> (&nums)[4], int firstLine) {
     Rates r;
     double *fields[4] = {&r.zatuzaihi, &r.genbazatupiritu, &r.syokeihiritu, &r.roumutanka};
     for (int k = 0; k < 4; ++k) {
-        const QString v = k < texts.size() ? texts[k] : QString();
+        const QString &v = texts[k];
         const bool whole = k > 0;
-        std::optional<double> num;
-        if (whole) {
-            if (auto i = txt::parseInt(v)) num = double(*i);
-        } else num = txt::parseReal(v);
+        const std::optional<double> &num = nums[k];
         if (!num) {
             const QString &label = lines()[size_t(16 + k)].label;
             if (firstLine < 0)
@@ -166,6 +166,33 @@ Parsed<Rates> readRates(const QStringList &texts, int firstLine) {
         *fields[k] = *num;
     }
     return r;
+}
+
+} // namespace
+
+Parsed<Rates> readRates(const QStringList &texts, int firstLine) {
+    QString t[4];
+    std::optional<double> n[4];
+    for (int k = 0; k < 4; ++k) {
+        t[k] = k < texts.size() ? texts[k] : QString();
+        if (k == 0) n[k] = txt::parseReal(t[k]);
+        else if (auto i = txt::parseInt(t[k])) n[k] = double(*i);
+    }
+    return ratesRead(t, n, firstLine);
+}
+
+Parsed<Rates> readRates(const est::Header &h) {
+    using H = est::HeaderField;
+    const H fields[4] = {H::consumablesRate, H::siteRate, H::overheadRate, H::labourPrice};
+    QString t[4];
+    std::optional<double> n[4];
+    for (int k = 0; k < 4; ++k) {
+        t[k] = h.*est::headerControl(fields[k]).text;
+        const est::Figure &f = est::figure(h, fields[k]);
+        if (k == 0) n[k] = f.real;
+        else if (f.whole) n[k] = double(*f.whole);
+    }
+    return ratesRead(t, n, -1);
 }
 
 Parsed<Settings> parse(const QStringList &fileLines, int count) {

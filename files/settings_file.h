@@ -58,6 +58,8 @@ struct Rates {
     double zatuzaihi = 0, genbazatupiritu = 0, syokeihiritu = 0, roumutanka = 0;
 };
 Parsed<Rates> readRates(const QStringList &texts, int firstLine = -1);
+// The same from the numbers the header's four fields read when they were written.
+Parsed<Rates> readRates(const est::Header &h);
 
 struct Settings {
     // Lines 0 .. count-1, in order: the fields of the header the file sets

@@ -102,13 +102,15 @@ void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out) {
     } else {
         d.size(B + 1);
         d.style(draw::Bold);
-        if (!noAmounts) d.text(220, 1940, t.amountTitle + " " + choices.total + QStringLiteral("－ (税込) 　"));
+        if (!noAmounts)
+            d.text(220, 1940,
+                   t.amountTitle + " " + txt::invoiceAmountText(choices.total) + QStringLiteral("－ (税込) 　"));
         d.penWidth(8);
         d.line(220, 2080, 1800, 2080);
         if (!noAmounts) {
             d.size(B - 1);
             d.style(draw::Plain);
-            d.text(720, 2120, QStringLiteral("消費税額 ") + choices.tax + QStringLiteral("－　"));
+            d.text(720, 2120, QStringLiteral("消費税額 ") + txt::invoiceTaxText(choices.tax) + QStringLiteral("－　"));
         }
     }
     // 8. Address block.
@@ -223,7 +225,9 @@ void coverPage(draw::Drawing &d, const PrintInput &in, PrintOutput &out) {
     for (int x : {700, 2220, 2520, 2820, 3940}) d.line(x, 3840, x, 6592);
     // 18. Table amount.
     if (!noAmounts)
-        d.text(3290, 4575, QStringLiteral("￥") + (estimate ? txt::FormatAmount(in.sougoukei) : choices.amount));
+        d.text(3290, 4575,
+               QStringLiteral("￥") +
+                   (estimate ? txt::FormatAmount(in.sougoukei) : txt::invoiceAmountText(choices.amount)));
 }
 
 } // namespace out

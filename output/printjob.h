@@ -92,11 +92,12 @@ struct PrintChoices {
     bool conditions = false; // CheckBox4 条件書
     bool noAmounts = false;  // CheckBox5 金抜き印刷
     bool net = false;        // CheckBox6 ＮＥＴ印刷
-    // The invoice panel's texts.
+    // The invoice panel's date as typed, and its figures as its last
+    // recalculation found them (formatted where they are printed).
     QString year, month, day; // Edit3, Edit4, Edit5: the invoice's date
-    QString amount;           // Edit1: the amount before the tax
-    QString tax;              // Edit6
-    QString total;            // Edit9: the amount with the tax
+    double amount = 0;        // Edit1: the amount before the tax, rounded
+    double tax = 0;           // Edit6
+    double total = 0;         // Edit9: the amount with the tax
     bool operator==(const PrintChoices &) const = default;
 };
 

@@ -20,10 +20,9 @@ InvoiceFigures invoiceFigures(double typed, double taxRate, int rounding) {
     return f;
 }
 
-double sheetTax(const std::vector<QStringList> &rows, int irow1) {
-    for (int r = 1; r <= irow1; ++r)
-        if (sheet::cellAt(rows, sheet::Name, r) == sheet::kTax)
-            return txt::cellReal(sheet::cellAt(rows, sheet::SubmAmount, r));
+double sheetTax(const est::Sheet &s) {
+    for (int r = 1; r <= s.summaryEnd; ++r)
+        if (sheet::cellAt(s.rows, sheet::Name, r) == sheet::kTax) return s.tax;
     return 0;
 }
 

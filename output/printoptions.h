@@ -2,6 +2,7 @@
 // Rules of the print options form "印刷フォーム": the invoice figures of its
 // invoice panel and the count of marked conditions that ticks "条件書".
 
+#include "model/document.h"
 #include "model/money.h"
 
 #include <QString>
@@ -23,9 +24,10 @@ struct InvoiceFigures {
 // taxRate in percent: the panel reads it as a whole number (TaxRate::wholePercent).
 InvoiceFigures invoiceFigures(double typed, double taxRate, int rounding);
 
-// The tax the sheet's grand total holds: the amount of its tax row among the
-// summary rows 1..irow1 (row 0 the headers); 0 when the sheet shows no tax.
-double sheetTax(const std::vector<QStringList> &rows, int irow1);
+// The tax the sheet's grand total holds: the sheet's tax when a tax row
+// stands among its summary rows 1..irow1 (row 0 the headers); 0 when the
+// sheet shows no tax.
+double sheetTax(const est::Sheet &sheet);
 
 // Rows of the conditions list (row 0 the headers) whose column 1 holds the
 // apply mark " ■", from row 1 to the last row.

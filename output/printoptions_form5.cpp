@@ -28,9 +28,9 @@ out::PrintChoices TForm5::choices() const {
     c.year = Edit3->text();
     c.month = Edit4->text();
     c.day = Edit5->text();
-    c.amount = Edit1->text();
-    c.tax = Edit6->text();
-    c.total = Edit9->text();
+    c.amount = invoiceAmount;
+    c.tax = invoiceTax;
+    c.total = invoiceTotal;
     return c;
 }
 
@@ -47,9 +47,12 @@ void TForm5::showChoices(const out::PrintChoices &c) {
     Edit3->setText(c.year);
     Edit4->setText(c.month);
     Edit5->setText(c.day);
-    Edit1->setText(c.amount);
-    Edit6->setText(c.tax);
-    Edit9->setText(c.total);
+    invoiceAmount = c.amount;
+    invoiceTax = c.tax;
+    invoiceTotal = c.total;
+    Edit1->setText(txt::invoiceAmountText(c.amount));
+    Edit6->setText(txt::invoiceTaxText(c.tax));
+    Edit9->setText(txt::invoiceAmountText(c.total));
 }
 
 void TForm5::FormCreate() {
@@ -96,16 +99,19 @@ void TForm5::Button2Click() {
     // The amount printed last from this panel, or the sheet's grand total
     // less the tax it holds.
     double amount = est::cellReal(Form1->doc.header, est::HeaderField::invoiceAmount);
-    if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->doc.sheet.rows, Form1->doc.sheet.summaryEnd);
+    if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->doc.sheet);
     const double a = out::invoiceRound(amount, RadioButton2->checked() ? 1 : 0);
     Edit7->setText(txt::realToStr(a));
     Edit1->setText(txt::invoiceAmountText(a));
-    Button5Click();
+    recalculate(a);
     Edit2->setText(Form1->doc.header.client);
     CheckBox1->setChecked(true);
 }
 
 void TForm5::Button3Click() {
+    // An amount still being typed (its Enter not pressed) is recalculated
+    // first: the invoice prints the figures of the amount it keeps.
+    if (Edit7->visible()) Button5Click();
     GroupBox1->hide();
     Form1->writeHeader({{est::HeaderField::invoiceAmount, Edit7->text()}});
     Form1->invoiceTyped = true;
@@ -122,16 +128,26 @@ void TForm5::Button4Click() {
 void TForm5::Button5Click() {
     Edit1->show();
     Edit7->hide();
+    // The typed amount is read here, once; an amount box left empty counts as 0.
+    recalculate(txt::cellReal(Edit7->text()));
+}
+
+// Each box takes its figure as it is found: a tax rate that is no whole
+// number stops the recalculation with the boxes after the amount as they were.
+void TForm5::recalculate(double typed) {
+    Edit1->show();
+    Edit7->hide();
     const int rounding = RadioButton2->checked() ? 1 : 0;
-    // An amount box left empty counts as 0.
-    const double typed = txt::cellReal(Edit7->text());
     Form1->writeSettings({{est::SettingField::seikyu5, double(rounding)}});
-    Edit1->setText(txt::invoiceAmountText(out::invoiceRound(typed, rounding)));
+    invoiceAmount = out::invoiceRound(typed, rounding);
+    Edit1->setText(txt::invoiceAmountText(invoiceAmount));
     const money::TaxRate &rate = est::taxRate(Form1->doc.header);
     Label9->setCaption(QStringLiteral("※消費税率 ") + rate.text() + QStringLiteral(" ％"));
     const out::InvoiceFigures f = out::invoiceFigures(typed, rate.wholePercent(), rounding);
     Edit8->setText(txt::realToStr(f.tax));
+    invoiceTax = f.tax;
     Edit6->setText(txt::invoiceTaxText(f.tax));
+    invoiceTotal = f.total;
     Edit9->setText(txt::invoiceAmountText(f.total));
 }
 

@@ -15,6 +15,18 @@ bool usableStep(const QString &step) {
     return v && *v > 0;
 }
 
+QString negatedAmount(const est::Header &h, est::HeaderField amount) {
+    const QString &text = h.*est::headerControl(amount).text;
+    if (text.isEmpty() || text == QStringLiteral("0")) return text;
+    return txt::realToStr(-est::toReal(h, amount));
+}
+
+bool usableStep(const est::Header &h) {
+    const est::Figure &step = est::figure(h, est::HeaderField::stepA);
+    if (step.blank || h.stepA == QStringLiteral("0")) return true;
+    return step.whole && *step.whole > 0;
+}
+
 QString folderSetting(const QString &chosen) {
     QString s = chosen;
     while (s.size() > 1 && s.endsWith('/')) s.chop(1);

@@ -1,6 +1,8 @@
 #pragma once
 // Rules of the settings panel that do not need the window.
 
+#include "model/header.h"
+
 #include <QString>
 
 namespace settings {
@@ -10,11 +12,15 @@ namespace settings {
 // empty amount or "0" is returned unchanged; a text that is no number throws
 // txt::ConvertError.
 QString negatedAmount(const QString &amount);
+// The same for a yen amount field of the header, from the number its text read.
+QString negatedAmount(const est::Header &h, est::HeaderField amount);
 
 // The rounding step of A materials (ComboBox42) is usable when it is a whole
 // number above 0, or empty, a blank or "0", which the recalculation takes as
 // "1". Anything else (a negative, a fraction, a word) is not.
 bool usableStep(const QString &step);
+// The same for the header's step (HeaderField::stepA), from the number its text read.
+bool usableStep(const est::Header &h);
 
 // The text a data-folder choice writes into Edit50: the folder with one
 // trailing separator.

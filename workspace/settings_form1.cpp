@@ -62,12 +62,10 @@ void TForm1::Button73Click() {
     recalculate();
     if (StringGrid6->visible()) rebuildSheet();
     // 7. A row with a percent drops its yen amount.
-    const QString *pct[4] = {&h.extra1Percent, &h.extra2Percent, &h.extra3Percent, &h.extra4Percent};
-    const QString *yen[4] = {&h.extra1Amount, &h.extra2Amount, &h.extra3Amount, &h.extra4Amount};
-    const H yenField[4] = {H::extra1Amount, H::extra2Amount, H::extra3Amount, H::extra4Amount};
     std::vector<est::HeaderWrite> dropped;
     for (int i = 0; i < 4; ++i)
-        if (!txt::isBlank(*pct[i]) && !txt::isBlank(*yen[i])) dropped.push_back({yenField[i], QString()});
+        if (!est::figure(h, est::extraPercent(i)).blank && !est::figure(h, est::extraAmount(i)).blank)
+            dropped.push_back({est::extraAmount(i), QString()});
     writeHeader(dropped);
     // 8. The labour-sum item of the sheet's popup.
     N45->setCaption(settings::labourSumCaption(h.labourName));
@@ -93,9 +91,9 @@ void TForm1::Button97Click() {
 }
 
 void TForm1::ComboBox42Exit() {
-    const QString s = doc.header.stepA;
-    if (settings::usableStep(s)) {
-        if (auto v = txt::parseInt(s); v && *v > 0 && *v <= 1000000000) lastUsableStep = int(*v);
+    if (settings::usableStep(doc.header)) {
+        const std::optional<qint64> v = est::figure(doc.header, H::stepA).whole;
+        if (v && *v > 0 && *v <= 1000000000) lastUsableStep = int(*v);
         return;
     }
     writeHeader({{H::stepA, QString::number(lastUsableStep > 0 ? lastUsableStep : 10)}});
@@ -122,7 +120,7 @@ void enterRate(const TForm1 &f, H rate, QChar &key) {
 }
 
 void negate(TForm1 &f, H amount) {
-    const QString v = settings::negatedAmount(textOf(f, amount));
+    const QString v = settings::negatedAmount(f.doc.header, amount);
     if (v != textOf(f, amount)) f.writeHeader({{amount, v}});
 }
 

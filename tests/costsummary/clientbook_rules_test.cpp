@@ -36,6 +36,7 @@ ClientIn input(std::vector<QStringList> rows) {
     in.month = QStringLiteral("4");
     in.day = QStringLiteral("1");
     in.netRate = QStringLiteral("100");
+    in.netPercent = 100;
     in.sougoukei = 1234567;
     return in;
 }
@@ -148,4 +149,16 @@ TEST(ClientBook, NetAmountInThousands) {
         EXPECT_DOUBLE_EQ(netThousands(c.total, QString::fromLatin1(c.rate)), c.expect) << c.total;
     EXPECT_THROW(netThousands(1000, QString()), txt::ConvertError);
     EXPECT_THROW(clientPlan(input({tableRow("1x", "a", "1", "1", "1")})), txt::ConvertError);
+    // The plan takes the rate as the header's field read it when it was written.
+    for (const char *rate : {"50", " 80 ", "", "abc"}) {
+        est::Header h;
+        est::write(h, {est::HeaderField::netRate, QString::fromLatin1(rate)});
+        ClientIn in = input({});
+        readHeader(in, h);
+        EXPECT_EQ(in.netRate, QString::fromLatin1(rate));
+        const std::optional<double> v = txt::parseReal(QString::fromLatin1(rate));
+        EXPECT_EQ(in.netPercent, v) << rate;
+        if (v) EXPECT_DOUBLE_EQ(last(clientPlan(in), "W53", CellChange::Number)->number, netThousands(1234567, *v));
+        else EXPECT_THROW(clientPlan(in), txt::ConvertError) << rate;
+    }
 }

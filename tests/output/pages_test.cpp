@@ -132,9 +132,9 @@ TEST(PrintPages, InvoiceCoverAndAmountsLeftOut) {
     in.choices.year = "7";
     in.choices.month = "12";
     in.choices.day = "25";
-    in.choices.amount = txt::invoiceAmountText(123456);
-    in.choices.tax = txt::invoiceTaxText(12345);
-    in.choices.total = txt::invoiceAmountText(135801);
+    in.choices.amount = 123456;
+    in.choices.tax = 12345;
+    in.choices.total = 135801;
     auto rc = print(in);
     expectTexts(*rc, 1,
                 {
@@ -568,18 +568,20 @@ TEST(PrintPages, CoverTakesEachTextWithItsOwnBoxes) {
     Form5->Edit3->setText("8");
     Form5->Edit4->setText("12");
     Form5->Edit5->setText("25");
-    Form5->Edit1->setText("   100,000");
-    Form5->Edit6->setText("    10,000");
-    Form5->Edit9->setText("   110,000");
+    out::PrintChoices figures = Form5->choices();
+    figures.amount = 100000;
+    figures.tax = 10000;
+    figures.total = 110000;
+    Form5->showChoices(figures);
     f.patan = 2;
     rc = print(out::printInput(f, Form5->choices()));
     const int x = 220 + f.ComboBox22->text().toInt();
     expectTexts(*rc, 1,
                 {
                     {"令和 8 年 12 月 25 日", 3645, 1050, 11},
-                    {"合計金額    110,000－ (税込) 　", 220, 1940, 12, Bold},
+                    {"合計金額       110,000－ (税込) 　", 220, 1940, 12, Bold},
                     {"消費税額     10,000－　", 720, 2120, 10},
-                    {"￥   100,000", 3290, 4575, 10},
+                    {"￥      100,000", 3290, 4575, 10},
                     {"口座の名義   ", x, 3060, 12, Underline},
                     {"銀行口座   ", x, 3420, 12, Underline},
                 },

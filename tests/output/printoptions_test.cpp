@@ -9,7 +9,20 @@
 #include "output/printoptions.h"
 #include "platform/formats.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+namespace {
+
+QString pdfText(const QString &pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
 
 TEST(PrintOptions, InvoiceFiguresWithBothRoundings) {
     struct Case {
@@ -205,6 +218,42 @@ TEST(PrintOptions, InvoiceOfASheetThatShowsItsTax) {
     p.showModal();
 }
 
+// "印刷" on the invoice panel while the typed amount waits for its Enter:
+// the invoice prints the amount that is kept, with its own tax and total,
+// never the text shown one key behind nor the figures of the amount before.
+TEST(PrintOptions, AnAmountTypedWithoutEnterPrintsItsOwnFigures) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    TForm5 &p = *Form5;
+    kit::items(f, {"1.電灯設備"});
+    kit::lines(f, {{.item = "1.電灯設備", .name = "照明器具", .price = "2500", .qty = "4"}});
+    kit::current(f, "1.電灯設備", 1);
+    f.Edit51->setText("10");
+    f.Button16->click();
+    app.script.onModal("TForm5", [&](ui::Form &) {
+        p.Button2->click();
+        p.Edit1Click();
+        p.Edit7->setText("");
+        p.Edit7->typeText("150000");
+        EXPECT_EQ(p.Edit1->text(), "15000"); // one key behind
+        p.Button3->click();
+        return 0;
+    });
+    const QString pdf = kit::tempDir() + "/typed-invoice.pdf";
+    app.script.onPrint(pdf, 600);
+    f.Button79->click();
+    EXPECT_EQ(f.Edit55->text(), "150000");
+    ASSERT_TRUE(f.printChoices);
+    EXPECT_EQ(f.printChoices->amount, 150000);
+    EXPECT_EQ(f.printChoices->tax, 15000);
+    EXPECT_EQ(f.printChoices->total, 165000);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("165,000\\s*－\\s*\\(税込\\)")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("消費税額\\s+15,000－")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("[￥¥]\\s+150,000\\b")))) << text.toStdString();
+    app.script.verifyDone();
+}
+
 TEST(PrintOptions, ActivationTicksConditionsAndRounding) {
     kit::App app;
     TForm1 &f = *Form1;
@@ -278,12 +327,12 @@ TEST(PrintOptions, TakesAndReturnsTheChoicesAsAValue) {
     shown.cover = shown.breakdown = shown.net = true;
     shown.conditions = out::markedConditions(Form1->doc.conditions) > 0; // as the activation ticks it
     shown.year = "7", shown.month = "1", shown.day = "5";
-    shown.amount = "      100,000", shown.tax = "    10,000", shown.total = "      110,000";
+    shown.amount = 100000, shown.tax = 10000, shown.total = 110000;
     app.script.onModal("TForm5", [&](ui::Form &) {
         EXPECT_TRUE(p.CheckBox1->checked());
         EXPECT_FALSE(p.CheckBox2->checked());
         EXPECT_TRUE(p.CheckBox6->checked());
-        EXPECT_EQ(p.Edit9->text(), shown.total);
+        EXPECT_EQ(p.Edit9->text(), "      110,000");
         p.CheckBox1->click(); // 表紙 off
         p.CheckBox5->click(); // 金抜き印刷 on
         p.Button1->click();
@@ -306,8 +355,9 @@ TEST(PrintOptions, TakesAndReturnsTheChoicesAsAValue) {
     });
     const out::PrintRequest invoice = p.choose(&r.choices);
     EXPECT_EQ(invoice.mode, 2);
-    EXPECT_EQ(invoice.choices.amount, p.Edit1->text());
-    EXPECT_EQ(invoice.choices.total, p.Edit9->text());
+    EXPECT_EQ(txt::invoiceAmountText(invoice.choices.amount), p.Edit1->text());
+    EXPECT_EQ(txt::invoiceTaxText(invoice.choices.tax), p.Edit6->text());
+    EXPECT_EQ(txt::invoiceAmountText(invoice.choices.total), p.Edit9->text());
     EXPECT_TRUE(invoice.choices.cover); // the invoice panel ticks the cover
     app.script.onModal("TForm5", [&](ui::Form &) {
         p.CheckBox3->click(); // 内訳 off

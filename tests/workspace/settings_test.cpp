@@ -241,6 +241,12 @@ TEST(Settings, PlusMinusButtons) {
         {"", ""}, {"0", "0"}, {"1500", "-1500"}, {"-1500", "1500"}, {"1500.5", "-1500.5"}, {"0.1", "-0.1"},
     };
     for (auto &r : rows) EXPECT_EQ(settings::negatedAmount(r.in), QString::fromUtf8(r.out)) << r.in;
+    // The same from the number the header's field read as it was written.
+    for (auto &r : rows) {
+        est::Header h;
+        est::write(h, {est::HeaderField::extra2Amount, QString::fromUtf8(r.in)});
+        EXPECT_EQ(settings::negatedAmount(h, est::HeaderField::extra2Amount), QString::fromUtf8(r.out)) << r.in;
+    }
 
     kit::App app;
     ui::Button *pm[4] = {Form1->Button77, Form1->Button90, Form1->Button91, Form1->Button92};
@@ -421,6 +427,12 @@ TEST(Settings, StepStaysUsable) {
         EXPECT_TRUE(settings::usableStep(QString::fromUtf8(ok))) << ok;
     for (const char *bad : {"-10", "abc", "2.5", "1e3x", "－１"})
         EXPECT_FALSE(settings::usableStep(QString::fromUtf8(bad))) << bad;
+    // The same from the number the header's step read as it was written.
+    for (const char *text : {"1", "10", "", " ", "0", "250", "-10", "abc", "2.5", "1e3x", "－１"}) {
+        est::Header h;
+        est::write(h, {est::HeaderField::stepA, QString::fromUtf8(text)});
+        EXPECT_EQ(settings::usableStep(h), settings::usableStep(QString::fromUtf8(text))) << text;
+    }
 
     kit::App app;
     QString stepAtRecalc;
