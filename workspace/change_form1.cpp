@@ -1,5 +1,7 @@
 // TForm1::applyChange: the one place that writes a change to the open
-// estimate (see model/change.h for the order of its steps).
+// estimate with what follows it (see model/change.h for the order of its
+// steps); TForm1::writeDocument writes one with nothing following. Both
+// hand it to the session, whose notice the window shows (showNotice).
 
 #include "app/forms.h"
 #include "model/change.h"
@@ -133,10 +135,48 @@ bool TForm1::applyChange(const est::Change &c, const est::After &a, bool figures
     return true;
 }
 
+est::Applied TForm1::writeDocument(const est::Change &c, bool headerShown) {
+    // A write may run inside another's notice (a box shown runs its click).
+    struct Restore {
+        TForm1 &f;
+        const est::Change *change;
+        bool shown;
+        ~Restore() {
+            f.plainWrite = change;
+            f.plainWriteShown = shown;
+        }
+    } restore{*this, plainWrite, plainWriteShown};
+    plainWrite = &c;
+    plainWriteShown = headerShown;
+    return session.apply(c);
+}
+
+namespace {
+
+// A change written by writeDocument, shown: the grids whose rows it wrote,
+// its header fields and the copper factor.
+void showPlainWrite(TForm1 &f, const est::Notice &n) {
+    if (n.lines || n.lineRows || n.change->lineTitles) f.StringGrid1->rowsChanged();
+    if (n.items) f.StringGrid7->rowsChanged();
+    if (n.conditions) f.StringGrid8->rowsChanged();
+    if (!f.plainWriteShown) f.showHeader(n.header);
+    for (const est::SettingWrite &w : n.change->settings)
+        if (w.field == est::SettingField::Curitu) {
+            f.showCopperFactor();
+            break;
+        }
+}
+
+} // namespace
+
 // What the session applied, shown.
 void TForm1::showNotice(const est::Notice &n) {
     switch (n.step) {
     case est::Notice::Step::Apply: {
+        if (n.change && n.change == plainWrite) {
+            showPlainWrite(*this, n);
+            break;
+        }
         ui::StringGrid &g1 = *StringGrid1;
         g1.rowsChanged();
         if (n.lineRows) g1.setTopRow(std::max(1, lineTopBeforeChange));
@@ -163,8 +203,14 @@ void TForm1::showNotice(const est::Notice &n) {
         StringGrid1->rowsChanged();
         StringGrid7->rowsChanged();
         break;
-    case est::Notice::Step::Sheet:
     case est::Notice::Step::Load:
+        // The header came field by field as the file gives it, each shown as
+        // it was written; the stores come whole.
+        StringGrid1->rowsChanged();
+        StringGrid7->rowsChanged();
+        StringGrid8->rowsChanged();
+        break;
+    case est::Notice::Step::Sheet:
     case est::Notice::Step::Save: break;
     }
 }
