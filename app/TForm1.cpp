@@ -123,7 +123,7 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
     designed.itemGridRows = StringGrid7->rowCount();
     designed.conditionRows = StringGrid8->rowCount();
     designed.sheet = std::make_shared<est::Sheet>(est::Sheet{StringGrid6->rows()});
-    est::apply(doc, designed);
+    session.apply(designed); // told to no one yet: the grids are shown next
     showRowsOf(*this, StringGrid1, Shown::Lines);
     showRowsOf(*this, StringGrid7, Shown::Items);
     showRowsOf(*this, StringGrid8, Shown::Conditions);
@@ -161,25 +161,20 @@ void TForm1::headerEdited(const est::HeaderControl &c) {
     if (w == held) return;
     est::Change change;
     change.header = {w};
-    est::apply(doc, change);
+    writeDocument(change, true);
 }
 
 void TForm1::writeHeader(const std::vector<est::HeaderWrite> &fields) {
     if (fields.empty()) return;
     est::Change c;
     c.header = fields;
-    showHeader(est::apply(doc, c).header);
+    writeDocument(c);
 }
 
 void TForm1::writeSettings(const std::vector<est::SettingWrite> &settings) {
     est::Change c;
     c.settings = settings;
-    est::apply(doc, c);
-    for (const est::SettingWrite &w : settings)
-        if (w.field == est::SettingField::Curitu) {
-            showCopperFactor();
-            break;
-        }
+    writeDocument(c);
 }
 
 void TForm1::showHeader(const std::vector<est::HeaderField> &fields) {

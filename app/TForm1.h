@@ -67,12 +67,19 @@ public:
     // fields named into their controls (a check box or radio button given a
     // new state runs its click).
     void showHeader(const std::vector<est::HeaderField> &fields);
-    // Writes the fields into the document, in order, through est::apply, and
+    // Writes the fields into the document, in order, through the session, and
     // shows them; nothing else follows (see applyChange for a whole change).
     void writeHeader(const std::vector<est::HeaderWrite> &fields);
-    // Writes the settings into the document, in order, through est::apply;
+    // Writes the settings into the document, in order, through the session;
     // nothing else follows.
     void writeSettings(const std::vector<est::SettingWrite> &settings);
+    // Writes the change through the session (est::Session::apply) with none
+    // of what follows a change in applyChange: from the notice the window
+    // shows the grids and header fields it wrote (with `headerShown`, the
+    // controls that gave the fields show them already) and the copper factor.
+    est::Applied writeDocument(const est::Change &c, bool headerShown = false);
+    const est::Change *plainWrite = nullptr; // the change writeDocument is writing
+    bool plainWriteShown = false;            // ... whose header fields their controls show
 
     // ---- state shared by the subsystems -----------------------------------
     int32_t &st1count = doc.lineCount;        // estimate lines in StringGrid1 rows 1..st1count

@@ -194,15 +194,11 @@ void TForm1::Button78Click() {
 
 namespace {
 
-// The load writes the document itself, through est::apply and est::replace:
-// none of the steps that follow a change in TForm1::applyChange (the line
-// count shown, the repricing, the views) is the load's, which runs its own.
-void write(TForm1 &f, const est::Change &c) {
-    est::apply(f.doc, c);
-    f.StringGrid1->rowsChanged();
-    if (c.changesItems()) f.StringGrid7->rowsChanged();
-    if (c.changesConditions()) f.StringGrid8->rowsChanged();
-}
+// The load writes the document through the session, change by change and
+// then whole (est::Session::load): none of the steps that follow a change in
+// TForm1::applyChange (the line count shown, the repricing, the views) is
+// the load's, which runs its own.
+void write(TForm1 &f, const est::Change &c) { f.writeDocument(c); }
 
 // One field of the header as the file gives it, shown by its control (a
 // check box or radio button given a new state runs its click).
@@ -271,9 +267,16 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
 
     // The work items and the lines of the file, whole: the lines move in.
     const int count = int(est.lines.size());
-    est::replace(f.doc, kas::loadedDocument(est, f.doc.items, f.tree_count));
-    f.StringGrid1->rowsChanged();
-    f.StringGrid7->rowsChanged();
+    {
+        est::Document loaded = kas::loadedDocument(est, f.doc.items, f.tree_count);
+        // What the file's header gave, as it was written above, and the sheet
+        // as it stands: the sheet is built again from the lines below.
+        loaded.header = f.doc.header;
+        loaded.settings = f.doc.settings;
+        loaded.conditions = f.doc.conditions;
+        loaded.sheet = std::move(f.doc.sheet);
+        f.session.load(std::move(loaded));
+    }
 
     // The current work item.
     const int current = kas::currentItemRow(est.items, f.tree_count);

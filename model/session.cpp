@@ -117,11 +117,12 @@ void Session::load(Document &&loaded) {
     Header header = std::move(loaded.header);
     Settings settings = std::move(loaded.settings);
     model::Rows conditions = std::move(loaded.conditions);
+    Sheet sheet = std::move(loaded.sheet);
     est::replace(doc_, std::move(loaded));
     doc_.header = std::move(header);
     doc_.settings = std::move(settings);
     doc_.conditions = std::move(conditions);
-    doc_.sheet = Sheet();
+    doc_.sheet = std::move(sheet);
     memory_ = RepriceMemory();
     const bool marks = mark_ != 0;
     mark_ = 0;

@@ -137,8 +137,9 @@ public:
     // ---- load and save -------------------------------------------------------
     // The estimate loaded whole: the document takes `loaded`'s lines, work
     // items and counts (est::replace: every line takes a new revision), its
-    // header, settings and conditions; the sheet is emptied, the repricing
-    // memory goes and the mark is cleared.
+    // header, settings, conditions and sheet (a document a reader built has
+    // none: the sheet is emptied); the repricing memory goes and the mark is
+    // cleared.
     void load(Document &&loaded);
     // The estimate saved: the mark is cleared.
     void saved();

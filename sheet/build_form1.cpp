@@ -59,8 +59,8 @@ bool stepRuns(TForm1 &f, TForm1::Step step) {
 // sheet is written into their arrays and two whole sheets are never held at
 // once. Until the new sheet is stored, every row but the headers reads as
 // empty cells, the rows sharing one row of them.
-sheet::Rows takeSheet(est::Document &doc, int width) {
-    auto blanked = std::make_shared<est::Sheet>(doc.sheet);
+sheet::Rows takeSheet(TForm1 &f, int width) {
+    auto blanked = std::make_shared<est::Sheet>(f.doc.sheet);
     const QStringList blank(width);
     sheet::Rows old;
     old.reserve(blanked->rows.size());
@@ -71,7 +71,7 @@ sheet::Rows takeSheet(est::Document &doc, int width) {
     // Once the document holds the blank rows, the old ones are shared no more.
     est::Change c;
     c.sheet = std::move(blanked);
-    est::apply(doc, c);
+    f.writeDocument(c);
     return old;
 }
 
@@ -166,7 +166,7 @@ void TForm1::clearSheet() {
     empty->failed = doc.sheet.failed;
     est::Change c;
     c.sheet = std::move(empty);
-    est::apply(doc, c);
+    writeDocument(c);
     StringGrid6->rowsChanged();
 }
 
@@ -196,7 +196,7 @@ void TForm1::Button16Click() {
         beginSheetBuild();
         // The new sheet is written into the rows of the one shown so far.
         sheet::Options options = sheetOptions();
-        std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(doc, StringGrid6->colCount()));
+        std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(*this, StringGrid6->colCount()));
         options.reuse.rows = &*spare;
         sheet::WholeSheet built = sheet::build(doc, options);
         spare.reset();
@@ -229,7 +229,7 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     {
         const est::Change c = sheet::sheetChange(std::move(built), doc.sheet);
         const LayOutOnce once(*StringGrid6);
-        est::apply(doc, c);
+        writeDocument(c);
         StringGrid6->rowsChanged();
     }
     // What the build tells, into the window.
@@ -283,7 +283,7 @@ void TForm1::applySheetRows(std::vector<QStringList> &&rows, std::optional<doubl
     whole->rows = std::move(rows);
     if (grandTotal) whole->grandTotal = *grandTotal;
     c.sheet = std::move(whole);
-    est::apply(doc, c);
+    writeDocument(c);
     StringGrid6->rowsChanged();
 }
 
@@ -337,7 +337,7 @@ sheet::BuildInput TForm1::sheetBuildInput() {
 }
 
 void TForm1::applySheetBuild(const sheet::BuiltSheet &built) {
-    est::apply(doc, sheet::itemCellChange(built));
+    writeDocument(sheet::itemCellChange(built));
     if (!built.summaryWritten) return;
     StringGrid7->rowsChanged();
     irow1 = built.summaryEnd;

@@ -30,7 +30,7 @@ void TForm1::Button144Click() {
     counted->pages = *pages;
     est::Change c;
     c.sheet = std::move(counted);
-    est::apply(doc, c);
+    writeDocument(c);
 }
 
 void TForm1::Button145Click() {

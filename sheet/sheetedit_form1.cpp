@@ -69,7 +69,7 @@ void endSheetAt(TForm1 &f, int rows) {
     s->rows.resize(size_t(rows), QStringList(f.StringGrid6->colCount()));
     est::Change c;
     c.sheet = std::move(s);
-    est::apply(f.doc, c);
+    f.writeDocument(c);
     f.StringGrid6->rowsChanged();
 }
 

@@ -1,5 +1,7 @@
 // TForm1::applyChange: the one place that writes a change to the open
-// estimate (see model/change.h for the order of its steps).
+// estimate with what follows it (see model/change.h for the order of its
+// steps); TForm1::writeDocument writes one with nothing following. Both
+// hand it to the session, whose notice the window shows (showNotice).
 
 #include "app/forms.h"
 #include "model/change.h"
@@ -15,7 +17,120 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
+#include <utility>
+
+namespace {
+
+// The lines as a change leaves them, without a copy of the document: the
+// rows it writes, each the document's row with the change's whole rows and
+// cells written on it in est::apply's order; every other row is the
+// document's as it stands. A change that deletes lines or puts them in
+// another order moves every row below: its lines are the line store with
+// the change applied to it (the store alone).
+class LinesAfter {
+public:
+    LinesAfter(const est::Document &doc, const est::Change &c) : doc_(doc), size_(int(doc.lines.size())) {
+        if (!c.removedLines.empty() || !c.lineOrder.empty()) {
+            est::Document moved;
+            moved.lines = doc.lines;
+            moved.lineCount = doc.lineCount;
+            est::Change lines;
+            lines.removedLines = c.removedLines;
+            lines.lineOrder = c.lineOrder;
+            lines.lineRows = c.lineRows;
+            lines.lines = c.lines;
+            lines.lineCount = c.lineCount;
+            lines.lineGridRows = c.lineGridRows;
+            est::apply(moved, lines);
+            whole_ = std::move(moved.lines);
+            size_ = int(whole_->size());
+            count_ = std::min<int>(moved.lineCount, size_ - 1);
+            return;
+        }
+        for (const est::RowWrite &w : c.lineRows) {
+            if (w.row < 1) continue;
+            growTo(w.row + 1);
+            QStringList &r = row(w.row);
+            for (int col = 0; col < r.size(); ++col) r[col] = col < w.cells.size() ? w.cells[col] : QString();
+        }
+        for (const est::CellWrite &w : c.lines) {
+            if (w.row < 1 || w.col < 0 || w.col >= line::ColumnCount) continue;
+            growTo(w.row + 1);
+            QStringList &r = row(w.row);
+            if (w.col < r.size() && r.at(w.col) != w.text) r[w.col] = w.text;
+        }
+        if (c.lineGridRows) {
+            const int rows = std::max(0, *c.lineGridRows);
+            if (rows < size_) {
+                size_ = rows;
+                rows_.erase(rows_.lower_bound(rows), rows_.end());
+            } else {
+                growTo(rows);
+            }
+        }
+        count_ = std::min(c.lineCount.value_or(doc.lineCount), size_ - 1);
+    }
+
+    int count() const { return count_; }
+    // Row r (1..count) as the change leaves it, to be read and written.
+    QStringList &row(int r) {
+        if (whole_) return (*whole_)[size_t(r)];
+        auto it = rows_.find(r);
+        if (it == rows_.end()) {
+            QStringList cells = r < int(doc_.lines.size()) ? doc_.lines[size_t(r)] : QStringList(line::ColumnCount);
+            if (grown_ && cells.size() < line::ColumnCount) cells.resize(line::ColumnCount);
+            it = rows_.emplace(r, std::move(cells)).first;
+        }
+        return it->second;
+    }
+
+    // Runs `f` on the whole line store as the change leaves it: the rows the
+    // change writes lent to the document's store for that while, and given
+    // back (with the store's own size) as it returns or throws.
+    template <class F>
+    auto withLines(model::Rows &store, F f) {
+        if (whole_) return f(std::as_const(*whole_));
+        const size_t own = store.size();
+        if (own < size_t(size_)) store.resize(size_t(size_), QStringList(line::ColumnCount));
+        struct Lent {
+            model::Rows &store;
+            std::map<int, QStringList> &rows;
+            size_t own;
+            int lent;
+            void swap() {
+                for (auto &[r, cells] : rows)
+                    if (r < lent) std::swap(store[size_t(r)], cells);
+            }
+            ~Lent() {
+                swap();
+                store.resize(own);
+            }
+        } lent{store, rows_, own, size_};
+        lent.swap();
+        return f(std::as_const(store));
+    }
+
+private:
+    // The store grown to `rows` rows: every row short of the full width takes it.
+    void growTo(int rows) {
+        if (size_ >= rows) return;
+        size_ = rows;
+        grown_ = true;
+        for (auto &[r, cells] : rows_)
+            if (cells.size() < line::ColumnCount) cells.resize(line::ColumnCount);
+    }
+
+    const est::Document &doc_;
+    int size_ = 0;
+    int count_ = 0;
+    bool grown_ = false;
+    std::map<int, QStringList> rows_;  // the rows written, by row
+    std::optional<model::Rows> whole_; // the store, for a change that deletes or moves lines
+};
+
+} // namespace
 
 bool TForm1::refusesFigures(const est::Change &c) {
     // Only what a change writes can take a figure beyond bounds: a change
@@ -25,32 +140,60 @@ bool TForm1::refusesFigures(const est::Change &c) {
     if (c.lineRows.empty() && c.lines.empty() && c.items.empty() && !itemsMoved && c.settings.empty() &&
         c.header.empty())
         return false;
-    // The lines and work items as the change leaves them, on a copy.
-    est::Document after = doc;
-    est::apply(after, c);
-    std::vector<QStringList> &lines = after.lines;
-    std::vector<QStringList> &items = after.items;
-    const int count = std::min<int>(after.lineCount, int(lines.size()) - 1);
-    std::vector<char> written;
-    auto mark = [&](int row) {
-        if (row < 1) return;
-        if (row >= int(written.size())) written.resize(size_t(row + 1));
-        written[size_t(row)] = 1;
-    };
-    for (const est::RowWrite &w : c.lineRows) mark(w.row);
-    for (const est::CellWrite &w : c.lines) mark(w.row);
-    // A work item's painting rate reaches the pricing of its lines.
+    // The work items as the change leaves them (the pricing may write their
+    // defaults into them), and the header and the settings where it writes them.
+    const bool itemsWritten = c.changesItems();
+    const bool headerWritten = !c.header.empty() || !c.settings.empty();
+    est::Document rest;
+    rest.items = doc.items;
+    rest.itemCount = doc.itemCount;
+    if (itemsWritten || headerWritten) {
+        est::Change part;
+        if (itemsWritten) {
+            part.removedItems = c.removedItems;
+            part.itemOrder = c.itemOrder;
+            part.itemRows = c.itemRows;
+            part.items = c.items;
+            part.itemCount = c.itemCount;
+            part.itemGridRows = c.itemGridRows;
+            part.itemTitles = c.itemTitles;
+        }
+        if (headerWritten) {
+            rest.header = doc.header;
+            rest.settings = doc.settings;
+            part.header = c.header;
+            part.settings = c.settings;
+        }
+        est::apply(rest, part);
+    }
+    model::Rows &items = rest.items;
+    const est::Header &header = headerWritten ? rest.header : doc.header;
+    const est::Settings &docSettings = headerWritten ? rest.settings : doc.settings;
+
+    LinesAfter lines(doc, c);
+    const int count = lines.count();
+    // The rows written, in order; a work item's painting rate reaches the
+    // pricing of every line.
     const bool everyLine = itemsMoved || std::any_of(c.items.begin(), c.items.end(), [](const est::CellWrite &w) {
                                return w.col == WorkItem::PaintSubmit;
                            });
+    std::vector<int> written;
+    if (everyLine) {
+        for (int r = 1; r <= count; ++r) written.push_back(r);
+    } else {
+        for (const est::RowWrite &w : c.lineRows) written.push_back(w.row);
+        for (const est::CellWrite &w : c.lines) written.push_back(w.row);
+        std::sort(written.begin(), written.end());
+        written.erase(std::unique(written.begin(), written.end()), written.end());
+    }
 
     // Each line written, priced as the recalculation would price it.
     const pricing::Settings settings = pricingSettings();
     pricing::Step step(doc.header.stepA);
     const pricing::ItemRows itemRows{&items, tree_count};
-    for (int r = 1; r <= count; ++r) {
-        if (!everyLine && (r >= int(written.size()) || !written[size_t(r)])) continue;
-        QStringList cells = lines[size_t(r)];
+    for (int r : written) {
+        if (r < 1 || r > count) continue;
+        QStringList &cells = lines.row(r);
         const int bad = pricing::pricedBeyondBounds(cells, settings, step, itemRows, &pricingTexts);
         if (bad >= 0) {
             const QString no = cells.value(line::No).trimmed();
@@ -58,11 +201,12 @@ bool TForm1::refusesFigures(const est::Change &c) {
             ui::svc().showMessage(pricing::lineBeyondBoundsMessage(cells, no.isEmpty() ? r : no.toInt(), bad));
             return true;
         }
-        lines[size_t(r)] = std::move(cells);
     }
 
     // The totals of the sheet those lines build.
-    const QString total = sheetFiguresBeyondBounds(lines, count, items, after.header, after.settings);
+    const QString total = lines.withLines(doc.lines, [&](const model::Rows &all) {
+        return sheetFiguresBeyondBounds(all, count, items, header, docSettings);
+    });
     if (total.isEmpty()) return false;
     ui::svc().beep();
     ui::svc().showMessage(total);
@@ -133,10 +277,48 @@ bool TForm1::applyChange(const est::Change &c, const est::After &a, bool figures
     return true;
 }
 
+est::Applied TForm1::writeDocument(const est::Change &c, bool headerShown) {
+    // A write may run inside another's notice (a box shown runs its click).
+    struct Restore {
+        TForm1 &f;
+        const est::Change *change;
+        bool shown;
+        ~Restore() {
+            f.plainWrite = change;
+            f.plainWriteShown = shown;
+        }
+    } restore{*this, plainWrite, plainWriteShown};
+    plainWrite = &c;
+    plainWriteShown = headerShown;
+    return session.apply(c);
+}
+
+namespace {
+
+// A change written by writeDocument, shown: the grids whose rows it wrote,
+// its header fields and the copper factor.
+void showPlainWrite(TForm1 &f, const est::Notice &n) {
+    if (n.lines || n.lineRows || n.change->lineTitles) f.StringGrid1->rowsChanged();
+    if (n.items) f.StringGrid7->rowsChanged();
+    if (n.conditions) f.StringGrid8->rowsChanged();
+    if (!f.plainWriteShown) f.showHeader(n.header);
+    for (const est::SettingWrite &w : n.change->settings)
+        if (w.field == est::SettingField::Curitu) {
+            f.showCopperFactor();
+            break;
+        }
+}
+
+} // namespace
+
 // What the session applied, shown.
 void TForm1::showNotice(const est::Notice &n) {
     switch (n.step) {
     case est::Notice::Step::Apply: {
+        if (n.change && n.change == plainWrite) {
+            showPlainWrite(*this, n);
+            break;
+        }
         ui::StringGrid &g1 = *StringGrid1;
         g1.rowsChanged();
         if (n.lineRows) g1.setTopRow(std::max(1, lineTopBeforeChange));
@@ -163,8 +345,14 @@ void TForm1::showNotice(const est::Notice &n) {
         StringGrid1->rowsChanged();
         StringGrid7->rowsChanged();
         break;
-    case est::Notice::Step::Sheet:
     case est::Notice::Step::Load:
+        // The header came field by field as the file gives it, each shown as
+        // it was written; the stores come whole.
+        StringGrid1->rowsChanged();
+        StringGrid7->rowsChanged();
+        StringGrid8->rowsChanged();
+        break;
+    case est::Notice::Step::Sheet:
     case est::Notice::Step::Save: break;
     }
 }

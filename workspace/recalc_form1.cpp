@@ -60,8 +60,7 @@ void TForm1::Button51Click() {
     if (keypadCell && keypadCell->row >= 1 && keypadCell->row < int(doc.lines.size())) {
         est::Change cell;
         cell.lines.push_back(*keypadCell);
-        est::apply(doc, cell);
-        StringGrid1->rowsChanged();
+        writeDocument(cell);
     }
     pricingPass(*this);
 }

@@ -493,6 +493,62 @@ TEST(Register, AFigureBeyondFifteenDigitsIsRefusedWithTheFormOpen) {
     }
 }
 
+// A registration is checked on the estimate it leaves: the line it writes
+// priced, and the sheet of every line, the others as they stand. A line
+// within bounds whose sheet passes them is refused with the sheet's message
+// and writes nothing; lines within both register.
+TEST(Register, ALineIsCheckedWithTheSheetItLeaves) {
+    const struct {
+        const char *name;
+        const char *first, *second; // the prices of lines 1 and 2, one piece each
+        const char *again;          // then line 1 picked again with this quantity ("" not)
+        const char *told;           // how the refusal's message begins ("" registered)
+    } cases[] = {
+        {"both within", "100000000000000", "100000000000000", "", ""},
+        {"line 2 takes the sheet beyond", "400000000000000", "700000000000000", "", "見積書 "},
+        {"line 2 alone beyond", "100", "1234567890123456", "", "明細 2行目"},
+        {"line 1 summed takes the sheet beyond", "400000000000000", "400000000000000", "1", "見積書 "},
+        {"line 1 summed within", "100000000000000", "100000000000000", "2", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Estimate e;
+        const QStringList first = material("150", "器具", "A", "個", "1000");
+        const QStringList second = material("150", "器具", "B", "個", "1000");
+        // Picks `m`, types the quantity and the price as the user does and registers; true when the form closed.
+        auto registers = [&](const QStringList &m, const QString &qty, const QString &price) {
+            bool closed = false;
+            pick(e.app, m, [&](TForm2 &f) {
+                f.Edit9->click();
+                typeInto(f.Edit9, qty);
+                f.Edit11->click();
+                typeInto(f.Edit11, price);
+                f.Button14->click();
+                closed = !f.visible();
+                if (!closed) f.Button23->click();
+            });
+            return closed;
+        };
+        const bool refusesSecond = *c.told && !*c.again;
+        ASSERT_TRUE(registers(first, "1", c.first));
+        if (refusesSecond) e.app.script.answer(QString::fromUtf8(c.told));
+        ASSERT_EQ(registers(second, "1", c.second), !refusesSecond);
+        if (refusesSecond) {
+            EXPECT_EQ(Form1->st1count, 1);
+            EXPECT_EQ(line1(line::Name, 2), "");
+        } else {
+            ASSERT_EQ(Form1->st1count, 2);
+        }
+        if (!*c.again) continue;
+        const QStringList before = Form1->StringGrid1->rowCells(1);
+        if (*c.told) e.app.script.answer(QString::fromUtf8(c.told));
+        EXPECT_EQ(registers(first, c.again, c.first), !*c.told);
+        EXPECT_EQ(Form1->st1count, 2);
+        if (*c.told) EXPECT_EQ(Form1->StringGrid1->rowCells(1), before);
+        else EXPECT_EQ(line1(line::Qty, 1), QString::number(1 + QString::fromUtf8(c.again).toInt()));
+    }
+}
+
 // A work item's rate typed beyond 15 digits is refused as it is typed, with
 // the guard's message and a beep: the field keeps the text it had, and
 // nothing reaches the estimate. (A rate of 16 digits was taken in and saved.)

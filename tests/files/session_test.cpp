@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(Session, TheSheetOfAFileAloneHasTheWindowsTotals) {
     const QString path = kit::fixtures() + "files/windows.kas";
     kit::App app({.args = {path}});
@@ -40,4 +42,49 @@ TEST(Session, TheWindowsChangesAreTheSessions) {
     EXPECT_EQ(told.front(), est::Notice::Step::Apply);
     EXPECT_NE(std::find(told.begin(), told.end(), est::Notice::Step::Reprice), told.end());
     EXPECT_EQ(f.StringGrid1->cell(line::Qty, 1), "7");
+}
+
+// The window's own writes are the session's too: a header field and a
+// setting written by the window, and the estimate loaded from its file, each
+// reach a listener of the session, the load as the whole document.
+TEST(Session, TheWindowsLoadAndItsHeaderAndSettingsWritesAreTold) {
+    const QString path = kit::fixtures() + "files/windows.kas";
+    kit::App app({.args = {path}});
+    TForm1 &f = *Form1;
+    std::vector<est::Notice> told;
+    f.session.listen([&told](const est::Notice &n) {
+        told.push_back(n);
+        told.back().change = nullptr;
+        told.back().repriced = nullptr;
+        told.back().built = nullptr;
+    });
+    auto toldOf = [&](est::Notice::Step step) {
+        return std::count_if(told.begin(), told.end(), [step](const est::Notice &n) { return n.step == step; });
+    };
+
+    f.writeHeader({{est::HeaderField::project, QStringLiteral("第二工区")}});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].step, est::Notice::Step::Apply);
+    EXPECT_EQ(told[0].header, std::vector<est::HeaderField>{est::HeaderField::project});
+
+    told.clear();
+    f.writeSettings({{est::SettingField::roumutanka, 21000}});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].settings);
+    EXPECT_EQ(f.roumutanka, 21000);
+
+    told.clear();
+    f.Filename = path;
+    f.Button78Click();
+    EXPECT_EQ(toldOf(est::Notice::Step::Load), 1);
+    const auto load = std::find_if(told.begin(), told.end(),
+                                   [](const est::Notice &n) { return n.step == est::Notice::Step::Load; });
+    ASSERT_NE(load, told.end());
+    EXPECT_TRUE(load->lines && load->items);
+    // The file's header fields came before the lines, each told as written.
+    EXPECT_TRUE(std::any_of(told.begin(), load, [](const est::Notice &n) {
+        return n.step == est::Notice::Step::Apply &&
+               std::count(n.header.begin(), n.header.end(), est::HeaderField::project) == 1;
+    }));
+    EXPECT_EQ(f.find(QStringLiteral("Edit22"))->text(), f.doc.header.project);
 }
