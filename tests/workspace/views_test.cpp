@@ -480,6 +480,50 @@ TEST(WholeView, SortsAndTheCountFollowNoStep) {
     EXPECT_FALSE(f.Button2->enabled());
 }
 
+// The main window sorts the same lines over and over, in code order and back
+// from input order, with edits between: each sort must give what a plain sort
+// of the lines as they stand gives, for codes that sort in text order ("10"
+// before "9"), blank codes and lines equal in key and input number, whose
+// order the whole line decides (column 0 first: "10" before "9" again).
+TEST(WholeView, RepeatedSortsOfTrickyCodesMatchAPlainSort) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A"});
+    const QStringList codes = {"9", "10", "", " ", "09", "9", "10", "1", "", "9", "10", "9"};
+    std::vector<kit::Line> ls;
+    for (int i = 0; i < 24; ++i)
+        ls.push_back({.item = "1.A",
+                      .name = i % 3 ? "器具" : "盤",
+                      .input = i < 12 ? 7 : 30 - i, // the first twelve share one input number
+                      .price = QString::number(100 + (i * 37) % 11),
+                      .unit = i % 4 ? "ケ" : " m",
+                      .C = codes[i % 12]});
+    kit::lines(f, ls);
+    kit::current(f, "1.A", 1);
+    auto lines = [&] {
+        return std::vector<QStringList>(f.doc.lines.begin() + 1, f.doc.lines.begin() + 1 + f.st1count);
+    };
+    auto sortedAsPlain = [&](const char *what) {
+        SCOPED_TRACE(what);
+        const std::vector<QStringList> before = lines();
+        f.Button47Click();
+        EXPECT_EQ(lines(), plainSort(before));
+    };
+    sortedAsPlain("first");
+    sortedAsPlain("again, renumbered");
+    sortedAsPlain("once more");
+    f.Button48Click();
+    sortedAsPlain("back from input order");
+    f.StringGrid1->setCell(C, 3, "10"); // an edit of a key
+    sortedAsPlain("after a key edit");
+    f.StringGrid1->setCell(Price, 12, "999"); // an edit that moves a tied line
+    sortedAsPlain("after a price edit");
+    f.Button48Click();
+    f.StringGrid1->setCell(Unit, 2, "  ケ");
+    sortedAsPlain("input order, unit edited");
+    sortedAsPlain("the second blank");
+}
+
 TEST(WholeView, EmptyEstimateGivesEmptyGrids) {
     kit::App app;
     TForm1 &f = *Form1;
