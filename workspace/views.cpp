@@ -43,7 +43,7 @@ QString joinedKey(const QStringList &l, std::initializer_list<int> cols) {
 }
 
 // A cell of a row without a copy of its text, "" outside it.
-const QString &cellOf(const QStringList &r, int c) {
+[[gnu::always_inline]] inline const QString &cellOf(const QStringList &r, int c) {
     static const QString none;
     return c < r.size() ? r.at(c) : none;
 }
@@ -76,6 +76,14 @@ QString numberText(int n) {
     QChar *out = s.data();
     for (const char *p = buf; p < res.ptr; ++p) *out++ = QLatin1Char(*p);
     return s;
+}
+
+// Only blanks, or nothing: txt::isBlank, inline, as the passes over every
+// line test a cell or two of each.
+inline bool blank(const QString &s) {
+    for (QChar c : s)
+        if (c != u' ') return false;
+    return true;
 }
 
 // The text begins with a blank (as startsWith, without a call).
@@ -661,7 +669,7 @@ std::vector<int> linesWithoutItem(const Rows &rows, int count) {
         // The work item first: a line mostly has one, and the few texts of
         // the items are at hand where the numbers of column 0 are not.
         const QStringList &l = rows[size_t(r)];
-        if (txt::isBlank(cellOf(l, Item)) && holdsNumber(cellOf(l, No))) out.push_back(r);
+        if (blank(cellOf(l, Item)) && holdsNumber(cellOf(l, No))) out.push_back(r);
     }
     return out;
 }
@@ -692,7 +700,7 @@ void closeUpNumbers(const Rows &rows, const std::vector<int> &at, int n, est::Ch
 } // namespace
 
 est::Change countLines(const Rows &rows) {
-    auto empty = [](const QString &s) { return txt::isBlank(s) || s == QStringLiteral("無し"); };
+    auto empty = [](const QString &s) { return blank(s) || (s.size() == 2 && s.front() == u'無' && s.back() == u'し'); };
     est::Change c;
     const int last = int(rows.size()) - 1;
     // at[r]: the row whose line row r holds once the lines are closed up;
@@ -705,7 +713,7 @@ est::Change countLines(const Rows &rows) {
     for (int r = 1; r <= last; ++r) {
         const QStringList &l = rows[size_t(r)];
         if (empty(cellOf(l, No)) || empty(cellOf(l, Item))) {
-            numberedGone = numberedGone || !txt::isBlank(cellOf(l, No));
+            numberedGone = numberedGone || !blank(cellOf(l, No));
             emptied.push_back(r);
             continue;
         }
