@@ -2,6 +2,7 @@
 // sorts and the deletion of one line (the rules alone). Switching views
 // through the window, with the repricing, is timed by the workspace tests.
 #include "workspace/views.h"
+#include "model/document.h"
 #include "kit/model/builders.h"
 #include "kit/model/lines.h"
 
@@ -33,8 +34,18 @@ views::Rows bigEstimate(int count) {
 
 // The sorts compute a change, timed with its writing, as the views write it.
 void write(views::Rows &rows, const est::Change &c) { kit::write(&rows, nullptr, c); }
-void sortCodeOrder(views::Rows &rows, int count, views::CodeOrderMemory &memory) {
-    write(rows, views::codeOrder(rows, count, memory));
+void sortCodeOrder(views::Rows &rows, int count) { write(rows, views::codeOrder(rows, count)); }
+// As the main window sorts its document, with the memory it holds.
+void sortCodeOrder(est::Document &doc, views::CodeOrderMemory &memory) {
+    est::apply(doc, views::codeOrder(doc, doc.lineCount, memory));
+    memory.keep(doc, doc.lineCount);
+}
+est::Document documentOf(views::Rows rows, int count) {
+    est::Document doc;
+    doc.lines = std::move(rows);
+    doc.lineCount = count;
+    est::apply(doc, est::Change());
+    return doc;
 }
 void sortInputOrder(views::Rows &rows, int count) { write(rows, views::inputOrder(rows, count)); }
 
@@ -47,22 +58,15 @@ views::Rows ownCopy(const views::Rows &rows) {
     return out;
 }
 
-// The full sort of lines in input order, as when an estimate is opened: the
-// sort remembers the lines it sorted last, so another set of lines is sorted
-// in between, untimed, as are the copies and their release.
+// The full sort of lines in input order, as when an estimate is opened; the
+// copies and their release are not timed.
 void BM_CodeOrderSort10k(benchmark::State &state) {
     const views::Rows big = bigEstimate(10000);
-    const views::Rows other = bigEstimate(9999);
-    views::CodeOrderMemory memory; // as the main window holds it
     for (auto _ : state) {
         state.PauseTiming();
-        {
-            views::Rows o = ownCopy(other);
-            sortCodeOrder(o, 9999, memory);
-        }
         views::Rows rows = ownCopy(big);
         state.ResumeTiming();
-        sortCodeOrder(rows, 10000, memory);
+        sortCodeOrder(rows, 10000);
         benchmark::DoNotOptimize(rows);
         state.PauseTiming();
         rows = {};
@@ -71,16 +75,29 @@ void BM_CodeOrderSort10k(benchmark::State &state) {
 }
 BENCHMARK(BM_CodeOrderSort10k)->Unit(benchmark::kMillisecond);
 
+// The lines the last sort left, sorted again by the main window.
 void BM_CodeOrderSortSorted10k(benchmark::State &state) {
-    views::Rows rows = bigEstimate(10000);
+    est::Document doc = documentOf(bigEstimate(10000), 10000);
     views::CodeOrderMemory memory;
-    sortCodeOrder(rows, 10000, memory);
+    sortCodeOrder(doc, memory);
     for (auto _ : state) {
-        sortCodeOrder(rows, 10000, memory);
-        benchmark::DoNotOptimize(rows);
+        sortCodeOrder(doc, memory);
+        benchmark::DoNotOptimize(doc);
     }
 }
 BENCHMARK(BM_CodeOrderSortSorted10k)->Unit(benchmark::kMillisecond);
+
+// Sorted lines, unknown to the sort (the window's first sort of an estimate
+// saved in code order).
+void BM_CodeOrderSortInOrder10k(benchmark::State &state) {
+    views::Rows rows = bigEstimate(10000);
+    sortCodeOrder(rows, 10000);
+    for (auto _ : state) {
+        sortCodeOrder(rows, 10000);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_CodeOrderSortInOrder10k)->Unit(benchmark::kMillisecond);
 
 void BM_InputOrderSort10k(benchmark::State &state) {
     const views::Rows big = bigEstimate(10000);

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace ui {
@@ -938,6 +940,22 @@ int StringGrid::fitWidth(int col, int row) const {
     QFont f;
     const CellLook look = ownerLook(col, row, CellState::Normal, f);
     return look.text.isEmpty() ? 0 : QFontMetrics(f).horizontalAdvance(look.text) + 4;
+}
+
+int StringGrid::fitWidth(int col, const std::vector<int> &rows) const {
+    // The texts measured in this fit, by their characters and the look that
+    // sets their font (a fixed row takes the header's).
+    std::map<std::tuple<QString, bool, int, bool>, int> measured;
+    int widest = 0;
+    for (int row : rows) {
+        QFont f;
+        const CellLook look = ownerLook(col, row, CellState::Normal, f);
+        if (look.text.isEmpty()) continue;
+        auto [at, added] = measured.try_emplace({look.text, look.bold, look.pointSize, row < fixedRows_}, 0);
+        if (added) at->second = QFontMetrics(f).horizontalAdvance(look.text) + 4;
+        widest = std::max(widest, at->second);
+    }
+    return widest;
 }
 
 int StringGrid::fitWidth(const QString &text) const {

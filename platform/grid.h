@@ -111,6 +111,9 @@ public:
     // view shows in, also before the view is made (measuring makes none).
     int fitWidth(int col, int row) const;
     int fitWidth(const QString &text) const;
+    // The widest of cells (col, r) for the rows given, each as fitWidth(col, r)
+    // finds it: a text met again in the same look is measured once.
+    int fitWidth(int col, const std::vector<int> &rows) const;
 
     // --- geometry
     int colWidth(int col) const;

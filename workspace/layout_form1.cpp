@@ -302,13 +302,12 @@ int figureWidth(const ui::StringGrid *g, int col) {
         if (col < rows[r].size()) longest = std::max(longest, rows[r][col].size());
     // Texts one shorter may be painted wider (a bracketed figure); a few of
     // the longest are measured.
-    int measured = 0;
-    for (size_t r = 1; r < rows.size() && measured < 64 && longest > 0; ++r) {
+    std::vector<int> measured;
+    for (size_t r = 1; r < rows.size() && measured.size() < 64 && longest > 0; ++r) {
         if (col >= rows[r].size() || rows[r][col].size() < std::max<qsizetype>(1, longest - 1)) continue;
-        w = std::max(w, g->fitWidth(col, int(r)));
-        ++measured;
+        measured.push_back(int(r));
     }
-    return w;
+    return std::max(w, g->fitWidth(col, measured));
 }
 
 } // namespace

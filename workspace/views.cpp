@@ -3,15 +3,14 @@
 #include "platform/collation.h"
 #include "platform/formats.h"
 #include "platform/numbers.h"
+#include "model/document.h"
 #include "model/sheetrow.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <optional>
 #include <span>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,7 +43,7 @@ QString joinedKey(const QStringList &l, std::initializer_list<int> cols) {
 }
 
 // A cell of a row without a copy of its text, "" outside it.
-const QString &cellOf(const QStringList &r, int c) {
+[[gnu::always_inline]] inline const QString &cellOf(const QStringList &r, int c) {
     static const QString none;
     return c < r.size() ? r.at(c) : none;
 }
@@ -79,26 +78,12 @@ QString numberText(int n) {
     return s;
 }
 
-// Hints for a pass going down through the lines (row r now, up to row
-// `last`) that reads cells from..to and cell `extra` (-1: none) of each: ask
-// for those cells some rows ahead and for their texts a nearer row, whose
-// cells are on their way. A pass over many lines waits mostly on memory, as
-// each line's cells lie apart. They change nothing.
-void prefetchLine(const Rows &rows, int r, int last, int from, int to, int extra = -1) {
-    if (r + 4 <= last) {
-        const QStringList &l = rows[size_t(r + 4)];
-        const char *cells = reinterpret_cast<const char *>(l.constData());
-        const int end = std::min<int>(to + 1, int(l.size()));
-        for (int c = from; c < end; c += int(64 / sizeof(QString))) __builtin_prefetch(cells + c * sizeof(QString));
-        if (end > from) __builtin_prefetch(cells + end * sizeof(QString) - 1);
-        if (extra >= 0 && extra < l.size()) __builtin_prefetch(cells + extra * sizeof(QString));
-    }
-    if (r + 2 <= last) {
-        const QStringList &l = rows[size_t(r + 2)];
-        const int end = std::min<int>(to + 1, int(l.size()));
-        for (int c = from; c < end; ++c) __builtin_prefetch(l.at(c).constData());
-        if (extra >= 0 && extra < l.size()) __builtin_prefetch(l.at(extra).constData());
-    }
+// Only blanks, or nothing: txt::isBlank, inline, as the passes over every
+// line test a cell or two of each.
+inline bool blank(const QString &s) {
+    for (QChar c : s)
+        if (c != u' ') return false;
+    return true;
 }
 
 // The text begins with a blank (as startsWith, without a call).
@@ -210,9 +195,15 @@ int byAlnumPrefix(quint64 a, quint64 b) {
 // one rank decide nothing between them). 0: the texts must be collated
 // (marks that join or lengthen the character before them or repeat it, other
 // scripts, full-width forms, which collate like the ASCII they show, ...).
-class DecidingRanks {
-public:
-    DecidingRanks() {
+// The ASCII ranks and one character of each rank, in their order: taken
+// from the collator once, as alnumRanks.
+struct AsciiGroups {
+    std::array<quint8, 128> rank{};
+    std::vector<QChar> groups;
+};
+const AsciiGroups &asciiGroups() {
+    static const AsciiGroups made = [] {
+        auto collate = [](QChar a, QChar b) { return txt::collateText(QStringView(&a, 1), QStringView(&b, 1)); };
         std::vector<QChar> chars;
         for (char16_t c = 0x20; c < 0x7f; ++c) {
             // A character the collator would skip decides nothing.
@@ -222,13 +213,22 @@ public:
             chars.push_back(QChar(c));
         }
         std::stable_sort(chars.begin(), chars.end(), [&](QChar a, QChar b) { return collate(a, b) < 0; });
+        AsciiGroups g;
         for (size_t i = 0; i < chars.size(); ++i) {
-            if (i == 0 || collate(chars[i - 1], chars[i]) != 0) groups_.push_back(chars[i]);
-            ascii_[chars[i].unicode()] = quint8(2 * groups_.size());
+            if (i == 0 || collate(chars[i - 1], chars[i]) != 0) g.groups.push_back(chars[i]);
+            g.rank[chars[i].unicode()] = quint8(2 * g.groups.size());
         }
-    }
+        return g;
+    }();
+    return made;
+}
+
+class DecidingRanks {
+public:
+    DecidingRanks() : ascii_(asciiGroups().rank), groups_(asciiGroups().groups) {}
     quint8 operator()(char16_t c) {
         if (c < 0x80) return ascii_[c];
+        if (wide_.empty()) wide_ = wideTable();
         quint8 &known = wide_[c];
         if (known == kUnknown) known = placeAmongGroups(QChar(c));
         return known;
@@ -283,9 +283,9 @@ private:
         for (const Range &r : kRanges) std::fill(t.begin() + r.first, t.begin() + r.last + 1, kUnknown);
         return t;
     }
-    std::array<quint8, 128> ascii_{};
-    std::vector<QChar> groups_; // one character of each ASCII rank, in their order
-    std::vector<quint8> wide_ = wideTable();
+    const std::array<quint8, 128> &ascii_;
+    const std::vector<QChar> &groups_; // one character of each ASCII rank, in their order
+    std::vector<quint8> wide_;         // made at the first character beyond ASCII
 };
 
 // What the first character in which two texts differ tells of their order:
@@ -310,27 +310,37 @@ struct CodeOrderKeys {
     QStringView key(int i) const { return QStringView(text.constData() + start[i], start[i + 1] - start[i]); }
 };
 
-// What the sort writes into a line besides moving it, read with its key:
-// the number column 0 shows (shownNumber; -1 when the line has no column 0)
-// and whether its unit begins with a blank.
+// What the sort writes into a line besides moving it: the number column 0
+// shows (shownNumber; -1 when the line has no column 0) and whether its
+// unit begins with a blank; with its input number.
 struct Shown {
     int no;
     bool unitBlank;
     bool inputShown; // column 45 holds the decimal text of its input number (shownNumber)
 };
 
+// What line l shows and its input number.
+Shown shownOf(const QStringList &l, qint64 &input) {
+    const QString &in = cellOf(l, InputNo);
+    const qint64 digits = digitsValue(in);
+    input = digits >= 0 ? digits : inputNumberOr0(l);
+    // As shownNumber would tell: no leading zero, at most nine digits.
+    const bool inputShown = digits > 0 && in.size() <= 9 && in.front() != u'0';
+    const bool unitBlank = l.size() > Unit && beginsWithBlank(l.at(Unit));
+    return {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank, inputShown};
+}
+
 // The keys of rows 1..count and what each row shows, in one pass over the
-// rows (the pass waits on memory: each cell read here is read once).
+// rows: each cell is read once.
 CodeOrderKeys codeOrderKeys(const Rows &rows, int count, std::vector<Shown> &shown) {
     CodeOrderKeys k;
     k.text.resize(qsizetype(count) * 48); // grows where the keys are longer
     k.start.reserve(size_t(count) + 1);
-    k.input.reserve(static_cast<size_t>(count));
+    k.input.resize(static_cast<size_t>(count));
     shown.resize(static_cast<size_t>(count));
     qsizetype used = 0;
     QChar *out = k.text.data();
     for (int r = 1; r <= count; ++r) {
-        prefetchLine(rows, r, count, No, Kind, InputNo);
         const QStringList &l = rows[r];
         k.start.push_back(used);
         for (int c : kCodeOrderColumns) {
@@ -341,326 +351,181 @@ CodeOrderKeys codeOrderKeys(const Rows &rows, int count, std::vector<Shown> &sho
                 k.text.resize(std::max(2 * k.text.size(), used + n));
                 out = k.text.data();
             }
-            // Mostly a few characters: copied four at a time, without a call.
-            const QChar *from = s.constData();
-            QChar *to = out + used;
-            qsizetype j = 0;
-            for (; j + 4 <= n; j += 4) std::memcpy(to + j, from + j, 4 * sizeof(QChar));
-            for (; j < n; ++j) to[j] = from[j];
+            std::copy_n(s.constData(), n, out + used);
             used += n;
         }
-        const QString &input = cellOf(l, InputNo);
-        const qint64 digits = digitsValue(input);
-        k.input.push_back(digits >= 0 ? digits : inputNumberOr0(l));
-        // As shownNumber would tell: no leading zero, at most nine digits.
-        const bool inputShown = digits > 0 && input.size() <= 9 && input.front() != u'0';
-        const bool unitBlank = l.size() > Unit && beginsWithBlank(l.at(Unit));
-        shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank, inputShown};
+        shown[size_t(r - 1)] = shownOf(l, k.input[size_t(r - 1)]);
     }
     k.text.resize(used);
     k.start.push_back(used);
     return k;
 }
 
-
-// Positions in the sorted order of the last sort for the lines in `keys`
-// (for equal key and input number, the first of them), or nothing when a
-// line is new to it.
-// When every line of the last sort had an input number of its own, none far
-// above the count: the place in its order of each number (-1 for none).
-std::optional<std::vector<int>> placesOfLastSort(const CodeOrderKeys &lastSorted, int count) {
-    if (int(lastSorted.input.size()) != count || count < 1) return std::nullopt;
-    const qint64 bound = 4 * qint64(count) + 64;
-    for (qint64 v : lastSorted.input)
-        if (v < 0 || v > bound) return std::nullopt;
-    std::vector<int> placeOf(size_t(*std::max_element(lastSorted.input.begin(), lastSorted.input.end())) + 1, -1);
-    for (int i = 0; i < count; ++i) {
-        int &p = placeOf[size_t(lastSorted.input[size_t(i)])];
-        if (p >= 0) return std::nullopt;
-        p = i;
-    }
-    return placeOf;
-}
-
-std::optional<std::vector<int>> ranksFromLastSort(const CodeOrderKeys &lastSorted, const CodeOrderKeys &keys,
-                                                  int count) {
-    if (int(lastSorted.input.size()) != count) return std::nullopt;
-    std::vector<int> rank(size_t(count), -1);
-
-    // Mostly every line has an input number of its own, none far above the
-    // count: the place of a number is then read from a table, and the line
-    // found there is the only one that can match.
-    if (const std::optional<std::vector<int>> placeOf = placesOfLastSort(lastSorted, count)) {
-        for (int i = 0; i < count; ++i) {
-            const qint64 v = keys.input[size_t(i)];
-            const int p = v >= 0 && v < qint64(placeOf->size()) ? (*placeOf)[size_t(v)] : -1;
-            if (p < 0 || keys.key(i) != lastSorted.key(p)) return std::nullopt;
-            rank[size_t(i)] = p;
+// The order of two whole lines as that of their cells each followed by
+// U+001F, joined, compared by UTF-16 code units: the tie-break of lines equal
+// in key and input number. Compared cell by cell, without joining them.
+bool wholeLineBefore(const QStringList &a, const QStringList &b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype c = 0; c < n; ++c) {
+        const QString &x = a.at(c), &y = b.at(c);
+        if (x.size() == y.size() && x == y) continue;
+        const qsizetype m = std::min(x.size(), y.size());
+        const qsizetype i = firstDifference(QStringView(x).utf16(), QStringView(y).utf16(), m);
+        if (i < m) return x.at(i).unicode() < y.at(i).unicode();
+        // One cell begins the other: the shorter one's separator meets the
+        // longer one's next character. A separator in a cell (which no
+        // entry gives) is left to the joined texts.
+        const char16_t next = (x.size() < y.size() ? y : x).at(m).unicode();
+        if (next == 0x1f) {
+            auto whole = [](const QStringList &l) { return l.join(QChar(0x1f)) + QChar(0x1f); };
+            return QString::compare(whole(a), whole(b), Qt::CaseSensitive) < 0;
         }
-        return rank;
+        return x.size() < y.size() ? 0x1f < next : next < 0x1f;
     }
-
-    QHash<std::pair<QStringView, qint64>, int> rankOf;
-    rankOf.reserve(count);
-    for (int i = count - 1; i >= 0; --i) rankOf.insert({lastSorted.key(i), lastSorted.input[size_t(i)]}, i);
-    for (int i = 0; i < count; ++i) {
-        const auto it = rankOf.constFind({keys.key(i), keys.input[size_t(i)]});
-        if (it == rankOf.constEnd()) return std::nullopt;
-        rank[size_t(i)] = *it;
-    }
-    return rank;
-}
-
-// The lines of the last sort again, each with an input number of its own
-// (as the views give them, going back and forth between input order and
-// code order): the place of each line in the last sort's order, found by its
-// input number and checked against the key the last sort kept for it, read
-// straight from the rows without writing the keys out; with what each line
-// shows and its input number. Nothing when a line is not one of them.
-std::optional<std::vector<int>> placesFromRows(const CodeOrderKeys &lastSorted, const Rows &rows, int count,
-                                               std::vector<Shown> &shown, std::vector<qint64> &input) {
-    const std::optional<std::vector<int>> placeOf = placesOfLastSort(lastSorted, count);
-    if (!placeOf) return std::nullopt;
-    std::vector<int> place(static_cast<size_t>(count));
-    std::vector<bool> taken(static_cast<size_t>(count));
-    shown.resize(static_cast<size_t>(count));
-    input.resize(static_cast<size_t>(count));
-    for (int r = 1; r <= count; ++r) {
-        prefetchLine(rows, r, count, No, Kind, InputNo);
-        const QStringList &l = rows[size_t(r)];
-        const QString &in = cellOf(l, InputNo);
-        const qint64 digits = digitsValue(in);
-        const qint64 v = digits >= 0 ? digits : inputNumberOr0(l);
-        const int p = v >= 0 && v < qint64(placeOf->size()) ? (*placeOf)[size_t(v)] : -1;
-        if (p < 0 || taken[size_t(p)]) return std::nullopt;
-        const QStringView key = lastSorted.key(p);
-        qsizetype at = 0;
-        for (int c : kCodeOrderColumns) {
-            if (c >= l.size()) continue;
-            const QString &cell = l.at(c);
-            const qsizetype n = cell.size();
-            if (n > key.size() - at) return std::nullopt;
-            // Mostly a few characters: compared four at a time, without a call.
-            const QChar *a = cell.constData(), *b = key.data() + at;
-            qsizetype j = 0;
-            for (; j + 4 <= n; j += 4) {
-                quint64 x, y;
-                std::memcpy(&x, a + j, sizeof x);
-                std::memcpy(&y, b + j, sizeof y);
-                if (x != y) return std::nullopt;
-            }
-            for (; j < n; ++j)
-                if (a[j] != b[j]) return std::nullopt;
-            at += n;
-        }
-        if (at != key.size()) return std::nullopt;
-        taken[size_t(p)] = true;
-        place[size_t(r - 1)] = p;
-        input[size_t(r - 1)] = v;
-        const bool inputShown = digits > 0 && in.size() <= 9 && in.front() != u'0';
-        const bool unitBlank = l.size() > Unit && beginsWithBlank(l.at(Unit));
-        shown[size_t(r - 1)] = {l.size() > No ? shownNumber(l.at(No)) : -1, unitBlank, inputShown};
-    }
-    return place;
-}
-
-// True when no two lines have the same rank: the ranks alone then give the order.
-bool distinct(const std::vector<int> &rank) {
-    std::vector<bool> taken(rank.size());
-    for (int r : rank) {
-        if (taken[size_t(r)]) return false;
-        taken[size_t(r)] = true;
-    }
-    return true;
-}
-
-// Hands each row of `which` to `visit(row, r)`, which reads cells `cells`
-// of it; these are fetched ahead, as the rows lie anywhere in memory.
-template <typename Visit>
-void visitRows(const Rows &rows, const std::vector<int> &which, std::initializer_list<int> cells, Visit visit) {
-    for (size_t j = 0; j < which.size(); ++j) {
-        if (j + 4 < which.size()) {
-            const QStringList &l = rows[size_t(which[j + 4])];
-            for (int c : cells)
-                if (c < l.size()) __builtin_prefetch(l.constData() + c);
-        }
-        if (j + 2 < which.size()) {
-            const QStringList &l = rows[size_t(which[j + 2])];
-            for (int c : cells)
-                if (c < l.size()) __builtin_prefetch(l.at(c).constData());
-        }
-        visit(rows[size_t(which[j])], j);
-    }
+    return a.size() < b.size();
 }
 
 // A line as the sort moves it: what orders it cheaply, and its key, side by
 // side, so that the merges read memory in order.
 struct SortItem {
-    quint64 order; // the rank from the last sort, or the letters and digits the key begins with
+    quint64 order; // the letters and digits the key begins with
     const QChar *key;
     int size; // of the key
     int line;
 };
 
-// A stable merge of the runs [a, mid) and [mid, end) into `out`. The keys
-// of a run lie anywhere in memory once the runs are merged runs: those a few
-// items ahead in each run are asked for while the merge compares.
+// A stable merge of the runs [a, mid) and [mid, end) into `out`.
 template <typename Less>
 void mergeRuns(const SortItem *a, const SortItem *mid, const SortItem *end, SortItem *out, Less less) {
-    constexpr int ahead = 8;
-    // A key takes about two cache lines; its first difference from another lies mostly in the second.
-    auto fetch = [](const SortItem &i) {
-        __builtin_prefetch(i.key);
-        __builtin_prefetch(reinterpret_cast<const char *>(i.key) + 64);
-    };
     const SortItem *b = mid;
-    for (int i = 0; i < ahead; ++i) {
-        if (a + i < mid) fetch(a[i]);
-        if (b + i < end) fetch(b[i]);
-    }
     while (a < mid && b < end) {
-        if (less(*b, *a)) {
-            *out++ = *b++;
-            if (b + ahead < end) fetch(b[ahead]);
-        } else {
-            *out++ = *a++;
-            if (a + ahead < mid) fetch(a[ahead]);
-        }
+        if (less(*b, *a)) *out++ = *b++;
+        else *out++ = *a++;
     }
     out = std::copy(a, mid, out);
     std::copy(b, end, out);
 }
 
-} // namespace
-
-// The keys of the last code-order sort, in their sorted order, and the
-// deciding ranks of the characters met so far.
-struct CodeOrderMemory::Held {
-    CodeOrderKeys lastSorted;
-    std::optional<DecidingRanks> deciding;
-};
-
-CodeOrderMemory::CodeOrderMemory() = default;
-CodeOrderMemory::~CodeOrderMemory() = default;
-void CodeOrderMemory::clear() { held_.reset(); }
-
-est::Change codeOrder(const Rows &rows, int count) {
-    CodeOrderMemory once;
-    return codeOrder(rows, count, once);
-}
-
-est::Change codeOrder(const Rows &rows, int count, CodeOrderMemory &memory) {
-    if (!memory.held_) memory.held_ = std::make_unique<CodeOrderMemory::Held>();
-    CodeOrderKeys &lastSorted = memory.held_->lastSorted;
-    count = std::min<int>(count, int(rows.size()) - 1);
-    est::Change sorted;
-    if (count < 1) return sorted;
-    std::vector<Shown> shown;
-    std::vector<qint64> input; // of each line
-    // idx[p]: the line that goes to place p.
-    std::vector<int> idx(static_cast<size_t>(count));
-    if (const std::optional<std::vector<int>> places = placesFromRows(lastSorted, rows, count, shown, input)) {
-        // The lines of the last sort, each met once: each goes back to its place.
-        for (int i = 0; i < count; ++i) idx[size_t((*places)[size_t(i)])] = i;
-    } else {
-        const Ranks &rank = alnumRanks();
-        const CodeOrderKeys keys = codeOrderKeys(rows, count, shown);
-        input = keys.input;
-        std::vector<QString> whole(static_cast<size_t>(count));
-        auto wholeOf = [&](int i) -> const QString & {
-            if (whole[size_t(i)].isNull()) whole[size_t(i)] = rows[size_t(i) + 1].join(QChar(0x1f)) + QChar(0x1f);
-            return whole[size_t(i)];
-        };
-        auto byWhole = [&](int a, int b) { return QString::compare(wholeOf(a), wholeOf(b), Qt::CaseSensitive) < 0; };
-
-        std::iota(idx.begin(), idx.end(), 0);
-        auto inLastOrder = [&] {
-            if (keys.input != lastSorted.input || keys.start != lastSorted.start || keys.text != lastSorted.text)
-                return false;
-            for (int i = 1; i < count; ++i)
-                if (keys.input[size_t(i)] == keys.input[size_t(i) - 1] && keys.key(i) == keys.key(i - 1) &&
-                    byWhole(i, i - 1))
-                    return false;
-            return true;
-        };
-        if (inLastOrder()) {
-            // The lines stand as the last sort left them.
-        } else {
-            const std::optional<std::vector<int>> ranks = ranksFromLastSort(lastSorted, keys, count);
-            if (ranks && distinct(*ranks)) {
-                // The lines of the last sort, each met once: each goes back to its
-                // place, and the keys in their order are those of the last sort.
-                for (int i = 0; i < count; ++i) idx[size_t((*ranks)[size_t(i)])] = i;
-            } else {
-                std::vector<SortItem> items(static_cast<size_t>(count));
-                if (ranks) {
-                    // Equal ranks hold equal keys and input numbers: the whole line decides.
-                    for (int i = 0; i < count; ++i) items[size_t(i)] = {quint64((*ranks)[size_t(i)]), nullptr, 0, i};
-                    std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
-                        if (a.order != b.order) return a.order < b.order;
-                        return byWhole(a.line, b.line);
-                    });
-                } else {
-                    // A stable merge sort of the runs already in order: mostly the
-                    // lines are in code order or nearly so, and a run costs one
-                    // comparison a line. Compared directly, the locale order stops at
-                    // the first difference, where a sort key would collate every
-                    // character first.
-                    for (int i = 0; i < count; ++i) {
-                        const QStringView k = keys.key(i);
-                        items[size_t(i)] = {alnumPrefix(k, rank), k.data(), int(k.size()), i};
-                    }
-                    std::optional<DecidingRanks> &made = memory.held_->deciding;
-                    if (!made) made.emplace();
-                    DecidingRanks &deciding = *made;
-                    auto less = [&](const SortItem &a, const SortItem &b) {
-                        if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
-                        const QStringView ka(a.key, a.size), kb(b.key, b.size);
-                        const int first = byFirstDifference(ka, kb, deciding);
-                        if (first == -1 || first == 1) return first < 0;
-                        if (first == 0)
-                            if (int c = txt::compareText(ka, kb)) return c < 0;
-                        if (keys.input[size_t(a.line)] != keys.input[size_t(b.line)])
-                            return keys.input[size_t(a.line)] < keys.input[size_t(b.line)];
-                        return byWhole(a.line, b.line);
-                    };
-                    std::vector<int> bounds{0};
-                    for (int i = 1; i < count; ++i)
-                        if (less(items[size_t(i)], items[size_t(i) - 1])) bounds.push_back(i);
-                    bounds.push_back(count);
-                    std::vector<SortItem> merged(bounds.size() > 2 ? size_t(count) : 0);
-                    while (bounds.size() > 2) {
-                        std::vector<int> next{0};
-                        for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
-                            const int lo = bounds[k], mid = bounds[k + 1],
-                                      hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
-                            mergeRuns(items.data() + lo, items.data() + mid, items.data() + hi, merged.data() + lo,
-                                      less);
-                            next.push_back(hi);
-                        }
-                        items.swap(merged);
-                        bounds.swap(next);
-                    }
-                }
-                for (int i = 0; i < count; ++i) idx[size_t(i)] = items[size_t(i)].line;
-
-                CodeOrderKeys inOrder;
-                inOrder.text.resize(keys.text.size());
-                inOrder.start.reserve(keys.start.size());
-                inOrder.input.reserve(keys.input.size());
-                QChar *out = inOrder.text.data();
-                for (int i : idx) {
-                    inOrder.start.push_back(out - inOrder.text.constData());
-                    const QStringView k = keys.key(i);
-                    out = std::copy_n(k.data(), k.size(), out);
-                    inOrder.input.push_back(keys.input[size_t(i)]);
-                }
-                inOrder.start.push_back(inOrder.text.size());
-                lastSorted = std::move(inOrder);
-            }
+// The code order of rows 1..count: idx[p] the line (0-based) that goes to
+// place p; with what each line shows, its input number, and for each place
+// whether its line ties with the one before (the same key and input number).
+void sortByCode(const Rows &rows, int count, std::vector<int> &idx, std::vector<Shown> &shown,
+                std::vector<qint64> &input, std::vector<bool> &tied) {
+    const Ranks &rank = alnumRanks();
+    const CodeOrderKeys keys = codeOrderKeys(rows, count, shown);
+    input = keys.input;
+    std::vector<SortItem> items(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const QStringView k = keys.key(i);
+        items[size_t(i)] = {alnumPrefix(k, rank), k.data(), int(k.size()), i};
+    }
+    DecidingRanks deciding;
+    auto less = [&](const SortItem &a, const SortItem &b) {
+        if (int c = byAlnumPrefix(a.order, b.order)) return c < 0;
+        const QStringView ka(a.key, a.size), kb(b.key, b.size);
+        const int first = byFirstDifference(ka, kb, deciding);
+        if (first == -1 || first == 1) return first < 0;
+        if (first == 0)
+            if (int c = txt::compareText(ka, kb)) return c < 0;
+        if (keys.input[size_t(a.line)] != keys.input[size_t(b.line)])
+            return keys.input[size_t(a.line)] < keys.input[size_t(b.line)];
+        return wholeLineBefore(rows[size_t(a.line) + 1], rows[size_t(b.line) + 1]);
+    };
+    // A stable merge sort of the runs already in order: mostly the lines are
+    // in code order or nearly so, and a run costs one comparison a line.
+    // Compared directly, the locale order stops at the first difference,
+    // where a sort key would collate every character first.
+    std::vector<int> bounds{0};
+    for (int i = 1; i < count; ++i)
+        if (less(items[size_t(i)], items[size_t(i) - 1])) bounds.push_back(i);
+    bounds.push_back(count);
+    std::vector<SortItem> merged(bounds.size() > 2 ? size_t(count) : 0);
+    while (bounds.size() > 2) {
+        std::vector<int> next{0};
+        for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+            const int lo = bounds[k], mid = bounds[k + 1], hi = k + 2 < bounds.size() ? bounds[k + 2] : mid;
+            mergeRuns(items.data() + lo, items.data() + mid, items.data() + hi, merged.data() + lo, less);
+            next.push_back(hi);
+        }
+        items.swap(merged);
+        bounds.swap(next);
+    }
+    idx.resize(static_cast<size_t>(count));
+    tied.assign(static_cast<size_t>(count), false);
+    for (int p = 0; p < count; ++p) {
+        idx[size_t(p)] = items[size_t(p)].line;
+        if (p > 0) {
+            const int a = idx[size_t(p) - 1], b = idx[size_t(p)];
+            tied[size_t(p)] = keys.input[size_t(a)] == keys.input[size_t(b)] && keys.key(a) == keys.key(b);
         }
     }
+}
 
+} // namespace
+
+// The lines as the last sort left them, by their revisions, and which of
+// them tie with the line before; what the sort found, until its change is
+// written.
+struct CodeOrderMemory::Held {
+    std::vector<uint64_t> revisions; // of the lines by place, once kept
+    std::vector<bool> tied;          // by place
+    int pendingCount = -1;           // the count of the sort not yet kept, -1: none
+};
+
+CodeOrderMemory::CodeOrderMemory() : held_(std::make_unique<Held>()) {}
+CodeOrderMemory::~CodeOrderMemory() = default;
+void CodeOrderMemory::clear() { *held_ = Held(); }
+
+void CodeOrderMemory::keep(const est::Document &doc, int count) {
+    Held &h = *held_;
+    const bool sorted = h.pendingCount >= 1 && h.pendingCount == count && int(h.tied.size()) == count &&
+                        doc.lineRevisions.size() == doc.lines.size() && count < int(doc.lines.size());
+    h.pendingCount = -1;
+    if (!sorted) {
+        clear();
+        return;
+    }
+    h.revisions.assign(doc.lineRevisions.begin() + 1, doc.lineRevisions.begin() + 1 + count);
+}
+
+namespace {
+
+// The places of the last sort for rows 1..count, when these hold the lines
+// it left, each once, by their revisions (a line written since has another),
+// and the lines that tie still stand in the order of their whole lines.
+bool placesFromMemory(const CodeOrderMemory::Held &h, const est::Document &doc, int count, std::vector<int> &idx) {
+    if (int(h.revisions.size()) != count || doc.lineRevisions.size() != doc.lines.size() ||
+        count >= int(doc.lines.size()))
+        return false;
+    idx.assign(size_t(count), -1);
+    std::vector<std::pair<uint64_t, int>> byRevision; // (revision, place), made at the first line out of its place
+    for (int r = 1; r <= count; ++r) {
+        const uint64_t rev = doc.lineRevisions[size_t(r)];
+        int p = r - 1;
+        if (h.revisions[size_t(p)] != rev) {
+            if (byRevision.empty()) {
+                byRevision.resize(size_t(count));
+                for (int q = 0; q < count; ++q) byRevision[size_t(q)] = {h.revisions[size_t(q)], q};
+                std::sort(byRevision.begin(), byRevision.end());
+            }
+            const auto it = std::lower_bound(byRevision.begin(), byRevision.end(), std::pair<uint64_t, int>(rev, 0));
+            if (it == byRevision.end() || it->first != rev) return false;
+            p = it->second;
+        }
+        if (idx[size_t(p)] >= 0) return false;
+        idx[size_t(p)] = r - 1;
+    }
+    for (int p = 1; p < count; ++p)
+        if (h.tied[size_t(p)] &&
+            wholeLineBefore(doc.lines[size_t(idx[size_t(p)]) + 1], doc.lines[size_t(idx[size_t(p) - 1]) + 1]))
+            return false;
+    return true;
+}
+
+// The change that puts the lines in the order idx and writes what the sort writes.
+est::Change orderChange(const Rows &rows, int count, const std::vector<int> &idx, const std::vector<Shown> &shown,
+                        const std::vector<qint64> &input) {
+    est::Change sorted;
     bool moved = false;
     for (int p = 0; p < count && !moved; ++p) moved = idx[size_t(p)] != p;
     if (moved) {
@@ -668,14 +533,11 @@ est::Change codeOrder(const Rows &rows, int count, CodeOrderMemory &memory) {
         for (int p = 0; p < count; ++p) sorted.lineOrder[size_t(p)] = idx[size_t(p)] + 1;
     }
     // Column 0 is renumbered and a unit's leading blank goes only where the
-    // line shows otherwise: an unchanged line keeps its storage, and is not read again.
-    std::vector<int> change, from; // the rows p + 1 written, and the row each stands in now
+    // line shows otherwise: an unchanged line keeps its storage.
+    std::vector<int> change; // the rows p + 1 written
     for (int p = 0; p < count; ++p) {
         const Shown &s = shown[size_t(idx[size_t(p)])];
-        if ((s.no >= 0 && s.no != p + 1) || s.unitBlank) {
-            change.push_back(p + 1);
-            from.push_back(idx[size_t(p)] + 1);
-        }
+        if ((s.no >= 0 && s.no != p + 1) || s.unitBlank) change.push_back(p + 1);
     }
     // The number a line gets is mostly the input number of another line,
     // whose column 45 shows it: that text is shared rather than written again.
@@ -688,17 +550,63 @@ est::Change codeOrder(const Rows &rows, int count, CodeOrderMemory &memory) {
             if (shown[size_t(i)].inputShown && v <= count) rowOfInput[size_t(v)] = p + 1;
         }
     }
-    sorted.lines.reserve(change.size());
-    visitRows(rows, from, {No, Unit}, [&](const QStringList &l, size_t j) {
-        const int r = change[j];
+    for (int r : change) {
+        const QStringList &l = rows[size_t(idx[size_t(r - 1)]) + 1];
         const Shown &s = shown[size_t(idx[size_t(r - 1)])];
         if (s.no >= 0 && s.no != r) {
             const int shownIn = rowOfInput[size_t(r)];
             sorted.line(No, r, shownIn > 0 ? rows[size_t(idx[size_t(shownIn - 1)]) + 1].at(InputNo) : numberText(r));
         }
         if (s.unitBlank) sorted.line(Unit, r, l.at(Unit).mid(1));
-    });
+    }
     return sorted;
+}
+
+} // namespace
+
+est::Change codeOrder(const Rows &rows, int count) {
+    count = std::min<int>(count, int(rows.size()) - 1);
+    if (count < 1) return {};
+    std::vector<int> idx;
+    std::vector<Shown> shown;
+    std::vector<qint64> input;
+    std::vector<bool> tied;
+    sortByCode(rows, count, idx, shown, input, tied);
+    return orderChange(rows, count, idx, shown, input);
+}
+
+est::Change codeOrder(const est::Document &doc, int count, CodeOrderMemory &memory) {
+    const Rows &rows = doc.lines;
+    count = std::min<int>(count, int(rows.size()) - 1);
+    CodeOrderMemory::Held &h = *memory.held_;
+    if (count < 1) {
+        memory.clear();
+        return {};
+    }
+    std::vector<int> idx;
+    std::vector<Shown> shown(static_cast<size_t>(count));
+    std::vector<qint64> input(static_cast<size_t>(count));
+    if (placesFromMemory(h, doc, count, idx)) {
+        // The lines the last sort left, each back in its place; what the
+        // sort writes is read from them: the input numbers only where a
+        // number of column 0 is to be written (mostly none is).
+        bool renumbered = false;
+        for (int p = 0; p < count; ++p) {
+            const QStringList &l = rows[size_t(idx[size_t(p)]) + 1];
+            Shown &s = shown[size_t(idx[size_t(p)])];
+            s.no = l.size() > No ? shownNumber(l.at(No)) : -1;
+            s.unitBlank = l.size() > Unit && beginsWithBlank(l.at(Unit));
+            renumbered = renumbered || (s.no >= 0 && s.no != p + 1);
+        }
+        if (renumbered)
+            for (int r = 1; r <= count; ++r) shown[size_t(r - 1)] = shownOf(rows[size_t(r)], input[size_t(r - 1)]);
+        // Tied places stay tied: the keys and input numbers are those met.
+    } else {
+        memory.clear();
+        sortByCode(rows, count, idx, shown, input, h.tied);
+    }
+    h.pendingCount = count;
+    return orderChange(rows, count, idx, shown, input);
 }
 
 est::Change inputOrder(const Rows &rows, int count) {
@@ -713,7 +621,6 @@ est::Change inputOrder(const Rows &rows, int count) {
     k.reserve(static_cast<size_t>(count));
     std::vector<int> shown(size_t(count) + 1, -1); // shownNumber of column 45 by row before the sort, -1: no such cell
     for (int r = 1; r <= count; ++r) {
-        prefetchLine(rows, r, count, InputNo, InputNo);
         const QStringList &l = rows[size_t(r)];
         k.push_back({inputNumber(l), r}); // may throw
         if (l.size() > InputNo) shown[size_t(r)] = shownNumber(l.at(InputNo));
@@ -759,11 +666,10 @@ std::vector<int> linesWithoutItem(const Rows &rows, int count) {
     std::vector<int> out;
     count = std::min<int>(count, int(rows.size()) - 1);
     for (int r = 1; r <= count; ++r) {
-        prefetchLine(rows, r, count, No, Item);
         // The work item first: a line mostly has one, and the few texts of
         // the items are at hand where the numbers of column 0 are not.
         const QStringList &l = rows[size_t(r)];
-        if (txt::isBlank(cellOf(l, Item)) && holdsNumber(cellOf(l, No))) out.push_back(r);
+        if (blank(cellOf(l, Item)) && holdsNumber(cellOf(l, No))) out.push_back(r);
     }
     return out;
 }
@@ -794,7 +700,7 @@ void closeUpNumbers(const Rows &rows, const std::vector<int> &at, int n, est::Ch
 } // namespace
 
 est::Change countLines(const Rows &rows) {
-    auto empty = [](const QString &s) { return txt::isBlank(s) || s == QStringLiteral("無し"); };
+    auto empty = [](const QString &s) { return blank(s) || (s.size() == 2 && s.front() == u'無' && s.back() == u'し'); };
     est::Change c;
     const int last = int(rows.size()) - 1;
     // at[r]: the row whose line row r holds once the lines are closed up;
@@ -805,10 +711,9 @@ est::Change countLines(const Rows &rows) {
     int n = 0;
     bool numberedGone = false;
     for (int r = 1; r <= last; ++r) {
-        prefetchLine(rows, r, last, No, Item);
         const QStringList &l = rows[size_t(r)];
         if (empty(cellOf(l, No)) || empty(cellOf(l, Item))) {
-            numberedGone = numberedGone || !txt::isBlank(cellOf(l, No));
+            numberedGone = numberedGone || !blank(cellOf(l, No));
             emptied.push_back(r);
             continue;
         }

@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace est {
+struct Document;
+}
+
 namespace views {
 
 using Rows = std::vector<QStringList>;
@@ -34,13 +38,13 @@ qint64 inputNumber(const QStringList &line);
 // they stand in it), renumbers column 0 1..count and takes the leading blank
 // off a unit (column 11) that begins with one; it sets nothing else.
 est::Change codeOrder(const Rows &rows, int count);
-// What one code-order sort leaves for the next: the keys of the lines in
-// their sorted order and the collation ranks of the characters met. The views
-// sort the same lines again and again, back and forth between input order and
-// code order, so the order of lines whose key and input number were met last
-// time is known: only lines equal in both need comparing again. Held by the
-// one who sorts the same lines again (the main window); cleared, the next
-// sort reads every line.
+// What one code-order sort of the document's lines leaves for the next: the
+// lines in the order it left them, known by their revisions
+// (est::lineRevision), and which of them tie with the line before. The views
+// sort the same lines again and again, back and forth between input order
+// and code order: lines none of which was written since go back to their
+// places without their keys being read again. Held by the one who sorts the
+// same lines again (the main window).
 class CodeOrderMemory {
 public:
     CodeOrderMemory();
@@ -48,15 +52,20 @@ public:
     CodeOrderMemory(const CodeOrderMemory &) = delete;
     CodeOrderMemory &operator=(const CodeOrderMemory &) = delete;
     void clear();
+    // Once the change of a sort through this memory is written into `doc`:
+    // the lines 1..count as it left them. Not called, the next sort reads
+    // every line again.
+    void keep(const est::Document &doc, int count);
+
+    struct Held;
 
 private:
-    struct Held;
     std::unique_ptr<Held> held_;
-    friend est::Change codeOrder(const Rows &rows, int count, CodeOrderMemory &memory);
+    friend est::Change codeOrder(const est::Document &doc, int count, CodeOrderMemory &memory);
 };
-// The same sort, with what the last sort through `memory` left; the memory
-// takes what this sort leaves, for the lines as the change leaves them.
-est::Change codeOrder(const Rows &rows, int count, CodeOrderMemory &memory);
+// The same sort of the document's lines 1..count, with what the last sort
+// through `memory` left.
+est::Change codeOrder(const est::Document &doc, int count, CodeOrderMemory &memory);
 
 // The input-order sort of rows 1..count, as a change: ascending by input
 // number (stable), then column 45 renumbered 1..count. A column 45 that is no

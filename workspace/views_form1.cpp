@@ -166,9 +166,10 @@ void TForm1::Button11Click() {
 // refreshes no view.
 void TForm1::Button47Click() {
     if (!codeOrderMemory) codeOrderMemory = std::make_shared<views::CodeOrderMemory>();
-    est::Change sorted = views::codeOrder(doc.lines, st1count, *codeOrderMemory);
+    est::Change sorted = views::codeOrder(doc, st1count, *codeOrderMemory);
     sorted.writesFigures = false;
-    applyChange(sorted, est::After::nothing());
+    if (applyChange(sorted, est::After::nothing())) codeOrderMemory->keep(doc, st1count);
+    else codeOrderMemory->clear();
 }
 
 void TForm1::Button48Click() {

@@ -542,6 +542,32 @@ TEST_F(Grid, TextsMeasureAlikeBeforeAndAfterTheViewIsMade) {
     EXPECT_EQ(widths(inherited), inheritedBefore);
 }
 
+// The width a column's cells need, found over many rows at once, is the
+// widest of the rows' widths one by one: texts met again, in the same look
+// or another (bold, a size of its own, the header's font), are told apart.
+TEST_F(Grid, WidestOfManyCellsAsEachMeasured) {
+    form->show();
+    ui::StringGrid *g = form->make<ui::StringGrid>("Many", "Form", 5, 5, 400, 300, "", "cols=2,rows=12,fixed=1");
+    // Bold rows 1, 5, 9; rows 2, 5, 8, 11 in 15 points.
+    g->onDrawCell = [](int c, int r, ui::CellState, ui::CellLook &look) {
+        look.bold = r % 4 == 1;
+        look.pointSize = r % 3 == 2 ? 15 : 0;
+        if (c == 1 && r == 7) look.text = "(" + look.text + ")"; // a look that writes its own text
+    };
+    const QStringList texts = {"単価", "1,234", "1,234", "WWWWWWWWWW", "", "1,234", "99,999", "1,111", "8",
+                               "WWWWWWWWWW", "1,234", "WWW"};
+    for (int r = 0; r < 12; ++r) g->setCell(1, r, texts[r]);
+    for (const std::vector<int> &rows : {std::vector<int>{}, std::vector<int>{4}, std::vector<int>{0, 1, 2, 3},
+                                         std::vector<int>{1, 2, 5, 10, 2}, std::vector<int>{3, 6, 9, 7}, std::vector<int>{10, 2, 5, 1},
+                                         std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}) {
+        int widest = 0;
+        for (int r : rows) widest = std::max(widest, g->fitWidth(1, r));
+        EXPECT_EQ(g->fitWidth(1, rows), widest) << rows.size();
+        EXPECT_EQ(g->fitWidth(0, rows), 0);
+    }
+    EXPECT_GT(g->fitWidth(1, std::vector<int>{2}), g->fitWidth(1, std::vector<int>{10})); // 15 points
+}
+
 // Columns wider than the grid scroll sideways within it; the kept leading
 // columns stay at the left end, painted and answering the mouse there, and a
 // cell made current comes out from under them.

@@ -60,9 +60,7 @@ std::vector<QStringList> sortedLines(const views::Rows &rows) {
 // rows as the document's writer writes it.
 namespace inPlace {
 void write(views::Rows &rows, const est::Change &c) { kit::write(&rows, nullptr, c); }
-void sortCodeOrder(views::Rows &rows, int count, views::CodeOrderMemory &memory) {
-    write(rows, views::codeOrder(rows, count, memory));
-}
+void sortCodeOrder(views::Rows &rows, int count) { write(rows, views::codeOrder(rows, count)); }
 void sortInputOrder(views::Rows &rows, int count) { write(rows, views::inputOrder(rows, count)); }
 int countLines(views::Rows &rows) {
     const est::Change c = views::countLines(rows);
@@ -71,13 +69,50 @@ int countLines(views::Rows &rows) {
 }
 } // namespace inPlace
 
+// The lines as the main window holds them: a document, whose every write
+// renews the revisions of the rows written, sorted with a memory of the last
+// sort that the window keeps once the change is written.
+struct Held {
+    est::Document doc;
+    views::CodeOrderMemory memory;
+    explicit Held(const std::vector<QStringList> &lines) {
+        doc.lines = rowsOf(lines);
+        doc.lineCount = int(lines.size());
+        est::apply(doc, est::Change());
+    }
+    void codeOrder() {
+        est::apply(doc, views::codeOrder(doc, doc.lineCount, memory));
+        memory.keep(doc, doc.lineCount);
+    }
+    void inputOrder() { est::apply(doc, views::inputOrder(doc.lines, doc.lineCount)); }
+    void set(int col, int row, const QString &text) {
+        est::Change c;
+        c.line(col, row, text);
+        est::apply(doc, c);
+    }
+    // Lines 1..count put in another order: row r takes the line of row order[r - 1].
+    void reorder(const std::vector<int> &order) {
+        est::Change c;
+        c.lineOrder = order;
+        est::apply(doc, c);
+    }
+    void shuffle(std::mt19937 &rnd) {
+        std::vector<int> order(size_t(doc.lineCount));
+        std::iota(order.begin(), order.end(), 1);
+        std::shuffle(order.begin(), order.end(), rnd);
+        reorder(order);
+    }
+    std::vector<QStringList> lines() const {
+        return std::vector<QStringList>(doc.lines.begin() + 1, doc.lines.begin() + 1 + doc.lineCount);
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Rules
 
 TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
-    views::CodeOrderMemory memory; // as the main window holds it
     // Three lines equal in every key column (same material, same item),
     // differing in price only, and one line that sorts before them.
     const QStringList a = row({{Item, "1.A"}, {C, "101"}, {Name, "器具"}, {Price, "300"}, {InputNo, "3"}});
@@ -87,8 +122,9 @@ TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
     std::vector<QStringList> in = {a, b, c, d};
     std::sort(in.begin(), in.end(), [](auto &x, auto &y) { return x[Price] < y[Price]; });
     do {
-        views::Rows rows = rowsOf(in);
-        inPlace::sortCodeOrder(rows, 4, memory);
+        Held held(in);
+        held.codeOrder();
+        const views::Rows &rows = held.doc.lines;
         EXPECT_EQ((QStringList{rows[1][Price], rows[2][Price], rows[3][Price], rows[4][Price]}),
                   (QStringList{"5", "100", "200", "300"}));
         EXPECT_EQ((QStringList{rows[1][No], rows[2][No], rows[3][No], rows[4][No]}), (QStringList{"1", "2", "3", "4"}));
@@ -96,7 +132,6 @@ TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
 }
 
 TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
-    views::CodeOrderMemory memory; // as the main window holds it
     // Key: C, O, D, E, serial, name, spec 1, item, spec 2, quantity, class, kind.
     views::Rows rows = rowsOf({
         row({{Item, "2.B"}, {C, "101"}, {Name, "b"}, {Unit, " m"}, {InputNo, "1"}}),
@@ -104,7 +139,7 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
         row({{Item, "9.Z"}, {C, "101"}, {Name, "a"}, {Unit, "m"}, {InputNo, "3"}}),
         row({{Item, "1.A"}, {C, "100"}, {Name, "z"}, {Unit, " "}, {InputNo, "4"}}),
     });
-    inPlace::sortCodeOrder(rows, 4, memory);
+    inPlace::sortCodeOrder(rows, 4);
     EXPECT_EQ((QStringList{rows[1][InputNo], rows[2][InputNo], rows[3][InputNo], rows[4][InputNo]}),
               (QStringList{"4", "3", "2", "1"}));
     EXPECT_EQ(rows[4][Unit], "m");   // " m" loses its blank
@@ -112,7 +147,7 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
     EXPECT_EQ(rows[1][Unit], "");
     // Rows after the lines are not touched.
     views::Rows two = rowsOf({row({{C, "2"}, {InputNo, "1"}}), row({{C, "1"}, {InputNo, "2"}})});
-    inPlace::sortCodeOrder(two, 1, memory);
+    inPlace::sortCodeOrder(two, 1);
     EXPECT_EQ(two[2][C], "1");
 }
 
@@ -120,7 +155,6 @@ TEST(CodeOrderSort, KeyOrderCaseAndUnitBlank) {
 // order and after edits: every sort must come out as a plain stable sort by
 // the locale order of the key, the input number and the whole line would.
 TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
-    views::CodeOrderMemory memory; // as the main window holds it
     const QStringList names = {"ケーブル",  "けーぶる",  "ｹｰﾌﾞﾙ",      "VVF",   "vvf",   "ＶＶＦ",      "器具",
                                "盤",        "a-b",       "ab",         "",      " ",     "ケーブル2",   "ケーブル10",
                                "ケーブルa", "ケーブルB", "ケーブルｂ", "カー1", "カア1", "ｶｰa",         "e\u0301f",
@@ -142,15 +176,19 @@ TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
                              {InputNo, QString::number(rnd() % 120)}}));
     }
 
-    views::Rows rows = rowsOf(lines);
+    Held held(lines);
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        std::vector<QStringList> before = sortedLines(rows);
-        inPlace::sortCodeOrder(rows, int(lines.size()), memory);
-        EXPECT_EQ(sortedLines(rows), plainSort(before));
-        if (round == 2) rows[5][Name] = "新しい器具"; // a changed line
-        if (round == 3) std::reverse(rows.begin() + 1, rows.end());
-        if (round != 4) std::shuffle(rows.begin() + 1, rows.end(), rnd); // round 4: sorted already
+        std::vector<QStringList> before = held.lines();
+        held.codeOrder();
+        EXPECT_EQ(held.lines(), plainSort(before));
+        if (round == 2) held.set(Name, 5, "新しい器具"); // a changed line
+        if (round == 3) {
+            std::vector<int> reversed(lines.size());
+            std::iota(reversed.rbegin(), reversed.rend(), 1);
+            held.reorder(reversed);
+        }
+        if (round != 4) held.shuffle(rnd); // round 4: sorted already
     }
 }
 
@@ -160,7 +198,6 @@ TEST(CodeOrderSort, RepeatedSortsMatchAPlainSort) {
 // the collator's order, marks that lean on the character before them,
 // full-width and half-width forms and ignorable characters included.
 TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
-    views::CodeOrderMemory memory; // as the main window holds it
     const QString chars = QStringLiteral(" !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~\t\u007f"
                                          "\u00e9\u0301あぁゔゝゞカヵヴヽヾーｶｰﾞ゛゜\u3099一丁通品龥\u3400豈"
                                          "０９Ａａ－．、。「」\u3000①ⅰ※‐―‥…′※→∞■□△○●★〃々〆〈】〔〕\u2028\u2060");
@@ -181,7 +218,7 @@ TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
             }
         std::shuffle(lines.begin(), lines.end(), rnd);
         views::Rows rows = rowsOf(lines);
-        inPlace::sortCodeOrder(rows, int(lines.size()), memory);
+        inPlace::sortCodeOrder(rows, int(lines.size()));
         EXPECT_EQ(sortedLines(rows), plainSort(lines));
     }
     // And every pair on its own, which the sort compares once.
@@ -192,7 +229,7 @@ TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
                     row({{C, head + a + tails[int(rnd() % tails.size())]}, {InputNo, "1"}}),
                     row({{C, head + b + tails[int(rnd() % tails.size())]}, {InputNo, "1"}})};
                 views::Rows rows = rowsOf(pair);
-                inPlace::sortCodeOrder(rows, 2, memory);
+                inPlace::sortCodeOrder(rows, 2);
                 ASSERT_EQ(sortedLines(rows), plainSort(pair)) << (pair[0][C] + " " + pair[1][C]).toStdString();
             }
 }
@@ -201,7 +238,6 @@ TEST(CodeOrderSort, FirstDifferencesOfEveryKindOfCharacter) {
 // with an input number of each line's own: the sorts must give what a plain
 // sort gives, whatever column 0 and column 45 showed before.
 TEST(CodeOrderSort, BackAndForthWithOwnInputNumbers) {
-    views::CodeOrderMemory memory; // as the main window holds it
     const QStringList names = {"ケーブル", "VVF", "vvf", "器具", "盤", "a-b", "ab", "", "ケーブル2", "ケーブル10"};
     const QStringList items = {"1.A", "1-1.A", "1-2.B", "2.B", "10.C"};
     // Column 0 as a file may hold it: mostly the number, at times another text of it.
@@ -230,24 +266,25 @@ TEST(CodeOrderSort, BackAndForthWithOwnInputNumbers) {
         return in;
     };
 
-    views::Rows rows = rowsOf(lines);
+    Held held(lines);
+    const views::Rows &rows = held.doc.lines;
     // What comes between two sorts: nothing, an edit of a key or of an input
     // number, two lines with one input number, lines put in another order.
     enum Step { Nothing, EditKey, EditInput, SameInput, Shuffle };
     for (Step step : {Nothing, Shuffle, EditKey, Nothing, EditInput, SameInput, Shuffle, Nothing}) {
         SCOPED_TRACE(int(step));
-        std::vector<QStringList> before = sortedLines(rows);
-        inPlace::sortCodeOrder(rows, n, memory);
-        EXPECT_EQ(sortedLines(rows), plainSort(before));
-        before = sortedLines(rows);
-        inPlace::sortInputOrder(rows, n);
-        ASSERT_EQ(sortedLines(rows), plainInputOrder(before));
-        if (step == EditKey) rows[7][Name] = "新しい器具";
-        if (step == EditInput) rows[9][InputNo] = "0" + rows[9][InputNo];
-        if (step == SameInput) rows[3][InputNo] = rows[4][InputNo];
-        if (step == Shuffle) std::shuffle(rows.begin() + 1, rows.end(), rnd);
+        std::vector<QStringList> before = held.lines();
+        held.codeOrder();
+        EXPECT_EQ(held.lines(), plainSort(before));
+        before = held.lines();
+        held.inputOrder();
+        ASSERT_EQ(held.lines(), plainInputOrder(before));
+        if (step == EditKey) held.set(Name, 7, "新しい器具");
+        if (step == EditInput) held.set(InputNo, 9, "0" + rows[9][InputNo]);
+        if (step == SameInput) held.set(InputNo, 3, rows[4][InputNo]);
+        if (step == Shuffle) held.shuffle(rnd);
         // Column 0 as a file or an edit may leave it.
-        rows[1 + rnd() % n][No] = pick(shownNumbers);
+        held.set(No, int(1 + rnd() % n), pick(shownNumbers));
     }
 }
 
@@ -264,26 +301,30 @@ TEST(CodeOrderSort, LinesOfTheLastSortAfterAnEdit) {
                              {O, QString::number(i % 3)},
                              {Name, QString::number(i % 5)},
                              {InputNo, QString::number(60 - i)}}));
-    const std::vector<std::function<void(views::Rows &)>> edits = {
-        [](views::Rows &r) { r[10][C] = "099"; },                         // the line moves to the front
-        [](views::Rows &r) { std::swap(r[3][InputNo], r[40][InputNo]); }, // two lines swap their numbers
-        [](views::Rows &r) {                                              // the same joined key, split otherwise
-            r[20][C] = r[20][C] + r[20][O];
-            r[20][O].clear();
+    const std::vector<std::function<void(Held &)>> edits = {
+        [](Held &h) { h.set(C, 10, "099"); }, // the line moves to the front
+        [](Held &h) {                         // two lines swap their numbers
+            const QString a = h.doc.lines[3][InputNo], b = h.doc.lines[40][InputNo];
+            h.set(InputNo, 3, b);
+            h.set(InputNo, 40, a);
         },
-        [](views::Rows &r) { r[33][InputNo] = "61"; }, // a number the last sort did not meet
-        [](views::Rows &) {},
+        [](Held &h) { // the same joined key, split otherwise
+            h.set(C, 20, h.doc.lines[20][C] + h.doc.lines[20][O]);
+            h.set(O, 20, "");
+        },
+        [](Held &h) { h.set(InputNo, 33, "61"); }, // a number the last sort did not meet
+        [](Held &h) { h.set(Price, 12, "7"); },     // a cell outside the key
+        [](Held &) {},
     };
     for (size_t e = 0; e < edits.size(); ++e) {
         SCOPED_TRACE(e);
-        views::Rows rows = rowsOf(lines);
-        views::CodeOrderMemory memory;
-        inPlace::sortCodeOrder(rows, 60, memory);
-        inPlace::sortInputOrder(rows, 60);
-        edits[e](rows);
-        const std::vector<QStringList> before = sortedLines(rows);
-        inPlace::sortCodeOrder(rows, 60, memory);
-        EXPECT_EQ(sortedLines(rows), plainSort(before));
+        Held held(lines);
+        held.codeOrder();
+        held.inputOrder();
+        edits[e](held);
+        const std::vector<QStringList> before = held.lines();
+        held.codeOrder();
+        EXPECT_EQ(held.lines(), plainSort(before));
     }
 }
 
@@ -478,6 +519,50 @@ TEST(WholeView, SortsAndTheCountFollowNoStep) {
     EXPECT_EQ(builds, 0);
     EXPECT_EQ(f.kidou, 0);
     EXPECT_FALSE(f.Button2->enabled());
+}
+
+// The main window sorts the same lines over and over, in code order and back
+// from input order, with edits between: each sort must give what a plain sort
+// of the lines as they stand gives, for codes that sort in text order ("10"
+// before "9"), blank codes and lines equal in key and input number, whose
+// order the whole line decides (column 0 first: "10" before "9" again).
+TEST(WholeView, RepeatedSortsOfTrickyCodesMatchAPlainSort) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A"});
+    const QStringList codes = {"9", "10", "", " ", "09", "9", "10", "1", "", "9", "10", "9"};
+    std::vector<kit::Line> ls;
+    for (int i = 0; i < 24; ++i)
+        ls.push_back({.item = "1.A",
+                      .name = i % 3 ? "器具" : "盤",
+                      .input = i < 12 ? 7 : 30 - i, // the first twelve share one input number
+                      .price = QString::number(100 + (i * 37) % 11),
+                      .unit = i % 4 ? "ケ" : " m",
+                      .C = codes[i % 12]});
+    kit::lines(f, ls);
+    kit::current(f, "1.A", 1);
+    auto lines = [&] {
+        return std::vector<QStringList>(f.doc.lines.begin() + 1, f.doc.lines.begin() + 1 + f.st1count);
+    };
+    auto sortedAsPlain = [&](const char *what) {
+        SCOPED_TRACE(what);
+        const std::vector<QStringList> before = lines();
+        f.Button47Click();
+        EXPECT_EQ(lines(), plainSort(before));
+    };
+    sortedAsPlain("first");
+    sortedAsPlain("again, renumbered");
+    sortedAsPlain("once more");
+    f.Button48Click();
+    sortedAsPlain("back from input order");
+    f.StringGrid1->setCell(C, 3, "10"); // an edit of a key
+    sortedAsPlain("after a key edit");
+    f.StringGrid1->setCell(Price, 12, "999"); // an edit that moves a tied line
+    sortedAsPlain("after a price edit");
+    f.Button48Click();
+    f.StringGrid1->setCell(Unit, 2, "  ケ");
+    sortedAsPlain("input order, unit edited");
+    sortedAsPlain("the second blank");
 }
 
 TEST(WholeView, EmptyEstimateGivesEmptyGrids) {
