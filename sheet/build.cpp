@@ -180,6 +180,8 @@ bool KeptBuild::readsAs(const BuildInput &in) const {
            sameRows(*in.lines, lines_, 1, lineCount_ + 2, none);
 }
 
+bool KeptBuild::sameFiguresInAnyOrder() const { return sheet::sameFiguresInAnyOrder(built_, lines_, lineCount_); }
+
 bool sameFiguresInAnyOrder(const BuiltSheet &built, const Rows &lines, int lineCount) {
     // The amounts of the lines, as the breakdown sums them.
     double size = 0;

@@ -80,6 +80,9 @@ public:
     // reads it as filled in either way.
     bool readsAs(const BuildInput &in) const;
     const BuiltSheet &built() const { return built_; }
+    // Whether its figures come out the same from its lines in any other
+    // order (sameFiguresInAnyOrder below).
+    bool sameFiguresInAnyOrder() const;
 
 private:
     Rows lines_, items_;

@@ -324,31 +324,6 @@ void TForm1::beginSheetBuild() {
     offerBasisList(false);
 }
 
-sheet::BuildInput TForm1::sheetBuildInput() {
-    sheet::BuildInput in;
-    in.lines = &doc.lines;
-    in.lineCount = st1count;
-    in.items = &doc.items;
-    in.settings = buildSettings(*this);
-    in.options = sheet::breakdownOptions(doc.header);
-    in.titles = model::rowAt(doc.sheet.rows, 0, StringGrid6->colCount());
-    in.reuse.unitPrices = &keptUnitPrices(*this);
-    return in;
-}
-
-void TForm1::applySheetBuild(const sheet::BuiltSheet &built) {
-    writeDocument(sheet::itemCellChange(built));
-    if (!built.summaryWritten) return;
-    StringGrid7->rowsChanged();
-    irow1 = built.summaryEnd;
-    if (wholeLabel) showItemLabel(koumokumei);
-    irow2 = built.breakdownEnd;
-    if (built.annotationMet) untickClassDisplay();
-    if (built.totals.grandTotalSet) sougoukei = built.totals.grandTotal;
-    if (built.totals.taxSet) syouhizeigaku = built.totals.tax;
-    if (built.totals.roundingReset) writeHeader({{est::HeaderField::rounding, sheet::kRoundAuto}});
-}
-
 // An annotation line switches the class display off. The box shows it
 // without its click, which would start a second build inside this one.
 void TForm1::untickClassDisplay() {
@@ -361,40 +336,34 @@ void TForm1::untickClassDisplay() {
 // A build that the next one replaces whole: the open builds the sheet once
 // more right after loading, with the lines repriced and in code order, and
 // that build writes the whole sheet again and sets again every figure, mark
-// and control this one sets. Of this one the window keeps what the build
-// tells (applySheetBuild) and what the build does around it (the marks and
-// buttons, the tax and social-insurance rates read as 0); its rows are not
-// stored, and its later passes, which write the sheet only, do not run. The
-// build is that of the check of the figures when it read the same, else it
-// runs here. (The whole build that follows reads the lines in code order and
-// numbered anew, as a file saved from the sheet holds them: the check's
-// build mostly serves that one.)
+// and control this one sets. Of this one the window keeps only what the
+// build does around it (the marks and buttons, the tax and social-insurance
+// rates read as 0, the whole view offered next, which the build that follows
+// shows first) and the class display switched off where the lines hold an
+// annotation line, which the build that follows reads: this one need not
+// run. What it would meet is what the build of the check of the figures met
+// (openCheckBuild), over the same lines and work items in the order of the
+// file: the same values, kinds of line, names and codes.
 //
 // Where the build could leave anything more, it runs in full: a refusal or a
 // build that stops (their messages), a duplicate price (its message and
 // view), a grand-total step put back, the whole view offered next (which
 // reprices and sorts), a sheet scrolled below the rows the build writes
-// first, and a social-insurance line carved out by amounts that could come
-// out otherwise in the other order of the lines.
+// first, a social-insurance line carved out by amounts that could come out
+// otherwise in the other order of the lines, and an open whose figures no
+// build checked that could be shown.
 void TForm1::firstSheetBuild() {
     const sheet::BuildSettings settings = buildSettings(*this);
     const QString label = itemLabelText();
     const QString named = wholeLabel ? koumokumei : label;
     // The social-insurance line from the amounts: only when the rate gives an amount and it is carved out.
     const bool carved = doc.header.socialInsurance && doc.header.socialNote == 0;
+    const sheet::KeptBuild *checked = openCheckBuild.get();
     bool whole = wholeNext == WholeNext::Whole || label.isEmpty() ||
                  txt::isBlank(model::cellAt(doc.lines, line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
                  roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
-                 StringGrid6->topRow() > tree_count + 1 || (carved && doc.header.siteHidden && doc.header.overheadHidden);
-    std::optional<sheet::BuiltSheet> built;
-    if (!whole) {
-        const sheet::BuildInput in = sheetBuildInput();
-        if (openCheckBuild && openCheckBuild->readsAs(in)) built = openCheckBuild->built();
-        else built = sheet::build(in);
-        whole = !built->usable() || built->totals.roundingReset ||
-                (carved && !sheet::sameFiguresInAnyOrder(*built, *in.lines, in.lineCount)) ||
-                !views::linesWithoutItem(doc.lines, st1count).empty();
-    }
+                 StringGrid6->topRow() > tree_count + 1 || !checked || (carved && !checked->sameFiguresInAnyOrder()) ||
+                 !views::linesWithoutItem(doc.lines, st1count).empty();
     // The check notes lines found free of conflicts, which spares the next
     // build's check over the same lines.
     if (!whole) whole = !linesFreeOfPriceConflicts();
@@ -407,7 +376,7 @@ void TForm1::firstSheetBuild() {
     zeroEmptyTaxRate(*this, settings.totals);
     sheetFailed = true;
     beginSheetBuild();
-    applySheetBuild(*built);
+    if (checked->built().annotationMet) untickClassDisplay();
     showSheetButtons(*this);
     priceConflictRow = 0;
     if (socialPassReadsRate()) readSocialRate();
