@@ -568,15 +568,17 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
         QStringList cells = txt::readGridRow(textLines[size_t(k)], Cells, pool, &forms);
         if (cells.isEmpty()) continue;
         // Every cell that the recalculation reads as a number must be one, and
-        // the input number, which the input-order sort reads, a whole one
-        // (plain numbers, the commonest cells, are known to be so as read).
-        if (const int bad = refusedCell(cells, forms.decimals, forms.wholes); bad >= 0) {
+        // the input number, which the input-order sort reads, a whole one.
+        // The numbers are read once, here: the document keeps them.
+        est::LineNumbers numbers(cells);
+        if (const int bad = refusedCell(cells, numbers, forms.wholes); bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
             return ParseError{k, bad,
                               refusedCellMessage(cells, bad) +
                                   QStringLiteral("\n(%1行目 %2番目: %3)").arg(k + 1).arg(bad + 1).arg(place)};
         }
         e.lines.push_back(std::move(cells));
+        e.lineNumbers.push_back(numbers);
     }
     // An estimate is saved with at least one line.
     if (e.lines.empty())
@@ -590,6 +592,14 @@ int refusedCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
     // the input number, which the input-order sort reads, a whole one
     // (plain numbers, the commonest cells, are known to be so as read).
     const int bad = pricing::unreadableCell(cells, decimals, wholes);
+    if (bad >= 0) return bad;
+    if (!(wholes >> line::InputNo & 1) && cells.size() > line::InputNo && !wholeOrBlank(cells.at(line::InputNo)))
+        return line::InputNo;
+    return -1;
+}
+
+int refusedCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 wholes) {
+    const int bad = pricing::unreadableCell(cells, numbers);
     if (bad >= 0) return bad;
     if (!(wholes >> line::InputNo & 1) && cells.size() > line::InputNo && !wholeOrBlank(cells.at(line::InputNo)))
         return line::InputNo;
@@ -637,9 +647,11 @@ std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStr
         priced->reserve(e.lines.size() + 1);
         priced->emplace_back();
     }
+    const bool numbered = e.lineNumbers.size() == e.lines.size();
     for (size_t i = 0; i < e.lines.size(); ++i) {
         QStringList cells = e.lines[i];
-        const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows, texts);
+        est::LineNumbers numbers = numbered ? e.lineNumbers[i] : est::LineNumbers(cells);
+        const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows, texts, &numbers);
         if (bad >= 0)
             return ParseError{-1, bad, pricing::lineBeyondBoundsMessage(cells, int(i) + 1, bad)};
         if (priced) priced->push_back(std::move(cells));
@@ -685,7 +697,16 @@ est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount) {
     }
     for (int i = 0; i < 35; ++i) d.lines.emplace_back(line::ColumnCount);
     d.lineCount = count;
+    // The numbers the read checked come along; without them the document
+    // reads its own (est::replace).
+    if (e.lineNumbers.size() == size_t(count)) {
+        d.lineNumbers.reserve(d.lines.size());
+        d.lineNumbers.emplace_back(d.lines.front());
+        d.lineNumbers.insert(d.lineNumbers.end(), e.lineNumbers.begin(), e.lineNumbers.end());
+        d.lineNumbers.resize(d.lines.size());
+    }
     std::vector<QStringList>().swap(e.lines);
+    std::vector<est::LineNumbers>().swap(e.lineNumbers);
     return d;
 }
 

@@ -121,6 +121,9 @@ struct Estimate {
     int treeCount = 0;
     std::vector<QStringList> items; // N rows of 21 cells ("無し" made empty)
     std::vector<QStringList> lines; // S rows of 46 cells (" " made empty)
+    // The numbers of the number cells of each line, one for each of `lines`,
+    // as the read checked them; the document takes them with the lines.
+    std::vector<est::LineNumbers> lineNumbers;
 };
 
 // Reads the lines of a file (already decoded and split; `lastLineEnded` says
@@ -146,6 +149,9 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
 // (txt::CellForms). The line entry from another estimate (the stock form)
 // checks its lines with it too.
 int refusedCell(const QStringList &cells, quint64 decimals = 0, quint64 wholes = 0);
+// The same, told the numbers of the line's number cells (est::LineNumbers),
+// which it reads instead of the cells.
+int refusedCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 wholes);
 // What the open says of that cell: the conversion error of the number
 // parsing, or "'<cell>' は大きすぎる数値です。".
 QString refusedCellMessage(const QStringList &cells, int bad);

@@ -1,6 +1,7 @@
 #include "model/document.h"
 
 #include "model/conditions.h"
+#include "model/docwriters.h"
 #include "model/line.h"
 #include "model/pricing.h"
 #include "model/workitems.h"
@@ -167,26 +168,93 @@ void removeLines(Document &doc, const std::vector<int> &rows) {
     for (int r = dst; r <= last; ++r) priced[size_t(r)] = doc.lineRevisions[size_t(r)];
 }
 
+// The figures of a store follow its rows (followNumbers).
+template <class Figures>
+void follow(std::vector<Figures> &figures, const model::Rows &rows) {
+    if (figures.size() > rows.size()) figures.resize(rows.size());
+    while (figures.size() < rows.size()) figures.emplace_back(rows[figures.size()]);
+}
+
+// Line `row` deleted (line::deleteLine): the figures of the rows below move
+// up with their cells, as far as the row above holds cells; the last row's
+// are blank.
+void figuresDeleted(Document &doc, int row) {
+    std::vector<LineNumbers> &f = doc.lineNumbers;
+    const int last = int(doc.lines.size()) - 1;
+    for (int r = row; r < last; ++r) {
+        f[size_t(r)] = f[size_t(r + 1)];
+        f[size_t(r)].blankFrom(int(doc.lines[size_t(r)].size()));
+    }
+    if (last >= row) f[size_t(last)] = LineNumbers();
+}
+
+// The lines `rows` deleted in one pass (removeLines): the figures of the
+// rows kept move up, those of the rows emptied at the end are blank.
+void figuresRemoved(Document &doc, const std::vector<int> &rows) {
+    std::vector<LineNumbers> &f = doc.lineNumbers;
+    const int lowest = rows.back();
+    const int last = int(doc.lines.size()) - 1;
+    int dst = lowest;
+    auto gone = rows.rbegin();
+    for (int src = lowest; src <= last; ++src) {
+        if (gone != rows.rend() && *gone == src) {
+            ++gone;
+            continue;
+        }
+        f[size_t(dst++)] = f[size_t(src)];
+    }
+    for (int r = dst; r <= last; ++r) f[size_t(r)] = LineNumbers();
+}
+
+// Work-item row `row` deleted (removeRow): the figures move with the rows.
+void itemFiguresRemoved(Document &doc, int row) {
+    std::vector<ItemNumbers> &f = doc.itemNumbers;
+    if (row < 1 || size_t(row) >= f.size()) return;
+    f.erase(f.begin() + row);
+    f.emplace_back();
+}
+
 } // namespace
+
+void followNumbers(Document &doc) {
+    follow(doc.lineNumbers, doc.lines);
+    follow(doc.itemNumbers, doc.items);
+}
 
 Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     Applied done;
-    auto touch = [&doc](int row) { renew(doc, row, row, true); };
-    auto touchCell = [&doc](int row, int col) { renew(doc, row, row, pricing::pricedColumn(col)); };
+    // A row written reads its figures again; a cell written, its own.
+    auto touch = [&doc](int row) {
+        renew(doc, row, row, true);
+        follow(doc.lineNumbers, doc.lines);
+        doc.lineNumbers[size_t(row)] = LineNumbers(doc.lines[size_t(row)]);
+    };
+    auto touchCell = [&doc](int row, int col) {
+        renew(doc, row, row, pricing::pricedColumn(col));
+        if (!LineNumbers::kept(col)) return;
+        follow(doc.lineNumbers, doc.lines);
+        doc.lineNumbers[size_t(row)].setColumn(col, readCellNumber(model::cellAt(doc.lines, col, row)));
+    };
     renew(doc, int(doc.lines.size()), -1, true); // the revisions follow the rows first
+    followNumbers(doc);                          // and so do the figures
     if (removedTogether(doc, c.removedLines)) {
         removeLines(doc, c.removedLines);
+        figuresRemoved(doc, c.removedLines);
     } else {
         for (int row : c.removedLines) {
             const int before = doc.lineCount;
             doc.lineCount = line::deleteLine(doc.lines, row, doc.lineCount);
-            if (doc.lineCount != before) deleted(doc, row);
+            if (doc.lineCount != before) {
+                deleted(doc, row);
+                figuresDeleted(doc, row);
+            }
         }
     }
     if (isOrder(c.lineOrder, doc.lines.size())) {
         reorder(doc.lines, c.lineOrder);
         reorder(doc.lineRevisions, c.lineOrder);
         reorder(doc.pricingRevisions, c.lineOrder);
+        reorder(doc.lineNumbers, c.lineOrder);
     }
     writeRows(doc.lines, c.lineRows, line::ColumnCount, touch);
     if (cells == LineCells::Write) writeCells(doc.lines, c.lines, line::ColumnCount, touchCell);
@@ -197,14 +265,34 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
         touch(0);
     }
     renew(doc, int(doc.lines.size()), -1, true); // rows added or gone at the end
+    follow(doc.lineNumbers, doc.lines);
 
-    for (int row : c.removedItems) removeRow(doc.items, row);
-    if (isOrder(c.itemOrder, doc.items.size())) reorder(doc.items, c.itemOrder);
-    writeRows(doc.items, c.itemRows, WorkItem::Columns, [](int) {});
-    writeCells(doc.items, c.items, WorkItem::Columns, [](int, int) {});
+    auto touchItem = [&doc](int row) {
+        follow(doc.itemNumbers, doc.items);
+        doc.itemNumbers[size_t(row)] = ItemNumbers(doc.items[size_t(row)]);
+    };
+    auto touchItemCell = [&doc](int row, int col) {
+        if (!ItemNumbers::kept(col)) return;
+        follow(doc.itemNumbers, doc.items);
+        doc.itemNumbers[size_t(row)].setColumn(col, readCellNumber(model::cellAt(doc.items, col, row)));
+    };
+    for (int row : c.removedItems) {
+        removeRow(doc.items, row);
+        itemFiguresRemoved(doc, row);
+    }
+    if (isOrder(c.itemOrder, doc.items.size())) {
+        reorder(doc.items, c.itemOrder);
+        reorder(doc.itemNumbers, c.itemOrder);
+    }
+    writeRows(doc.items, c.itemRows, WorkItem::Columns, touchItem);
+    writeCells(doc.items, c.items, WorkItem::Columns, touchItemCell);
     if (c.itemCount) doc.itemCount = *c.itemCount;
     if (c.itemGridRows) setRowCount(doc.items, *c.itemGridRows, WorkItem::Columns);
-    if (c.itemTitles) writeRow(doc.items, 0, *c.itemTitles, WorkItem::Columns);
+    if (c.itemTitles) {
+        writeRow(doc.items, 0, *c.itemTitles, WorkItem::Columns);
+        touchItem(0);
+    }
+    follow(doc.itemNumbers, doc.items);
 
     constexpr int conditionWidth = conditions::kTextCol + 1;
     writeCells(doc.conditions, c.conditions, conditionWidth, [](int, int) {});
@@ -236,6 +324,12 @@ void replace(Document &doc, Document &&loaded) {
     doc.lineRevisions.clear();
     doc.pricingRevisions.clear();
     renew(doc, 0, -1, true);
+    // The figures the load read come with the rows; without them, each row's are read.
+    if (loaded.lineNumbers.size() == doc.lines.size()) doc.lineNumbers = std::move(loaded.lineNumbers);
+    else doc.lineNumbers.clear();
+    if (loaded.itemNumbers.size() == doc.items.size()) doc.itemNumbers = std::move(loaded.itemNumbers);
+    else doc.itemNumbers.clear();
+    followNumbers(doc);
 }
 
 void lineWritten(Document &doc, int row) {

@@ -13,6 +13,7 @@
 
 #include "model/cells.h"
 #include "model/change.h"
+#include "model/cellnumbers.h"
 #include "model/header.h"
 #include "model/settings.h"
 
@@ -57,6 +58,12 @@ struct Document {
     // columns (line::No, the names, the links) leaves it. The recalculation
     // knows by it which lines stand priced.
     std::vector<uint64_t> pricingRevisions;
+    // The numbers of the number cells of each row of `lines` and of `items`
+    // (model/cellnumbers.h), one a row, read where the row's cells are written
+    // and moved with the cells where they move (a deletion, an order); the
+    // repricing writes the numbers of the cells it writes.
+    std::vector<LineNumbers> lineNumbers;
+    std::vector<ItemNumbers> itemNumbers;
     uint64_t revision = 0; // the last revision given
     int32_t lineCount = 0; // st1count
     int32_t itemCount = 0; // tree_count

@@ -11,7 +11,12 @@
 namespace est {
 
 // Line row `row` was written in place: it takes a new revision, and the same
-// new pricing revision.
+// new pricing revision. The writer of the cells keeps their numbers
+// (doc.lineNumbers) itself, as it writes them.
 void lineWritten(Document &doc, int row);
+
+// The kept numbers follow the rows of the lines and the work items: rows
+// added take the numbers of their cells, rows gone lose theirs.
+void followNumbers(Document &doc);
 
 } // namespace est

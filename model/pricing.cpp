@@ -85,23 +85,24 @@ bool isTextOf(const QString &s, long long w) {
     return m == (negative ? 0ull - static_cast<unsigned long long>(w) : static_cast<unsigned long long>(w));
 }
 
-// The shared text of v, as putNumber would write it, when the texts hold
-// it; null otherwise.
-[[gnu::always_inline]] inline const QString *sharedText(NumberTexts *texts, double v) {
+// The entry of the shared text of v, as putNumber would write it, when the
+// texts hold it; null otherwise.
+[[gnu::always_inline]] inline const NumberTexts::Entry *sharedText(NumberTexts *texts, double v) {
     if (!texts) return nullptr;
     quint64 bits;
     if (std::fabs(v) < 1e15 && double(static_cast<long long>(v)) == v) {
         const auto &e = texts->whole(v, bits);
-        return e.holds(bits) ? &e.text : nullptr;
+        return e.holds(bits) ? &e : nullptr;
     }
     const auto &e = texts->fraction(v, bits);
-    return e.holds(bits) ? &e.text : nullptr;
+    return e.holds(bits) ? &e : nullptr;
 }
 
 // Writes v into cell c in the shortest general form, as txt::realToStr
 // writes it, through the shared number texts when given; returns whether the
-// cell's text changed.
-bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts) {
+// cell's text changed, and when it did, the figure of the new text into
+// `*written` (when given).
+bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts, est::CellNumber *written) {
     const QString &cur = cells.at(c);
     quint64 bits;
     char buf[40];
@@ -111,6 +112,8 @@ bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts) {
         const long long w = static_cast<long long>(v);
         if (double(w) == v) {
             if (isTextOf(cur, w)) return false;
+            const est::CellNumber number = est::numberCell(double(w)); // -0 is written "0"
+            if (written) *written = number;
             auto text = [&] {
                 return QString::fromLatin1(buf, int(std::to_chars(buf, buf + sizeof buf, w).ptr - buf));
             };
@@ -122,6 +125,7 @@ bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts) {
             if (!e.holds(bits)) {
                 e.text = text();
                 e.bits = bits;
+                e.figure = number;
             }
             cells[c] = e.text;
             return true;
@@ -134,20 +138,33 @@ bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts) {
             const QString s = txt::realToStr(v);
             if (cur == s) return false;
             cells[c] = s;
+            if (written) *written = est::readCellNumber(s);
             return true;
         }
         if (!e) {
             if (cur == QLatin1String(buf, n)) return false;
             cells[c] = QString::fromLatin1(buf, n);
+            if (written) {
+                double read = 0;
+                const auto [end, ec] = std::from_chars(buf, buf + n, read, std::chars_format::general);
+                *written =
+                    ec == std::errc() && end == buf + n ? est::numberCell(read) : est::readCellNumber(cells.at(c));
+            }
             return true;
         }
         // A cell's own string is kept only when it owns its characters.
         if (cur.data_ptr().isMutable() && cur == QLatin1String(buf, n)) e->text = cur;
         else e->text = QString::fromLatin1(buf, n);
         e->bits = bits;
+        // The text keeps 15 digits: its number is what it reads, not v
+        // (read from the characters written, as txt::parseReal reads them).
+        double read = 0;
+        const auto [end, ec] = std::from_chars(buf, buf + n, read, std::chars_format::general);
+        e->figure = ec == std::errc() && end == buf + n ? est::numberCell(read) : est::readCellNumber(e->text);
     }
     if (equalText(cur, e->text)) return false;
     cells[c] = e->text;
+    if (written) *written = e->figure;
     return true;
 }
 
@@ -159,6 +176,7 @@ bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts) {
 struct Writer {
     QStringList &cells;
     NumberTexts *texts;
+    est::LineNumbers *figures; // kept beside the cells, when given
     bool changed = false;
     const QString in21 = cells.at(CompRate), in22 = cells.at(SubmRate), in29 = cells.at(Estimated),
                   in31 = cells.at(SubmUnitPrice), in32 = cells.at(Submitted);
@@ -175,10 +193,25 @@ struct Writer {
         return c == CompRate || c == SubmRate || c == Estimated || c == SubmUnitPrice || c == Submitted;
     }
 
-    // Each returns whether it wrote the cell.
-    bool text(int c, const QString &s) {
+    // The figure of a number cell, kept or read from its text.
+    est::CellNumber figure(int c) const { return figures ? figures->of(c) : est::readCellNumber(cells.at(c)); }
+    // A number cell as a number: `def` when empty or a blank; text that is
+    // no number throws with the standard message.
+    double numberOr(int c, double def) const { return est::cellNumberOr(figure(c), cells.at(c), def); }
+    // A number cell that is never blank here (its default written before).
+    double number(int c) const { return est::cellNumber(figure(c), cells.at(c)); }
+    // Whether a number cell is empty or blanks (told without reading it).
+    bool blankCell(int c) const { return figures ? figures->of(c).state == est::CellNumber::Blank : blank(cells.at(c)); }
+    void written(int c, const est::CellNumber &f) {
+        if (figures) figures->setColumn(c, f);
+    }
+
+    // Each returns whether it wrote the cell; `f`, when given, is the
+    // figure of `s`.
+    bool text(int c, const QString &s, const est::CellNumber *f = nullptr) {
         if (equalText(cells.at(c), s)) return false;
         cells[c] = s;
+        if (figures) written(c, f ? *f : est::readCellNumber(s));
         if (!rewritable(c)) changed = true;
         return true;
     }
@@ -187,12 +220,13 @@ struct Writer {
     [[gnu::always_inline]] bool num(int c, double v) {
         // Mostly the text of v is at hand, and the cell empty (a line not
         // priced yet) or holding that very text (a line priced before).
-        if (const QString *t = sharedText(texts, v)) {
-            const QString &cur = cells.at(c);
-            if (cur.constData() == t->constData() && cur.size() == t->size()) return false;
+        if (const NumberTexts::Entry *e = sharedText(texts, v)) {
+            const QString &cur = cells.at(c), &t = e->text;
+            if (cur.constData() == t.constData() && cur.size() == t.size()) return false;
             if (cur.isEmpty()) {
-                QString shared = *t;
+                QString shared = t;
                 cell(c).swap(shared);
+                written(c, e->figure);
                 if (!rewritable(c)) changed = true;
                 return true;
             }
@@ -200,7 +234,9 @@ struct Writer {
         return numAnyCell(c, v);
     }
     [[gnu::noinline]] bool numAnyCell(int c, double v) {
-        if (!putNumber(cells, c, v, texts)) return false;
+        est::CellNumber f;
+        if (!putNumber(cells, c, v, texts, figures ? &f : nullptr)) return false;
+        written(c, f);
         if (!rewritable(c)) changed = true;
         return true;
     }
@@ -211,9 +247,9 @@ struct Writer {
         return true;
     }
 
-    // "" or a blank gets the default text.
-    void fillBlank(int c, const QString &def) {
-        if (blank(cells.at(c))) text(c, def);
+    // "" or a blank gets the default text, of figure `f`.
+    void fillBlank(int c, const QString &def, const est::CellNumber &f) {
+        if (blankCell(c)) text(c, def, &f);
     }
 
     bool finish() {
@@ -226,6 +262,7 @@ struct Writer {
 const QString k0 = QStringLiteral("0");
 const QString k1 = QStringLiteral("1");
 const QString k100 = QStringLiteral("100");
+constexpr est::CellNumber kFigure0{0, est::CellNumber::Number}, kFigure100{100, est::CellNumber::Number};
 
 // A cell as a number, read as txt::parseReal reads it; nullopt when it is no
 // number. Plain whole numbers of up to 15 digits, the commonest cells, are
@@ -234,16 +271,6 @@ std::optional<double> readNumber(const QString &s) {
     if (qint64 v; txt::plainDigits(s, v)) return double(v);
     return txt::parseReal(s);
 }
-
-// A cell as a number, read as txt::toReal reads it: text that is no number
-// throws with the standard message.
-inline double toNumber(const QString &s) {
-    if (const std::optional<double> v = readNumber(s)) return *v;
-    return txt::toReal(s);
-}
-
-// A number cell: `def` when empty or a blank.
-double numberOr(const QString &s, double def) { return blank(s) ? def : toNumber(s); }
 
 // The work item's row as an integer; a row that holds no work item counts as 0.
 int itemRow(const QString &s, const ItemRows &items) {
@@ -271,18 +298,18 @@ bool codeReadable(const QString &c) {
 // Steps of the rule that the repricing of the labour cells shares.
 // The corrected quantity QC: the quantity with its supply rate S (percent,
 // read after the quantity), whole unless fractional quantities are kept.
-double correctedQuantity(const QStringList &cells, double &S, const Settings &s) {
-    const double Q = numberOr(cells.at(Qty), 0);
-    S = numberOr(cells.at(SupplyRate), 100);
+double correctedQuantity(const Writer &w, double &S, const Settings &s) {
+    const double Q = w.numberOr(Qty, 0);
+    S = w.numberOr(SupplyRate, 100);
     double QC = Q * (S / 100);
     if (!s.fractionalQuantity) QC = txt::roundHalfAway(QC);
     return QC;
 }
 // The labour factor F of the line's kind.
-double labourFactor(const QStringList &cells) {
-    const double F = numberOr(cells.at(LabourFactor), 0);
-    if (equalText(cells.at(Kind), kRemoval)) return F * 0.2;
-    if (equalText(cells.at(Kind), kRemoveReinstall)) return F * 1.6;
+double labourFactor(const Writer &w) {
+    const double F = w.numberOr(LabourFactor, 0);
+    if (equalText(w.at(Kind), kRemoval)) return F * 0.2;
+    if (equalText(w.at(Kind), kRemoveReinstall)) return F * 1.6;
     return F;
 }
 double labour(const Priced &b, const Settings &s) { return b.QC * s.roumutanka * b.F; }
@@ -343,6 +370,20 @@ int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
     return unreadableCell(cells);
 }
 
+int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers) {
+    static const QString none;
+    auto at = [&](int c) -> const QString & { return c < cells.size() ? cells.at(c) : none; };
+    if (!codeReadable(at(C))) return C;
+    for (const int c : kNumbers) {
+        const est::CellNumber n = numbers.of(c);
+        if (n.state == est::CellNumber::Unreadable || (n.state == est::CellNumber::Number && !withinBounds(n.value)))
+            return c;
+    }
+    const QString &row = at(ItemRow);
+    if (!blank(row) && !isWhole(row)) return ItemRow;
+    return -1;
+}
+
 bool withinBounds(double figure) { return std::fabs(figure) < 1e15; } // false for nan too
 
 bool tooShortToExceedBounds(const QString &cell) {
@@ -369,11 +410,25 @@ int cellBeyondBounds(const QStringList &cells) {
     return -1;
 }
 
-int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, NumberTexts *texts) {
+int cellBeyondBounds(const QStringList &cells, const est::LineNumbers &numbers) {
+    for (const int c : kNumbers) {
+        const est::CellNumber n = numbers.of(c);
+        if (n.state == est::CellNumber::Number && !withinBounds(n.value)) return c;
+    }
+    for (int c = CorrQty; c <= Consumables; ++c) {
+        const est::CellNumber n = numbers.of(c);
+        if (n.state == est::CellNumber::Unreadable || (n.state == est::CellNumber::Number && !withinBounds(n.value)))
+            return c;
+    }
+    return -1;
+}
+
+int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, NumberTexts *texts,
+                       est::LineNumbers *numbers) {
     try {
-        priceLine(cells, s, step, items, nullptr, nullptr, texts);
+        priceLine(cells, s, step, items, nullptr, nullptr, texts, numbers);
     } catch (const txt::ConvertError &) {}
-    return cellBeyondBounds(cells);
+    return numbers ? cellBeyondBounds(cells, *numbers) : cellBeyondBounds(cells);
 }
 
 QString beyondBoundsText(const QString &where, const QString &what) {
@@ -390,10 +445,10 @@ QString lineBeyondBoundsMessage(const QStringList &cells, int row, int col) {
 }
 
 bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles, Priced *priced,
-               NumberTexts *texts) {
+               NumberTexts *texts, est::LineNumbers *figures) {
     while (cells.size() < ColumnCount) cells.append(QString());
     if (settles) *settles = true;
-    Writer w{cells, texts};
+    Writer w{cells, texts, figures};
     const bool removal = equalText(w.at(Kind), kRemoval);
     const bool reinstall = equalText(w.at(Kind), kRemoveReinstall);
     const bool normal = equalText(w.at(Kind), kNormal);
@@ -401,40 +456,42 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     // 1. quantity and supply rate, 2. corrected quantity
     Priced b;
     double S;
-    const double QC = b.QC = correctedQuantity(cells, S, s);
+    const double QC = b.QC = correctedQuantity(w, S, s);
     w.num(CorrQty, QC);
     // 3. unit price; removals count no material
-    double P = numberOr(w.at(Price), 0);
+    double P = w.numberOr(Price, 0);
     if (removal || reinstall) P = 0;
     // 4. row of the work item
     const int R = itemRow(w.at(ItemRow), items);
     // 5. labour factor, 6. labour
-    b.F = labourFactor(cells);
+    b.F = labourFactor(w);
     w.num(Labour, labour(b, s));
 
     // 7. compression and submission rates
     double CR = 0, SR = 0;
     if (!isCopper(w.at(C)) || s.manualCopper) {
-        w.fillBlank(CompRate, k100);
-        w.fillBlank(SubmRate, k100);
-        CR = toNumber(w.at(CompRate));
-        SR = toNumber(w.at(SubmRate));
+        w.fillBlank(CompRate, k100, kFigure100);
+        w.fillBlank(SubmRate, k100, kFigure100);
+        CR = w.number(CompRate);
+        SR = w.number(SubmRate);
     } else {
         // Copper-priced cable: the base rates are fixed at the first pass, the
         // shown rates always follow them and the copper-base factor.
-        w.fillBlank(CompRate, k100);
-        if (blank(w.at(BaseComp))) {
+        w.fillBlank(CompRate, k100, kFigure100);
+        if (w.blankCell(BaseComp)) {
             const QString typed = w.at(CompRate);
-            w.text(BaseComp, typed);
+            const est::CellNumber f = w.figure(CompRate);
+            w.text(BaseComp, typed, &f);
         }
-        CR = txt::roundHalfEven(toNumber(w.at(BaseComp)) * s.Curitu);
+        CR = txt::roundHalfEven(w.number(BaseComp) * s.Curitu);
         w.num(CompRate, CR);
-        w.fillBlank(SubmRate, k100);
-        if (blank(w.at(BaseSubm))) {
+        w.fillBlank(SubmRate, k100, kFigure100);
+        if (w.blankCell(BaseSubm)) {
             const QString typed = w.at(SubmRate);
-            w.text(BaseSubm, typed);
+            const est::CellNumber f = w.figure(SubmRate);
+            w.text(BaseSubm, typed, &f);
         }
-        SR = txt::roundHalfEven(toNumber(w.at(BaseSubm)) * s.Curitu);
+        SR = txt::roundHalfEven(w.number(BaseSubm) * s.Curitu);
         w.num(SubmRate, SR);
         w.text(CopperFactor, s.curituText);
     }
@@ -442,16 +499,16 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     // 8. consumables base: the three truncated unit amounts
     double B = 0;
     // 9. accessories
-    w.fillBlank(AccessoryRate, k0);
-    const double A = toNumber(w.at(AccessoryRate));
+    w.fillBlank(AccessoryRate, k0, kFigure0);
+    const double A = w.number(AccessoryRate);
     const double uA = txt::truncate(P * (A / 100) * (SR / 100));
     B = B + uA;
     double amount = uA * QC;
     if (amount > 0 && amount < 20) amount = 20;
     w.num(Accessory, amount);
     // 10. mounting materials
-    w.fillBlank(MountingRate, k0);
-    const double M = toNumber(w.at(MountingRate));
+    w.fillBlank(MountingRate, k0, kFigure0);
+    const double M = w.number(MountingRate);
     const double uM = txt::truncate(P * (M / 100) * (SR / 100));
     B = B + uM;
     amount = uM * QC;
@@ -461,19 +518,22 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     // sheet's painting row applies the work item's compression and submission
     // rates to the item's sum once. The item's submission rate gets its
     // default here.
-    w.fillBlank(PaintingUnit, k0);
-    const double T = toNumber(w.at(PaintingUnit));
+    w.fillBlank(PaintingUnit, k0, kFigure0);
+    const double T = w.number(PaintingUnit);
     if (R != 0) {
         QStringList &item = (*items.rows)[R];
         if (item.size() > WorkItem::PaintSubmit && blank(item.at(WorkItem::PaintSubmit))) {
             item[WorkItem::PaintSubmit] = k100;
+            if (items.numbers && size_t(R) < items.numbers->size())
+                (*items.numbers)[size_t(R)].setColumn(WorkItem::PaintSubmit, kFigure100);
             w.changed = true;
         }
     }
     w.num(Painting, txt::roundHalfEven(QC * T));
     // 12. ceiling openings
-    if (blank(w.at(CeilingFactor)) || equalText(w.at(CeilingFactor), k0)) w.text(CeilingFactor, k0);
-    b.Cf = toNumber(w.at(CeilingFactor));
+    if (w.blankCell(CeilingFactor) || equalText(w.at(CeilingFactor), k0))
+        w.text(CeilingFactor, k0, &kFigure0);
+    b.Cf = w.number(CeilingFactor);
     w.num(Ceiling, ceiling(b, s));
     // 13. estimated amount
     double E = txt::roundHalfEven(QC * P);
@@ -493,7 +553,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (!normal) {
         E = 0;
         P = 0;
-        w.text(Estimated, k0);
+        w.text(Estimated, k0, &kFigure0);
     }
     // 16. compressed amount
     w.num(Compressed, txt::roundHalfAway(E * (CR / 100)));
@@ -510,7 +570,7 @@ bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows
     if (isAMaterial(code) && SU >= D) {
         SU = money::toChosenStep(SU, D);
         w.num(SubmUnitPrice, SU);
-        w.num(Submitted, toNumber(w.at(CorrQty)) * SU);
+        w.num(Submitted, w.number(CorrQty) * SU);
         // The submission rate read above is replaced: a further pricing reads
         // the new one.
         if (w.num(SubmRate, SU / P * 100) && settles) *settles = false;
@@ -536,10 +596,15 @@ bool sameAmount(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0;
 
 } // namespace
 
-void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s, NumberTexts *texts) {
+void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s, NumberTexts *texts,
+                 est::LineNumbers *figures) {
     const double l = labour(priced, s), c = ceiling(priced, s);
-    if (!sameAmount(l, labour(priced, was))) putNumber(cells, Labour, l, texts);
-    if (!sameAmount(c, ceiling(priced, was))) putNumber(cells, Ceiling, c, texts);
+    est::CellNumber f;
+    est::CellNumber *kept = figures ? &f : nullptr;
+    if (!sameAmount(l, labour(priced, was)) && putNumber(cells, Labour, l, texts, kept) && figures)
+        figures->setColumn(Labour, f);
+    if (!sameAmount(c, ceiling(priced, was)) && putNumber(cells, Ceiling, c, texts, kept) && figures)
+        figures->setColumn(Ceiling, f);
 }
 
 bool labourStays(const Priced &priced, const Settings &was, const Settings &s) {

@@ -12,6 +12,8 @@
 // a number does not, txt::ConvertError leaves the cells already written as
 // they are (nothing is rolled back).
 
+#include "model/cellnumbers.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -37,6 +39,9 @@ struct Settings {
 struct ItemRows {
     std::vector<QStringList> *rows = nullptr;
     int treeCount = 0;
+    // The figures of those rows (est::ItemNumbers, one a row), when kept:
+    // the default written takes its figure too.
+    std::vector<est::ItemNumbers> *numbers = nullptr;
 };
 
 // The A-material rounding step (ComboBox42). "", " " and "0" are rewritten
@@ -74,6 +79,7 @@ public:
     struct Entry {
         quint64 bits = 0;
         QString text; // null: unused
+        est::CellNumber figure; // what the text reads as a number
         bool holds(quint64 b) const { return !text.isNull() && bits == b; }
     };
     // The entry of whole number v (of fraction v), the bits of v into `bits`.
@@ -119,8 +125,12 @@ struct Priced {
 // pricing reads the new rate).
 // `priced`, when given, receives what the pricing read (see Priced).
 // `texts`, when given, are the number texts the cells written take.
+// `figures`, when given, are the line's figures (est::LineNumbers, as its
+// cells read): the pricing reads its numbers there instead of reading the
+// cells, and every cell it writes gives its figure the number its new text
+// reads.
 bool priceLine(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, bool *settles = nullptr,
-               Priced *priced = nullptr, NumberTexts *texts = nullptr);
+               Priced *priced = nullptr, NumberTexts *texts = nullptr, est::LineNumbers *figures = nullptr);
 
 // Whether the pricing of a line reads or writes its column `col`: the code
 // (column 2), the quantity, the price, the kind, the rates and factors, the
@@ -135,8 +145,9 @@ bool pricedColumn(int col);
 // differ from `s` at most in the labour unit price: the line then stands as
 // priceLine leaves it under `s` (the labour cells are the only ones that can
 // differ, and a cell whose amount stays is not even read).
+// `figures`, when given, are kept as priceLine keeps them.
 void priceLabour(QStringList &cells, const Priced &priced, const Settings &was, const Settings &s,
-                 NumberTexts *texts = nullptr);
+                 NumberTexts *texts = nullptr, est::LineNumbers *figures = nullptr);
 // Whether priceLabour would leave every cell of such a line as it stands.
 bool labourStays(const Priced &priced, const Settings &was, const Settings &s);
 
@@ -153,6 +164,9 @@ int unreadableCell(const QStringList &cells);
 // `decimals`) and which empty or plain whole numbers (of `wholes`), as
 // txt::CellForms tells them: those cells need no reading.
 int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes);
+// The same, told the numbers of its number cells (est::LineNumbers, as the
+// cells read): those cells need no reading.
+int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers);
 
 // ---- bounds of figures --------------------------------------------------
 // Whether a figure (an amount in yen, a quantity, a price or a rate) is one
@@ -172,12 +186,16 @@ bool tooShortToExceedBounds(const QString &cell);
 // 23..33, a derived cell that reads as no number counting as beyond);
 // -1 when every figure is within bounds.
 int cellBeyondBounds(const QStringList &cells);
+// The same, told the numbers of its number cells.
+int cellBeyondBounds(const QStringList &cells, const est::LineNumbers &numbers);
 // The same for the line as the pricing leaves it: `cells` is priced (in
 // place, as the recalculation would price it) and then tested. A cell that
 // stops the pricing leaves the cells priced so far to the test. `items` are
 // the work items' rows the pricing reads (it may write their defaults).
+// `numbers`, when given, are the cells' numbers, which the pricing reads
+// and keeps as priceLine does.
 int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items,
-                       NumberTexts *texts = nullptr);
+                       NumberTexts *texts = nullptr, est::LineNumbers *numbers = nullptr);
 
 // What the user is told of a figure beyond bounds: `where` names the line or
 // row, `what` the figure ("提出金額").

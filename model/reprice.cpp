@@ -179,7 +179,10 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
     priced.begin(size_t(last) + 1);
 
     pricing::Step step(in.step);
-    const pricing::ItemRows items{&doc.items, doc.itemCount};
+    // The pricing reads the lines' kept numbers and keeps those of the cells it writes.
+    followNumbers(doc);
+    const pricing::ItemRows items{&doc.items, doc.itemCount, &doc.itemNumbers};
+    std::vector<LineNumbers> &figures = doc.lineNumbers;
     const std::vector<int> blankItems = blankPaintRates(doc);
 
     auto finish = [&] {
@@ -205,7 +208,7 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
             else if (change & LabourPrice) prefetchLabour(rows, r, last);
             QStringList &row = rows[size_t(r)];
             if (row.isEmpty()) {
-                pricing::priceLine(row, in.settings, step, items, nullptr, nullptr, in.texts);
+                pricing::priceLine(row, in.settings, step, items, nullptr, nullptr, in.texts, &figures[size_t(r)]);
                 priced.drop(r, -1);
                 continue;
             }
@@ -224,7 +227,8 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
                         // it: the first line gives an empty step its default.
                         step.take();
                         if ((change & LabourPrice) && !pricing::labourStays(was, memory.settings, in.settings)) {
-                            pricing::priceLabour(row, was, memory.settings, in.settings, in.texts);
+                            pricing::priceLabour(row, was, memory.settings, in.settings, in.texts,
+                                                 &figures[size_t(r)]);
                             written(r);
                             ++out.labourRepriced;
                         }
@@ -236,7 +240,8 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
             bool settles = false;
             pricing::Priced read;
             ++out.pricedInFull;
-            if (pricing::priceLine(row, in.settings, step, items, &settles, &read, in.texts)) written(r);
+            if (pricing::priceLine(row, in.settings, step, items, &settles, &read, in.texts, &figures[size_t(r)]))
+                written(r);
             if (settles) priced.settle(r, k, doc.pricingRevisions[size_t(r)], read);
             else priced.drop(r, k);
         }

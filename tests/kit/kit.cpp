@@ -1,5 +1,7 @@
 #include "kit/kit.h"
 #include "app/program.h"
+#include "app/TForm1.h"
+#include "model/cellnumbers.h"
 #include "platform/printer.h"
 #include "platform/system.h"
 
@@ -205,6 +207,11 @@ App::App(const Options &o) {
 
 App::~App() {
     processEvents();
+    // Every writer of the estimate keeps the numbers of the cells it wrote.
+    if (Form1)
+        if (const std::optional<est::NumberDisagreement> d = est::numbersAgree(Form1->doc))
+            ADD_FAILURE() << "the kept number of " << (d->items ? "work item" : "line") << " row " << d->row
+                          << " column " << d->col << " is not what its cell reads";
     program::destroyWindows();
     script.verifyDone();
     ui::setServices(nullptr);
