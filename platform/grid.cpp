@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace ui {
@@ -698,8 +699,8 @@ void StringGrid::editRow(int row, const QStringList &cells) {
     if (onRowEdited) onRowEdited(row, cells);
 }
 
-std::vector<QStringList> &StringGrid::rows() {
-    if (shown_) own_ = *shown_; // a copy: see grid.h
+std::vector<QStringList> &StringGrid::ownRows() {
+    if (shown_) throw std::logic_error("StringGrid::ownRows: " + name().toStdString() + " shows rows it does not own");
     return *store_;
 }
 
@@ -733,7 +734,7 @@ void StringGrid::followStore() {
     layoutChanged();
 }
 
-// Rows built elsewhere and moved in through rows() may keep room for more
+// Rows built elsewhere and moved in through ownRows() may keep room for more
 // cells than the grid has columns (a row shrunk to the column count keeps
 // its room); given back once the change is shown, when the builder's own
 // copies are gone and nothing needs copying.
