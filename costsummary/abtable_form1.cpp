@@ -30,7 +30,7 @@ void storeTable(ui::StringGrid &g, ab::Rows rows) {
     }
     g.setColCount(ab::ColumnCount);
     g.setRowCount(int(rows.size()));
-    g.rows() = std::move(rows);
+    g.ownRows() = std::move(rows);
     g.cellsChanged();
 }
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -700,8 +701,8 @@ void StringGrid::editRow(int row, const QStringList &cells) {
     if (onRowEdited) onRowEdited(row, cells);
 }
 
-std::vector<QStringList> &StringGrid::rows() {
-    if (shown_) own_ = *shown_; // a copy: see grid.h
+std::vector<QStringList> &StringGrid::ownRows() {
+    if (shown_) throw std::logic_error("StringGrid::ownRows: " + name().toStdString() + " shows rows it does not own");
     return *store_;
 }
 
@@ -735,7 +736,7 @@ void StringGrid::followStore() {
     layoutChanged();
 }
 
-// Rows built elsewhere and moved in through rows() may keep room for more
+// Rows built elsewhere and moved in through ownRows() may keep room for more
 // cells than the grid has columns (a row shrunk to the column count keeps
 // its room); given back once the change is shown, when the builder's own
 // copies are gone and nothing needs copying.

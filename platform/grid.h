@@ -56,14 +56,15 @@ public:
     void clearRow(int row);
     void moveRow(int from, int to); // as the class library's grid does
     void swapRows(int a, int b);
-    // Quick access for rules: the store by row (row-major). A grid that
-    // shows rows it does not own (showRows) gives a copy of them here: the
-    // copy is the grid's own and nothing written into it reaches the rows
-    // shown; read the rows' owner instead.
-    std::vector<QStringList> &rows();
+    // Quick access for rules: the rows by row (row-major), read-only: the
+    // grid's own store, or the rows it shows (showRows) themselves.
     const std::vector<QStringList> &rows() const { return shown_ ? *shown_ : *store_; }
-    // Call after changing rows() directly; the row count follows the store's.
-    // A grid that shows rows: as rowsChanged().
+    // The grid's own store, to write directly (then call cellsChanged()).
+    // A grid that shows rows owns none: asking one is refused with
+    // std::logic_error, and its rows are written by their owner.
+    std::vector<QStringList> &ownRows();
+    // Call after changing ownRows() directly; the row count follows the
+    // store's. A grid that shows rows: as rowsChanged().
     void cellsChanged();
 
     // --- a read-only view of rows owned elsewhere

@@ -111,7 +111,7 @@ void TForm1::Button11Click() {
     offerBasisList(true);
     showItemLabel(koumokumei);
 
-    auto &dst = StringGrid5->rows();
+    auto &dst = StringGrid5->ownRows();
     for (int r = 1; r < int(dst.size()); ++r)
         for (auto &c : dst[r]) c.clear();
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -674,6 +676,20 @@ TEST_F(Grid, SidewaysHandleStandsOutFromItsGrooveAndFollowsTheColumns) {
     }
 }
 
+// A grid's own store is written directly through ownRows(); the count
+// follows once the writer says so.
+TEST_F(Grid, OwnRowsAreTheStoreAndTheCountFollowsThem) {
+    g->setColCount(3);
+    g->setRowCount(2);
+    auto &own = g->ownRows();
+    EXPECT_EQ(&own, &g->rows());
+    own.assign(5, QStringList(3));
+    own[4][2] = "four";
+    g->cellsChanged();
+    EXPECT_EQ(g->rowCount(), 5);
+    EXPECT_EQ(g->cell(2, 4), "four");
+}
+
 // A grid that shows rows it does not own reads them and never writes them:
 // every write through it, by code or by the user typing into the cell, is
 // told to the rows' owner as an edit, within the grid's counts; the view
@@ -709,7 +725,11 @@ TEST_F(Grid, ShownRowsAreReadOnlyAndEveryWriteIsAnEditForTheirOwner) {
     EXPECT_EQ(after([&] { g->swapRows(3, 7); }), "row 3=||seven||| row 7=a|b||||");
     EXPECT_EQ(after([&] { g->moveRow(7, 5); }), "row 5=||seven||| row 6=||||| row 7=|||||");
     EXPECT_EQ(after([&] { g->setRowCount(23); }), "count 23");
-    EXPECT_EQ(after([&] { g->rows()[2][1] = "a copy"; }), "");
+    // The rows are read where they are, never copied, and never written
+    // through the grid: it has no store of its own to hand out.
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(g->rows())>>);
+    EXPECT_EQ(&g->rows(), &owned);
+    EXPECT_EQ(after([&] { EXPECT_THROW(g->ownRows(), std::logic_error); }), "");
     EXPECT_EQ(g->cell(1, 2), "");
     EXPECT_EQ(owned, before);
     EXPECT_EQ(g->rowCount(), 10);
@@ -718,6 +738,7 @@ TEST_F(Grid, ShownRowsAreReadOnlyAndEveryWriteIsAnEditForTheirOwner) {
     owned[2][1] = "owner's";
     owned.resize(12, QStringList(6));
     g->rowsChanged();
+    EXPECT_EQ(&g->rows(), &owned);
     EXPECT_EQ(g->rowCount(), 12);
     EXPECT_EQ(g->cell(1, 2), "owner's");
 

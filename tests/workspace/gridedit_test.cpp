@@ -13,6 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+
 using namespace line;
 using kit::column;
 
@@ -524,4 +527,26 @@ TEST(DocumentGrids, TypedCellsReachTheDocumentAsChanges) {
     EXPECT_EQ(model::cellAt(f.doc.conditions, conditions::kTextCol, 4), "工期");
     EXPECT_EQ(f.StringGrid8->cell(conditions::kTextCol, 4), "工期");
     EXPECT_EQ(f.kidou, 0);
+}
+
+// The grids that show the document read its rows where they are: a grid
+// gives no copy to write into and has no store of its own to hand out.
+TEST(DocumentGrids, ShowTheDocumentsOwnRowsAndHandOutNoStore) {
+    kit::App app;
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.A"});
+    kit::lines(f, {{.item = "1.A", .name = "a", .price = "200", .qty = "1"}});
+    kit::current(f, "1.A", 1);
+    f.Button16->click();
+    ASSERT_TRUE(f.StringGrid6->visible());
+    const std::pair<ui::StringGrid *, const model::Rows *> shown[] = {{f.StringGrid1, &f.doc.lines},
+                                                                       {f.StringGrid7, &f.doc.items},
+                                                                       {f.StringGrid8, &f.doc.conditions},
+                                                                       {f.StringGrid6, &f.doc.sheet.rows}};
+    for (const auto &[g, rows] : shown) {
+        SCOPED_TRACE(g->name().toStdString());
+        EXPECT_TRUE(g->showsRows());
+        EXPECT_EQ(&g->rows(), rows);
+        EXPECT_THROW(g->ownRows(), std::logic_error);
+    }
 }
