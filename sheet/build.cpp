@@ -93,7 +93,8 @@ BuiltSheet build(const BuildInput &in) {
         BreakdownResult made;
         made.summaryEnd = out.summaryEnd;
         try {
-            writeBreakdown(out.rows, items, treeCount, *in.lines, in.lineCount, in.options, made, in.reuse);
+            writeBreakdown(out.rows, items, treeCount, *in.lines, in.lineCount, in.options, made, in.reuse,
+                           in.lineNumbers);
         } catch (...) {
             out.breakdownEnd = made.breakdownEnd;
             out.annotationMet = made.annotationMet;

@@ -24,6 +24,9 @@ namespace sheet {
 
 struct BuildInput {
     const Rows *lines = nullptr; // StringGrid1 rows: lines 1..lineCount
+    // The numbers the document keeps for *lines, one per row (est::lineNumbers),
+    // or none: the build then reads the texts.
+    const est::LineNumbers *lineNumbers = nullptr;
     int lineCount = 0;
     const Rows *items = nullptr; // StringGrid7 rows: work items 1..settings.totals.treeCount
     BuildSettings settings;

@@ -111,6 +111,7 @@ std::vector<est::HeaderWrite> headerWrites(const WholeSheet &built) {
 WholeSheet build(const est::Document &doc, const Options &options) {
     BuildInput in;
     in.lines = &doc.lines;
+    in.lineNumbers = est::lineNumbers(doc);
     in.lineCount = doc.lineCount;
     in.items = &doc.items;
     in.settings = buildSettings(doc);

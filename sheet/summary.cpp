@@ -206,9 +206,9 @@ struct Item {
 class Breakdown {
 public:
     Breakdown(Rows &s, const Rows &items, const Rows &lines, int lineCount, BreakdownOptions &o, BreakdownResult &out,
-              Reuse reuse)
-        : s_(s), items_(items), lines_(lines), n_(lineCount), opt_(o), out_(out), spares_(reuse.rows),
-          unitPrices_(reuse.unitPrices ? *reuse.unitPrices : ownUnitPrices_) {}
+              Reuse reuse, const est::LineNumbers *numbers)
+        : s_(s), items_(items), lines_(lines), numbers_(numbers), n_(lineCount), opt_(o), out_(out),
+          spares_(reuse.rows), unitPrices_(reuse.unitPrices ? *reuse.unitPrices : ownUnitPrices_) {}
 
     void run(int treeCount, int start) {
         p_ = start;
@@ -234,6 +234,7 @@ private:
     Rows &s_;
     const Rows &items_;
     const Rows &lines_;
+    const est::LineNumbers *numbers_; // one per row of lines_, or none
     int n_;
     BreakdownOptions &opt_;
     BreakdownResult &out_;
@@ -266,6 +267,29 @@ private:
     }
 
     const QString &L(int col, int row) const { return cellAt(lines_, col, row); }
+    // The number the document keeps for cell `col` of line row `row`, when
+    // it keeps one and it reads as a number; false sends the reader to the text.
+    bool kept(int col, int row, double &v) const {
+        if (!numbers_ || row < 0 || size_t(row) >= lines_.size()) return false;
+        const int slot = est::LineNumbers::slotOf(col);
+        if (slot < 0) return false;
+        const est::CellNumber n = numbers_[size_t(row)].at(slot);
+        if (n.state != est::CellNumber::Number) return false;
+        v = n.value;
+        return true;
+    }
+    // A cost cell of line row `row` (empty counts 0), as costCell reads its text.
+    double cost(int row, int col, const QString &text) const {
+        if (double v; kept(col, row, v)) return v;
+        return costCell(text);
+    }
+    // An amount of line row `row` read as trimmedReal reads its text: the kept
+    // number serves where the text has no blank about it to trim.
+    double trimmedAmount(int row, int col, const QString &text) const {
+        if (double v; !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace() && kept(col, row, v))
+            return v;
+        return trimmedReal(text);
+    }
     const QString &S(int col, int row) const { return cellAt(s_, col, row); }
     void put(int col, int row, const QString &v) { writeCell(s_, col, row, v, spares_); }
     double itemRate(int col) const { return txt::toReal(itemCell(items_, col, it_.q).trimmed()); }
@@ -319,7 +343,7 @@ private:
         double subm = 0;
         if (!end) {
             const QString &nm = l[line::Name];
-            subm = costCell(l[line::Submitted]);
+            subm = cost(i, line::Submitted, l[line::Submitted]);
             if (equalText(nm, kPainting)) {
                 it_.painting += subm;
                 it_.labourOrExpense = true;
@@ -337,7 +361,7 @@ private:
             }
         }
         if (opt_.split) splitPoint(i, end);
-        if (!end && !folded) lineRow(l, subm);
+        if (!end && !folded) lineRow(i, l, subm);
     }
 
     void addOnRow(const QString &code1, const QString &code2, const QString &label, double sum) {
@@ -404,7 +428,7 @@ private:
     // A line's row. subm: its submitted amount, as the caller read it. The
     // row is written cell by cell into its place (cells the line leaves
     // alone keep what the row held).
-    void lineRow(const RowCells &l, double subm) {
+    void lineRow(int i, const RowCells &l, double subm) {
         ++p_;
         ++it_.rowsWritten;
         RowWriter w(s_, p_, l[line::InputNo], spares_);
@@ -433,8 +457,8 @@ private:
         w.set(Unit, l[line::Unit]);
         w.set(Price, normal ? l[line::Price] : k0);
         w.set(CompRate, l[line::CompRate]);
-        const double comp = trimmedReal(l[line::Compressed]);
-        const double qty = trimmedReal(l[line::CorrQty]);
+        const double comp = trimmedAmount(i, line::Compressed, l[line::Compressed]);
+        const double qty = trimmedAmount(i, line::CorrQty, l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             w.set(CompUnitPrice, unitPrices_.text(qty == 0 ? 0 : comp / qty));
@@ -455,7 +479,7 @@ private:
         if (!isEmptyCell(code)) lastLineCode_ = codeNumber(code);
 
         const bool noCost = is.noCost;
-        auto value = [&](int col) { return noCost ? 0.0 : costCell(l[col]); };
+        auto value = [&](int col) { return noCost ? 0.0 : cost(i, col, l[col]); };
         auto rateOf = [&](int col) {
             const QString c = itemCell(items_, col, it_.q);
             return isEmptyCell(c) ? 100.0 : txt::toReal(c.trimmed());
@@ -620,8 +644,8 @@ private:
 } // namespace
 
 void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
-                    BreakdownOptions opt, BreakdownResult &out, Reuse reuse) {
-    Breakdown b(sheet, items, lines, lineCount, opt, out, reuse);
+                    BreakdownOptions opt, BreakdownResult &out, Reuse reuse, const est::LineNumbers *numbers) {
+    Breakdown b(sheet, items, lines, lineCount, opt, out, reuse, numbers);
     b.run(treeCount, out.summaryEnd);
 }
 

@@ -5,6 +5,7 @@
 // direct totals. Plain functions over cell stores so that the build handler
 // and the tests share them.
 
+#include "model/cellnumbers.h"
 #include "sheet/rows.h"
 
 #include <array>
@@ -76,9 +77,12 @@ int summaryEndRow(int treeCount, int extraLinesInUse, bool socialRow, bool siteH
 
 // The breakdown from row summaryEnd + 1. lines: StringGrid1 rows (1..lineCount).
 // Fills `out` as it goes: a cell that is no number throws txt::ConvertError
-// and leaves what was written and summed so far.
+// and leaves what was written and summed so far. `numbers`, when given, are
+// the numbers the document keeps for `lines`, one per row: the amounts are
+// read there rather than from the texts.
 void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
-                    BreakdownOptions opt, BreakdownResult &out, Reuse reuse = {});
+                    BreakdownOptions opt, BreakdownResult &out, Reuse reuse = {},
+                    const est::LineNumbers *numbers = nullptr);
 
 // A painting, ceiling-opening or labour submitted amount: unrounded when not
 // positive, whole yen (half to even) below 100, else to its step

@@ -262,3 +262,64 @@ TEST(WholeSheetFunction, IsAppliedAsOneChangeWithTheHeaderFieldsItLeaves) {
     EXPECT_EQ(d.header.socialNote, 1);
     EXPECT_TRUE(d.header.socialInsurance);
 }
+
+// The sheet of a document that keeps its lines' numbers (as one loaded or
+// changed does) reads the amounts there: it must come out as the sheet built
+// from the texts alone, whatever the texts look like, and stop with the same
+// message on an amount that is no number.
+TEST(WholeSheetFunction, ReadsTheKeptNumbersAsItWouldReadTheTexts) {
+    struct Case {
+        const char *what;
+        int col;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"plain", line::Submitted, "24000"},
+        {"a fraction", line::Compressed, "24000.5"},
+        {"an exponent", line::Compressed, "2.4e4"},
+        {"blanks about it", line::Compressed, " 24000 "},
+        {"a leading blank", line::CorrQty, " 2"},
+        {"empty", line::Submitted, ""},
+        {"a blank", line::Labour, " "},
+        {"a labour cost", line::Labour, "1234.5"},
+        {"no number", line::Compressed, "abc"},
+        {"no number in a cost", line::Submitted, "x1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        est::Document texts = smallEstimate([&](est::Document &e) {
+            e.lines[2][c.col] = QString::fromUtf8(c.text);
+            e.lineNumbers.clear(); // the texts alone
+        });
+        ASSERT_EQ(est::lineNumbers(texts), nullptr);
+        est::Document kept;
+        est::Document loaded = texts;
+        est::replace(kept, std::move(loaded));
+        kept.header = texts.header;
+        kept.settings = texts.settings;
+        ASSERT_NE(est::lineNumbers(kept), nullptr);
+
+        const WholeSheet a = sheet::build(texts, options());
+        const WholeSheet b = sheet::build(kept, options());
+        EXPECT_EQ(b.built.stopMessage, a.built.stopMessage);
+        EXPECT_EQ(b.built.rows, a.built.rows);
+        EXPECT_EQ(b.grandTotal, a.grandTotal);
+        EXPECT_EQ(b.tax, a.tax);
+    }
+}
+
+// The kept number is what the build reads: a number the document keeps for a
+// cell serves the breakdown without its text being read again.
+TEST(WholeSheetFunction, TheBreakdownSumsTheKeptNumbers) {
+    est::Document d;
+    est::Document loaded = smallEstimate();
+    const est::Header header = loaded.header;
+    est::replace(d, std::move(loaded));
+    d.header = header;
+    const WholeSheet before = sheet::build(d, options());
+    // The submitted amount of line 2 kept as 124000 while its text still
+    // reads 24000: the item's total follows the number.
+    d.lineNumbers[2].setColumn(line::Submitted, est::numberCell(124000));
+    const WholeSheet after = sheet::build(d, options());
+    EXPECT_EQ(after.built.totals.grandTotal - before.built.totals.grandTotal, 100000);
+}
