@@ -150,21 +150,30 @@ bool removedTogether(const Document &doc, const std::vector<int> &rows) {
 // as their deletions one after the other leave them: rows from the lowest
 // on take new revisions, the pricing revisions move up with their lines,
 // and the rows emptied at the end take new ones.
+// The entries of `v` for the rows up to `last` that the deletion of `rows`
+// (strictly descending) keeps, moved up from the lowest of them in their
+// order; returns the first row left behind at the end.
+template <class T>
+int closeUp(std::vector<T> &v, const std::vector<int> &rows, int last) {
+    int dst = rows.back();
+    auto gone = rows.rbegin();
+    for (int src = rows.back(); src <= last; ++src) {
+        if (gone != rows.rend() && *gone == src) {
+            ++gone;
+            continue;
+        }
+        v[size_t(dst++)] = v[size_t(src)];
+    }
+    return dst;
+}
+
 void removeLines(Document &doc, const std::vector<int> &rows) {
     const int lowest = rows.back();
     doc.lineCount = line::deleteLines(doc.lines, rows, doc.lineCount);
     renew(doc, lowest, -1, false);
     std::vector<uint64_t> &priced = doc.pricingRevisions;
     const int last = int(doc.lines.size()) - 1;
-    int dst = lowest;
-    auto gone = rows.rbegin();
-    for (int src = lowest; src <= last; ++src) {
-        if (gone != rows.rend() && *gone == src) {
-            ++gone;
-            continue;
-        }
-        priced[size_t(dst++)] = priced[size_t(src)];
-    }
+    const int dst = closeUp(priced, rows, last);
     for (int r = dst; r <= last; ++r) priced[size_t(r)] = doc.lineRevisions[size_t(r)];
 }
 
@@ -192,18 +201,8 @@ void figuresDeleted(Document &doc, int row) {
 // rows kept move up, those of the rows emptied at the end are blank.
 void figuresRemoved(Document &doc, const std::vector<int> &rows) {
     std::vector<LineNumbers> &f = doc.lineNumbers;
-    const int lowest = rows.back();
     const int last = int(doc.lines.size()) - 1;
-    int dst = lowest;
-    auto gone = rows.rbegin();
-    for (int src = lowest; src <= last; ++src) {
-        if (gone != rows.rend() && *gone == src) {
-            ++gone;
-            continue;
-        }
-        f[size_t(dst++)] = f[size_t(src)];
-    }
-    for (int r = dst; r <= last; ++r) f[size_t(r)] = LineNumbers();
+    for (int r = closeUp(f, rows, last); r <= last; ++r) f[size_t(r)] = LineNumbers();
 }
 
 // Work-item row `row` deleted (removeRow): the figures move with the rows.
