@@ -81,10 +81,23 @@ void showRowsOf(TForm1 &f, ui::StringGrid *g, Shown s) {
 // StringGrid6 shows the document's sheet read-only; what is typed into it or
 // written through it (a cell, a row, its row count) reaches the document as
 // the sheet written whole, and nothing follows it.
+class SheetCells : public ui::RowSource {
+public:
+    explicit SheetCells(const est::Document &doc) : doc_(doc) {}
+    int rowCount() const override { return int(doc_.sheet.rows.size()); }
+    QString text(int col, int row) const override {
+        const sheet::Row &cells = doc_.sheet.rows[size_t(row)];
+        return col >= 0 && col < cells.size() ? cells[col].text() : QString();
+    }
+
+private:
+    const est::Document &doc_;
+};
+
 void showSheetOf(TForm1 &f, ui::StringGrid *g) {
-    g->showRows(f.doc.sheet.rows);
+    g->showSource(std::make_shared<SheetCells>(f.doc));
     const int width = g->colCount();
-    auto edit = [&f, g](const std::function<void(model::Rows &)> &write) {
+    auto edit = [&f, g](const std::function<void(sheet::Rows &)> &write) {
         auto s = std::make_shared<est::Sheet>(f.doc.sheet);
         write(s->rows);
         est::Change c;
@@ -94,20 +107,20 @@ void showSheetOf(TForm1 &f, ui::StringGrid *g) {
         g->rowsChanged();
     };
     g->onCellEdited = [edit, width](int col, int row, const QString &text) {
-        edit([&](model::Rows &rows) {
+        edit([&](sheet::Rows &rows) {
             if (size_t(row) >= rows.size()) return;
-            QStringList &cells = rows[size_t(row)];
+            sheet::Row &cells = rows[size_t(row)];
             if (cells.size() < width) cells.resize(width);
             cells[col] = text;
         });
     };
     g->onRowEdited = [edit](int row, const QStringList &cells) {
-        edit([&](model::Rows &rows) {
-            if (size_t(row) < rows.size()) rows[size_t(row)] = cells;
+        edit([&](sheet::Rows &rows) {
+            if (size_t(row) < rows.size()) rows[size_t(row)] = sheet::rowOf(cells);
         });
     };
     g->onRowCountEdited = [edit, width](int n) {
-        edit([&](model::Rows &rows) { rows.resize(size_t(n), QStringList(width)); });
+        edit([&](sheet::Rows &rows) { rows.resize(size_t(n), sheet::Row(width)); });
     };
 }
 
@@ -122,7 +135,7 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
     designed.lineGridRows = StringGrid1->rowCount();
     designed.itemGridRows = StringGrid7->rowCount();
     designed.conditionRows = StringGrid8->rowCount();
-    designed.sheet = std::make_shared<est::Sheet>(est::Sheet{StringGrid6->rows()});
+    designed.sheet = std::make_shared<est::Sheet>(est::Sheet{sheet::rowsOf(StringGrid6->rows())});
     session.apply(designed); // told to no one yet: the grids are shown next
     showRowsOf(*this, StringGrid1, Shown::Lines);
     showRowsOf(*this, StringGrid7, Shown::Items);

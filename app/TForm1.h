@@ -29,7 +29,6 @@ namespace views {
 class CodeOrderMemory;
 }
 namespace sheet {
-class UnitPriceTexts;
 struct BuildInput;
 struct BuiltSheet;
 class KeptBuild;
@@ -163,9 +162,6 @@ public:
     pricing::NumberTexts pricingTexts;
     // What the last code-order sort of the lines left for the next one.
     std::shared_ptr<views::CodeOrderMemory> codeOrderMemory;
-    // The texts of the sheet's unit prices, kept from one build to the next
-    // (sheet/build_form1.cpp).
-    std::shared_ptr<sheet::UnitPriceTexts> unitPriceTexts;
     // While an estimate is opened: the sheet build of the check of its
     // figures, with what it read. A build of the open over the very same
     // lines, work items and settings takes what it made instead of running

@@ -16,6 +16,7 @@
 #include "model/cellnumbers.h"
 #include "model/header.h"
 #include "model/settings.h"
+#include "model/sheetrow.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,7 @@ struct Sheet {
     // A row of sheet::ColumnCount cells each: row 0 holds the headers, rows
     // 1..summaryEnd the summary, the rows after it to breakdownEnd the
     // breakdown.
-    model::Rows rows;
+    sheet::Rows rows;
     int32_t summaryEnd = 0;   // irow1
     int32_t breakdownEnd = 0; // irow2
     int32_t pages = 0;        // pagisu: breakdown pages

@@ -1,9 +1,14 @@
 #pragma once
-// The columns of the estimate sheet (StringGrid6, 24 text cells a row) and the
-// labels and marks its rows carry. Row 0 holds the headers; data rows start
-// at 1. The rules that build and read the sheet are in sheet/.
+// The estimate sheet's cells, its columns (StringGrid6, 24 cells a row) and
+// the labels and marks its rows carry. Row 0 holds the headers; data rows
+// start at 1. The rules that build and read the sheet are in sheet/.
 
+#include <QList>
+#include <QStringList>
 #include <QString>
+#include <QtGlobal>
+#include <utility>
+#include <vector>
 
 namespace sheet {
 
@@ -35,6 +40,104 @@ enum Col : int {
     ItemLink = 23,      // numbered item name of the row's work item
 };
 constexpr int ColumnCount = 24;
+
+// ---- cells ---------------------------------------------------------------------
+// One cell of the sheet: a text as it was written (a label, a name, a line's
+// quantity as typed: " " against "" against "0" against "1.50"), which may
+// carry the number it reads as when the writer knew it, or a number, whose
+// text is made when it is read (painted, printed, exported). A number cell's
+// number is what its text reads back as, so that a reader of the number and a
+// reader of the text always agree.
+class Cell {
+public:
+    Cell() = default;
+    Cell(const QString &text) : text_(text) {}
+    Cell(QString &&text) : text_(std::move(text)) {}
+    Cell(const char *utf8) : text_(QString::fromUtf8(utf8)) {}
+    Cell(const Cell &) = default;
+    Cell(Cell &&) noexcept = default;
+    // Assigned by a copy and a swap: QString's copy assignment is a library
+    // call, its copy and swap are not.
+    Cell &operator=(const Cell &other) {
+        Cell copy(other);
+        swap(copy);
+        return *this;
+    }
+    Cell &operator=(Cell &&other) noexcept {
+        swap(other);
+        return *this;
+    }
+    void swap(Cell &other) noexcept {
+        text_.swap(other.text_);
+        std::swap(number_, other.number_);
+        std::swap(kind_, other.kind_);
+    }
+    // A figure shown in the sheet's amount form (txt::realToStr: at most 15
+    // significant digits); it keeps the number that text reads back as. A
+    // value with no such text (NaN, an infinity) is kept as its text.
+    static Cell amount(double v);
+    // A whole number shown as its digits.
+    static Cell whole(qint64 v);
+    // `text` as written, known to read as `v` (a text with blanks about it,
+    // or one that reads as no number, is kept as a plain text).
+    static Cell typed(const QString &text, double v);
+    // The tag of a section or summary row: "A" and the work item's row.
+    static Cell section(int itemRow);
+
+    // Whether the number is known without reading the text.
+    bool hasNumber() const { return kind_ == Kind::Typed || isFigure(); }
+    // The number (hasNumber() only).
+    double number() const { return number_; }
+    // Whether the text is made from the number rather than kept.
+    bool isFigure() const { return kind_ == Kind::Amount || kind_ == Kind::Whole; }
+    // Whether it is a section tag made from its work item's row.
+    bool isSection() const { return kind_ == Kind::Section; }
+    // The text the cell holds, as the file and the grid read it.
+    QString text() const;
+    operator QString() const { return text(); }
+    // The text as written of a text cell (a figure's or a tag's is empty).
+    const QString &written() const { return text_; }
+    bool isEmpty() const { return (kind_ == Kind::Text || kind_ == Kind::Typed) && text_.isEmpty(); }
+    void clear() { *this = Cell(); }
+
+    // Equal as texts (a figure against a figure: as numbers, which read the same).
+    friend bool operator==(const Cell &a, const QString &b);
+    friend bool operator==(const QString &a, const Cell &b) { return b == a; }
+    friend bool operator==(const Cell &a, const Cell &b);
+    friend bool operator!=(const Cell &a, const QString &b) { return !(a == b); }
+    friend bool operator!=(const QString &a, const Cell &b) { return !(b == a); }
+    friend bool operator!=(const Cell &a, const Cell &b) { return !(a == b); }
+    friend bool operator==(const Cell &a, const char *b) { return a == QString::fromUtf8(b); }
+    friend bool operator!=(const Cell &a, const char *b) { return !(a == b); }
+
+private:
+    enum class Kind : quint8 { Text, Typed, Amount, Whole, Section };
+    QString text_;
+    double number_ = 0;
+    Kind kind_ = Kind::Text;
+};
+
+// A row of the sheet and the sheet's rows. A row made of texts keeps them as
+// written.
+class Row : public QList<Cell> {
+public:
+    using QList<Cell>::QList;
+    Row() = default;
+    Row(const QList<Cell> &cells) : QList<Cell>(cells) {}
+    Row(QList<Cell> &&cells) : QList<Cell>(std::move(cells)) {}
+    Row(const QStringList &texts);
+    // Equal as texts, cell by cell.
+    friend bool operator==(const Row &a, const QStringList &b);
+    friend bool operator==(const QStringList &a, const Row &b) { return b == a; }
+};
+using Rows = std::vector<Row>;
+// The text of a cell ("" outside the rows).
+QString textAt(const Rows &rows, int col, int row);
+// A row of texts and back (a text row's cells kept as written).
+Row rowOf(const QStringList &texts);
+QStringList textsOf(const Row &row);
+std::vector<QStringList> textsOf(const Rows &rows);
+Rows rowsOf(const std::vector<QStringList> &texts);
 
 // ---- labels and marks ------------------------------------------------------------
 inline const QString kDirectCost = QStringLiteral("直接工事費");

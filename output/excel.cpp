@@ -259,7 +259,7 @@ void headings(Sheet &s, int h, int first, std::initializer_list<const char *> te
 
 int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
     const sheet::Rows &rows = in.sheet;
-    auto cell = [&](int col, int row) { return cellAt(rows, col, row); };
+    auto cell = [&](int col, int row) { return cellAt(rows, col, row).text(); };
     centred(s.pageSetup());
     s.pageSetup().colBreaks = {9}; // before column I
     widths(s, {1, 38.56, 6.67, 4.22, 12, 12.22, 13, 1});
@@ -341,7 +341,7 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
 // ---- 内訳書 ---------------------------------------------------------------------------
 int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress &step) {
     const sheet::Rows &rows = in.sheet;
-    auto cell = [&](int col, int row) { return cellAt(rows, col, row); };
+    auto cell = [&](int col, int row) { return cellAt(rows, col, row).text(); };
     auto blank = [&](int col, int row) { return txt::isBlank(cell(col, row)); };
     centred(s.pageSetup());
     widths(s, {1, 22, 22, 4.5, 4.5, 11, 11, 9, 1});

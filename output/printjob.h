@@ -6,6 +6,7 @@
 // summary pages, breakdown pages, conditions pages.
 
 #include "model/header.h"
+#include "model/sheetrow.h"
 #include "output/seal.h"
 #include "platform/canvas.h"
 
@@ -115,7 +116,7 @@ struct PrintInput {
     PageOptions options;
     PrintChoices choices;
     QString netAmount;              // the NET amount form's Edit1 (TForm7)
-    std::vector<QStringList> sheet; // the sheet's rows, row 0 the headers
+    sheet::Rows sheet; // the sheet's rows, row 0 the headers
     int irow1 = 0, irow2 = 0;
     double sougoukei = 0, syouhizeigaku = 0;
     std::vector<QStringList> conditions; // the conditions list's rows

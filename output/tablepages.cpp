@@ -16,7 +16,7 @@ namespace out {
 
 namespace {
 
-QString cell(const PrintInput &in, int col, int row) { return sheet::cellAt(in.sheet, col, row); }
+QString cell(const PrintInput &in, int col, int row) { return sheet::cellAt(in.sheet, col, row).text(); }
 bool blank(const QString &s) { return txt::isBlank(s); }
 int bytes(const QString &s) { return txt::cp932Length(s); }
 int slotY(int s) { return 665 + 171 * (s - 1); }

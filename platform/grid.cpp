@@ -585,7 +585,7 @@ void StringGrid::layoutChanged() {
 void StringGrid::setRowCount(int n) {
     n = std::max(0, n);
     if (n == rows_) return;
-    if (shown_) {
+    if (showsRows()) {
         if (onRowCountEdited) onRowCountEdited(n);
         return;
     }
@@ -604,8 +604,21 @@ void StringGrid::setColCount(int n) {
     layoutChanged();
 }
 
+const std::vector<QStringList> &StringGrid::rows() const {
+    if (shown_) return *shown_;
+    if (!source_) return *store_;
+    made_.assign(size_t(source_->rowCount()), QStringList());
+    for (int r = 0; r < int(made_.size()); ++r) {
+        QStringList &cells = made_[size_t(r)];
+        cells.reserve(cols_);
+        for (int c = 0; c < cols_; ++c) cells.push_back(source_->text(c, r));
+    }
+    return made_;
+}
+
 QString StringGrid::cell(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return QString();
+    if (source_) return source_->text(col, row);
     // Read through a const row: a row shared with a copy stays shared.
     const QStringList &cells = std::as_const(*this).rows()[size_t(row)];
     return col < cells.size() ? cells[col] : QString();
@@ -613,7 +626,7 @@ QString StringGrid::cell(int col, int row) const {
 
 void StringGrid::setCell(int col, int row, const QString &s) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-    if (shown_) {
+    if (showsRows()) {
         if (onCellEdited) onCellEdited(col, row, s);
         return;
     }
@@ -626,6 +639,12 @@ QStringList StringGrid::rowCells(int row) const {
         QStringList e;
         for (int i = 0; i < cols_; ++i) e << QString();
         return e;
+    }
+    if (source_) {
+        QStringList cells;
+        cells.reserve(cols_);
+        for (int c = 0; c < cols_; ++c) cells.push_back(source_->text(c, row));
+        return cells;
     }
     if (shown_) {
         QStringList cells = (*shown_)[size_t(row)];
@@ -641,7 +660,7 @@ void StringGrid::writeLeading(int row, const QStringList &cells) {
 
 void StringGrid::setRowCells(int row, const QStringList &cells) {
     if (row < 0 || row >= rows_) return;
-    if (shown_) {
+    if (showsRows()) {
         QStringList all = cells.mid(0, cols_);
         all.resize(cols_);
         editRow(row, all);
@@ -659,7 +678,7 @@ QStringList StringGrid::colCells(int col) const {
 
 void StringGrid::clearRow(int row) {
     if (row < 0 || row >= rows_) return;
-    if (shown_) {
+    if (showsRows()) {
         editRow(row, QStringList(cols_));
         return;
     }
@@ -669,7 +688,7 @@ void StringGrid::clearRow(int row) {
 
 void StringGrid::moveRow(int from, int to) {
     if (from < 0 || to < 0 || from >= rows_ || to >= rows_ || from == to) return;
-    if (shown_) {
+    if (showsRows()) {
         // The rows between move by one, each replaced by its neighbour's cells.
         std::vector<QStringList> moved;
         const int lo = std::min(from, to), hi = std::max(from, to);
@@ -687,7 +706,7 @@ void StringGrid::moveRow(int from, int to) {
 
 void StringGrid::swapRows(int a, int b) {
     if (a < 0 || b < 0 || a >= rows_ || b >= rows_) return;
-    if (shown_) {
+    if (showsRows()) {
         const QStringList atA = rowCells(a), atB = rowCells(b);
         editRow(a, atB);
         editRow(b, atA);
@@ -702,7 +721,7 @@ void StringGrid::editRow(int row, const QStringList &cells) {
 }
 
 std::vector<QStringList> &StringGrid::ownRows() {
-    if (shown_) throw std::logic_error("StringGrid::ownRows: " + name().toStdString() + " shows rows it does not own");
+    if (showsRows()) throw std::logic_error("StringGrid::ownRows: " + name().toStdString() + " shows rows it does not own");
     return *store_;
 }
 
@@ -713,8 +732,18 @@ void StringGrid::cellsChanged() {
 
 void StringGrid::rowsChanged() { cellsChanged(); }
 
+void StringGrid::showSource(std::shared_ptr<const RowSource> source) {
+    source_ = std::move(source);
+    shown_ = nullptr;
+    store_ = &own_;
+    own_.clear();
+    followStore();
+    model_->refresh();
+}
+
 void StringGrid::showRows(const std::vector<QStringList> &rows) {
     shown_ = &rows;
+    source_.reset();
     store_ = &own_;
     own_.clear();
     followStore();
@@ -722,7 +751,7 @@ void StringGrid::showRows(const std::vector<QStringList> &rows) {
 }
 
 void StringGrid::followStore() {
-    const int n = int(std::as_const(*this).rows().size());
+    const int n = source_ ? source_->rowCount() : int(std::as_const(*this).rows().size());
     if (n == rows_) return;
     for (auto &r : *store_)
         if (r.size() < cols_) { // a short row grows to its size at once, with no room to spare

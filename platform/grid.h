@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <memory>
 #include <vector>
 
 namespace ui {
@@ -35,6 +36,16 @@ struct CellLook {
 enum class CellState { Normal, Selected, Fixed, Focused };
 using DrawCellHandler = std::function<void(int col, int row, CellState state, CellLook &look)>;
 
+// Rows owned elsewhere that a grid shows through the texts of their cells,
+// made when the grid reads them (painted, measured, cell()).
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int rowCount() const = 0;
+    // The text of cell (col, row) for 0 <= row < rowCount(); "" past the row's cells.
+    virtual QString text(int col, int row) const = 0;
+};
+
 class StringGrid : public Control {
 public:
     explicit StringGrid(const QString &name);
@@ -57,8 +68,9 @@ public:
     void moveRow(int from, int to); // as the class library's grid does
     void swapRows(int a, int b);
     // Quick access for rules: the rows by row (row-major), read-only: the
-    // grid's own store, or the rows it shows (showRows) themselves.
-    const std::vector<QStringList> &rows() const { return shown_ ? *shown_ : *store_; }
+    // grid's own store, or the rows it shows (showRows) themselves; of rows
+    // shown from a source (showSource), their texts made anew at each call.
+    const std::vector<QStringList> &rows() const;
     // The grid's own store, to write directly (then call cellsChanged()).
     // A grid that shows rows owns none: asking one is refused with
     // std::logic_error, and its rows are written by their owner.
@@ -76,7 +88,9 @@ public:
     // within the grid's counts; the owner writes its rows and then calls
     // rowsChanged(). Without the handler of an edit, the edit is dropped.
     void showRows(const std::vector<QStringList> &rows);
-    bool showsRows() const { return shown_ != nullptr; }
+    // The same for rows shown through their texts (the grid keeps the source).
+    void showSource(std::shared_ptr<const RowSource> source);
+    bool showsRows() const { return shown_ != nullptr || source_ != nullptr; }
     // The view follows the rows shown after their owner changed them.
     void rowsChanged();
     // Cell (col, row) typed by the user or written by setCell as the user's edit.
@@ -205,6 +219,8 @@ private:
     std::vector<QStringList> own_;
     std::vector<QStringList> *store_ = &own_; // the cells shown: own_ or an owner's
     const std::vector<QStringList> *shown_ = nullptr; // rows shown read-only (showRows)
+    std::shared_ptr<const RowSource> source_;          // rows shown read-only through their texts (showSource)
+    mutable std::vector<QStringList> made_;            // rows(): the source's texts, made at the call
     int rows_ = 0, cols_ = 0;
     int fixedRows_ = 1;
     int keptCols_ = 0;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace txt {
@@ -222,5 +223,55 @@ QString realToStr(double v) {
 }
 
 QString intToStr(qint64 v) { return QString::number(v); }
+
+namespace {
+
+// 10^k for 0 <= k <= 22, each exact in a double.
+constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// a > 0 rounded to 15 significant digits as a scaled whole number: a x 10^k
+// rounded to the nearest whole number (ties to even, as the decimal
+// conversion rounds the exact value), in [1e14, 1e15]; false where the
+// exact product cannot be told apart from a boundary cheaply.
+bool fifteenDigits(double a, int k, double &n) {
+    const double ten = kTens[k];
+    const double p = a * ten;
+    if (!(p >= 1e14 + 1 && p < 1e15 - 1)) return false;
+    const double e = std::fma(a, ten, -p); // a x 10^k = p + e exactly
+    const double whole = std::floor(p);
+    const double d = p - whole; // exact: p is far below 2^52
+    bool up;
+    if (d < 0.25) up = false;
+    else if (d > 0.75) up = true;
+    else {
+        const double t = d - 0.5; // exact
+        if (t > -e) up = true;
+        else if (t < -e) up = false;
+        else up = std::fmod(whole, 2) != 0;
+    }
+    n = whole + (up ? 1 : 0);
+    return true;
+}
+
+} // namespace
+
+double shownReal(double v) {
+    if (v == 0) return 0;
+    const double a = std::fabs(v);
+    if (a < 1e15 && a == std::floor(a)) return v;
+    if (std::isfinite(a) && a >= 1e-7 && a < 1e15) {
+        const int exp10 = int(std::floor(std::log10(a)));
+        const int k = 14 - exp10;
+        if (k >= 0 && k <= 22) {
+            if (double n; fifteenDigits(a, k, n)) {
+                const double r = n / kTens[k]; // both exact: the quotient is rounded once, as the reading rounds
+                return v < 0 ? -r : r;
+            }
+        }
+    }
+    const std::optional<double> back = parseReal(realToStr(v));
+    return back ? *back : v;
+}
 
 } // namespace txt

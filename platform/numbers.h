@@ -64,6 +64,10 @@ QString realToStr(double v);
 // (40 chars); returns its length, or -1 for 0, NaN and infinities.
 int generalForm(double v, char *out);
 QString intToStr(qint64 v);
+// The number realToStr's text of a finite v reads back as (parseReal of it),
+// found without writing the text for most values: v itself for a whole
+// number below 1e15, 0 for -0.
+double shownReal(double v);
 
 // The decimal digits of |v| > 0 rounded to 15 significant digits:
 // |v| ~= 0.d1d2...d15 x 10^point (point = digits before the decimal point).

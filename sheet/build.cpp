@@ -16,11 +16,11 @@ namespace {
 // The cells the summary rows filled in: they are written into a copy of the
 // work items (an empty quantity or unit of a summary row only), so the copy
 // and the items given differ in those cells alone.
-void noteItemCells(const Rows &given, const Rows &written, int treeCount, std::vector<est::CellWrite> &out) {
+void noteItemCells(const model::Rows &given, const model::Rows &written, int treeCount, std::vector<est::CellWrite> &out) {
     for (int r = 1; r <= treeCount; ++r)
         for (int c : {WorkItem::SheetQuantity, WorkItem::SheetUnit}) {
             const QString &now = workitems::cellAt(written, c, r);
-            if (!sameText(now, workitems::cellAt(given, c, r))) out.push_back({c, r, now});
+            if (!equalText(now, workitems::cellAt(given, c, r))) out.push_back({c, r, now});
         }
 }
 
@@ -76,11 +76,11 @@ BuiltSheet build(const BuildInput &in) {
     const TotalsIn &settings = in.settings.totals;
     const int treeCount = settings.treeCount;
     out.rows.reserve(in.rowsExpected);
-    out.rows.push_back(in.titles);
-    Rows items = *in.items; // the summary rows fill in some of their cells
+    out.rows.push_back(rowOf(in.titles));
+    model::Rows items = *in.items; // the summary rows fill in some of their cells
     try {
         try {
-            writeSummaryRows(out.rows, items, treeCount, in.reuse.rows);
+            writeSummaryRows(out.rows, items, treeCount);
         } catch (...) {
             noteItemCells(*in.items, items, treeCount, out.itemCells);
             throw;
@@ -93,8 +93,8 @@ BuiltSheet build(const BuildInput &in) {
         BreakdownResult made;
         made.summaryEnd = out.summaryEnd;
         try {
-            writeBreakdown(out.rows, items, treeCount, *in.lines, in.lineCount, in.options, made, in.reuse,
-                           in.lineNumbers);
+            writeBreakdown(out.rows, items, treeCount, *in.lines, in.lineCount, in.options, made, in.lineNumbers,
+                           in.itemNumbers);
         } catch (...) {
             out.breakdownEnd = made.breakdownEnd;
             out.annotationMet = made.annotationMet;
@@ -126,7 +126,7 @@ est::Change itemCellChange(const BuiltSheet &built) {
 namespace {
 
 // Row `row` of a store: its cells and their number (none past the end).
-const QString *cellsOf(const Rows &s, int row, int &n) {
+const QString *cellsOf(const model::Rows &s, int row, int &n) {
     if (row >= int(s.size())) {
         n = 0;
         return nullptr;
@@ -147,13 +147,13 @@ bool sameChars(const QString &a, const QString &b) {
 // Whether rows first..last of two stores read the same, cell by cell (a row
 // or cell a store lacks reads as empty); `alike` may pass a cell that differs.
 template <class Alike>
-bool sameRows(const Rows &a, const Rows &b, int first, int last, Alike alike) {
+bool sameRows(const model::Rows &a, const model::Rows &b, int first, int last, Alike alike) {
     for (int r = first; r <= last; ++r) {
         int nx = 0, ny = 0;
         const QString *x = cellsOf(a, r, nx), *y = cellsOf(b, r, ny);
         if (x == y && nx == ny) continue; // the very same row
         for (int c = 0, n = std::max(nx, ny); c < n; ++c) {
-            const QString &u = c < nx ? x[c] : kNoCell, &v = c < ny ? y[c] : kNoCell;
+            const QString &u = c < nx ? x[c] : model::kNoCell, &v = c < ny ? y[c] : model::kNoCell;
             if (!sameChars(u, v) && !alike(r, c, u)) return false;
         }
     }
@@ -173,7 +173,7 @@ bool KeptBuild::readsAs(const BuildInput &in) const {
         return false;
     const auto filledIn = [this](int row, int col, const QString &cell) {
         for (const est::CellWrite &w : built_.itemCells)
-            if (w.row == row && w.col == col) return sameCell(cell, w.text);
+            if (w.row == row && w.col == col) return equalText(cell, w.text);
         return false;
     };
     const auto none = [](int, int, const QString &) { return false; };
@@ -183,7 +183,7 @@ bool KeptBuild::readsAs(const BuildInput &in) const {
 
 bool KeptBuild::sameFiguresInAnyOrder() const { return sheet::sameFiguresInAnyOrder(built_, lines_, lineCount_); }
 
-bool sameFiguresInAnyOrder(const BuiltSheet &built, const Rows &lines, int lineCount) {
+bool sameFiguresInAnyOrder(const BuiltSheet &built, const model::Rows &lines, int lineCount) {
     // The amounts of the lines, as the breakdown sums them.
     double size = 0;
     auto whole = [&size](const QString &s) {
@@ -215,14 +215,14 @@ bool sameFiguresInAnyOrder(const BuiltSheet &built, const Rows &lines, int lineC
     const QString *lastName = nullptr;
     int *lastCodes = nullptr;
     for (int r = 1; r < int(built.rows.size()); ++r) {
-        const RowCells row(built.rows, r);
-        if (isEmptyCell(row[Price])) continue;
-        const QString &name = row[Name];
-        if (!lastName || !sameCell(name, *lastName)) {
+        const Rows &row = built.rows;
+        if (isEmptyCell(cellAt(row, Price, r))) continue;
+        const QString &name = cellAt(row, Name, r).written(); // a label, never a figure
+        if (!lastName || !equalText(name, *lastName)) {
             lastCodes = &codesOfName[name]; // the map's nodes stay put
             lastName = &name;
         }
-        *lastCodes |= equalText(row[C], kCodeLabour) ? 1 : 2;
+        *lastCodes |= cellAt(row, C, r) == kCodeLabour ? 1 : 2;
         if (*lastCodes == 3) return false;
     }
     return true;

@@ -23,17 +23,18 @@
 namespace sheet {
 
 struct BuildInput {
-    const Rows *lines = nullptr; // StringGrid1 rows: lines 1..lineCount
+    const model::Rows *lines = nullptr; // StringGrid1 rows: lines 1..lineCount
     // The numbers the document keeps for *lines, one per row (est::lineNumbers),
     // or none: the build then reads the texts.
     const est::LineNumbers *lineNumbers = nullptr;
     int lineCount = 0;
-    const Rows *items = nullptr; // StringGrid7 rows: work items 1..settings.totals.treeCount
+    const model::Rows *items = nullptr; // StringGrid7 rows: work items 1..settings.totals.treeCount
+    // The numbers the document keeps for *items, one per row (est::itemNumbers), or none.
+    const est::ItemNumbers *itemNumbers = nullptr;
     BuildSettings settings;
     BreakdownOptions options;
     QStringList titles;      // row 0 of the sheet
     size_t rowsExpected = 0; // room made at once for this many rows
-    Reuse reuse;             // rows and unit-price texts of the builds before
 };
 
 
@@ -88,7 +89,7 @@ public:
     bool sameFiguresInAnyOrder() const;
 
 private:
-    Rows lines_, items_;
+    model::Rows lines_, items_;
     int lineCount_ = 0;
     BuildSettings settings_;
     BreakdownOptions options_;
@@ -102,7 +103,7 @@ private:
 // order they are added in, and the rows that the like-row merge may join (a
 // name and a price) all carry the labour code or none of them does, so that
 // the social-insurance base is the same however they were merged.
-bool sameFiguresInAnyOrder(const BuiltSheet &built, const Rows &lines, int lineCount);
+bool sameFiguresInAnyOrder(const BuiltSheet &built, const model::Rows &lines, int lineCount);
 
 // ---- the whole sheet ------------------------------------------------------
 // "見積書表示" as one function of the document: the build above, then every
@@ -120,7 +121,6 @@ struct Options {
     int gridHeight = 0;      // StringGrid6's height: the rows that fit it below irow2 give the provisional row count
     bool checkPrices = true; // false: no line changed since a duplicate-price check that found none
     size_t rowsExpected = 0; // room made at once for this many rows
-    Reuse reuse;             // rows and unit-price texts of the builds before
     // The build of the check of an estimate being opened: what it made
     // serves when it read what this build reads.
     const KeptBuild *kept = nullptr;

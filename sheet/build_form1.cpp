@@ -40,12 +40,6 @@
 
 namespace {
 
-// The unit-price texts the main window keeps from one build to the next.
-sheet::UnitPriceTexts &keptUnitPrices(TForm1 &f) {
-    if (!f.unitPriceTexts) f.unitPriceTexts = std::make_shared<sheet::UnitPriceTexts>();
-    return *f.unitPriceTexts;
-}
-
 // Whether a later pass of the build runs as its step: a probe on the steps
 // (TForm1::stepProbe) is given the run and may hold it off.
 bool stepRuns(TForm1 &f, TForm1::Step step) {
@@ -53,26 +47,6 @@ bool stepRuns(TForm1 &f, TForm1::Step step) {
     bool runs = false;
     f.stepProbe(step, [&runs] { runs = true; });
     return runs;
-}
-
-// Takes the rows of the sheet shown so far but the headers, so that the new
-// sheet is written into their arrays and two whole sheets are never held at
-// once. Until the new sheet is stored, every row but the headers reads as
-// empty cells, the rows sharing one row of them.
-sheet::Rows takeSheet(TForm1 &f, int width) {
-    auto blanked = std::make_shared<est::Sheet>(f.doc.sheet);
-    const QStringList blank(width);
-    sheet::Rows old;
-    old.reserve(blanked->rows.size());
-    for (size_t r = 1; r < blanked->rows.size(); ++r) {
-        old.push_back(std::move(blanked->rows[r]));
-        blanked->rows[r] = blank;
-    }
-    // Once the document holds the blank rows, the old ones are shared no more.
-    est::Change c;
-    c.sheet = std::move(blanked);
-    f.writeDocument(c);
-    return old;
 }
 
 // Changes of a grid's row count laid out once, when it goes (also on an error).
@@ -148,8 +122,7 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
         in.settings = sheet::buildSettings(header, settings, tree_count);
         in.options = sheet::breakdownOptions(header);
     }
-    in.titles = model::rowAt(doc.sheet.rows, 0, StringGrid6->colCount());
-    in.reuse.unitPrices = &keptUnitPrices(*this);
+    in.titles = sheet::textsOf(sheet::rowAt(doc.sheet.rows, 0, StringGrid6->colCount()));
     sheet::BuiltSheet built = sheet::build(in);
     // What cannot be built is told by the build. The sheet of an estimate
     // about to be loaded serves the builds of its open over the same input.
@@ -160,7 +133,7 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
 void TForm1::clearSheet() {
     // Rows 1 on emptied, the headers and the page count kept.
     auto empty = std::make_shared<est::Sheet>();
-    empty->rows.assign(doc.sheet.rows.size(), QStringList(StringGrid6->colCount()));
+    empty->rows.assign(doc.sheet.rows.size(), sheet::Row(StringGrid6->colCount()));
     if (!doc.sheet.rows.empty()) empty->rows[0] = doc.sheet.rows[0];
     empty->pages = doc.sheet.pages;
     empty->failed = doc.sheet.failed;
@@ -194,12 +167,7 @@ void TForm1::Button16Click() {
     sheetFailed = true;
     try {
         beginSheetBuild();
-        // The new sheet is written into the rows of the one shown so far.
-        sheet::Options options = sheetOptions();
-        std::optional<sheet::SpareRows> spare(std::in_place, takeSheet(*this, StringGrid6->colCount()));
-        options.reuse.rows = &*spare;
-        sheet::WholeSheet built = sheet::build(doc, options);
-        spare.reset();
+        sheet::WholeSheet built = sheet::build(doc, sheetOptions());
         applySheet(std::move(built));
     } catch (const std::exception &e) {
         failSheet(sheet::badValueMessage(QString::fromUtf8(e.what())));
@@ -208,11 +176,10 @@ void TForm1::Button16Click() {
 
 sheet::Options TForm1::sheetOptions() {
     sheet::Options o;
-    o.titles = model::rowAt(doc.sheet.rows, 0, StringGrid6->colCount());
+    o.titles = sheet::textsOf(sheet::rowAt(doc.sheet.rows, 0, StringGrid6->colCount()));
     o.gridHeight = StringGrid6->height();
     o.checkPrices = !linesKnownFreeOfPriceConflicts();
     o.rowsExpected = doc.sheet.rows.size(); // a new sheet is mostly as long as the last one
-    o.reuse.unitPrices = &keptUnitPrices(*this);
     o.kept = openCheckBuild.get();
     using S = Step;
     o.passes.merge = stepRuns(*this, S::MergeRows);
@@ -276,7 +243,7 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     sheetFailed = false;
 }
 
-void TForm1::applySheetRows(std::vector<QStringList> &&rows, std::optional<double> grandTotal) {
+void TForm1::applySheetRows(sheet::Rows &&rows, std::optional<double> grandTotal) {
     est::Change c;
     // The sheet as it stands, every figure kept, with the rows given.
     auto whole = std::make_shared<est::Sheet>(doc.sheet);

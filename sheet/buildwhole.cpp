@@ -114,11 +114,11 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     in.lineNumbers = est::lineNumbers(doc);
     in.lineCount = doc.lineCount;
     in.items = &doc.items;
+    in.itemNumbers = est::itemNumbers(doc);
     in.settings = buildSettings(doc);
     in.options = breakdownOptions(doc.header);
     in.titles = options.titles;
     in.rowsExpected = options.rowsExpected;
-    in.reuse = options.reuse;
 
     WholeSheet out;
     out.built = options.kept && options.kept->readsAs(in) ? options.kept->built() : build(in);
@@ -130,7 +130,7 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     if (!built.usable()) return out;
 
     Rows &rows = built.rows;
-    for (QStringList &r : rows)
+    for (Row &r : rows)
         if (r.size() != ColumnCount) r.resize(ColumnCount);
     // Provisional row count: the rows that fit the grid below irow2, never
     // fewer than the rows written. A row is taken as at least a pixel high:
@@ -141,7 +141,7 @@ WholeSheet build(const est::Document &doc, const Options &options) {
         const double height = std::max(options.gridHeight, 0);
         const int fit = int(std::clamp(txt::roundHalfEven(height / rowHeight), 0.0, height));
         const int irow2 = built.breakdownEnd;
-        rows.resize(size_t(std::max({irow2 + fit - 10, irow2 + 1, written})), QStringList(ColumnCount));
+        rows.resize(size_t(std::max({irow2 + fit - 10, irow2 + 1, written})), Row(ColumnCount));
     }
 
     // The class display went off where the build met an annotation line.
@@ -177,11 +177,11 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     // Four empty rows after the last named one.
     int last = 0;
     for (int r = int(rows.size()) - 1; r >= 1; --r)
-        if (!txt::isBlank(cellAt(rows, Name, r))) {
+        if (!txt::isBlank(cellAt(rows, Name, r).text())) {
             last = r;
             break;
         }
-    rows.resize(size_t(last + 5), QStringList(ColumnCount));
+    rows.resize(size_t(last + 5), Row(ColumnCount));
 
     if (h.subtotals && runs.subtotals) subtotalsPass(rows);
     return out;

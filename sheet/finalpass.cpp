@@ -8,8 +8,7 @@ namespace sheet {
 namespace {
 
 void removeRow(Rows &rows, int r) {
-    QStringList empty;
-    for (int i = 0; i < std::max<int>(int(rows[size_t(r)].size()), ColumnCount); ++i) empty << QString();
+    const Row empty(std::max<qsizetype>(rows[size_t(r)].size(), ColumnCount));
     rows.erase(rows.begin() + r);
     rows.push_back(empty);
 }
@@ -30,11 +29,10 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
     // 1. Grand total, end markers, placeholder rows.
     const int n = int(rows.size());
     for (int r = std::max(in.treeCount, 0); r < n; ++r) {
-        prefetchCellsAhead(rows, r, n - 1, {Serial, Name});
         if (cellAt(rows, Name, r) == kGrandTotal) {
-            const QString total = cellAt(rows, SubmAmount, r);
-            out.invoiceAmount = total;
-            if (!isEmptyCell(total)) out.grandTotal = txt::toReal(total.trimmed());
+            const Cell &total = cellAt(rows, SubmAmount, r);
+            out.invoiceAmount = total.text();
+            if (!isEmptyCell(total)) out.grandTotal = realOf(total);
         }
         if (cellAt(rows, Serial, r) == kEndMarkHeading) {
             out.lastHeadingRow = r;
@@ -49,7 +47,7 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
     // 2. Client-supplied display: no submitted amounts but labour and expenses.
     if (in.clientSupplied) {
         for (int r = std::max(in.summaryEnd, 0); r < n; ++r) {
-            const QString code = cellAt(rows, C, r);
+            const QString code = cellAt(rows, C, r).text();
             if (code == kCodeLabour || code == kCodeExpense || isEmptyCell(code)) continue;
             if (!isEmptyCell(cellAt(rows, Remark, r))) continue;
             writeCell(rows, SubmUnitPrice, r, QString());

@@ -10,7 +10,7 @@ void TForm1::Button84Click() {
     out.lastHeadingRow = sheetBottomRow;
     // An error ends the pass silently; what it set so far is handed on (a
     // NET caption it did not get to stays as it was).
-    std::vector<QStringList> rows = doc.sheet.rows;
+    sheet::Rows rows = doc.sheet.rows;
     sheet::finalPassOn(rows, doc, irow1, out);
     applySheetRows(std::move(rows), out.grandTotal);
     showFinalPass(out.invoiceAmount, out.lastHeadingRow, out.net1Caption, out.net2Caption);

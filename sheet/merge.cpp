@@ -10,34 +10,23 @@ namespace sheet {
 
 namespace {
 
-double num(const QString &s) { return txt::toReal(s); }
+// A figure of a row: a cell that is no number throws.
+double num(const Cell &c) { return c.hasNumber() ? c.number() : txt::toReal(c.written()); }
 
 double divide(double a, double b) {
     if (b == 0) throw txt::ConvertError("0 では割れません");
     return a / b;
 }
 
-bool holdsClass(const QString &s) { return !s.isEmpty() && s != QLatin1String(" ") && s != QLatin1String("  "); }
+bool holdsClass(const Cell &c) {
+    const QString s = c.text(); return !s.isEmpty() && s != QLatin1String(" ") && s != QLatin1String("  "); }
 
 // The numbers of the lines behind a row: column 22 of a merged row, else
 // its column 1.
 QString linesOf(const Rows &rows, int row) {
-    const QString merged = cellAt(rows, Work, row);
+    const QString merged = cellAt(rows, Work, row).text();
     if (cellAt(rows, MergeMark, row) == kMergeMark && !merged.isEmpty() && !merged.startsWith(kWorkMark)) return merged;
-    return cellAt(rows, Link, row).trimmed();
-}
-
-// The amount text of v (amountText) into a cell. A cell that reads so
-// already keeps its string: a merge mostly keeps the price and the rates.
-void putAmount(QString &cell, double v) {
-    char buf[40];
-    const int n = txt::generalForm(v, buf);
-    if (n < 0) { // 0, or not finite
-        const QString s = amountText(v);
-        if (!txt::equalText(cell, s)) cell = s;
-    } else if (cell.size() != n || cell != QLatin1String(buf, n)) {
-        cell = QString::fromLatin1(buf, n);
-    }
+    return cellAt(rows, Link, row).text().trimmed();
 }
 
 // The figures of a merged row: those its cells read as, and its unit prices.
@@ -49,8 +38,18 @@ struct Figures {
 // The upper row of a merge as its cells read (the first merge of a run) or
 // as the merge before left it (the next ones).
 struct CellsAbove {
-    const RowCells &r;
-    double operator()(int col) const { return col == Price ? txt::cellReal(r[col]) : num(r[col]); }
+    const Rows &rows;
+    int row;
+    double operator()(int col) const {
+        const Cell &c = cellAt(rows, col, row);
+        return col == Price ? cellValue(c) : num(c);
+    }
+};
+// The cells of the lower row.
+struct Lower {
+    const Rows &rows;
+    int row;
+    const Cell &operator[](int col) const { return cellAt(rows, col, row); }
 };
 struct HeldAbove {
     const Figures &f;
@@ -71,11 +70,11 @@ struct HeldAbove {
 // summed, price and rates averaged. Throws on a cell that is no number and
 // on a quantity of 0.
 template <class Above>
-Figures merged(const Above &u, const RowCells &l) {
+Figures merged(const Above &u, const Lower &l) {
     Figures f;
     f.qty = u(Qty) + num(l[Qty]);
     f.entered = u(EnteredQty) + num(l[EnteredQty]);
-    f.price = (u(Price) + txt::cellReal(l[Price])) / 2;
+    f.price = (u(Price) + cellValue(l[Price])) / 2;
     f.compRate = (u(CompRate) + num(l[CompRate])) / 2;
     f.compAmount = u(CompAmount) + num(l[CompAmount]);
     f.compUnit = divide(f.compAmount, f.qty);
@@ -85,40 +84,11 @@ Figures merged(const Above &u, const RowCells &l) {
     return f;
 }
 
-// Whether |v| is the double nearest to a decimal of at most 15 digits with
-// up to 6 after the point (m / 10^k, m whole): then its 15-digit text is that
-// decimal, which reads back as v. m and 10^k are exact doubles and a division
-// rounds correctly, so m / 10^k == |v| tells; and |v| lies within half a unit
-// of its last bit of the decimal, far less than half a step of the 15th digit.
-bool shortDecimal(double v) {
-    static constexpr double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-    const double a = std::fabs(v);
-    for (const double ten : kTens) {
-        const double scaled = a * ten;
-        if (scaled >= 1e15) return false;
-        const double m = double(qint64(scaled + 0.5)); // exact below 2^50
-        if (m >= 1 && m / ten == a) return true;
-    }
-    return false;
-}
-
-// What a cell that putAmount gave v reads as again: a short decimal (a whole
-// number among them) reads as itself, another number as its general form (15
-// digits), read the way parseReal reads it. False for a text that reads as no
-// number.
+// What a figure cell given v reads as again (Cell::amount); false for one
+// kept as a text that reads as no number ("INF", "NAN").
 bool asWritten(double &v) {
-    if (v == 0) {
-        v = 0; // "0"
-        return true;
-    }
-    if (!std::isfinite(v)) return false; // "INF", "NAN"
-    if (shortDecimal(v)) return true;
-    char buf[40];
-    const int n = txt::generalForm(v, buf);
-    double back = 0;
-    const auto [end, ec] = std::from_chars(buf, buf + n, back, std::chars_format::general);
-    if (ec != std::errc() || end != buf + n) return false;
-    v = back;
+    if (!std::isfinite(v)) return false;
+    v = txt::shownReal(v);
     return true;
 }
 
@@ -135,13 +105,13 @@ public:
     // were (the merges before it written).
     void merge(int upper, int lower) {
         if (row_ != upper || !readBack()) write();
-        const RowCells u(rows_, upper), l(rows_, lower);
-        const Figures f = row_ == upper ? merged(HeldAbove{held_}, l) : merged(CellsAbove{u}, l);
+        const Lower l{rows_, lower};
+        const Figures f = row_ == upper ? merged(HeldAbove{held_}, l) : merged(CellsAbove{rows_, upper}, l);
         QString lines = joinedLines(upper, lower);
-        QStringList &r = rowAt(rows_, upper);
-        r[ConstClass] = QString();
+        Row &r = rowAt(rows_, upper);
+        r[ConstClass] = Cell();
         r[MergeMark] = kMergeMark;
-        putAmount(r[Price], f.price);
+        r[Price] = Cell::amount(f.price);
         held_ = f;
         lines_ = std::move(lines);
         row_ = upper;
@@ -150,17 +120,17 @@ public:
     // Writes the run's figures and line numbers into its row; the run ends.
     void write() {
         if (row_ < 0) return;
-        QStringList &r = rowAt(rows_, row_);
+        Row &r = rowAt(rows_, row_);
         const Figures &f = held_;
-        putAmount(r[Qty], f.qty);
-        putAmount(r[EnteredQty], f.entered);
-        putAmount(r[CompRate], f.compRate);
-        putAmount(r[CompAmount], f.compAmount);
-        putAmount(r[CompUnitPrice], f.compUnit);
-        putAmount(r[SubmRate], f.submRate);
-        putAmount(r[SubmAmount], f.submAmount);
-        putAmount(r[SubmUnitPrice], f.submUnit);
-        r[Work] = std::move(lines_);
+        r[Qty] = Cell::amount(f.qty);
+        r[EnteredQty] = Cell::amount(f.entered);
+        r[CompRate] = Cell::amount(f.compRate);
+        r[CompAmount] = Cell::amount(f.compAmount);
+        r[CompUnitPrice] = Cell::amount(f.compUnit);
+        r[SubmRate] = Cell::amount(f.submRate);
+        r[SubmAmount] = Cell::amount(f.submAmount);
+        r[SubmUnitPrice] = Cell::amount(f.submUnit);
+        r[Work] = Cell(std::move(lines_));
         lines_ = QString();
         row_ = -1;
     }
@@ -197,7 +167,7 @@ private:
     // linesOf the run's row, as it would read once written.
     QString heldLinesOf(int row) const {
         if (!lines_.isEmpty() && !lines_.startsWith(kWorkMark)) return lines_;
-        return cellAt(rows_, Link, row).trimmed();
+        return cellAt(rows_, Link, row).text().trimmed();
     }
 
     Rows &rows_;
@@ -207,13 +177,15 @@ private:
 };
 
 // An empty row as wide as `row`, made in one allocation.
-QStringList emptyLike(const QStringList &row) { return QStringList(std::max<qsizetype>(row.size(), ColumnCount)); }
+Row emptyLike(const Row &row) { return Row(std::max<qsizetype>(row.size(), ColumnCount)); }
 
-// The cells whose joined text is a row's identity (likeRowKey).
+// The cells whose joined text is a row's identity (likeRowKey): texts as
+// written (the build writes no figure there).
 struct LikeKey {
     const QString *part[3];
     LikeKey(const Rows &rows, int row)
-        : part{&cellAt(rows, Name, row), &cellAt(rows, Spec, row), &cellAt(rows, Remark, row)} {}
+        : part{&cellAt(rows, Name, row).written(), &cellAt(rows, Spec, row).written(),
+               &cellAt(rows, Remark, row).written()} {}
     qsizetype size() const { return part[0]->size() + part[1]->size() + part[2]->size(); }
 };
 
@@ -237,7 +209,7 @@ bool sameJoined(const LikeKey &a, const LikeKey &b) {
 } // namespace
 
 QString likeRowKey(const Rows &rows, int row) {
-    return cellAt(rows, Name, row) + cellAt(rows, Spec, row) + cellAt(rows, Remark, row);
+    return cellAt(rows, Name, row).text() + cellAt(rows, Spec, row).text() + cellAt(rows, Remark, row).text();
 }
 
 void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
@@ -271,7 +243,7 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
                     run.write();
                     if (!classShown && holdsClass(cellAt(rows, ConstClass, w))) {
                         // A merged row keeps its line numbers behind the mark.
-                        const QString held = cellAt(rows, Work, w);
+                        const QString held = cellAt(rows, Work, w).text();
                         writeCell(rows, Work, w, held.isEmpty() ? kWorkMark : kWorkMark + QLatin1Char(' ') + held);
                     }
                 }
@@ -290,12 +262,13 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
     // Like rows with different prices: the construction class after the
     // specification (never on earthwork rows).
     for (int r = firstRow; r < n; ++r) {
-        const QString work = cellAt(rows, Work, r);
+        const QString work = cellAt(rows, Work, r).text();
         // The mark alone or followed by a blank.
         if (!work.startsWith(kWorkMark) || (work.size() > kWorkMark.size() && work[kWorkMark.size()] != u' ')) continue;
         if (cellAt(rows, C, r) != kCodeExpense)
             writeCell(rows, Spec, r,
-                      cellAt(rows, Spec, r) + QLatin1Char('<') + cellAt(rows, ConstClass, r) + QLatin1Char('>'));
+                      cellAt(rows, Spec, r).text() + QLatin1Char('<') + cellAt(rows, ConstClass, r).text() +
+                          QLatin1Char('>'));
         writeCell(rows, Work, r, work.mid(kWorkMark.size()).trimmed());
     }
 }

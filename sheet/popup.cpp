@@ -10,16 +10,16 @@ namespace sheetpopup {
 
 bool isCopiedColumn(int col) { return col == 7 || col == 8 || col == 11 || (col >= 13 && col <= 21); }
 
-QString copyText(const Rows &sheet, int c1, int r1, int c2, int r2, bool withTitle) {
+QString copyText(const sheet::Rows &sheet, int c1, int r1, int c2, int r2, bool withTitle) {
     const int cFrom = std::min(c1, c2), cTo = std::max(c1, c2);
     const int rFrom = std::min(r1, r2), rTo = std::max(r1, r2);
     auto lineOf = [&](int r) {
         QString out;
-        const QStringList empty;
-        const QStringList &row = r >= 0 && r < int(sheet.size()) ? sheet[size_t(r)] : empty;
+        const sheet::Row empty;
+        const sheet::Row &row = r >= 0 && r < int(sheet.size()) ? sheet[size_t(r)] : empty;
         for (int c = cFrom; c <= cTo; ++c) {
             if (!isCopiedColumn(c)) continue;
-            out += row.value(c);
+            out += row.value(c).text();
             if (c != cTo) out += QLatin1Char('\t');
         }
         return out + QStringLiteral("\r\n");

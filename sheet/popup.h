@@ -4,6 +4,8 @@
 // sheet stands for. Plain functions over the grids' row stores; the handlers
 // in popup_form1.cpp call them.
 
+#include "model/sheetrow.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -19,7 +21,7 @@ bool isCopiedColumn(int col);
 // order: one line per row, empty rows included, of the copied columns' cells
 // as stored, each followed by a tab unless its column is the range's last
 // column; every line ends with CR LF. withTitle: row 0 first, the same way.
-QString copyText(const Rows &sheet, int c1, int r1, int c2, int r2, bool withTitle);
+QString copyText(const sheet::Rows &sheet, int c1, int r1, int c2, int r2, bool withTitle);
 
 // What deleting an automatic cost row clears in the estimate lines.
 struct RateClear {

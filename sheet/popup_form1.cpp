@@ -56,10 +56,10 @@ void TForm1::copySheetRange(bool withTitles) {
 void TForm1::N28Click() {
     const int r = uy6;
     if (r < 1 || r >= StringGrid6->rowCount() || r < irow1) return;
-    const QString link = model::cellAt(doc.sheet.rows, sheet::Link, r);
+    const QString link = sheet::textAt(doc.sheet.rows, sheet::Link, r);
     if (txt::isBlank(link)) return;
 
-    if (!txt::isBlank(model::cellAt(doc.sheet.rows, sheet::RowKey, r))) {
+    if (!txt::isBlank(sheet::textAt(doc.sheet.rows, sheet::RowKey, r))) {
         // A line row: delete its estimate line. In code order the line's
         // number is its row.
         Button47Click();
@@ -80,7 +80,7 @@ void TForm1::N28Click() {
     }
 
     // An automatic row: clear the rate behind it, so that the rebuild drops it.
-    const sheetpopup::RateClear rc = sheetpopup::rateClearFor(model::cellAt(doc.sheet.rows, sheet::Name, r));
+    const sheetpopup::RateClear rc = sheetpopup::rateClearFor(sheet::textAt(doc.sheet.rows, sheet::Name, r));
     Button47Click();
     std::vector<QStringList> lines = doc.lines;
     if (rc.scope == sheetpopup::RateClear::Group) {

@@ -9,7 +9,7 @@ namespace sheet {
 namespace {
 
 // An amount of the sheet: empty counts 0; fractions are kept.
-double amountCell(const QString &s) { return cellValue(s); }
+double amountCell(const Cell &c) { return cellValue(c); }
 
 } // namespace
 
@@ -22,7 +22,7 @@ void rollUpHierarchy(Rows &rows, int treeCount) {
     double below[kLevels + 2] = {};
     const int last = int(rows.size()) - 1;
     for (int t = std::min(treeCount, last); t >= 1; --t) {
-        const QString levelText = cellAt(rows, C, t).trimmed();
+        const QString levelText = cellAt(rows, C, t).text().trimmed();
         const int level = std::clamp(int(txt::toInt(levelText)), 1, kLevels);
         const double own = amountCell(cellAt(rows, SubmAmount, t));
         double subs = 0;
@@ -31,13 +31,12 @@ void rollUpHierarchy(Rows &rows, int treeCount) {
             below[k] = 0;
         }
         const double total = own + subs;
-        if (subs != 0) writeCell(rows, SubmAmount, t, amountText(total));
+        if (subs != 0) writeCell(rows, SubmAmount, t, Cell::amount(total));
         below[level] += total;
-        writeCell(rows, RowKey, t, summaryTag(t));
+        writeCell(rows, RowKey, t, Cell::section(t));
     }
     for (int r = treeCount + 3; r <= last; ++r) {
-        prefetchCellsAhead(rows, r, last, {Name});
-        if (cellAt(rows, Name, r) == kItemTotal && cellAt(rows, SubmAmount, r) == QLatin1String("0")) {
+        if (cellAt(rows, Name, r) == kItemTotal && readsZero(cellAt(rows, SubmAmount, r))) {
             writeCell(rows, SubmAmount, r, QStringLiteral("0"));
             writeCell(rows, Qty, r, QStringLiteral("1"));
             writeCell(rows, Unit, r, kLumpUnit);
@@ -49,15 +48,13 @@ int breakdownPages(const Rows &rows, int treeCount) {
     int pages = 0, i = 0;
     bool inside = false;
     for (int j = std::max(treeCount + 2, 0); j < int(rows.size()); ++j) {
-        prefetchCellsAhead(rows, j, int(rows.size()) - 1, {RowKey, Name, SubmRate, SubmAmount, Remark},
-                           {RowKey, SubmRate, SubmAmount});
-        const QString &name = cellAt(rows, Name, j);
+        const QString &name = cellAt(rows, Name, j).written(); // a label, never a figure
         bool counted = true;
         if (name == kGrandTotal) {
             i = 0;
             inside = false;
         }
-        const QString &key = cellAt(rows, RowKey, j);
+        const Cell &key = cellAt(rows, RowKey, j);
         if (isSectionTag(key)) {
             ++pages;
             i = 0;
@@ -65,7 +62,7 @@ int breakdownPages(const Rows &rows, int treeCount) {
         }
         const bool noRemark = cellAt(rows, Remark, j).isEmpty();
         if (noRemark &&
-            (cellAt(rows, SubmRate, j) == QLatin1String("0") || cellAt(rows, SubmAmount, j) == QLatin1String("0")))
+            (readsZero(cellAt(rows, SubmRate, j)) || readsZero(cellAt(rows, SubmAmount, j))))
             counted = false;
         if (inside && counted) ++i;
         if (name == kItemTotal) {
@@ -87,13 +84,12 @@ void writeSubtotals(Rows &rows) {
     while (last >= 1 && cellAt(rows, Name, last) != kSubtotal) --last;
     double s17 = 0, s20 = 0;
     for (int r = 1; r <= last; ++r) {
-        prefetchCellsAhead(rows, r, last, {Name, CompAmount, SubmAmount}, {CompAmount, SubmAmount});
-        const QString &name = cellAt(rows, Name, r);
+        const QString &name = cellAt(rows, Name, r).written();
         if (name == kGrandTotal || name == kItemTotal) {
             s17 = s20 = 0;
         } else if (name == kSubtotal) {
-            writeCell(rows, CompAmount, r, amountText(s17));
-            writeCell(rows, SubmAmount, r, amountText(s20));
+            writeCell(rows, CompAmount, r, Cell::amount(s17));
+            writeCell(rows, SubmAmount, r, Cell::amount(s20));
             s17 = s20 = 0;
         } else {
             s17 += amountCell(cellAt(rows, CompAmount, r));

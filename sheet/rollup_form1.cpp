@@ -9,7 +9,7 @@
 
 void TForm1::Button93Click() {
     // An error ends the roll-up silently, before the page count.
-    std::vector<QStringList> rows = doc.sheet.rows;
+    sheet::Rows rows = doc.sheet.rows;
     bool done = false;
     try {
         sheet::rollUpHierarchy(rows, tree_count);
@@ -34,7 +34,7 @@ void TForm1::Button144Click() {
 }
 
 void TForm1::Button145Click() {
-    std::vector<QStringList> rows = doc.sheet.rows;
+    sheet::Rows rows = doc.sheet.rows;
     sheet::subtotalsPass(rows);
     applySheetRows(std::move(rows));
 }

@@ -216,15 +216,15 @@ std::variant<QString, Refusal> lineRate(int col, const QString &entered, const Q
     return txt::realToStr(*v / q / p * 100);
 }
 
-std::vector<int> linesBehind(const Rows &sheet, int row, int lastSummaryRow, const Rows &lines, int count) {
+std::vector<int> linesBehind(const Rows &sheet, int row, int lastSummaryRow, const model::Rows &lines, int count) {
     std::vector<int> out;
     if (row < 0 || row >= int(sheet.size())) return out;
-    const QStringList &cells = sheet[size_t(row)];
+    const sheet::Row &cells = sheet[size_t(row)];
     const int first = sheetmouse::lineNoOf(cells, row, lastSummaryRow);
     if (first == 0) return out;
     QStringList numbers{QString::number(first)};
     if (cellAt(sheet, sheet::MergeMark, row) == sheet::kMergeMark && !cellAt(sheet, sheet::Work, row).isEmpty())
-        numbers = cellAt(sheet, sheet::Work, row).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        numbers = cellAt(sheet, sheet::Work, row).text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &n : numbers) {
         const int L = sheetmouse::lineRowOf(lines, count, int(txt::parseInt(n).value_or(0)));
         if (L > 0 && std::find(out.begin(), out.end(), L) == out.end()) out.push_back(L);
@@ -232,7 +232,7 @@ std::vector<int> linesBehind(const Rows &sheet, int row, int lastSummaryRow, con
     return out;
 }
 
-est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const Rows &lines, int count, int first, int last, int col,
+est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const model::Rows &lines, int count, int first, int last, int col,
                       const QString &value) {
     est::Change c;
     c.marksUnsaved = true;
@@ -250,7 +250,7 @@ est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const Rows &lines, 
     return c;
 }
 
-est::Change likeLinesFollow(const Rows &lines, int count, int L, int lineCol) {
+est::Change likeLinesFollow(const model::Rows &lines, int count, int L, int lineCol) {
     est::Change c;
     if (lineCol != line::Price && lineCol != line::CompRate && lineCol != line::SubmRate) return c;
     if (L < 1 || L >= int(lines.size())) return c;

@@ -115,17 +115,17 @@ std::variant<QString, Refusal> lineRate(int col, const QString &entered, const Q
 // The estimate lines (grid rows 1..count) behind sheet row `row`: the line
 // of a line row or group add-on row, every line of a merged row; none for any
 // other row. lastSummaryRow: irow1.
-std::vector<int> linesBehind(const Rows &sheet, int row, int lastSummaryRow, const Rows &lines, int count);
+std::vector<int> linesBehind(const Rows &sheet, int row, int lastSummaryRow, const model::Rows &lines, int count);
 
 // The range rate update: the rate `value` in line column `col` (21 or 22) for
 // the lines behind the sheet rows first..last and for their like lines
 // (equal LineKey, unit not "式"). Marks the estimate unsaved.
-est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const Rows &lines, int count, int first, int last, int col,
+est::Change rangeRate(const Rows &sheet, int lastSummaryRow, const model::Rows &lines, int count, int first, int last, int col,
                       const QString &value);
 
 // After the entry form edited line L in column lineCol 12, 21 or 22: its like
 // lines (unit not "式") take L's unit price and its columns 15 to 22 (where
 // L's cell is not a single blank). Nothing for other columns.
-est::Change likeLinesFollow(const Rows &lines, int count, int L, int lineCol);
+est::Change likeLinesFollow(const model::Rows &lines, int count, int L, int lineCol);
 
 } // namespace sheetedit

@@ -66,7 +66,7 @@ void endSheetAt(TForm1 &f, int rows) {
     rows = std::max(0, rows);
     if (size_t(rows) == f.doc.sheet.rows.size()) return;
     auto s = std::make_shared<est::Sheet>(f.doc.sheet);
-    s->rows.resize(size_t(rows), QStringList(f.StringGrid6->colCount()));
+    s->rows.resize(size_t(rows), sheet::Row(f.StringGrid6->colCount()));
     est::Change c;
     c.sheet = std::move(s);
     f.writeDocument(c);
@@ -81,7 +81,7 @@ void TForm1::StringGrid6DblClick() {
     if (ux6 < 0 || uy6 < 0) return;
     if (uy6 == 0 || uy6 == tree_count + 1) return;
     const int row = uy6;
-    auto cell = [&](int c, int r) { return model::cellAt(doc.sheet.rows, c, r); };
+    auto cell = [&](int c, int r) { return sheet::textAt(doc.sheet.rows, c, r); };
 
     // 2 to 4. Summary item rows.
     if (row >= 1 && row <= tree_count) {
@@ -227,14 +227,14 @@ void TForm1::StringGrid6DblClick() {
 
 // The entry form in its rate mode for the per-item row `row` (focus code 35..42).
 void TForm1::sheetRateMode(int row, int focus) {
-    const int q = sheetedit::itemRowOf(model::cellAt(doc.sheet.rows, 1, row));
+    const int q = sheetedit::itemRowOf(sheet::textAt(doc.sheet.rows, 1, row));
     entry::Opening o;
     o.mode = entry::Mode::Rates;
     std::array<QString, 8> before;
     for (int i = 0; i < 8; ++i) before[size_t(i)] = model::cellAt(doc.items, 8 + i, q);
     o.itemRates = before;
-    o.itemRowText = model::cellAt(doc.sheet.rows, 1, row);
-    o.costRow = model::cellAt(doc.sheet.rows, 7, row);
+    o.itemRowText = sheet::textAt(doc.sheet.rows, 1, row);
+    o.costRow = sheet::textAt(doc.sheet.rows, 7, row);
     o.focus = focus;
 
     // The rates of every work item before, to tell whether the form stored any.

@@ -9,6 +9,7 @@
 namespace sheetmouse {
 
 namespace {
+QString at(const sheet::Row &r, int c) { return c >= 0 && c < r.size() ? r[c].text() : QString(); }
 QString at(const QStringList &r, int c) { return c >= 0 && c < r.size() ? r[c] : QString(); }
 
 bool isGroupAddOn(const QString &name) {
@@ -17,7 +18,7 @@ bool isGroupAddOn(const QString &name) {
 }
 } // namespace
 
-int lineNoOf(const QStringList &sheetRow, int row, int lastSummaryRow) {
+int lineNoOf(const sheet::Row &sheetRow, int row, int lastSummaryRow) {
     if (row <= lastSummaryRow) return 0;
     const QString key = at(sheetRow, 0).trimmed();
     const bool lineRow = !key.isEmpty() && !key.startsWith(QLatin1Char('A'));
@@ -60,9 +61,13 @@ int markerTop(int y, int gridTop, int gridHeight, int defaultRowHeight, int mark
     return -1;
 }
 
-Paint paintCell(const QStringList &sheetRow, int col, int row, int treeCount, bool showCompressed) {
+Paint paintCell(const sheet::Row &sheetRow, int col, int row, int treeCount, bool showCompressed) {
     Paint p;
-    const QString s = at(sheetRow, col);
+    static const sheet::Cell none;
+    const sheet::Cell &cell = col >= 0 && col < sheetRow.size() ? sheetRow[col] : none;
+    // A figure of the amount columns is painted from its number.
+    const bool figureColumn = col >= 11 && col <= 20 && col != 13;
+    const QString s = cell.isFigure() && figureColumn ? QString() : cell.text();
     if (row == 0) {
         p.text = s;
         p.foreground = kWhite;
@@ -103,11 +108,11 @@ Paint paintCell(const QStringList &sheetRow, int col, int row, int treeCount, bo
     case 20:
         p.align = 1;
         if (col == 20 && subLevel) {
-            bool ok = false;
-            const double v = s.trimmed().toDouble(&ok);
+            bool ok = cell.hasNumber();
+            const double v = ok ? cell.number() : s.trimmed().toDouble(&ok);
             p.text = ok && v != 0 ? txt::formatFloat(QStringLiteral("<#,###.##>"), v) : QString();
         } else {
-            p.text = txt::formatHash2(s);
+            p.text = cell.hasNumber() ? txt::formatHash2(cell.number()) : txt::formatHash2(s);
         }
         break;
     default: p.text = s; break;

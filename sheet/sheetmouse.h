@@ -4,6 +4,8 @@
 // batch rate edit, and how a cell is painted. Plain functions over the
 // grids' row stores; the handlers in sheetmouse_form1.cpp call them.
 
+#include "model/sheetrow.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,7 +19,7 @@ using Rows = std::vector<QStringList>;
 // section tag) and the group add-on rows ("同上付属品", "盤取付材料",
 // "機器取付材料", "同上支持材") name one in column 1; 0 for every other row.
 // Rows up to lastSummaryRow (irow1) never name a line.
-int lineNoOf(const QStringList &sheetRow, int row, int lastSummaryRow);
+int lineNoOf(const sheet::Row &sheetRow, int row, int lastSummaryRow);
 
 // The grid row (1..count) of the line whose column 0 is `no`; 0 when none.
 int lineRowOf(const Rows &lines, int count, int no);
@@ -52,6 +54,6 @@ inline constexpr int kSilver = 0xC0C0C0;
 
 // How cell (col, row) of the sheet is painted; treeCount: the summary item
 // rows 1..treeCount; showCompressed: RadioButton5.
-Paint paintCell(const QStringList &sheetRow, int col, int row, int treeCount, bool showCompressed);
+Paint paintCell(const sheet::Row &sheetRow, int col, int row, int treeCount, bool showCompressed);
 
 } // namespace sheetmouse

@@ -48,7 +48,6 @@ bool isSocialBaseRow(const Rows &rows, int row) {
 double socialBase(const Rows &rows) {
     double base = 0;
     for (int r = 1; r < int(rows.size()); ++r) {
-        prefetchCellsAhead(rows, r, int(rows.size()) - 1, {C, Name}, {C, Name});
         if (isSocialBaseRow(rows, r)) base += cellValue(cellAt(rows, CompAmount, r));
     }
     return base;

@@ -14,14 +14,14 @@ bool TForm1::socialPassReadsRate() const {
 }
 
 void TForm1::Button122Click() {
-    std::vector<QStringList> rows = doc.sheet.rows;
+    sheet::Rows rows = doc.sheet.rows;
     const sheet::SocialPassOut out = sheet::socialPass(rows, sheet::socialPassIn(doc.header));
     applySheetRows(std::move(rows));
     showSocialPass(out);
 }
 
 void TForm1::Button134Click() {
-    std::vector<QStringList> rows = doc.sheet.rows;
+    sheet::Rows rows = doc.sheet.rows;
     sheet::SocialPassOut out;
     sheet::socialNotePass(rows, doc.header.socialRate, out);
     applySheetRows(std::move(rows));

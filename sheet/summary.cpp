@@ -19,12 +19,15 @@ namespace {
 
 const QString kOne = QStringLiteral("1");
 const QString k0 = QStringLiteral("0");
+// The same as cells whose numbers are known.
+const Cell kOneCell = Cell::typed(kOne, 1);
+const Cell k0Cell = Cell::typed(k0, 0);
 
 double rhe(double v) { return txt::roundHalfEven(v); }
 double pct(double a, double q) { return a * (q / 100.0); }
-QString num(double v) { return amountText(v); }
+Cell num(double v) { return Cell::amount(v); }
 
-QString itemCell(const Rows &items, int col, int row) { return workitems::cellAt(items, col, row); }
+QString itemCell(const model::Rows &items, int col, int row) { return workitems::cellAt(items, col, row); }
 
 // The numbers of the lines' cells are read where they are met: most are
 // plain digits, read inline (txt::plainDigits).
@@ -51,23 +54,20 @@ int codeNumber(const QString &s) {
 
 } // namespace
 
-void writeSummaryRows(Rows &sheet, Rows &items, int treeCount, SpareRows *spares) {
+void writeSummaryRows(Rows &sheet, model::Rows &items, int treeCount) {
     for (int r = 1; r <= treeCount; ++r) {
         const QString level = itemCell(items, WorkItem::Level, r);
         if (isEmptyCell(level)) continue;
         const QString name = itemCell(items, WorkItem::Name, r);
         const int lv = int(txt::toInt(level.trimmed()));
-        // Any row of the last sheet serves: the tag the last sheet gave a
-        // summary row is its section heading's too, whose row is taken back
-        // by it further down.
-        RowWriter w(sheet, r, QString(), spares);
+        RowWriter w(sheet, r);
         w.set(Link, name.left(1));
         w.set(C, level);
         w.set(Name, QString(std::max(0, lv - 1), QLatin1Char(' ')) + name);
         w.set(ItemLink, name);
         if (r > 1) {
-            const QString above = cellAt(sheet, C, r - 1);
-            if (!isEmptyCell(above) && txt::toInt(above.trimmed()) < lv) writeCell(sheet, ItemLink, r - 1, QString());
+            const Cell &above = cellAt(sheet, C, r - 1);
+            if (!isEmptyCell(above) && txt::toInt(above.text().trimmed()) < lv) writeCell(sheet, ItemLink, r - 1, QString());
         }
         if (isEmptyCell(itemCell(items, WorkItem::SheetQuantity, r)))
             workitems::setCellAt(items, WorkItem::SheetQuantity, r, kOne);
@@ -83,33 +83,6 @@ int summaryEndRow(int treeCount, int extraLinesInUse, bool socialRow, bool siteH
 }
 
 double roundCostRow(double x) { return x > 0 ? rhe(money::toStep(x, money::kItemCostRows)) : x; }
-
-namespace {
-
-// Slot of a 64-bit key in a table of 256.
-size_t slotOf(quint64 key) { return size_t((key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull >> 56); }
-
-} // namespace
-
-void UnitPriceTexts::begin() {
-    last_.swap(now_);
-    now_.clear();
-    for (Entry &e : recent_) e = Entry();
-}
-
-const QString &UnitPriceTexts::text(double v) {
-    quint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    Entry &e = recent_[slotOf(bits)];
-    if (e.text && e.bits == bits) return *e.text;
-    auto at = now_.find(bits);
-    if (at == now_.end()) {
-        const auto was = last_.find(bits);
-        at = now_.emplace(bits, was != last_.end() ? was->second : num(v)).first;
-    }
-    e = {bits, &at->second};
-    return at->second;
-}
 
 namespace {
 
@@ -130,17 +103,10 @@ int specParts(const QString &spec1, const QString &spec2, const QString &cls, bo
     return n;
 }
 
-// Whether `s` reads as the parts joined.
-bool readsAsJoined(const QString &s, const QStringView *parts, int n) {
-    qsizetype size = 0;
-    for (int i = 0; i < n; ++i) size += parts[i].size();
-    if (s.size() != size) return false;
-    const QChar *at = s.constData();
-    for (int i = 0; i < n; ++i) {
-        if (QStringView(at, parts[i].size()) != parts[i]) return false;
-        at += parts[i].size();
-    }
-    return true;
+// A hash of a text's characters, carried on from `h` (FNV-1a).
+quint64 textHash(const QString &s, quint64 h) {
+    for (const QChar c : s) h = (h ^ c.unicode()) * 0x100000001b3ull;
+    return h;
 }
 
 // The Spec texts of the line rows, made in one piece. Kept by the texts they
@@ -149,21 +115,14 @@ bool readsAsJoined(const QString &s, const QStringView *parts, int n) {
 // their rows share one text.
 class SpecTexts {
 public:
-    // Whether `cell` holds the text of these parts already.
-    static bool holds(const QString &cell, const QString &spec1, const QString &spec2, const QString &cls,
-                      bool classShown) {
-        QStringView parts[6];
-        const int n = specParts(spec1, spec2, cls, classShown, parts);
-        return readsAsJoined(cell, parts, n);
-    }
     const QString &text(const QString &spec1, const QString &spec2, const QString &cls, bool classShown) {
         // Each part's size goes in too: the parts "ab" "c" and "a" "bc" differ.
         quint64 h = classShown ? 1 : 2;
         for (const QString *part : {&spec1, &spec2, &cls})
             h = (textHash(*part, h) ^ quint64(part->size())) * 0x9E3779B97F4A7C15ull;
         Entry &e = entries_[size_t(h >> (64 - kBits))];
-        if (e.used && e.hash == h && e.classShown == classShown && sameCell(e.spec1, spec1) &&
-            sameCell(e.spec2, spec2) && sameCell(e.cls, cls))
+        if (e.used && e.hash == h && e.classShown == classShown && equalText(e.spec1, spec1) &&
+            equalText(e.spec2, spec2) && equalText(e.cls, cls))
             return e.text;
         QStringView parts[6];
         const int n = specParts(spec1, spec2, cls, classShown, parts);
@@ -205,10 +164,10 @@ struct Item {
 
 class Breakdown {
 public:
-    Breakdown(Rows &s, const Rows &items, const Rows &lines, int lineCount, BreakdownOptions &o, BreakdownResult &out,
-              Reuse reuse, const est::LineNumbers *numbers)
-        : s_(s), items_(items), lines_(lines), numbers_(numbers), n_(lineCount), opt_(o), out_(out),
-          spares_(reuse.rows), unitPrices_(reuse.unitPrices ? *reuse.unitPrices : ownUnitPrices_) {}
+    Breakdown(Rows &s, const model::Rows &items, const model::Rows &lines, int lineCount, BreakdownOptions &o,
+              BreakdownResult &out, const est::LineNumbers *numbers, const est::ItemNumbers *itemNumbers)
+        : s_(s), items_(items), lines_(lines), numbers_(numbers), itemNumbers_(itemNumbers), n_(lineCount), opt_(o),
+          out_(out) {}
 
     void run(int treeCount, int start) {
         p_ = start;
@@ -218,29 +177,25 @@ public:
         std::vector<int> *own = nullptr;
         const QString *ownName = nullptr;
         for (int i = 1; i <= n_; ++i) {
-            if (size_t(i + 8) < lines_.size()) __builtin_prefetch(lines_[size_t(i + 8)].constData() + line::Item);
             const QString &name = L(line::Item, i);
-            if (!own || !sameCell(name, *ownName)) {
+            if (!own || !equalText(name, *ownName)) {
                 own = &linesOf_[name]; // stands until the next item is looked up
                 ownName = &name;
             }
             own->push_back(i);
         }
-        unitPrices_.begin();
         for (int q = 1; q <= treeCount; ++q) item(q, treeCount);
     }
 
 private:
     Rows &s_;
-    const Rows &items_;
-    const Rows &lines_;
+    const model::Rows &items_;
+    const model::Rows &lines_;
     const est::LineNumbers *numbers_; // one per row of lines_, or none
+    const est::ItemNumbers *itemNumbers_; // one per row of items_, or none
     int n_;
     BreakdownOptions &opt_;
     BreakdownResult &out_;
-    SpareRows *spares_;
-    UnitPriceTexts ownUnitPrices_; // when the caller keeps none
-    UnitPriceTexts &unitPrices_;
     int p_ = 0;
     int prevCode_ = 0, curCode_ = 0;
     double accessory_ = 0, mounting_ = 0;
@@ -257,7 +212,7 @@ private:
     LineKind lastKind_;
     bool lastKindRead_ = false;
     LineKind kindOf(const QString &kind) {
-        if (!lastKindRead_ || !sameCell(kind, lastKindText_)) {
+        if (!lastKindRead_ || !equalText(kind, lastKindText_)) {
             lastKind_ = {kind == line::kAnnotation, kind == line::kNormal,
                          kind == line::kBuildingWork || kind == line::kSeparate};
             lastKindText_ = kind;
@@ -270,17 +225,23 @@ private:
     // The number the document keeps for cell `col` of line row `row`, when
     // it keeps one and it reads as a number; false sends the reader to the text.
     bool kept(int col, int row, double &v) const {
-        if (!numbers_ || row < 0 || size_t(row) >= lines_.size()) return false;
-        const int slot = est::LineNumbers::slotOf(col);
-        if (slot < 0) return false;
-        const est::CellNumber n = numbers_[size_t(row)].at(slot);
+        const est::CellNumber n = keptNumber(col, row);
         if (n.state != est::CellNumber::Number) return false;
         v = n.value;
         return true;
     }
+    // The number kept for the cell, unreadable when none is kept.
+    est::CellNumber keptNumber(int col, int row) const {
+        const int slot = est::LineNumbers::slotOf(col);
+        if (!numbers_ || row < 0 || size_t(row) >= lines_.size() || slot < 0)
+            return {0, est::CellNumber::Unreadable};
+        return numbers_[size_t(row)].at(slot);
+    }
     // A cost cell of line row `row` (empty counts 0), as costCell reads its text.
     double cost(int row, int col, const QString &text) const {
-        if (double v; kept(col, row, v)) return v;
+        const est::CellNumber n = keptNumber(col, row);
+        if (n.state == est::CellNumber::Number) return n.value;
+        if (n.state == est::CellNumber::Blank) return 0; // "" or blanks
         return costCell(text);
     }
     // An amount of line row `row` read as trimmedReal reads its text: the kept
@@ -290,9 +251,26 @@ private:
             return v;
         return trimmedReal(text);
     }
-    const QString &S(int col, int row) const { return cellAt(s_, col, row); }
-    void put(int col, int row, const QString &v) { writeCell(s_, col, row, v, spares_); }
-    double itemRate(int col) const { return txt::toReal(itemCell(items_, col, it_.q).trimmed()); }
+    // Cell `col` of line row `row` as the line holds it, with its number when
+    // the document keeps one.
+    Cell fromLine(int row, int col, const QString &text) const {
+        if (double v; kept(col, row, v)) return Cell::typed(text, v);
+        return Cell(text);
+    }
+    const Cell &S(int col, int row) const { return cellAt(s_, col, row); }
+    void put(int col, int row, const Cell &v) { writeCell(s_, col, row, v); }
+    // A rate of the current work item as a number, as its text reads trimmed:
+    // the number the document keeps, where it keeps one.
+    est::CellNumber itemNumber(int col) const {
+        const int slot = est::ItemNumbers::slotOf(col);
+        if (!itemNumbers_ || slot < 0 || it_.q < 0 || size_t(it_.q) >= items_.size())
+            return {0, est::CellNumber::Unreadable};
+        return itemNumbers_[size_t(it_.q)].at(slot);
+    }
+    double itemRate(int col) const {
+        if (const est::CellNumber n = itemNumber(col); n.state == est::CellNumber::Number) return n.value;
+        return txt::toReal(itemCell(items_, col, it_.q).trimmed());
+    }
 
     void item(int q, int treeCount) {
         p_ += q == 1 ? 1 : 2;
@@ -302,12 +280,10 @@ private:
         it_.heading = p_;
         accessory_ = mounting_ = 0;
         {
-            // The heading, taken back by its section tag from the last sheet.
-            const QString tag = sectionTag(q);
-            RowWriter w(s_, p_, tag, spares_);
+            RowWriter w(s_, p_);
             w.set(Name, it_.name);
             w.set(ItemLink, it_.name);
-            w.set(RowKey, tag);
+            w.set(RowKey, Cell::section(q));
             if (q == treeCount) w.set(Serial, kEndMarkHeading);
         }
 
@@ -316,14 +292,6 @@ private:
         if (own != linesOf_.cend()) {
             const std::vector<int> &v = *own;
             for (size_t k = 0; k < v.size(); ++k) {
-                if (k + 4 < v.size() && size_t(v[k + 4]) < lines_.size()) prefetchCells(lines_[size_t(v[k + 4])]);
-                // Of its texts only those read for their characters (the
-                // others are compared by address or copied as they stand).
-                if (k + 2 < v.size() && size_t(v[k + 2]) < lines_.size()) {
-                    const QString *cells = lines_[size_t(v[k + 2])].constData();
-                    for (int c : {int(line::Name), int(line::Spec1), int(line::Spec2)})
-                        __builtin_prefetch(cells[c].constData());
-                }
                 visit(v[k], false);
             }
         }
@@ -336,7 +304,7 @@ private:
     void visit(int i, bool end) {
         const RowCells l(lines_, i);
         // Code group end.
-        if (!opt_.composite && !kindOf(l[line::Kind]).annotation && (end || !sameCell(l[line::C], S(C, p_))))
+        if (!opt_.composite && !kindOf(l[line::Kind]).annotation && (end || S(C, p_) != l[line::C]))
             groupEnd();
         // Lines folded into the per-item rows.
         bool folded = false;
@@ -367,16 +335,16 @@ private:
     void addOnRow(const QString &code1, const QString &code2, const QString &label, double sum) {
         ++p_;
         const double amount = opt_.clientSupplied ? 0 : sum;
-        const QString text = num(amount);
+        const Cell text = num(amount);
         {
             // Cells the row does not name keep what it held.
-            RowWriter w(s_, p_, QString(), spares_);
+            RowWriter w(s_, p_);
             w.set(Link, S(Link, p_ - 1));
             w.set(C, code1);
             w.set(O, code2);
             w.set(Name, label);
             w.set(ItemLink, it_.name);
-            w.set(Qty, kOne);
+            w.set(Qty, kOneCell);
             w.set(Unit, kLumpUnit);
             w.set(CompAmount, text);
             w.set(SubmAmount, text);
@@ -404,7 +372,7 @@ private:
     }
 
     void splitPoint(int i, bool end) {
-        const QString above = S(C, p_ - 1);
+        const QString above = S(C, p_ - 1).text();
         if (!isEmptyCell(above)) prevCode_ = int(txt::toInt(above.trimmed()));
         const QString &code = L(line::C, i);
         if (!end && !isEmptyCell(code)) curCode_ = int(txt::toInt(code.trimmed()));
@@ -431,7 +399,7 @@ private:
     void lineRow(int i, const RowCells &l, double subm) {
         ++p_;
         ++it_.rowsWritten;
-        RowWriter w(s_, p_, l[line::InputNo], spares_);
+        RowWriter w(s_, p_);
         const QString &kind = l[line::Kind];
         const LineKind is = kindOf(kind);
         w.set(RowKey, l[line::InputNo]);
@@ -442,36 +410,33 @@ private:
         for (int c = C; c <= Name; ++c) w.set(c, l[c]);
         const bool annotation = is.annotation;
         if (annotation) opt_.classShown = false, out_.annotationMet = true;
-        // A row taken back mostly holds its text already.
-        if (SpecTexts::holds(w.cell(Spec), l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown))
-            w.keep(Spec);
-        else w.set(Spec, specs_.text(l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown));
+        w.set(Spec, specs_.text(l[line::Spec1], l[line::Spec2], l[line::ConstClass], opt_.classShown));
         if (annotation) return;
 
         const bool normal = is.normal;
         const QString &code = l[line::C];
         const bool zeroSubmitted = opt_.clientSupplied && code != kCodeLabour && code != kCodeExpense;
         w.set(ConstClass, l[line::ConstClass]);
-        w.set(Qty, l[line::CorrQty]);
-        w.set(EnteredQty, l[line::Qty]);
+        w.set(Qty, fromLine(i, line::CorrQty, l[line::CorrQty]));
+        w.set(EnteredQty, fromLine(i, line::Qty, l[line::Qty]));
         w.set(Unit, l[line::Unit]);
-        w.set(Price, normal ? l[line::Price] : k0);
-        w.set(CompRate, l[line::CompRate]);
+        w.set(Price, normal ? fromLine(i, line::Price, l[line::Price]) : k0Cell);
+        w.set(CompRate, fromLine(i, line::CompRate, l[line::CompRate]));
         const double comp = trimmedAmount(i, line::Compressed, l[line::Compressed]);
         const double qty = trimmedAmount(i, line::CorrQty, l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
-            w.set(CompUnitPrice, unitPrices_.text(qty == 0 ? 0 : comp / qty));
-            w.set(CompAmount, l[line::Compressed]);
-            w.set(SubmRate, zeroSubmitted ? k0 : l[line::SubmRate]);
-            w.set(SubmUnitPrice, zeroSubmitted ? k0 : l[line::SubmUnitPrice]);
-            w.set(SubmAmount, zeroSubmitted ? k0 : l[line::Submitted]);
+            w.set(CompUnitPrice, num(qty == 0 ? 0 : comp / qty));
+            w.set(CompAmount, fromLine(i, line::Compressed, l[line::Compressed]));
+            w.set(SubmRate, zeroSubmitted ? k0Cell : fromLine(i, line::SubmRate, l[line::SubmRate]));
+            w.set(SubmUnitPrice, zeroSubmitted ? k0Cell : fromLine(i, line::SubmUnitPrice, l[line::SubmUnitPrice]));
+            w.set(SubmAmount, zeroSubmitted ? k0Cell : fromLine(i, line::Submitted, l[line::Submitted]));
         } else {
-            w.set(CompUnitPrice, k0);
-            w.set(CompAmount, k0);
-            w.set(SubmRate, zeroSubmitted ? k0 : l[line::SubmRate]);
-            w.set(SubmUnitPrice, k0);
-            w.set(SubmAmount, k0);
+            w.set(CompUnitPrice, k0Cell);
+            w.set(CompAmount, k0Cell);
+            w.set(SubmRate, zeroSubmitted ? k0Cell : fromLine(i, line::SubmRate, l[line::SubmRate]));
+            w.set(SubmUnitPrice, k0Cell);
+            w.set(SubmAmount, k0Cell);
             w.set(Remark, kind);
         }
         it_.compLines += normal ? comp : 0.0;
@@ -481,6 +446,9 @@ private:
         const bool noCost = is.noCost;
         auto value = [&](int col) { return noCost ? 0.0 : cost(i, col, l[col]); };
         auto rateOf = [&](int col) {
+            const est::CellNumber n = itemNumber(col);
+            if (n.state == est::CellNumber::Number) return n.value;
+            if (n.state == est::CellNumber::Blank) return 100.0;
             const QString c = itemCell(items_, col, it_.q);
             return isEmptyCell(c) ? 100.0 : txt::toReal(c.trimmed());
         };
@@ -521,7 +489,7 @@ private:
             row = labourRow ? it_.ph2 : it_.ph1;
             ++it_.redirect;
         }
-        put(Link, row, QString::number(it_.q));
+        put(Link, row, Cell::whole(it_.q));
         ++it_.rowsWritten;
         if (!consumablesRow) it_.labourOrExpense = true;
         put(C, row, c2);
@@ -530,7 +498,7 @@ private:
         put(E, row, c5);
         put(Name, row, label);
         put(ItemLink, row, it_.name);
-        put(Qty, row, kOne);
+        put(Qty, row, kOneCell);
         put(Unit, row, kLumpUnit);
         put(CompRate, row, itemCell(items_, compCol, it_.q));
         put(SubmRate, row, itemCell(items_, submCol, it_.q));
@@ -601,7 +569,7 @@ private:
             put(CompAmount, p_, num(it_.compTotal));
             put(SubmAmount, p_, num(it_.submTotal));
             put(CompUnitPrice, q, num(it_.compTotal));
-            const double qty = txt::toReal(S(Qty, q).trimmed());
+            const double qty = realOf(S(Qty, q));
             const double product = qty * it_.compTotal;
             put(CompAmount, q, num(product));
             it_.compTotal = product;
@@ -612,7 +580,7 @@ private:
         out_.breakdownEnd = p_;
 
         double d = 0;
-        const double c = it_.consumablesRow ? txt::toReal(S(SubmAmount, it_.consumablesRow)) : 0;
+        const double c = it_.consumablesRow ? realOf(S(SubmAmount, it_.consumablesRow)) : 0;
         if (c >= 100) {
             d = money::stepDifference(it_.submTotal, money::kItemCostRows.stepOf(c));
             put(SubmAmount, it_.consumablesRow, num(c + d));
@@ -620,7 +588,7 @@ private:
         const double total = rhe(it_.submTotal + d);
         put(SubmAmount, p_, num(total));
         put(SubmUnitPrice, q, num(total));
-        const double qty = txt::toReal(S(Qty, q).trimmed());
+        const double qty = realOf(S(Qty, q));
         const double amount = qty * total;
         put(SubmAmount, q, num(amount));
         if (S(Qty, q) == kOne) put(SubmUnitPrice, q, QString());
@@ -630,10 +598,10 @@ private:
             // The section goes: the next heading takes its row.
             const int last = std::max({p_, it_.ph2, it_.heading});
             for (int r = it_.heading; r <= last && r < int(s_.size()); ++r) {
-                const QString marker = S(Serial, r);
-                s_[size_t(r)] = QStringList();
+                const Cell marker = S(Serial, r);
+                s_[size_t(r)] = Row();
                 if (marker == kEndMarkHeading) put(Serial, r, marker);
-                else writeCell(s_, ItemLink, r, QString(), spares_);
+                else writeCell(s_, ItemLink, r, QString());
             }
             p_ = it_.heading - 3;
         }
@@ -643,9 +611,10 @@ private:
 
 } // namespace
 
-void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
-                    BreakdownOptions opt, BreakdownResult &out, Reuse reuse, const est::LineNumbers *numbers) {
-    Breakdown b(sheet, items, lines, lineCount, opt, out, reuse, numbers);
+void writeBreakdown(Rows &sheet, const model::Rows &items, int treeCount, const model::Rows &lines, int lineCount,
+                    BreakdownOptions opt, BreakdownResult &out, const est::LineNumbers *numbers,
+                    const est::ItemNumbers *itemNumbers) {
+    Breakdown b(sheet, items, lines, lineCount, opt, out, numbers, itemNumbers);
     b.run(treeCount, out.summaryEnd);
 }
 

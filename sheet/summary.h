@@ -37,38 +37,9 @@ struct BreakdownResult {
     bool annotationMet = false; // an annotation line switched the class display off
 };
 
-// The amount texts of the line rows' unit prices by value, kept from one
-// build to the next: a sheet built again gives a row the very text the row
-// holds already (nothing made, nothing counted up or down), and rows of one
-// price share one text. Those a build did not meet go at its end. Held by
-// whoever builds the sheet again and again (the main window); a fresh one
-// only costs the writing of each price once.
-class UnitPriceTexts {
-public:
-    // Starts a build: what the last one met is kept for this one.
-    void begin();
-    // The text of unit price v (amountText).
-    const QString &text(double v);
-
-private:
-    struct Entry {
-        quint64 bits = 0;
-        const QString *text = nullptr; // into now_, whose nodes stay put
-    };
-    std::unordered_map<quint64, QString> last_, now_;
-    std::array<Entry, 256> recent_{};
-};
-
-// What a build takes over from the builds before it; without them it makes
-// its rows and texts anew, and the sheet reads the same.
-struct Reuse {
-    SpareRows *rows = nullptr;            // the rows of the sheet given up
-    UnitPriceTexts *unitPrices = nullptr; // the unit-price texts of the builds before
-};
-
 // Summary item rows 1..treeCount from the work items (StringGrid7 rows; the
 // quantity and unit columns 19/20 filled with "1"/"式" where empty).
-void writeSummaryRows(Rows &sheet, Rows &items, int treeCount, SpareRows *spares = nullptr);
+void writeSummaryRows(Rows &sheet, model::Rows &items, int treeCount);
 
 // Number of the last summary row: the work items, the extra expense lines
 // in use and the reserved social-insurance row, plus 8, less one for each of
@@ -80,9 +51,9 @@ int summaryEndRow(int treeCount, int extraLinesInUse, bool socialRow, bool siteH
 // and leaves what was written and summed so far. `numbers`, when given, are
 // the numbers the document keeps for `lines`, one per row: the amounts are
 // read there rather than from the texts.
-void writeBreakdown(Rows &sheet, const Rows &items, int treeCount, const Rows &lines, int lineCount,
-                    BreakdownOptions opt, BreakdownResult &out, Reuse reuse = {},
-                    const est::LineNumbers *numbers = nullptr);
+void writeBreakdown(Rows &sheet, const model::Rows &items, int treeCount, const model::Rows &lines, int lineCount,
+                    BreakdownOptions opt, BreakdownResult &out, const est::LineNumbers *numbers = nullptr,
+                    const est::ItemNumbers *itemNumbers = nullptr);
 
 // A painting, ceiling-opening or labour submitted amount: unrounded when not
 // positive, whole yen (half to even) below 100, else to its step

@@ -12,7 +12,7 @@ namespace {
 
 double rhe(double v) { return txt::roundHalfEven(v); }
 double pct(double a, double q) { return a * (q / 100.0); }
-QString num(double v) { return amountText(v); }
+Cell num(double v) { return Cell::amount(v); }
 double number(const QString &s) { return txt::toReal(s.trimmed()); }
 
 void lumpRow(Rows &s, int row, const QString &label) {
@@ -164,10 +164,17 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
 std::optional<FigureCell> figureBeyondBounds(const Rows &sheet) {
     static constexpr int kFigures[] = {Qty, Price, CompUnitPrice, CompAmount, SubmUnitPrice, SubmAmount};
     for (size_t r = 1; r < sheet.size(); ++r) {
-        const QStringList &row = sheet[r];
+        const Row &row = sheet[r];
         for (const int c : kFigures) {
-            if (c >= row.size() || isEmptyCell(row.at(c)) || pricing::tooShortToExceedBounds(row.at(c))) continue;
-            const QString cell = row.at(c).trimmed();
+            if (c >= row.size()) continue;
+            const Cell &figure = row.at(c);
+            if (figure.hasNumber()) {
+                if (!pricing::withinBounds(figure.number())) return FigureCell{int(r), c};
+                continue;
+            }
+            const QString &text = figure.written();
+            if (isEmptyCell(text) || pricing::tooShortToExceedBounds(text)) continue;
+            const QString cell = text.trimmed();
             const std::optional<double> v = txt::parseReal(cell);
             if (v && !pricing::withinBounds(*v)) return FigureCell{int(r), c};
             // A figure that is not finite is written as the general form
@@ -181,7 +188,7 @@ std::optional<FigureCell> figureBeyondBounds(const Rows &sheet) {
 QString beyondBoundsMessage(const Rows &sheet, FigureCell at) {
     static const char *const kTitles[] = {"", "", "", "", "", "", "", "", "", "", "", "数量", "", "",
                                           "単価", "", "圧縮単価", "圧縮金額", "", "提出単価", "提出金額"};
-    const QString name = cellAt(sheet, Name, at.row).trimmed();
+    const QString name = cellAt(sheet, Name, at.row).text().trimmed();
     const QString where = name.isEmpty() ? QStringLiteral("見積書 %1行目").arg(at.row)
                                          : QStringLiteral("見積書 %1行目「%2」").arg(at.row).arg(name);
     return pricing::beyondBoundsText(where, QString::fromUtf8(kTitles[at.col]));

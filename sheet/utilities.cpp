@@ -23,13 +23,13 @@ bool isLabourRow(const QString &name, const QString &labourName) {
     return names.contains(name) || name == labourName;
 }
 
-LabourTotals labourTotals(const Rows &rows, const QString &labourName) {
+LabourTotals labourTotals(const sheet::Rows &rows, const QString &labourName) {
     LabourTotals t;
     for (size_t r = 1; r < rows.size(); ++r) {
-        const QStringList &row = rows[r];
-        if (!isLabourRow(row.value(kNameCol), labourName)) continue;
-        t.net += txt::cellReal(row.value(kCompAmountCol));
-        t.submitted += txt::cellReal(row.value(kSubmAmountCol));
+        const sheet::Row &row = rows[r];
+        if (!isLabourRow(row.value(kNameCol).text(), labourName)) continue;
+        t.net += txt::cellReal(row.value(kCompAmountCol).text());
+        t.submitted += txt::cellReal(row.value(kSubmAmountCol).text());
     }
     return t;
 }
@@ -45,11 +45,11 @@ bool isSummableColumn(int col) {
     return col == kQtyCol || col == kPriceCol || col == kCompAmountCol || col == kSubmAmountCol;
 }
 
-double selectionSum(const Rows &rows, int col, int r1, int r2) {
+double selectionSum(const sheet::Rows &rows, int col, int r1, int r2) {
     const int from = std::min(r1, r2), to = std::max(r1, r2);
     double sum = 0;
     for (int r = std::max(0, from); r <= to && r < int(rows.size()); ++r) {
-        const QString cell = rows[size_t(r)].value(col);
+        const QString cell = rows[size_t(r)].value(col).text();
         if (cell.isEmpty()) continue;
         sum += txt::toReal(cell);
     }

@@ -4,6 +4,8 @@
 // texts they show. Plain functions over the grid's row store; the handlers in
 // utilities_form1.cpp call them.
 
+#include "model/sheetrow.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -25,7 +27,7 @@ struct LabourTotals {
 };
 // Sums of the labour rows among rows 1..last. Empty or blank cells add
 // nothing; a counted cell that is no number throws txt::ConvertError.
-LabourTotals labourTotals(const Rows &rows, const QString &labourName);
+LabourTotals labourTotals(const sheet::Rows &rows, const QString &labourName);
 // The message of the totals: name + "：NET \" + net + "  提出 \" + submitted + " です。",
 // both rounded and grouped in thousands.
 QString labourMessage(const QString &labourName, const LabourTotals &t);
@@ -35,7 +37,7 @@ bool isSummableColumn(int col);
 // Sum of the non-empty cells of column col in the rows from the smaller to
 // the larger of r1 and r2; a cell that is no number (one blank included)
 // throws txt::ConvertError.
-double selectionSum(const Rows &rows, int col, int r1, int r2);
+double selectionSum(const sheet::Rows &rows, int col, int r1, int r2);
 // "足し算結果は " + the sum as "#,###.##" ("0" when that is empty) + " になります".
 QString selectionSumMessage(double sum);
 

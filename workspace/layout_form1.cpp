@@ -6,6 +6,9 @@
 
 #include "app/forms.h"
 
+#include <array>
+#include <cmath>
+
 namespace {
 
 // Controls of the other screens are reached by name; the layout leaves out
@@ -292,19 +295,41 @@ void TForm1::ScreenBuilt(ui::Control *screen) {
 namespace {
 
 // The width a figure column of the estimate sheet needs: its header, and the
-// longest of its figures as painted (the figures of the estimate's largest
-// size, its totals mostly, whatever the screen).
-int figureWidth(const ui::StringGrid *g, int col) {
+// widest of its cells as painted. A cell whose number is known is painted
+// from it ("#,###.##"): the widest painted is among the largest of each kind
+// (a sign, 0, 1 or 2 decimals, the brackets of a sub-item's roll-up), one
+// each is measured. Of the other texts a few of the longest are measured: a
+// text one shorter may be painted wider.
+int figureWidth(const ui::StringGrid *g, const sheet::Rows &rows, int treeCount, int col) {
     int w = g->fitWidth(col, 0);
-    const auto &rows = g->rows();
+    // The largest figure of each kind, by hundredths: its row.
+    std::array<std::pair<double, int>, 12> largest{};
     qsizetype longest = 0;
-    for (size_t r = 1; r < rows.size(); ++r)
-        if (col < rows[r].size()) longest = std::max(longest, rows[r][col].size());
-    // Texts one shorter may be painted wider (a bracketed figure); a few of
-    // the longest are measured.
+    for (size_t r = 1; r < rows.size(); ++r) {
+        if (col >= rows[r].size()) continue;
+        const sheet::Cell &c = rows[r][col];
+        if (!c.hasNumber()) {
+            longest = std::max(longest, c.written().size());
+            continue;
+        }
+        const double v = c.number();
+        const double hundredths = std::round(std::fabs(v) * 100);
+        int decimals = 2; // beyond what a whole count of hundredths holds: taken as the widest
+        if (hundredths < 0x1p62) {
+            const qint64 h = qint64(hundredths);
+            decimals = h % 100 == 0 ? 0 : h % 10 == 0 ? 1 : 2;
+        }
+        const bool bracketed = col == sheet::SubmAmount && int(r) <= treeCount;
+        auto &[size, row] = largest[size_t((v < 0 ? 6 : 0) + (bracketed ? 3 : 0) + decimals)];
+        if (row == 0 || hundredths > size) size = hundredths, row = int(r);
+    }
     std::vector<int> measured;
-    for (size_t r = 1; r < rows.size() && measured.size() < 64 && longest > 0; ++r) {
-        if (col >= rows[r].size() || rows[r][col].size() < std::max<qsizetype>(1, longest - 1)) continue;
+    for (const auto &[size, row] : largest)
+        if (row > 0) measured.push_back(row);
+    for (size_t r = 1; r < rows.size() && measured.size() < 64 + largest.size() && longest > 0; ++r) {
+        if (col >= rows[r].size() || rows[r][col].hasNumber() ||
+            rows[r][col].written().size() < std::max<qsizetype>(1, longest - 1))
+            continue;
         measured.push_back(int(r));
     }
     return std::max(w, g->fitWidth(col, measured));
@@ -320,13 +345,13 @@ void TForm1::layoutSheetColumns() {
     std::array<int, 6> least{};
     for (size_t i = 0; i < least.size(); ++i) {
         const int c = layout::kSheetAmountColumns[i];
-        least[i] = c == sheet::Remark ? g->fitWidth(c, 0) : figureWidth(g, c);
+        least[i] = c == sheet::Remark ? g->fitWidth(c, 0) : figureWidth(g, doc.sheet.rows, tree_count, c);
     }
     const auto ws = layout::sheetAmountWidths(g->width(), least);
     for (size_t i = 0; i < ws.size(); ++i) g->setColWidth(layout::kSheetAmountColumns[i], ws[i]);
     // The quantity and the rates keep their designed widths unless their figures need more.
     const QList<int> designed = startup::sheetGridWidths();
-    for (int c : {sheet::Qty, sheet::CompRate, sheet::SubmRate}) g->setColWidth(c, std::max(designed[c], figureWidth(g, c)));
+    for (int c : {sheet::Qty, sheet::CompRate, sheet::SubmRate}) g->setColWidth(c, std::max(designed[c], figureWidth(g, doc.sheet.rows, tree_count, c)));
 }
 
 // ---- display options --------------------------------------------------------

@@ -123,8 +123,8 @@ void TForm1::Button3Click() {
         const int F = StringGrid6->rowCount() - V + 3;
         int E = V;
         for (int r = tree_count + 2; r < StringGrid6->rowCount(); ++r) {
-            if (model::cellAt(doc.sheet.rows, sheet::Name, r) == T) {
-                koumokumei = model::cellAt(doc.sheet.rows, sheet::Name, r);
+            if (sheet::textAt(doc.sheet.rows, sheet::Name, r) == T) {
+                koumokumei = sheet::textAt(doc.sheet.rows, sheet::Name, r);
                 showItemLabel(koumokumei);
                 E = r;
             }

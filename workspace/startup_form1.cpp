@@ -263,7 +263,7 @@ void TForm1::FormCreate() {
         // The headers into row 0 of the document's sheet, as the grid shows it.
         auto titled = std::make_shared<est::Sheet>(doc.sheet);
         if (!titled->rows.empty()) {
-            QStringList &titles = titled->rows.front();
+            sheet::Row &titles = titled->rows.front();
             if (titles.size() < g->colCount()) titles.resize(g->colCount());
             const QStringList headers = startup::sheetGridHeaders();
             for (int c = 0; c < headers.size() && c < g->colCount(); ++c) titles[c] = headers[c];

@@ -20,7 +20,7 @@ QStringList sheetRow(const QString &c, const QString &o, const QString &d, const
 
 BuildIn input(std::vector<QStringList> rows) {
     BuildIn in;
-    in.sheet = kit::blankSheet(1);
+    in.sheet = sheet::textsOf(kit::blankSheet(1));
     for (auto &r : rows) in.sheet.push_back(r);
     in.extraNames = {QStringLiteral("運搬費"), QString(), QString(), QString()};
     in.labourName = QStringLiteral("労 務 費");
@@ -99,7 +99,7 @@ TEST(ABTable, FitFlagsFollowTheCountsAtTheirLimits) {
                           {"603", 1, 2, 7},   {"500", 1, 2, 8}};
     for (const Case &cs : cases) {
         for (int n : {cs.fits, cs.overflows}) {
-            Rows rows = kit::blankSheet(1);
+            Rows rows = sheet::textsOf(kit::blankSheet(1));
             for (int i = 0; i < n; ++i) {
                 QStringList r(ColumnCount);
                 r[Code1] = QString::fromLatin1(cs.code);

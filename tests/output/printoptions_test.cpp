@@ -170,7 +170,7 @@ TEST(PrintOptions, InvoiceOfASheetThatShowsItsTax) {
     kit::current(f, "1.電灯設備", 1);
     f.CheckBox14->setChecked(true); // the tax row
     f.Button16->click();
-    const sheet::Rows &rows = f.StringGrid6->rows();
+    const sheet::Rows &rows = f.doc.sheet.rows;
     const double tax =
         f.StringGrid6->cell(sheet::SubmAmount, sheet::findRow(rows, sheet::Name, sheet::kTax)).toDouble();
     ASSERT_GT(tax, 0);

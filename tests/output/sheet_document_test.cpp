@@ -37,7 +37,7 @@ void estimate(TForm1 &f, int n) {
 
 // The grid shows the document's rows, every row as wide as the grid.
 void expectShown(const TForm1 &f) {
-    EXPECT_EQ(&std::as_const(*f.StringGrid6).rows(), &f.doc.sheet.rows);
+    EXPECT_TRUE(f.StringGrid6->showsRows());
     ASSERT_EQ(int(f.doc.sheet.rows.size()), f.StringGrid6->rowCount());
     for (int r = 0; r < f.StringGrid6->rowCount(); ++r) {
         ASSERT_EQ(f.doc.sheet.rows[size_t(r)].size(), f.StringGrid6->colCount()) << r;
@@ -72,7 +72,7 @@ TEST(SheetDocument, AQuantityTypedOnTheSheetReachesTheWorkbookAndThePrint) {
 
     const out::EstimateBookInput book = out::estimateSnapshot(f);
     const out::PrintInput print = out::printInput(f, {});
-    for (const auto *sheet : {&book.sheet, &print.sheet}) EXPECT_EQ(*sheet, f.StringGrid6->rows());
+    for (const auto *sheet : {&book.sheet, &print.sheet}) EXPECT_EQ(sheet::textsOf(*sheet), f.StringGrid6->rows());
     EXPECT_EQ(book.sheet[1][Qty], "3");
     EXPECT_EQ(book.irow1, f.irow1);
     EXPECT_EQ(print.irow2, f.irow2);

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <iconv.h>
+#include <iomanip>
 #include <random>
 #include <unistd.h>
 
@@ -166,6 +167,34 @@ TEST(TextNumbers, RealToStrGeneralForm) {
 }
 
 // ---- display formats --------------------------------------------------------
+
+TEST(TextNumbers, ShownRealIsWhatTheGeneralFormReadsBackAs) {
+    // The number a figure's text reads as, found without the text: bit for
+    // bit what reading realToStr's text gives, for quotients (unit prices),
+    // products with rates, fractions near a 15th-digit tie, and every range.
+    const auto readBack = [](double v) { return txt::parseReal(txt::realToStr(v)).value(); };
+    std::vector<double> values = {0.0,    -0.0,   1.0,    -7.0,  0.1,   0.3,     2.0 / 3, 1e15 - 1, 1e15,
+                                  1e15 + 0.5,     123456789012345.5, 0.000123, 1e-5, 1e-9, 5e-324, 1.7e308,
+                                  1000.0 / 3,     0.15 * 3, 1234 * 0.85, 99999999999999.95, 0.1 + 0.2};
+    std::mt19937_64 random(45);
+    std::uniform_int_distribution<qint64> whole(1, 10000000000LL);
+    std::uniform_int_distribution<int> small(1, 999), exp(-12, 16);
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(double(whole(random)) / small(random));
+        values.push_back(double(whole(random)) * (small(random) / 100.0));
+        values.push_back(std::ldexp(double(random() >> 11), exp(random) * 3 - 53));
+    }
+    for (int k = 1; k < 16; ++k) // near the 15-digit ties of every scale
+        for (int d = -3; d <= 3; ++d) values.push_back((123456789012345.0 + 0.5) / std::pow(10.0, k) + d * 1e-30);
+    int differing = 0;
+    for (const double v : values) {
+        const double want = readBack(v), got = txt::shownReal(v);
+        if (std::memcmp(&want, &got, sizeof want) != 0 && ++differing < 10)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << got << " against " << want;
+        if (std::memcmp(&want, &got, sizeof want) != 0) break;
+    }
+    EXPECT_EQ(differing, 0);
+}
 
 TEST(TextFormat, Hash2) {
     struct Case {

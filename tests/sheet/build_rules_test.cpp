@@ -159,9 +159,9 @@ TEST(SheetBuildFunction, AnAnnotationLineTurnsTheClassDisplayOff) {
     ASSERT_TRUE(b.usable()) << (b.badSetting + b.stopMessage).toStdString();
     EXPECT_TRUE(b.annotationMet);
     // The class shows on the rows before the annotation, not after it.
-    EXPECT_TRUE(cellAt(b.rows, Spec, 11).contains("<天井>"));
+    EXPECT_TRUE(cellAt(b.rows, Spec, 11).text().contains("<天井>"));
     EXPECT_EQ(cellAt(b.rows, Name, 12), "※注記");
-    EXPECT_FALSE(cellAt(b.rows, Spec, 13).contains("<天井>"));
+    EXPECT_FALSE(cellAt(b.rows, Spec, 13).text().contains("<天井>"));
 }
 
 TEST(SheetBuildFunction, AKeptBuildServesOnlyTheVerySameInput) {

@@ -219,10 +219,10 @@ TEST(SheetBuildRows, OverheadByFormatNumberAndGrandTotalRounding) {
         f.syouhizeigaku = 77;
         f.Button11->click();
         f.Button16->click();
-        const int total = findRow(f.StringGrid6->rows(), Name, kGrandTotal);
+        const int total = findRow(f.doc.sheet.rows, Name, kGrandTotal);
         EXPECT_EQ(total, c.irow1 - 2);
-        const int site = findRow(f.StringGrid6->rows(), Name, kSiteExpenses);
-        const int over = findRow(f.StringGrid6->rows(), Name, kOverhead);
+        const int site = findRow(f.doc.sheet.rows, Name, kSiteExpenses);
+        const int over = findRow(f.doc.sheet.rows, Name, kOverhead);
         EXPECT_EQ(site < 0 ? QString() : f.StringGrid6->cell(SubmAmount, site), c.site);
         EXPECT_EQ(over < 0 ? QString() : f.StringGrid6->cell(SubmAmount, over), c.overhead);
         EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total), c.total);
@@ -296,7 +296,7 @@ TEST(SheetBuildRows, AnEmptyTaxRateCountsAsZeroWithANotice) {
     f.Button16->click();
     EXPECT_FALSE(f.sheetFailed);
     EXPECT_EQ(f.Edit51->text(), "0");
-    const int total = findRow(f.StringGrid6->rows(), Name, kGrandTotal);
+    const int total = findRow(f.doc.sheet.rows, Name, kGrandTotal);
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total), "86000");
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total - 2), "0");
     EXPECT_EQ(f.sougoukei, 86000);
@@ -315,7 +315,8 @@ struct L {
 };
 
 struct Estimate {
-    Rows items, lines, sheet;
+    model::Rows items, lines;
+    Rows sheet;
     int treeCount = 0, lineCount = 0;
     BreakdownOptions opt;
     BreakdownResult out;
@@ -361,12 +362,12 @@ struct Estimate {
         lines.resize(size_t(n) + 3, QStringList(line::ColumnCount));
         lines[size_t(n)] = c;
     }
-    void build(SpareRows *spares = nullptr) {
-        writeSummaryRows(sheet, items, treeCount, spares);
+    void build() {
+        writeSummaryRows(sheet, items, treeCount);
         out.summaryEnd = treeCount + 8;
-        writeBreakdown(sheet, items, treeCount, lines, lineCount, opt, out, {spares});
+        writeBreakdown(sheet, items, treeCount, lines, lineCount, opt, out);
     }
-    QString at(int col, int row) const { return cellAt(sheet, col, row); }
+    QString at(int col, int row) const { return cellAt(sheet, col, row).text(); }
     QStringList names(int from, int to) const {
         QStringList n;
         for (int r = from; r <= to; ++r) n << at(Name, r);
@@ -566,163 +567,6 @@ TEST(SheetBreakdown, SubtotalRowsAndTheConsumablesAdjustment) {
     m.opt.noRoundLabour = false;
     m.build();
     EXPECT_EQ(m.at(SubmAmount, 12), "1000"); // 987.2: step 500, remainder 487.2
-}
-
-TEST(SheetRows, RowsGrownFromASheetGivenUpReadEmpty) {
-    Rows old;
-    for (int r = 0; r < 3; ++r) old.push_back(QStringList(ColumnCount, QStringLiteral("x")));
-    old.push_back(QStringList(5, QStringLiteral("y"))); // not of the row size: not used
-    const QStringList shared(ColumnCount, QStringLiteral("z"));
-    old.push_back(shared); // held elsewhere too: not used
-    Rows rows;
-    {
-        SpareRows spare(std::move(old));
-        for (int r = 0; r < 5; ++r) writeCell(rows, Name, r, QString::number(r), &spare);
-        writeCell(rows, Spec, 7, QStringLiteral("s"), &spare);
-    }
-    ASSERT_EQ(rows.size(), 8u);
-    for (int r = 0; r < 8; ++r) {
-        const QStringList &cells = rows[size_t(r)];
-        if (r == 5 || r == 6) {
-            EXPECT_TRUE(cells.isEmpty()) << r; // never grown
-            continue;
-        }
-        ASSERT_EQ(cells.size(), ColumnCount) << r;
-        for (int c = 0; c < ColumnCount; ++c) {
-            const QString want = c == Name && r < 5 ? QString::number(r) : c == Spec && r == 7 ? "s" : "";
-            EXPECT_EQ(cells[c], want) << r << " " << c;
-        }
-    }
-    EXPECT_EQ(shared.join(""), QString(ColumnCount, QLatin1Char('z')));
-    // Without it, rows are grown as before.
-    writeCell(rows, Name, 9, QStringLiteral("n"));
-    EXPECT_EQ(rows[9].size(), ColumnCount);
-}
-
-TEST(SheetRows, RowsAreTakenBackByTheTextOfTheirKey) {
-    // Keys written anew (their own storage) still find their rows: in the
-    // order given up (sought near the last one found) every one, in reverse
-    // (looked up once too many were missed) most; a key with no row gets an
-    // emptied one.
-    for (const bool reversed : {false, true}) {
-        constexpr int n = 300;
-        Rows old(1);
-        for (int i = 0; i < n; ++i) {
-            QStringList row(ColumnCount, QStringLiteral("old"));
-            row[RowKey] = QStringLiteral("k%1").arg(i);
-            old.push_back(row);
-        }
-        std::vector<const QString *> arrays;
-        for (const QStringList &r : old) arrays.push_back(r.constData());
-        Rows rows(1);
-        {
-            SpareRows spare(std::move(old));
-            for (int k = 0; k <= n; ++k) {
-                const int i = reversed ? n - 1 - k : k;
-                RowWriter w(rows, k + 1, k < n ? QStringLiteral("k%1").arg(i) : QStringLiteral("none"), &spare);
-                w.set(Name, QStringLiteral("new"));
-            }
-        }
-        int back = 0;
-        for (int k = 0; k <= n; ++k) {
-            const QStringList &cells = rows[size_t(k + 1)];
-            if (k < n) back += cells.constData() == arrays[size_t((reversed ? n - 1 - k : k) + 1)];
-            ASSERT_EQ(cells.size(), ColumnCount);
-            for (int c = 0; c < ColumnCount; ++c) EXPECT_EQ(cells[c], c == Name ? "new" : "") << k << " " << c;
-        }
-        if (reversed) EXPECT_GE(back, n * 3 / 4);
-        else EXPECT_EQ(back, n);
-    }
-}
-
-TEST(SheetBreakdown, ABuildOverTheRowsOfTheLastSheetReadsAsABuildOnAnEmptySheet) {
-    // The rows of the last sheet are taken back for the lines they showed; a
-    // build over them must read cell for cell as one on an empty sheet,
-    // whatever changed since and whatever the later passes left on them.
-    struct Case {
-        const char *what;
-        std::function<void(Estimate &)> change;
-    };
-    const Case cases[] = {
-        {"nothing changed", [](Estimate &) {}},
-        {"classes shown", [](Estimate &e) { e.opt.classShown = true; }},
-        {"composite prices", [](Estimate &e) { e.opt.composite = true; }},
-        {"client supplied", [](Estimate &e) { e.opt.clientSupplied = true; }},
-        {"materials and labour apart", [](Estimate &e) { e.opt.split = true; }},
-        {"lines edited",
-         [](Estimate &e) {
-             e.lines[1][line::Kind] = "撤去";
-             e.lines[2][line::Name] = "別の品";
-             e.lines[3][line::Kind] = "注釈行";
-         }},
-        {"a line moved to the other item", [](Estimate &e) { e.lines[1][line::Item] = "2.B"; }},
-        {"specifications and amounts edited",
-         [](Estimate &e) {
-             e.lines[1][line::Spec1] = "VVF";
-             e.lines[2][line::Spec2] = " ";
-             e.lines[3][line::Compressed] = "777";
-             e.lines[1][line::CorrQty] = "7";
-         }},
-        {"classes shown, a class edited",
-         [](Estimate &e) {
-             e.opt.classShown = true;
-             e.lines[1][line::ConstClass] = "露出";
-             e.lines[2][line::ConstClass] = " ";
-         }},
-        {"a cell that is no number", [](Estimate &e) { e.lines[2][line::Compressed] = "x"; }},
-        {"a section goes",
-         [](Estimate &e) {
-             for (int i = 1; i <= e.lineCount; ++i) e.lines[size_t(i)][line::Item] = "1.A";
-         }},
-        {"apart with subtotals, amounts changed",
-         [](Estimate &e) {
-             e.opt.split = true;
-             e.opt.subtotals = true;
-             e.lines[1][line::Labour] = "450";
-             e.lines[3][line::Painting] = "0";
-         }},
-    };
-    for (const Case &c : cases) {
-        Estimate last({"1.A", "2.B"});
-        last.add({.item = "1.A", .C = "104", .name = "器具", .labour = "300", .acc = "20", .cls = "天井"});
-        last.add({.item = "1.A", .C = "104", .name = "器具2", .mount = "40"});
-        last.add({.item = "1.A", .C = "140", .name = "電線", .corrQty = "3", .paint = "100"});
-        last.add({.item = "2.B", .C = "", .name = "※注記", .kind = "注釈行", .corrQty = "", .comp = ""});
-        last.add({.item = "2.B", .C = "301", .name = "配線工", .subm = "2000"});
-        last.add({.item = "2.B", .name = "労 務 費", .subm = "500"});
-        last.build();
-        // Marks of the later passes, on every row.
-        for (int r = 1; r < int(last.sheet.size()); ++r)
-            for (int col : {int(MergeMark), int(Remark), int(Work)}) writeCell(last.sheet, col, r, "印");
-        const void *lineRowArray = last.sheet[12].constData();
-
-        Estimate fresh = last; // the same line texts
-        fresh.sheet = kit::blankSheet(1);
-        fresh.out = {};
-        c.change(fresh);
-        Estimate again = fresh;
-        auto build = [](Estimate &e, SpareRows *spares) {
-            try {
-                e.build(spares);
-            } catch (const txt::ConvertError &) {
-                return false;
-            }
-            return true;
-        };
-        const bool done = build(fresh, nullptr);
-        bool doneAgain = false;
-        {
-            SpareRows spare(std::move(last.sheet));
-            doneAgain = build(again, &spare);
-        }
-        EXPECT_EQ(doneAgain, done) << c.what;
-        EXPECT_EQ(again.sheet, fresh.sheet) << c.what;
-        EXPECT_EQ((std::pair{again.out.directSubm, again.out.breakdownEnd}),
-                  (std::pair{fresh.out.directSubm, fresh.out.breakdownEnd}))
-            << c.what;
-        if (std::string(c.what) == "nothing changed") // the first line's row came back
-            EXPECT_EQ(again.sheet[12].constData(), lineRowArray);
-    }
 }
 
 TEST(SheetBreakdown, LinesSharingTextsGetTheSpecificationAndUnitPriceOfTheirOwn) {

@@ -68,7 +68,7 @@ TEST(FinalPass, TakesTheGrandTotalAndRemovesMarkersAndPlaceholders) {
     EXPECT_EQ(cellAt(s, Name, 8), kItemTotal);
     EXPECT_EQ(cellAt(s, Name, 12), "CV");
     EXPECT_EQ(cellAt(s, Name, 13), kItemTotal); // the placeholder above it removed
-    EXPECT_EQ(s[19].join(""), "");
+    EXPECT_EQ(sheet::textsOf(s[19]).join(""), "");
     EXPECT_EQ(s[19].size(), ColumnCount);
 }
 
@@ -181,11 +181,11 @@ TEST(FinalPass, TheSheetBuildRunsTheLaterPasses) {
     f.Button11->click();
     f.Button16->click();
     ASSERT_TRUE(f.StringGrid6->visible());
-    const Rows &s = f.StringGrid6->rows();
+    const Rows &s = f.doc.sheet.rows;
     const int total = findRow(s, Name, kGrandTotal);
     ASSERT_GT(total, 0);
     EXPECT_EQ(f.Edit55->text(), cellAt(s, SubmAmount, total));
-    EXPECT_EQ(f.sougoukei, cellAt(s, SubmAmount, total).toDouble());
+    EXPECT_EQ(f.sougoukei, cellAt(s, SubmAmount, total).text().toDouble());
     EXPECT_EQ(cellAt(s, RowKey, 1), "A1"); // the roll-up tagged the summary row
     const int merged = findRow(s, Name, "a");
     ASSERT_GT(merged, 0);

@@ -68,7 +68,7 @@ TEST(LikeRowMerge, ThreeLikeRowsBecomeOneAndRowsBelowMoveUp) {
     EXPECT_EQ(cellAt(s, Name, 4), "合　　計");
     // Two merges: the last two rows of the grid are empty, the row count kept.
     ASSERT_EQ(s.size(), 9u);
-    for (int r = 5; r < 9; ++r) EXPECT_EQ(s[size_t(r)].join(""), "") << r;
+    for (int r = 5; r < 9; ++r) EXPECT_EQ(sheet::textsOf(s[size_t(r)]).join(""), "") << r;
     EXPECT_EQ(s[8].size(), ColumnCount);
 }
 
@@ -86,7 +86,7 @@ TEST(LikeRowMerge, ARunMeetsItsNextRowWithThePriceAsRewritten) {
     EXPECT_EQ(cellAt(s, Price, 3), "1200.0");
     EXPECT_EQ(cellAt(s, MergeMark, 3), "");
     ASSERT_EQ(s.size(), 5u);
-    EXPECT_EQ(s[4].join(""), "");
+    EXPECT_EQ(sheet::textsOf(s[4]).join(""), "");
     EXPECT_EQ(s[4].size(), ColumnCount);
 }
 
@@ -155,7 +155,7 @@ TEST(LikeRowMerge, AFailingMergeKeepsEarlierMergesAndLosesNoRow) {
     EXPECT_EQ(cellAt(s, MergeMark, 4), "");
     EXPECT_EQ(cellAt(s, Qty, 5), "-2");
     EXPECT_EQ(cellAt(s, Name, 6), "合　　計");
-    EXPECT_EQ(s[7].join(""), "");
+    EXPECT_EQ(sheet::textsOf(s[7]).join(""), "");
 
     Rows bad = kit::blankSheet(4);
     putLine(bad, 1, vvf("1", "100", "100", "100", "100"));
@@ -182,7 +182,7 @@ TEST(LikeRowMerge, EachMergeOfARunReadsTheRowAsTheMergeBeforeWroteIt) {
     EXPECT_EQ(cellAt(s, CompAmount, 2), "300");
     EXPECT_EQ(cellAt(s, CompUnitPrice, 2), "2.99999999999999E-12"); // 300 / (100000000000000 + 0.4)
     EXPECT_EQ(cellAt(s, Work, 2), "12 13 14");
-    EXPECT_EQ(s[3].join(""), "");
+    EXPECT_EQ(sheet::textsOf(s[3]).join(""), "");
 
     // A run that fails at its fourth row keeps its merges, written. The
     // second merge reads 0.1 + 0.2 as written ("0.3"): 0.3 + 0.3 makes 0.6,
@@ -206,7 +206,7 @@ TEST(LikeRowMerge, EachMergeOfARunReadsTheRowAsTheMergeBeforeWroteIt) {
     EXPECT_EQ(cellAt(f, Work, 2), "2 3 4");
     EXPECT_EQ(cellAt(f, Qty, 3), "-0.6"); // the failing row as it was, moved up
     EXPECT_EQ(cellAt(f, MergeMark, 3), "");
-    EXPECT_EQ(f[4].join(""), "");
+    EXPECT_EQ(sheet::textsOf(f[4]).join(""), "");
 }
 
 TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {

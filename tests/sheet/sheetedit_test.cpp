@@ -187,7 +187,7 @@ void smallEstimate(TForm1 &f) {
     f.kidou = 0;
 }
 
-int rowNamed(TForm1 &f, const QString &name) { return findRow(f.StringGrid6->rows(), Name, name); }
+int rowNamed(TForm1 &f, const QString &name) { return findRow(f.doc.sheet.rows, Name, name); }
 QString sheetCell(TForm1 &f, int col, const QString &rowName) { return f.StringGrid6->cell(col, rowNamed(f, rowName)); }
 // Column c of the lines, in code order of the fixture (the build keeps it).
 QStringList lineColumn(TForm1 &f, int c) { return kit::column(f.StringGrid1, c, f.st1count); }
@@ -632,7 +632,7 @@ TEST(SheetView, EditsReachTheDocumentAsChanges) {
     EXPECT_EQ(sheetChanges, 2);
     EXPECT_EQ(f.doc.sheet.rows.size(), 40u);
     EXPECT_EQ(f.StringGrid6->rowCount(), 40);
-    EXPECT_EQ(model::cellAt(f.doc.sheet.rows, sheet::Remark, 37), "備考");
+    EXPECT_EQ(sheet::textAt(f.doc.sheet.rows, sheet::Remark, 37), "備考");
     EXPECT_EQ(f.StringGrid6->cell(sheet::Remark, 37), "備考");
     EXPECT_TRUE(f.StringGrid6->showsRows());
 }

@@ -19,7 +19,7 @@ namespace {
 // 12000 yen, submitted at 100 %.
 struct Windows {
     kit::App app{{.args = {kit::fixtures() + "files/windows.kas"}}};
-    int row = sheet::findRow(Form1->StringGrid6->rows(), sheet::Name, QStringLiteral("LED照明器具"));
+    int row = sheet::findRow(Form1->doc.sheet.rows, sheet::Name, QStringLiteral("LED照明器具"));
 };
 
 QString ledRate() { return Form1->doc.lines[1][line::SubmRate]; }

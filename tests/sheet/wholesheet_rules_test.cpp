@@ -65,8 +65,9 @@ int rowNamed(const Rows &rows, const QString &name, int from = 1) {
 
 // A line of the estimate added after the others, priced at `price` a piece.
 void addLine(est::Document &d, const QString &name, const QString &price, const QString &submitted) {
+    // Written as the program writes a line: the rows from it on move down one.
     const int row = d.lineCount + 1;
-    d.lines.insert(d.lines.begin() + row, kit::LineBuilder()
+    QStringList cells = kit::LineBuilder()
                                               .item("1.電灯")
                                               .code("101", "01")
                                               .name(name)
@@ -82,9 +83,12 @@ void addLine(est::Document &d, const QString &name, const QString &price, const 
                                               .set(line::Compressed, price)
                                               .set(line::SubmUnitPrice, price)
                                               .set(line::Submitted, submitted)
-                                              .cells());
-    d.lines.pop_back();
-    ++d.lineCount;
+                                              .cells();
+    est::Change c;
+    for (int r = int(d.lines.size()) - 1; r > row; --r) c.lineRow(r, d.lines[size_t(r - 1)]);
+    c.lineRow(row, cells);
+    c.lineCount = d.lineCount + 1;
+    est::apply(d, c);
 }
 
 struct Case {

@@ -541,12 +541,15 @@ TEST(DocumentGrids, ShowTheDocumentsOwnRowsAndHandOutNoStore) {
     ASSERT_TRUE(f.StringGrid6->visible());
     const std::pair<ui::StringGrid *, const model::Rows *> shown[] = {{f.StringGrid1, &f.doc.lines},
                                                                        {f.StringGrid7, &f.doc.items},
-                                                                       {f.StringGrid8, &f.doc.conditions},
-                                                                       {f.StringGrid6, &f.doc.sheet.rows}};
+                                                                       {f.StringGrid8, &f.doc.conditions}};
     for (const auto &[g, rows] : shown) {
         SCOPED_TRACE(g->name().toStdString());
         EXPECT_TRUE(g->showsRows());
         EXPECT_EQ(&g->rows(), rows);
         EXPECT_THROW(g->ownRows(), std::logic_error);
     }
+    // The sheet is shown through the texts of its cells.
+    EXPECT_TRUE(f.StringGrid6->showsRows());
+    EXPECT_THROW(f.StringGrid6->ownRows(), std::logic_error);
+    EXPECT_EQ(f.StringGrid6->rows(), sheet::textsOf(f.doc.sheet.rows));
 }

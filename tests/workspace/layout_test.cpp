@@ -328,7 +328,7 @@ TEST(Layout, FiguresShowWholeOnA1024PixelScreen) {
     auto *v = qobject_cast<QTableView *>(g6->widget());
     ASSERT_TRUE(v);
     app.processEvents();
-    const int row = sheet::findRow(g6->rows(), sheet::Name, QStringLiteral("LED照明器具"));
+    const int row = sheet::findRow(Form1->doc.sheet.rows, sheet::Name, QStringLiteral("LED照明器具"));
     const QRect name = v->visualRect(v->model()->index(row - 1, sheet::Name));
     v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
     app.processEvents();
