@@ -55,6 +55,13 @@ bool stepRuns(TForm1 &f, TForm1::Step step) {
     return runs;
 }
 
+// The sheet's failed mark set through the session.
+void markSheetFailed(TForm1 &f, bool failed) {
+    est::Change c;
+    c.sheetFailed = failed;
+    f.writeDocument(c);
+}
+
 // Takes the rows of the sheet shown so far but the headers, so that the new
 // sheet is written into their arrays and two whole sheets are never held at
 // once. Until the new sheet is stored, every row but the headers reads as
@@ -171,7 +178,7 @@ void TForm1::clearSheet() {
 }
 
 void TForm1::failSheet(const QString &message) {
-    sheetFailed = true;
+    markSheetFailed(*this, true);
     clearSheet();
     // Once the setting or value is put right, the sheet can be built again at once.
     Button16->setEnabled(true);
@@ -191,7 +198,7 @@ void TForm1::Button16Click() {
         zeroEmptyTaxRate(*this, settings.totals);
     }
     // Set again by a build that runs to its end.
-    sheetFailed = true;
+    markSheetFailed(*this, true);
     try {
         beginSheetBuild();
         // The new sheet is written into the rows of the one shown so far.
@@ -273,7 +280,7 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     Panel8->setColor(QColor(128, 0, 0));
 
     layoutSheetColumns();
-    sheetFailed = false;
+    markSheetFailed(*this, false);
 }
 
 void TForm1::applySheetRows(std::vector<QStringList> &&rows, std::optional<double> grandTotal) {
@@ -374,7 +381,7 @@ void TForm1::firstSheetBuild() {
 
     // What the build leaves for the next one, in the order the build sets it.
     zeroEmptyTaxRate(*this, settings.totals);
-    sheetFailed = true;
+    markSheetFailed(*this, true);
     beginSheetBuild();
     if (checked->built().annotationMet) untickClassDisplay();
     showSheetButtons(*this);
