@@ -26,9 +26,9 @@ TForm1 &program10000() {
         for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100");
         f.StringGrid7->setCell(18, r, QString::number(r));
     }
-    f.tree_count = items;
-    f.roumutanka = 20000;
-    f.zatuzaihi = 3;
+    f.session.document().itemCount = items;
+    f.session.document().settings.roumutanka = 20000;
+    f.session.document().settings.zatuzaihi = 3;
     f.ComboBox42->setText("10");
 
     const int n = 10000;
@@ -65,7 +65,7 @@ TForm1 &program10000() {
                                           .itemRow(item)
                                           .inputNo(r));
     }
-    f.st1count = n;
+    f.session.document().lineCount = n;
     f.recalculate();
     f.recalculate();
     return f;
@@ -85,7 +85,7 @@ void BM_Recalc10000NewLabourPrice(benchmark::State &state) {
     TForm1 &f = program10000();
     int k = 0;
     for (auto _ : state) {
-        f.roumutanka = (++k % 2) ? 21000 : 20000;
+        f.session.document().settings.roumutanka = (++k % 2) ? 21000 : 20000;
         f.recalculate();
     }
     state.SetItemsProcessed(state.iterations() * f.st1count);

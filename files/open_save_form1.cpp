@@ -274,7 +274,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
         loaded.header = f.doc.header;
         loaded.settings = f.doc.settings;
         loaded.conditions = f.doc.conditions;
-        loaded.sheet = std::move(f.doc.sheet);
+        loaded.sheet = f.doc.sheet;
         f.session.load(std::move(loaded));
     }
 

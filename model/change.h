@@ -18,7 +18,8 @@
 //      the line cells, the line count, the line grid's row count and the
 //      title row are written; the work items likewise (deleted rows, order,
 //      whole rows, cells, count, row count, title row); then the fields of
-//      the header, which their controls show; then the settings;
+//      the header, which their controls show; then the settings; then the
+//      sheet and its failed mark;
 //   2. `kidou` := 1 when `marksUnsaved`; the save button follows the After's
 //      `save` (by default it is enabled with the mark);
 //   3. the recalculation of every line (recalculate()), as its `recalc` says
@@ -120,6 +121,8 @@ struct Change {
     // The estimate sheet written whole (its rows, ends and totals), as the
     // sheet build leaves it (sheet::build); written after the settings.
     std::shared_ptr<const Sheet> sheet;
+    // The sheet's failed mark (Sheet::failed), set after the sheet is written.
+    std::optional<bool> sheetFailed;
     bool marksUnsaved = false;            // sets kidou
     // False when the change writes no figure that a line is priced from or
     // that the sheet totals (an order of lines, a renumbering, the links of
@@ -169,7 +172,7 @@ struct Change {
     bool changesConditions() const { return !conditions.empty() || conditionRows || conditionTitles; }
     bool empty() const {
         return !changesLines() && !lineGridRows && !lineTitles && !changesItems() && !changesConditions() &&
-               settings.empty() && header.empty() && !sheet && !marksUnsaved;
+               settings.empty() && header.empty() && !sheet && !sheetFailed && !marksUnsaved;
     }
 };
 

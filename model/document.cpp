@@ -307,6 +307,7 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
         doc.sheet = *c.sheet;
         done.sheet = true;
     }
+    if (c.sheetFailed) doc.sheet.failed = *c.sheetFailed;
 
     done.lines = c.changesLines();
     done.lineCount = c.lineCount.has_value() || !c.removedLines.empty();

@@ -100,7 +100,7 @@ enum class LineCells { Write, LeaveToCaller };
 // order, the whole rows, the cells, the count, the row count of the store and
 // the title row; then the conditions list's cells, row count and title row;
 // then the fields of the header, in order; then the settings, in order; then
-// the sheet, written whole.
+// the sheet, written whole; then the sheet's failed mark.
 // A row or cell beyond the store grows it with empty rows of the store's
 // width; a cell in row 0, before column 0 or past the width is left alone; an
 // order that is not a permutation of rows the store holds is left alone.

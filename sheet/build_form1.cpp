@@ -49,6 +49,13 @@ bool stepRuns(TForm1 &f, TForm1::Step step) {
     return runs;
 }
 
+// The sheet's failed mark set through the session.
+void markSheetFailed(TForm1 &f, bool failed) {
+    est::Change c;
+    c.sheetFailed = failed;
+    f.writeDocument(c);
+}
+
 // Changes of a grid's row count laid out once, when it goes (also on an error).
 class LayOutOnce {
 public:
@@ -144,7 +151,7 @@ void TForm1::clearSheet() {
 }
 
 void TForm1::failSheet(const QString &message) {
-    sheetFailed = true;
+    markSheetFailed(*this, true);
     clearSheet();
     // Once the setting or value is put right, the sheet can be built again at once.
     Button16->setEnabled(true);
@@ -164,7 +171,7 @@ void TForm1::Button16Click() {
         zeroEmptyTaxRate(*this, settings.totals);
     }
     // Set again by a build that runs to its end.
-    sheetFailed = true;
+    markSheetFailed(*this, true);
     try {
         beginSheetBuild();
         sheet::WholeSheet built = sheet::build(doc, sheetOptions());
@@ -240,7 +247,7 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     Panel8->setColor(QColor(128, 0, 0));
 
     layoutSheetColumns();
-    sheetFailed = false;
+    markSheetFailed(*this, false);
 }
 
 void TForm1::applySheetRows(sheet::Rows &&rows, std::optional<double> grandTotal) {
@@ -341,7 +348,7 @@ void TForm1::firstSheetBuild() {
 
     // What the build leaves for the next one, in the order the build sets it.
     zeroEmptyTaxRate(*this, settings.totals);
-    sheetFailed = true;
+    markSheetFailed(*this, true);
     beginSheetBuild();
     if (checked->built().annotationMet) untickClassDisplay();
     showSheetButtons(*this);

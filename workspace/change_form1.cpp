@@ -204,7 +204,9 @@ bool TForm1::refusesFigures(const est::Change &c) {
     }
 
     // The totals of the sheet those lines build.
-    const QString total = lines.withLines(doc.lines, [&](const model::Rows &all) {
+    // The rows are lent to the session's own store, not written: they are
+    // given back before anything else reads it.
+    const QString total = lines.withLines(session.document().lines, [&](const model::Rows &all) {
         return sheetFiguresBeyondBounds(all, count, items, header, docSettings);
     });
     if (total.isEmpty()) return false;

@@ -24,7 +24,7 @@ inline void workItems(const QStringList &names) {
         c[WorkItem::UnregisteredNo] = QString();
         g7.setRowCells(i + 1, c);
     }
-    Form1->tree_count = int(names.size());
+    Form1->session.document().itemCount = int(names.size());
 }
 
 inline void currentItem(int row) {
@@ -40,7 +40,7 @@ struct ThreeItems {
     ThreeItems() {
         workItems({"電灯設備工事", "動力設備工事", "弱電設備工事"});
         currentItem(1);
-        Form1->roumutanka = 20000;
+        Form1->session.document().settings.roumutanka = 20000;
     }
 };
 

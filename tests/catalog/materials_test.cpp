@@ -176,7 +176,7 @@ TEST(MaterialList, ScrollButtonsKeepWithinTheList) {
 
 TEST(MaterialList, PickFillsTheEntryFormAndCompletesTheRow) {
     Catalog c;
-    Form1->st1count = 7;
+    Form1->session.document().lineCount = 7;
     catkit::openList(c, {
                             material({"146", "02", "01", "01", "VVFケーブル", " ", "ころがし", "ｍ", "99.5", "",
                                       "0.014", "110", "", "", "", "", "", ""}),

@@ -212,11 +212,11 @@ TEST(CostReview, RefusesAFailedSheetAndAFailedRunLeavesNothing) {
     estimate(f);
     f.Button16->click();
     f.Button97->click();
-    f.sheetFailed = true;
+    f.session.document().sheet.failed = true;
     app.script.answer("原価検討できません");
     f.Button94->click();
     EXPECT_TRUE(app.script.documentsOpened.isEmpty());
-    f.sheetFailed = false;
+    f.session.document().sheet.failed = false;
 
     // A cost cell that is no number ends the run: the composite switch, the
     // progress display and the button are put back; no workbook is written.

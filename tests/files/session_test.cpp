@@ -88,3 +88,33 @@ TEST(Session, TheWindowsLoadAndItsHeaderAndSettingsWritesAreTold) {
     }));
     EXPECT_EQ(f.find(QStringLiteral("Edit22"))->text(), f.doc.header.project);
 }
+
+// The sheet's failed mark is the document's: a build the window refuses
+// marks the sheet failed through the session, and the build that runs
+// clears it the same way; a listener is told each.
+TEST(Session, TheWindowsSheetMarkIsTold) {
+    kit::App app({.args = {kit::fixtures() + "files/windows.kas"}});
+    TForm1 &f = *Form1;
+    ASSERT_FALSE(f.sheetFailed);
+    std::vector<bool> marks;
+    f.session.listen([&marks](const est::Notice &n) {
+        if (n.step == est::Notice::Step::Apply && n.change && n.change->sheetFailed)
+            marks.push_back(*n.change->sheetFailed);
+    });
+
+    const QString typed = f.Edit23->text();
+    f.Edit23->setText(QStringLiteral("1万"));
+    app.script.answer(QStringLiteral("「現場雑費(円)」"));
+    f.Button16->click();
+    EXPECT_TRUE(f.sheetFailed);
+    EXPECT_TRUE(f.doc.sheet.failed);
+    EXPECT_EQ(marks, std::vector<bool>{true});
+
+    marks.clear();
+    f.Edit23->setText(typed);
+    f.Button16->click();
+    EXPECT_FALSE(f.sheetFailed);
+    // Set as the build begins, cleared once it has run to its end.
+    EXPECT_EQ(marks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(f.sougoukei, 297000);
+}

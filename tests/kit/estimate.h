@@ -71,7 +71,7 @@ inline void items(TForm1 &f, const QStringList &names) {
         for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100"); // rates
         f.StringGrid7->setCell(18, r, QString::number(r));                 // code
     }
-    f.tree_count = int(names.size());
+    f.session.document().itemCount = int(names.size());
 }
 
 // The lines in rows 1..n of StringGrid1, numbered 1..n; the rows below cleared.
@@ -80,7 +80,7 @@ inline void lines(TForm1 &f, const std::vector<Line> &ls) {
     f.StringGrid1->setRowCount(std::max(35, n + 2));
     for (int r = 1; r < f.StringGrid1->rowCount(); ++r) f.StringGrid1->clearRow(r);
     for (int i = 0; i < n; ++i) f.StringGrid1->setRowCells(i + 1, lineCells(ls[size_t(i)], i + 1));
-    f.st1count = n;
+    f.session.document().lineCount = n;
 }
 
 // Makes the work item `name` in row `row` the current one ("" and 0: none).

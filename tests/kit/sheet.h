@@ -58,7 +58,7 @@ inline void sheetRows(TForm1 &f, sheet::Rows rows) {
     s->rows = std::move(rows);
     est::Change c;
     c.sheet = std::move(s);
-    est::apply(f.doc, c);
+    est::apply(f.session.document(), c);
     f.StringGrid6->rowsChanged();
 }
 

@@ -86,7 +86,7 @@ TEST(ExcelExport, RefusesWithoutItemLinesOrASheet) {
     app.script.answer("データーを入力してください！");
     f.Button81->click();
     f.StringGrid1->setCell(7, 1, name);
-    f.sheetFailed = true;
+    f.session.document().sheet.failed = true;
     app.script.answer("見積書の作成が途中で止まっています。");
     f.Button81->click();
     EXPECT_EQ(app.script.beeps, beeps + 3);

@@ -196,14 +196,14 @@ TEST(PrintJob, RefusalsAndCancelledDialogs) {
 
     smallEstimate(f);
     // A sheet whose build failed is refused with a message.
-    f.sheetFailed = true;
+    f.session.document().sheet.failed = true;
     const int beeps = app.script.beeps;
     app.script.answer("見積書の作成が途中で止まっています");
     f.Button79->click();
     EXPECT_EQ(app.script.beeps, beeps + 1);
     EXPECT_TRUE(app.script.modalsShown.isEmpty());
     // A failing build marks the sheet: a rounding step that is no number.
-    f.sheetFailed = false;
+    f.session.document().sheet.failed = false;
     f.ComboBox37->setText("x");
     app.script.answer("見積書を作成できません。");
     f.Button16->click();

@@ -145,8 +145,8 @@ TEST(FinalPass, Button84HandsOnTheTotalsAndCaptions) {
     TForm1 &f = *Form1;
     auto *net1 = f.findAs<ui::MenuItem>("NET1");
     auto *net2 = f.findAs<ui::MenuItem>("NET2");
-    f.tree_count = 1;
-    f.irow1 = 4;
+    f.session.document().itemCount = 1;
+    f.session.document().sheet.summaryEnd = 4;
     f.StringGrid6->setRowCount(20);
     kit::sheetRows(f, builtSheet("1234567"));
     f.Edit56->setText("85");

@@ -213,8 +213,8 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     kit::App app;
     TForm1 &f = *Form1;
     f.StringGrid6->setRowCount(10);
-    f.irow1 = 2;
-    f.irow2 = 8;
+    f.session.document().sheet.summaryEnd = 2;
+    f.session.document().sheet.breakdownEnd = 8;
     Rows s = f.doc.sheet.rows;
     putLine(s, 2, vvf("1", "100", "100", "100", "100")); // summary region: not merged
     putLine(s, 3, vvf("1", "100", "100", "100", "100"));

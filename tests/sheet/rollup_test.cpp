@@ -88,8 +88,8 @@ TEST(RollUp, ZeroItemTotalsReadAsOneLumpSum) {
 TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     kit::App app;
     TForm1 &f = *Form1;
-    f.tree_count = 3;
-    f.pagisu = 7;
+    f.session.document().itemCount = 3;
+    f.session.document().sheet.pages = 7;
     f.StringGrid6->setRowCount(12);
     Rows s = f.doc.sheet.rows;
     const std::array<std::array<QString, 3>, 3> items{{{"1", "1", "0"}, {"1", "2", "x"}, {"1", "2", "300"}}};

@@ -110,7 +110,7 @@ TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
                    {.item = "1.A", .name = "a", .C = "150", .qty = "2"},
                    {.item = "1.A", .name = "a", .unit = "式", .C = "150", .qty = "3"},
                    {.item = "1.A", .name = "c", .C = "154"}});
-    f.irow1 = 12;
+    f.session.document().sheet.summaryEnd = 12;
     f.StringGrid6->setRowCount(60);
     f.StringGrid6->show();
     kit::sheetRow(f, 5, {{1, "1"}, {2, "1"}, {7, "1.A"}, {23, "1.A"}}); // summary row

@@ -70,7 +70,7 @@ void addLine(int row, const QString &name) {
     set(kItemCode, cell(WorkItem::Code, row));
     set(kItemRow, QString::number(row));
     set(kInput, QString::number(n));
-    f.st1count = n;
+    f.session.document().lineCount = n;
     f.StringGrid7->setCell(WorkItem::LineCount, row,
                            QString::number(f.StringGrid7->cell(WorkItem::LineCount, row).toInt() + 1));
 }

@@ -150,8 +150,8 @@ TEST(StartUp, AFailingStepDoesNotStopTheRest) {
     kit::onStep(*Form1, TForm1::Step::ReadMenu,
                 [](const kit::Run &) { throw txt::FileError("ファイル ｺｰﾄﾞ.DATA を開けません。"); });
     Form1->setCaption(QStringLiteral("MARO-LINの箱"));
-    Form1->roumutanka = Form1->zatuzaihi = 0;
-    Form1->Curitu = 0;
+    Form1->session.document().settings.roumutanka = Form1->session.document().settings.zatuzaihi = 0;
+    Form1->session.document().settings.Curitu = 0;
     Form1->showCopperFactor();
     Form1->StringGrid8->setCell(2, 0, QString());
     Form1->hide();
@@ -206,7 +206,7 @@ TEST(StartUp, CloseAsksOnlyAfterLineChanges) {
             if (writes) Form1->kidou = 0;
         });
         Form1->kidou = int8_t(c.kidou);
-        Form1->st1count = c.lines;
+        Form1->session.document().lineCount = c.lines;
         if (c.answer != ui::mbNone) app.script.answer("終了前に保存しますか？", c.answer);
         EXPECT_EQ(Form1->close(), c.closes) << c.what;
         EXPECT_EQ(Form1->visible(), !c.closes) << c.what;
@@ -222,7 +222,7 @@ TEST(StartUp, CloseStaysOpenWhenTheSaveFails) {
     kit::onStep(*Form1, TForm1::Step::Save,
                 [](const kit::Run &) { throw txt::FileError("ファイル /x.kas に書き込めません。"); });
     Form1->kidou = 1;
-    Form1->st1count = 1;
+    Form1->session.document().lineCount = 1;
     app.script.answer("終了前に保存しますか？", ui::mbYes);
     app.script.expectError("書き込めません");
     EXPECT_FALSE(Form1->close());
