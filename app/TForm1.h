@@ -32,7 +32,7 @@ namespace sheet {
 class UnitPriceTexts;
 struct BuildInput;
 struct BuiltSheet;
-class KeptBuild;
+struct BuiltFrom;
 struct Options;
 struct WholeSheet;
 struct SocialPassOut;
@@ -166,11 +166,11 @@ public:
     // The texts of the sheet's unit prices, kept from one build to the next
     // (sheet/build_form1.cpp).
     std::shared_ptr<sheet::UnitPriceTexts> unitPriceTexts;
-    // While an estimate is opened: the sheet build of the check of its
-    // figures, with what it read. A build of the open over the very same
-    // lines, work items and settings takes what it made instead of running
+    // While an estimate is opened: the whole sheet built for the check of
+    // its figures, with the input it was built from. The builds of the open
+    // show it while the document reads as that input
     // (sheet/build_form1.cpp); the open drops it as it ends.
-    std::shared_ptr<const sheet::KeptBuild> openCheckBuild;
+    std::shared_ptr<sheet::BuiltFrom> openedSheet;
 
     // ---- modes of the views ------------------------------------------------
     // Held here and shown by the controls named: a handler reads the mode,
