@@ -16,6 +16,7 @@
 #include "model/change.h"
 #include "model/document.h"
 #include "model/workitems.h"
+#include "model/reprice.h"
 
 
 using files::Action;
@@ -133,13 +134,15 @@ est::Document openedDocument(TForm1 &f, const kas::Estimate &est, std::vector<QS
     return loaded;
 }
 
-est::Document checkedDocument(TForm1 &f, const kas::Estimate &est, const QString &path, bool splitOff) {
+OpenedEstimate checkedDocument(TForm1 &f, const kas::Estimate &est, const QString &path, bool splitOff) {
     std::vector<QStringList> priced;
     std::vector<est::LineNumbers> numbers;
-    if (const std::optional<ParseError> err = kas::figureBeyondBounds(est, &priced, &f.pricingTexts, &numbers))
+    OpenedEstimate opened;
+    if (const std::optional<ParseError> err =
+            kas::figureBeyondBounds(est, &priced, &f.pricingTexts, &numbers, &opened.pricing))
         refuseFile(err->message, path);
-    est::Document opened = openedDocument(f, est, std::move(priced), std::move(numbers), splitOff);
-    const QString told = f.openedSheetBeyondBounds(opened);
+    opened.doc = openedDocument(f, est, std::move(priced), std::move(numbers), splitOff);
+    const QString told = f.openedSheetBeyondBounds(opened.doc);
     if (!told.isEmpty()) {
         f.openedSheet.reset();
         refuseFile(told, path);
@@ -213,7 +216,7 @@ void TForm1::Button1Click() {
     kas::Estimate est = files::readEstimateFile(path);
     // The sheet built for the check serves the builds of this open only.
     Finally dropOpened{[this] { openedSheet.reset(); }};
-    est::Document opened = files::checkedDocument(*this, est, path, doc.header.split);
+    files::OpenedEstimate opened = files::checkedDocument(*this, est, path, doc.header.split);
 
     showWholeView();
     fileOpening = true;
@@ -229,7 +232,7 @@ void TForm1::Button1Click() {
 void TForm1::Button78Click() {
     kas::Estimate est = files::readEstimateFile(Filename);
     Finally dropOpened{[this] { openedSheet.reset(); }};
-    est::Document opened = files::checkedDocument(*this, est, Filename, false);
+    files::OpenedEstimate opened = files::checkedDocument(*this, est, Filename, false);
     files::loadEstimate(*this, std::move(est), files::BuiltAgain::No, &opened);
 }
 
@@ -259,13 +262,40 @@ bool sameStore(const model::Rows &a, const model::Rows &b, int itemRows) {
     return true;
 }
 
+// What the check's pricing leaves standing in the loaded document, as the
+// memory of a repricing pass: each line that settled, at the revision the
+// load gave it, under the check's settings and step. None where the pricing
+// would write a default into a work item (a blank painting rate) or read
+// other work items than the check did.
+est::RepriceMemory checkedPricing(const est::Document &doc, const kas::PricingPass &pass) {
+    est::RepriceMemory m;
+    const int last = std::min(doc.lineCount, int(doc.lines.size()) - 1);
+    if (last < 1 || int(pass.lines.size()) != last || doc.itemCount != pass.itemCount) return m;
+    QStringList rates;
+    rates.reserve(qsizetype(doc.items.size()));
+    for (const QStringList &row : doc.items) rates.append(row.value(WorkItem::PaintSubmit));
+    for (int r = 1; r <= std::min<int>(doc.itemCount, int(rates.size()) - 1); ++r)
+        if (txt::isBlank(rates.at(r))) return m;
+    m.lines.begin(size_t(last) + 1);
+    for (int r = 1; r <= last; ++r)
+        if (const std::optional<pricing::Priced> &p = pass.lines[size_t(r - 1)])
+            m.lines.settle(r, r, est::pricingRevision(doc, r), *p);
+    m.lines.finish(false);
+    m.settings = pass.settings;
+    m.step = pass.step;
+    m.itemCount = doc.itemCount;
+    m.paintRates = std::move(rates);
+    m.valid = true;
+    return m;
+}
+
 } // namespace
 
 QString files::droppedLinesMessage(int count) {
     return QStringLiteral("工事項目が無い明細が %1 行あったので削除しました。").arg(count);
 }
 
-void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, est::Document *opened) {
+void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedEstimate *opened) {
     // The lines of the previous estimate go first.
     {
         est::Change previous;
@@ -324,11 +354,11 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, est::Do
         est::Document loaded = kas::loadedDocument(est, f.doc.items, f.tree_count);
         // The lines as the check priced them, which its sheet read, with the
         // work items that sheet read where they are the very ones.
-        const bool sameItems = opened && sameStore(opened->items, loaded.items, est.itemRows);
+        const bool sameItems = opened && sameStore(opened->doc.items, loaded.items, est.itemRows);
         if (opened) {
-            loaded.lines = std::move(opened->lines);
-            loaded.lineNumbers = std::move(opened->lineNumbers);
-            loaded.lineCount = opened->lineCount;
+            loaded.lines = std::move(opened->doc.lines);
+            loaded.lineNumbers = std::move(opened->doc.lineNumbers);
+            loaded.lineCount = opened->doc.lineCount;
         }
         // What the file's header gave, as it was written above, and the sheet
         // as it stands: the sheet is built again from the lines below.
@@ -337,6 +367,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, est::Do
         loaded.conditions = f.doc.conditions;
         loaded.sheet = std::move(f.doc.sheet);
         f.session.load(std::move(loaded));
+        if (opened) f.session.repriceMemory() = checkedPricing(f.doc, opened->pricing);
         if (sameItems) f.openedDocumentLoaded();
         else f.openedSheet.reset();
     }

@@ -272,6 +272,8 @@ TEST(OpenBuild, EndsAsTwoWholeBuildsDid) {
 // sheet of the estimate about to be loaded, and the open shows that sheet.
 // "開く", and "読込" with the sheet shown (as at start-up with a file named),
 // whose load ends with two sheet builds; a build asked for after the open runs.
+// The lines are priced once too: the recalculations of the load find them
+// priced by the check.
 TEST(OpenBuild, BuildsTheSheetOnce) {
     // An estimate as the program saves it: its lines in code order, priced.
     const QString path = kit::tempDir() + "once-saved.kas";
@@ -286,10 +288,13 @@ TEST(OpenBuild, BuildsTheSheetOnce) {
         SCOPED_TRACE(reload ? "reload" : "open");
         kit::App app;
         TForm1 &f = *Form1;
-        int steps = 0;
+        int steps = 0, pricedAgain = 0;
         kit::onStep(f, TForm1::Step::Sheet, [&steps](const kit::Run &run) {
             ++steps;
             run();
+        });
+        const int listener = f.session.listen([&pricedAgain](const est::Notice &n) {
+            if (n.repriced) pricedAgain += n.repriced->pricedInFull + n.repriced->labourRepriced;
         });
         const sheet::BuildCounts before = sheet::buildsRun();
         if (reload) {
@@ -307,6 +312,8 @@ TEST(OpenBuild, BuildsTheSheetOnce) {
         EXPECT_FALSE(f.sheetFailed);
         EXPECT_TRUE(f.StringGrid6->visible());
         EXPECT_GT(f.sougoukei, 0);
+        EXPECT_EQ(pricedAgain, 0);
+        f.session.unlisten(listener);
 
         f.Button16->click();
         const sheet::BuildCounts again = sheet::buildsRun();
