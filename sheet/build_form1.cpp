@@ -23,7 +23,6 @@
 
 #include "model/cells.h"
 #include "model/line.h"
-#include "files/estimate_file.h"
 #include "platform/services.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
