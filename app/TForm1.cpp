@@ -126,6 +126,11 @@ void showSheetOf(TForm1 &f, ui::StringGrid *g) {
 
 } // namespace
 
+TForm1::LabourPrice &TForm1::LabourPrice::operator=(double v) {
+    f_.writeSettings({{est::SettingField::roumutanka, v}});
+    return *this;
+}
+
 TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINの箱")) {
 #define C CREATE_CONTROL
 #include "app/form1/controls.def"

@@ -31,7 +31,7 @@ class CodeOrderMemory;
 namespace sheet {
 struct BuildInput;
 struct BuiltSheet;
-class KeptBuild;
+struct BuiltFrom;
 struct Options;
 struct WholeSheet;
 struct SocialPassOut;
@@ -91,7 +91,20 @@ public:
     int8_t buttonsw = 0;                      // 0 per-item lines, 1 all lines, 2 estimate sheet
     int32_t ply6 = 0;                         // top row of the scroll buttons
     // The document's settings under the names the handlers use.
-    const double &roumutanka = doc.settings.roumutanka;
+    // The labour unit price reads as the document's; a value given it is a
+    // settings write through the session, as the settings panel's.
+    class LabourPrice {
+    public:
+        explicit LabourPrice(TForm1 &f) : f_(f) {}
+        LabourPrice(const LabourPrice &) = delete;
+        operator double() const { return f_.doc.settings.roumutanka; }
+        LabourPrice &operator=(double v);
+        LabourPrice &operator+=(double v) { return *this = double(*this) + v; }
+
+    private:
+        TForm1 &f_;
+    };
+    LabourPrice roumutanka{*this};
     const double &zatuzaihi = doc.settings.zatuzaihi;
     const double &genbazatupiritu = doc.settings.genbazatupiritu;
     const double &syokeihiritu = doc.settings.syokeihiritu;
@@ -164,11 +177,11 @@ public:
     pricing::NumberTexts pricingTexts;
     // What the last code-order sort of the lines left for the next one.
     std::shared_ptr<views::CodeOrderMemory> codeOrderMemory;
-    // While an estimate is opened: the sheet build of the check of its
-    // figures, with what it read. A build of the open over the very same
-    // lines, work items and settings takes what it made instead of running
+    // While an estimate is opened: the whole sheet built for the check of
+    // its figures, with the input it was built from. The builds of the open
+    // show it while the document reads as that input
     // (sheet/build_form1.cpp); the open drops it as it ends.
-    std::shared_ptr<const sheet::KeptBuild> openCheckBuild;
+    std::shared_ptr<sheet::BuiltFrom> openedSheet;
 
     // ---- modes of the views ------------------------------------------------
     // Held here and shown by the controls named: a handler reads the mode,

@@ -614,7 +614,8 @@ QString refusedCellMessage(const QStringList &cells, int bad) {
 }
 
 std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced,
-                                             pricing::NumberTexts *texts) {
+                                             pricing::NumberTexts *texts, std::vector<est::LineNumbers> *numbers,
+                                             PricingPass *pass) {
     // The settings of the file that the recalculation prices its lines with.
     pricing::Settings s;
     s.manualCopper = false;
@@ -647,15 +648,30 @@ std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStr
         priced->reserve(e.lines.size() + 1);
         priced->emplace_back();
     }
+    if (numbers) {
+        numbers->clear();
+        numbers->reserve(e.lines.size());
+    }
+    if (pass) {
+        pass->settings = s;
+        pass->itemCount = e.treeCount;
+        pass->lines.clear();
+        pass->lines.reserve(e.lines.size());
+    }
     const bool numbered = e.lineNumbers.size() == e.lines.size();
     for (size_t i = 0; i < e.lines.size(); ++i) {
         QStringList cells = e.lines[i];
-        est::LineNumbers numbers = numbered ? e.lineNumbers[i] : est::LineNumbers(cells);
-        const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows, texts, &numbers);
+        est::LineNumbers figures = numbered ? e.lineNumbers[i] : est::LineNumbers(cells);
+        bool settles = false;
+        pricing::Priced read;
+        const int bad = pricing::pricedBeyondBounds(cells, s, steps, rows, texts, &figures, &settles, &read);
+        if (pass) pass->lines.push_back(settles ? std::optional<pricing::Priced>(read) : std::nullopt);
         if (bad >= 0)
             return ParseError{-1, bad, pricing::lineBeyondBoundsMessage(cells, int(i) + 1, bad)};
         if (priced) priced->push_back(std::move(cells));
+        if (numbers) numbers->push_back(figures);
     }
+    if (pass) pass->step = steps.text();
     return std::nullopt;
 }
 

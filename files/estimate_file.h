@@ -164,9 +164,21 @@ int firstLineWithNul(const std::vector<QStringView> &textLines);
 // (pricing::withinBounds), as an error that names it. `priced`, when given
 // and no line is beyond, receives the lines priced (index 0 empty, then
 // line 1 .. S), as the sheet build of the loaded estimate would read them;
-// their number cells take `texts`, when given (pricing::NumberTexts).
+// their number cells take `texts`, when given (pricing::NumberTexts), and
+// `numbers` the numbers of their number cells (one for each line, 1 .. S).
+// `pass`, when given, receives how the lines were priced: under which
+// settings and step, and what each line's pricing read (none where pricing
+// it again would change it).
+struct PricingPass {
+    pricing::Settings settings;
+    QString step;  // as the pass left it
+    int itemCount = 0;
+    std::vector<std::optional<pricing::Priced>> lines; // line 1 .. S
+};
 std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStringList> *priced = nullptr,
-                                             pricing::NumberTexts *texts = nullptr);
+                                             pricing::NumberTexts *texts = nullptr,
+                                             std::vector<est::LineNumbers> *numbers = nullptr,
+                                             PricingPass *pass = nullptr);
 
 // The titles the load gives the line grid (46 cells).
 QStringList loadedLineTitles();

@@ -16,6 +16,7 @@
 #include "model/change.h"
 #include "model/document.h"
 #include "model/workitems.h"
+#include "model/reprice.h"
 
 
 using files::Action;
@@ -96,19 +97,62 @@ QStringList readCheckedLines(const QString &path) {
     return lines;
 }
 
-void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
-    std::vector<QStringList> priced;
-    QString told;
-    if (const std::optional<ParseError> err = kas::figureBeyondBounds(est, &priced, &f.pricingTexts)) {
-        told = err->message;
-    } else {
-        std::vector<QStringList> items;
-        items.reserve(est.items.size() + 1);
-        items.push_back(model::rowAt(f.doc.items, 0, WorkItem::Columns));
-        items.insert(items.end(), est.items.begin(), est.items.end());
-        told = f.sheetFiguresBeyondBounds(priced, int(priced.size()) - 1, items, f.doc.header, f.doc.settings, &est);
+est::Document openedDocument(TForm1 &f, const kas::Estimate &est, std::vector<QStringList> &&priced,
+                             std::vector<est::LineNumbers> &&numbers, bool splitOff) {
+    kas::Estimate e;
+    e.itemRows = est.itemRows;
+    e.items = est.items;
+    e.lines.reserve(priced.empty() ? 0 : priced.size() - 1);
+    for (size_t i = 1; i < priced.size(); ++i) e.lines.push_back(std::move(priced[i]));
+    e.lineNumbers = std::move(numbers);
+    // The header and the settings as the load writes them over the window's,
+    // and the work-item store as it leaves it.
+    est::Document d;
+    d.header = f.doc.header;
+    if (splitOff) d.header.split = false;
+    d.settings = f.doc.settings;
+    d.items = f.doc.items;
+    int treeCount = f.tree_count;
+    for (const Action &a : est.actions) {
+        if (a.kind == Action::Header) {
+            est::write(d.header, est::headerWrite(est.header, a.header));
+        } else if (a.kind == Action::SetField && a.field == Field::TreeCount) {
+            treeCount = int(a.number);
+        } else if (a.kind == Action::SetField && a.field == Field::ItemRows) {
+            est::Change rows;
+            rows.itemGridRows = int(a.number) + 1;
+            est::apply(d, rows);
+        } else if (a.kind == Action::SetField && a.field != Field::Gengou) {
+            if (const std::optional<est::SettingWrite> w = files::settingWrite(a)) est::write(d.settings, *w);
+        }
     }
-    if (!told.isEmpty()) refuseFile(told, path);
+    est::Document loaded = kas::loadedDocument(e, std::move(d.items), treeCount);
+    loaded.header = std::move(d.header);
+    loaded.settings = std::move(d.settings);
+    loaded.sheet.grandTotal = f.doc.sheet.grandTotal;
+    loaded.sheet.tax = f.doc.sheet.tax;
+    return loaded;
+}
+
+OpenedEstimate checkedDocument(TForm1 &f, const kas::Estimate &est, const QString &path, bool splitOff) {
+    std::vector<QStringList> priced;
+    std::vector<est::LineNumbers> numbers;
+    OpenedEstimate opened;
+    if (const std::optional<ParseError> err =
+            kas::figureBeyondBounds(est, &priced, &f.pricingTexts, &numbers, &opened.pricing))
+        refuseFile(err->message, path);
+    opened.doc = openedDocument(f, est, std::move(priced), std::move(numbers), splitOff);
+    const QString told = f.openedSheetBeyondBounds(opened.doc);
+    if (!told.isEmpty()) {
+        f.openedSheet.reset();
+        refuseFile(told, path);
+    }
+    return opened;
+}
+
+void refuseFigures(TForm1 &f, const kas::Estimate &est, const QString &path) {
+    (void)checkedDocument(f, est, path, false);
+    f.openedSheet.reset();
 }
 
 kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QString &path) {
@@ -170,16 +214,16 @@ void TForm1::Button1Click() {
     // Read and check the whole file first: a file that cannot be read or is
     // damaged leaves the open estimate as it is.
     kas::Estimate est = files::readEstimateFile(path);
-    // The sheet of the check serves the builds of this open only.
-    Finally dropCheck{[this] { openCheckBuild.reset(); }};
-    files::refuseFigures(*this, est, path);
+    // The sheet built for the check serves the builds of this open only.
+    Finally dropOpened{[this] { openedSheet.reset(); }};
+    files::OpenedEstimate opened = files::checkedDocument(*this, est, path, doc.header.split);
 
     showWholeView();
     fileOpening = true;
     Finally endOpen{[this] { fileOpening = false; }};
     Filename = path;
     if (doc.header.split) writeHeader({{est::HeaderField::split, QString(), false}});
-    files::loadEstimate(*this, std::move(est), files::BuiltAgain::Yes);
+    files::loadEstimate(*this, std::move(est), files::BuiltAgain::Yes, &opened);
     rebuildSheet();
     ux6 = 1;
     uy6 = 1;
@@ -187,9 +231,9 @@ void TForm1::Button1Click() {
 
 void TForm1::Button78Click() {
     kas::Estimate est = files::readEstimateFile(Filename);
-    Finally dropCheck{[this] { openCheckBuild.reset(); }};
-    files::refuseFigures(*this, est, Filename);
-    files::loadEstimate(*this, std::move(est));
+    Finally dropOpened{[this] { openedSheet.reset(); }};
+    files::OpenedEstimate opened = files::checkedDocument(*this, est, Filename, false);
+    files::loadEstimate(*this, std::move(est), files::BuiltAgain::No, &opened);
 }
 
 namespace {
@@ -206,13 +250,52 @@ void writeField(TForm1 &f, const est::Header &loaded, est::HeaderField field) {
     f.writeHeader({est::headerWrite(loaded, field)});
 }
 
+// Whether two work-item stores made from one file hold the same rows: the
+// file's rows 1..itemRows are the file's in both, alike made; the others
+// (the titles, rows past the file's) and the rows' widths are compared.
+bool sameStore(const model::Rows &a, const model::Rows &b, int itemRows) {
+    if (a.size() != b.size()) return false;
+    for (size_t r = 0; r < a.size(); ++r) {
+        if (a[r].size() != b[r].size()) return false;
+        if ((r == 0 || int(r) > itemRows) && a[r] != b[r]) return false;
+    }
+    return true;
+}
+
+// What the check's pricing leaves standing in the loaded document, as the
+// memory of a repricing pass: each line that settled, at the revision the
+// load gave it, under the check's settings and step. None where the pricing
+// would write a default into a work item (a blank painting rate) or read
+// other work items than the check did.
+est::RepriceMemory checkedPricing(const est::Document &doc, const kas::PricingPass &pass) {
+    est::RepriceMemory m;
+    const int last = std::min(doc.lineCount, int(doc.lines.size()) - 1);
+    if (last < 1 || int(pass.lines.size()) != last || doc.itemCount != pass.itemCount) return m;
+    QStringList rates;
+    rates.reserve(qsizetype(doc.items.size()));
+    for (const QStringList &row : doc.items) rates.append(row.value(WorkItem::PaintSubmit));
+    for (int r = 1; r <= std::min<int>(doc.itemCount, int(rates.size()) - 1); ++r)
+        if (txt::isBlank(rates.at(r))) return m;
+    m.lines.begin(size_t(last) + 1);
+    for (int r = 1; r <= last; ++r)
+        if (const std::optional<pricing::Priced> &p = pass.lines[size_t(r - 1)])
+            m.lines.settle(r, r, est::pricingRevision(doc, r), *p);
+    m.lines.finish(false);
+    m.settings = pass.settings;
+    m.step = pass.step;
+    m.itemCount = doc.itemCount;
+    m.paintRates = std::move(rates);
+    m.valid = true;
+    return m;
+}
+
 } // namespace
 
 QString files::droppedLinesMessage(int count) {
     return QStringLiteral("工事項目が無い明細が %1 行あったので削除しました。").arg(count);
 }
 
-void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
+void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedEstimate *opened) {
     // The lines of the previous estimate go first.
     {
         est::Change previous;
@@ -269,6 +352,14 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
     const int count = int(est.lines.size());
     {
         est::Document loaded = kas::loadedDocument(est, f.doc.items, f.tree_count);
+        // The lines as the check priced them, which its sheet read, with the
+        // work items that sheet read where they are the very ones.
+        const bool sameItems = opened && sameStore(opened->doc.items, loaded.items, est.itemRows);
+        if (opened) {
+            loaded.lines = std::move(opened->doc.lines);
+            loaded.lineNumbers = std::move(opened->doc.lineNumbers);
+            loaded.lineCount = opened->doc.lineCount;
+        }
         // What the file's header gave, as it was written above, and the sheet
         // as it stands: the sheet is built again from the lines below.
         loaded.header = f.doc.header;
@@ -276,6 +367,9 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again) {
         loaded.conditions = f.doc.conditions;
         loaded.sheet = f.doc.sheet;
         f.session.load(std::move(loaded));
+        if (opened) f.session.repriceMemory() = checkedPricing(f.doc, opened->pricing);
+        if (sameItems) f.openedDocumentLoaded();
+        else f.openedSheet.reset();
     }
 
     // The current work item.

@@ -424,10 +424,12 @@ int cellBeyondBounds(const QStringList &cells, const est::LineNumbers &numbers) 
 }
 
 int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items, NumberTexts *texts,
-                       est::LineNumbers *numbers) {
+                       est::LineNumbers *numbers, bool *settles, Priced *priced) {
     try {
-        priceLine(cells, s, step, items, nullptr, nullptr, texts, numbers);
-    } catch (const txt::ConvertError &) {}
+        priceLine(cells, s, step, items, settles, priced, texts, numbers);
+    } catch (const txt::ConvertError &) {
+        if (settles) *settles = false;
+    }
     return numbers ? cellBeyondBounds(cells, *numbers) : cellBeyondBounds(cells);
 }
 

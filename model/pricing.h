@@ -193,9 +193,11 @@ int cellBeyondBounds(const QStringList &cells, const est::LineNumbers &numbers);
 // stops the pricing leaves the cells priced so far to the test. `items` are
 // the work items' rows the pricing reads (it may write their defaults).
 // `numbers`, when given, are the cells' numbers, which the pricing reads
-// and keeps as priceLine does.
+// and keeps as priceLine does; `settles` and `priced` are priceLine's (a
+// line whose pricing stopped does not settle).
 int pricedBeyondBounds(QStringList &cells, const Settings &s, Step &step, const ItemRows &items,
-                       NumberTexts *texts = nullptr, est::LineNumbers *numbers = nullptr);
+                       NumberTexts *texts = nullptr, est::LineNumbers *numbers = nullptr, bool *settles = nullptr,
+                       Priced *priced = nullptr);
 
 // What the user is told of a figure beyond bounds: `where` names the line or
 // row, `what` the figure ("提出金額").

@@ -152,6 +152,7 @@ int Session::listen(Listener l) {
 void Session::unlisten(int id) { listeners_.erase(id); }
 
 void Session::tell(const Notice &n) {
+    if (n.items) ++itemWrites_;
     // A listener may take itself off (or add another) while it is told.
     std::vector<int> ids;
     ids.reserve(listeners_.size());

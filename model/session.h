@@ -144,6 +144,10 @@ public:
     // The estimate saved: the mark is cleared.
     void saved();
 
+    // How many steps have written the work items so far (a load, a change,
+    // a repricing or a sheet that wrote them): while it stands, so do they.
+    uint64_t itemWrites() const { return itemWrites_; }
+
     // ---- the views -----------------------------------------------------------
     using Listener = std::function<void(const Notice &)>;
     // The listener is told of every step from now on, in the order of
@@ -160,6 +164,7 @@ private:
     SheetBuild build_;
     std::map<int, Listener> listeners_;
     int nextListener_ = 0;
+    uint64_t itemWrites_ = 0;
 };
 
 } // namespace est

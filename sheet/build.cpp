@@ -4,8 +4,8 @@
 #include "model/workitems.h"
 #include "platform/numbers.h"
 
+#include <atomic>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <unordered_map>
 
@@ -69,7 +69,12 @@ BreakdownOptions breakdownOptions(const est::Header &h) {
     return o;
 }
 
+std::atomic<uint64_t> firstBuilds{0}, wholeBuilds{0};
+
+BuildCounts buildsRun() { return {firstBuilds.load(), wholeBuilds.load()}; }
+
 BuiltSheet build(const BuildInput &in) {
+    ++firstBuilds;
     BuiltSheet out;
     out.badSetting = unreadableSetting(in.settings);
     if (!out.badSetting.isEmpty()) return out;
@@ -122,66 +127,6 @@ est::Change itemCellChange(const BuiltSheet &built) {
     c.items = built.itemCells;
     return c;
 }
-
-namespace {
-
-// Row `row` of a store: its cells and their number (none past the end).
-const QString *cellsOf(const model::Rows &s, int row, int &n) {
-    if (row >= int(s.size())) {
-        n = 0;
-        return nullptr;
-    }
-    n = int(s[size_t(row)].size());
-    return s[size_t(row)].constData();
-}
-
-// Equal texts, read inline: most cells of a line are short, and many are
-// the very same text.
-bool sameChars(const QString &a, const QString &b) {
-    const qsizetype n = a.size();
-    if (n != b.size()) return false;
-    const QChar *p = a.constData(), *q = b.constData();
-    return p == q || std::memcmp(p, q, size_t(n) * sizeof(QChar)) == 0;
-}
-
-// Whether rows first..last of two stores read the same, cell by cell (a row
-// or cell a store lacks reads as empty); `alike` may pass a cell that differs.
-template <class Alike>
-bool sameRows(const model::Rows &a, const model::Rows &b, int first, int last, Alike alike) {
-    for (int r = first; r <= last; ++r) {
-        int nx = 0, ny = 0;
-        const QString *x = cellsOf(a, r, nx), *y = cellsOf(b, r, ny);
-        if (x == y && nx == ny) continue; // the very same row
-        for (int c = 0, n = std::max(nx, ny); c < n; ++c) {
-            const QString &u = c < nx ? x[c] : model::kNoCell, &v = c < ny ? y[c] : model::kNoCell;
-            if (!sameChars(u, v) && !alike(r, c, u)) return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-KeptBuild::KeptBuild(const BuildInput &in, BuiltSheet built)
-    : lines_(*in.lines), items_(*in.items), lineCount_(in.lineCount), settings_(in.settings), options_(in.options),
-      titles_(in.titles), built_(std::move(built)) {}
-
-bool KeptBuild::readsAs(const BuildInput &in) const {
-    // The settings first: they are few, and the least alike.
-    if (in.lineCount != lineCount_ || !(in.settings == settings_) || !(in.options == options_) ||
-        in.titles != titles_)
-        return false;
-    const auto filledIn = [this](int row, int col, const QString &cell) {
-        for (const est::CellWrite &w : built_.itemCells)
-            if (w.row == row && w.col == col) return equalText(cell, w.text);
-        return false;
-    };
-    const auto none = [](int, int, const QString &) { return false; };
-    return sameRows(*in.items, items_, 1, settings_.totals.treeCount, filledIn) &&
-           sameRows(*in.lines, lines_, 1, lineCount_ + 2, none);
-}
-
-bool KeptBuild::sameFiguresInAnyOrder() const { return sheet::sameFiguresInAnyOrder(built_, lines_, lineCount_); }
 
 bool sameFiguresInAnyOrder(const BuiltSheet &built, const model::Rows &lines, int lineCount) {
     // The amounts of the lines, as the breakdown sums them.

@@ -72,31 +72,6 @@ BreakdownOptions breakdownOptions(const est::Header &h);
 // The change that fills in the work items' cells as the build leaves them.
 est::Change itemCellChange(const BuiltSheet &built);
 
-// A build kept with the input it read, so that what it made and told serves
-// for a later build over the very same input, which then need not run.
-class KeptBuild {
-public:
-    KeptBuild(const BuildInput &in, BuiltSheet built);
-    // Whether a build over `in` reads what this one read: the same settings
-    // and titles, and the lines and work items the same cell by cell (the
-    // two rows after the lines, which the build looks at, empty in both). A
-    // work item's cell this build filled in may read so already: the build
-    // reads it as filled in either way.
-    bool readsAs(const BuildInput &in) const;
-    const BuiltSheet &built() const { return built_; }
-    // Whether its figures come out the same from its lines in any other
-    // order (sameFiguresInAnyOrder below).
-    bool sameFiguresInAnyOrder() const;
-
-private:
-    model::Rows lines_, items_;
-    int lineCount_ = 0;
-    BuildSettings settings_;
-    BreakdownOptions options_;
-    QStringList titles_;
-    BuiltSheet built_;
-};
-
 // Whether the figures of a built sheet come out the same from its lines in
 // any other order: every amount of the lines is a whole number (their sum far
 // from the limit of exact doubles), so that the sums do not depend on the
@@ -121,12 +96,13 @@ struct Options {
     int gridHeight = 0;      // StringGrid6's height: the rows that fit it below irow2 give the provisional row count
     bool checkPrices = true; // false: no line changed since a duplicate-price check that found none
     size_t rowsExpected = 0; // room made at once for this many rows
-    // The build of the check of an estimate being opened: what it made
-    // serves when it read what this build reads.
-    const KeptBuild *kept = nullptr;
+    // The build tells whether the figures of its first build come out the
+    // same from its lines in any other order (WholeSheet::sameInAnyOrder).
+    bool orderTold = false;
     // The later passes that run (a pass held off leaves the rows as they stand).
     struct Passes {
         bool merge = true, rollUp = true, finalPass = true, social = true, subtotals = true;
+        bool operator==(const Passes &) const = default;
     } passes;
 };
 
@@ -153,6 +129,9 @@ struct WholeSheet {
     // The social-insurance pass, when it ran.
     bool socialPassRan = false;
     SocialPassOut social;
+    // Asked for (Options::orderTold), of a first build that can be used:
+    // sameFiguresInAnyOrder of it and the document's lines.
+    bool sameInAnyOrder = false;
     // The row count of the shown sheet.
     int rowCount() const { return int(built.rows.size()); }
     // The sheet ran to its end and can be used.
@@ -161,6 +140,51 @@ struct WholeSheet {
 
 // The whole sheet of `doc` as "見積書表示" leaves it. Nothing of the document is written.
 WholeSheet build(const est::Document &doc, const Options &options);
+
+// How many builds this process has run: first builds (build(const
+// BuildInput &)) and whole sheets (build(const est::Document &, ...)).
+struct BuildCounts {
+    uint64_t first = 0, whole = 0;
+};
+BuildCounts buildsRun();
+
+// What a whole build reads: the lines of the document (known by their
+// revisions: a line keeps its revision until it is written), its work items
+// (known by the count of the writes of them, `itemWrites`, which whoever
+// owns the document keeps), its header, settings and counts, the totals it
+// falls back on, and the options. Two
+// builds over the same input make the same sheet.
+struct SheetInput {
+    std::vector<uint64_t> lineRevisions; // rows 1..lineCount
+    bool afterLinesEmpty = true;         // the two rows after the lines hold no text
+    uint64_t itemWrites = 0;
+    int lineCount = 0, itemCount = 0;
+    est::Header header;
+    est::Settings settings;
+    double grandTotal = 0, tax = 0;
+    QStringList titles;
+    int gridHeight = 0;
+    Options::Passes passes;
+    bool operator==(const SheetInput &) const = default;
+};
+SheetInput sheetInput(const est::Document &doc, uint64_t itemWrites, const Options &options);
+
+// A whole sheet with the input it was built from: a build over the same
+// input shows it instead of running.
+struct BuiltFrom {
+    WholeSheet sheet;
+    SheetInput input;
+    // Whether it is the sheet a build over `now` makes (with the
+    // duplicate-price check where `checkPrices`).
+    bool serves(const SheetInput &now, bool checkPrices) const {
+        return (sheet.pricesChecked || !checkPrices) && input == now;
+    }
+    // Whether a build over `doc`, the document as this sheet left it (its
+    // work items' cells filled in, the invoice amount written), makes it
+    // again: the sheet ran through with its totals set, and the header but
+    // the invoice amount and the settings are still the input's.
+    bool standsAfterItsWrites(const est::Document &doc) const;
+};
 
 // The change that writes the whole sheet into a document whose sheet is
 // `now`: the work items' cells the build filled in, and the sheet (its rows,

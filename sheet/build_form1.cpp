@@ -6,9 +6,10 @@
 // social-insurance line, the subtotals) and applies it in one step
 // (applySheet): the document takes the sheet as one change, then StringGrid6
 // and the controls show what the build tells. While an estimate is opened,
-// the build of the check of its figures is kept with what it read
-// (openCheckBuild): a build over the very same lines, work items and settings
-// takes its rows instead of building them again.
+// the whole sheet built for the check of its figures is kept with the input
+// it was built from (openedSheet): a build whose document still reads as
+// that input (the same line revisions, work items, header and settings)
+// shows it instead of building again.
 //
 // A setting the build reads as a number and cannot stops it before anything
 // is written; a value that is no number (a line's or a work item's cell)
@@ -22,7 +23,6 @@
 
 #include "model/cells.h"
 #include "model/line.h"
-#include "files/estimate_file.h"
 #include "platform/services.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
@@ -68,22 +68,6 @@ private:
     ui::StringGrid &g_;
 };
 
-// The header and the settings an estimate about to be loaded sets over the
-// window's, as its load writes them (and the count of its work items).
-void takeFile(est::Header &h, est::Settings &s, int &treeCount, const files::kas::Estimate &file) {
-    using files::Action;
-    using files::Field;
-    for (const Action &a : file.actions) {
-        if (a.kind == Action::Header) {
-            est::write(h, est::headerWrite(file.header, a.header));
-        } else if (a.kind == Action::SetField && a.field == Field::TreeCount) {
-            treeCount = int(a.number);
-        } else if (a.kind == Action::SetField && a.field != Field::Gengou) {
-            if (const std::optional<est::SettingWrite> w = files::settingWrite(a)) est::write(s, *w);
-        }
-    }
-}
-
 sheet::BuildSettings buildSettings(const TForm1 &f) {
     return sheet::buildSettings(f.doc.header, f.doc.settings, f.tree_count);
 }
@@ -110,31 +94,57 @@ bool roundingResets(const sheet::TotalsIn &in) { return !in.composite && in.roun
 
 QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, int count,
                                          const std::vector<QStringList> &items, const est::Header &header,
-                                         const est::Settings &settings, const files::kas::Estimate *file) {
-    if (count < 1 || int(lines.size()) <= count || (!file && !itemCurrent()) ||
-        txt::isBlank(lines[1].value(line::Name)))
+                                         const est::Settings &settings) {
+    if (count < 1 || int(lines.size()) <= count || !itemCurrent() || txt::isBlank(lines[1].value(line::Name)))
         return QString();
     sheet::BuildInput in;
     in.lines = &lines;
     in.lineCount = count;
     in.items = &items;
-    if (file) {
-        est::Header h = header;
-        est::Settings s = settings;
-        int treeCount = tree_count;
-        takeFile(h, s, treeCount, *file);
-        in.settings = sheet::buildSettings(h, s, treeCount);
-        in.options = sheet::breakdownOptions(h);
-    } else {
-        in.settings = sheet::buildSettings(header, settings, tree_count);
-        in.options = sheet::breakdownOptions(header);
-    }
+    in.settings = sheet::buildSettings(header, settings, tree_count);
+    in.options = sheet::breakdownOptions(header);
     in.titles = sheet::textsOf(sheet::rowAt(doc.sheet.rows, 0, StringGrid6->colCount()));
-    sheet::BuiltSheet built = sheet::build(in);
-    // What cannot be built is told by the build. The sheet of an estimate
-    // about to be loaded serves the builds of its open over the same input.
-    if (file && built.usable()) openCheckBuild = std::make_shared<const sheet::KeptBuild>(in, built);
-    return built.beyondMessage;
+    // What cannot be built is told by the build.
+    return sheet::build(in).beyondMessage;
+}
+
+QString TForm1::openedSheetBeyondBounds(const est::Document &opened) {
+    openedSheet.reset();
+    if (opened.lineCount < 1 || int(opened.lines.size()) <= opened.lineCount ||
+        txt::isBlank(model::cellAt(opened.lines, line::Name, 1)))
+        return QString();
+    sheet::Options o;
+    o.titles = sheet::textsOf(sheet::rowAt(doc.sheet.rows, 0, StringGrid6->colCount()));
+    o.gridHeight = StringGrid6->height();
+    o.rowsExpected = doc.sheet.rows.size();
+    // The first build of the open is left out only where its figures do not
+    // hang on the order of the lines (firstSheetBuild).
+    o.orderTold = opened.header.socialInsurance && opened.header.socialNote == 0;
+    sheet::WholeSheet built = sheet::build(opened, o);
+    // What cannot be built is told by the build.
+    QString told = built.built.beyondMessage;
+    if (built.complete()) {
+        auto kept = std::make_shared<sheet::BuiltFrom>();
+        kept->input = sheet::sheetInput(opened, 0, o);
+        kept->sheet = std::move(built);
+        openedSheet = std::move(kept);
+    }
+    return told;
+}
+
+void TForm1::openedDocumentLoaded() {
+    if (!openedSheet) return;
+    // The lines are known from now on by the revisions the load gave them,
+    // the work items by the count of their writes.
+    sheet::SheetInput &in = openedSheet->input;
+    const sheet::SheetInput loaded = sheet::sheetInput(doc, session.itemWrites(), sheet::Options());
+    if (loaded.lineCount != in.lineCount || loaded.lineRevisions.size() != in.lineRevisions.size()) {
+        openedSheet.reset();
+        return;
+    }
+    in.lineRevisions = loaded.lineRevisions;
+    in.afterLinesEmpty = loaded.afterLinesEmpty;
+    in.itemWrites = loaded.itemWrites;
 }
 
 void TForm1::clearSheet() {
@@ -174,7 +184,20 @@ void TForm1::Button16Click() {
     markSheetFailed(*this, true);
     try {
         beginSheetBuild();
-        sheet::WholeSheet built = sheet::build(doc, sheetOptions());
+        sheet::Options options = sheetOptions();
+        // The sheet of an estimate being opened, while the document reads as
+        // what it was built from; it serves the next build too where a build
+        // over what it writes makes it again.
+        if (std::shared_ptr<sheet::BuiltFrom> opened = std::move(openedSheet);
+            opened && opened->serves(sheet::sheetInput(doc, session.itemWrites(), options), options.checkPrices)) {
+            applySheet(sheet::WholeSheet(opened->sheet));
+            if (!sheetFailed && opened->standsAfterItsWrites(doc)) {
+                opened->input = sheet::sheetInput(doc, session.itemWrites(), options);
+                openedSheet = std::move(opened);
+            }
+            return;
+        }
+        sheet::WholeSheet built = sheet::build(doc, options);
         applySheet(std::move(built));
     } catch (const std::exception &e) {
         failSheet(sheet::badValueMessage(QString::fromUtf8(e.what())));
@@ -187,7 +210,6 @@ sheet::Options TForm1::sheetOptions() {
     o.gridHeight = StringGrid6->height();
     o.checkPrices = !linesKnownFreeOfPriceConflicts();
     o.rowsExpected = doc.sheet.rows.size(); // a new sheet is mostly as long as the last one
-    o.kept = openCheckBuild.get();
     using S = Step;
     o.passes.merge = stepRuns(*this, S::MergeRows);
     o.passes.rollUp = stepRuns(*this, S::RollUp);
@@ -315,9 +337,9 @@ void TForm1::untickClassDisplay() {
 // rates read as 0, the whole view offered next, which the build that follows
 // shows first) and the class display switched off where the lines hold an
 // annotation line, which the build that follows reads: this one need not
-// run. What it would meet is what the build of the check of the figures met
-// (openCheckBuild), over the same lines and work items in the order of the
-// file: the same values, kinds of line, names and codes.
+// run. What it would meet is what the sheet built for the check of the
+// figures met (openedSheet), over the same lines and work items in the order
+// of the file: the same values, kinds of line, names and codes.
 //
 // Where the build could leave anything more, it runs in full: a refusal or a
 // build that stops (their messages), a duplicate price (its message and
@@ -332,11 +354,11 @@ void TForm1::firstSheetBuild() {
     const QString named = wholeLabel ? koumokumei : label;
     // The social-insurance line from the amounts: only when the rate gives an amount and it is carved out.
     const bool carved = doc.header.socialInsurance && doc.header.socialNote == 0;
-    const sheet::KeptBuild *checked = openCheckBuild.get();
+    const sheet::BuiltFrom *opened = openedSheet.get();
     bool whole = wholeNext == WholeNext::Whole || label.isEmpty() ||
                  txt::isBlank(model::cellAt(doc.lines, line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
                  roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
-                 StringGrid6->topRow() > tree_count + 1 || !checked || (carved && !checked->sameFiguresInAnyOrder()) ||
+                 StringGrid6->topRow() > tree_count + 1 || !opened || (carved && !opened->sheet.sameInAnyOrder) ||
                  !views::linesWithoutItem(doc.lines, st1count).empty();
     // The check notes lines found free of conflicts, which spares the next
     // build's check over the same lines.
@@ -350,7 +372,7 @@ void TForm1::firstSheetBuild() {
     zeroEmptyTaxRate(*this, settings.totals);
     markSheetFailed(*this, true);
     beginSheetBuild();
-    if (checked->built().annotationMet) untickClassDisplay();
+    if (opened->sheet.built.annotationMet) untickClassDisplay();
     showSheetButtons(*this);
     priceConflictRow = 0;
     if (socialPassReadsRate()) readSocialRate();

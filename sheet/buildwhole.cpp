@@ -11,8 +11,11 @@
 #include "sheet/rollup.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace sheet {
+
+extern std::atomic<uint64_t> wholeBuilds; // build.cpp
 
 BuildSettings buildSettings(const est::Document &doc) {
     return buildSettings(doc.header, doc.settings, doc.itemCount);
@@ -108,7 +111,36 @@ std::vector<est::HeaderWrite> headerWrites(const WholeSheet &built) {
     return w;
 }
 
+SheetInput sheetInput(const est::Document &doc, uint64_t itemWrites, const Options &options) {
+    SheetInput in;
+    const int last = std::min(doc.lineCount, int(doc.lines.size()) - 1);
+    in.lineRevisions.reserve(size_t(std::max(0, last)));
+    for (int r = 1; r <= last; ++r) in.lineRevisions.push_back(est::lineRevision(doc, r));
+    for (int r = doc.lineCount + 1; r <= doc.lineCount + 2 && r < int(doc.lines.size()); ++r)
+        for (const QString &cell : doc.lines[size_t(r)])
+            if (!cell.isEmpty()) in.afterLinesEmpty = false;
+    in.itemWrites = itemWrites;
+    in.lineCount = doc.lineCount;
+    in.itemCount = doc.itemCount;
+    in.header = doc.header;
+    in.settings = doc.settings;
+    in.grandTotal = doc.sheet.grandTotal;
+    in.tax = doc.sheet.tax;
+    in.titles = options.titles;
+    in.gridHeight = options.gridHeight;
+    in.passes = options.passes;
+    return in;
+}
+
+bool BuiltFrom::standsAfterItsWrites(const est::Document &doc) const {
+    if (!sheet.complete() || !sheet.built.totals.grandTotalSet || !sheet.built.totals.taxSet) return false;
+    est::Header h = doc.header;
+    h.invoiceAmount = input.header.invoiceAmount;
+    return h == input.header && doc.settings == input.settings;
+}
+
 WholeSheet build(const est::Document &doc, const Options &options) {
+    ++wholeBuilds;
     BuildInput in;
     in.lines = &doc.lines;
     in.lineNumbers = est::lineNumbers(doc);
@@ -121,8 +153,10 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     in.rowsExpected = options.rowsExpected;
 
     WholeSheet out;
-    out.built = options.kept && options.kept->readsAs(in) ? options.kept->built() : build(in);
+    out.built = build(in);
     BuiltSheet &built = out.built;
+    if (options.orderTold && built.usable())
+        out.sameInAnyOrder = sameFiguresInAnyOrder(built, doc.lines, doc.lineCount);
     const est::Header &h = doc.header;
     out.grandTotal = built.summaryWritten && built.totals.grandTotalSet ? built.totals.grandTotal : doc.sheet.grandTotal;
     out.tax = built.summaryWritten && built.totals.taxSet ? built.totals.tax : doc.sheet.tax;

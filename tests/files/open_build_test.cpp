@@ -12,6 +12,7 @@
 #include "files/open_save_form1.h"
 #include "platform/commatext.h"
 #include "platform/textfile.h"
+#include "sheet/build.h"
 
 #include <QFile>
 #include <functional>
@@ -264,5 +265,59 @@ TEST(OpenBuild, EndsAsTwoWholeBuildsDid) {
             ASSERT_NE(it, now.end()) << key.toStdString();
             EXPECT_EQ(it->second.toStdString(), value.toStdString()) << key.toStdString() << " differs";
         }
+    }
+}
+
+// The open builds the sheet once: the check of its figures builds the whole
+// sheet of the estimate about to be loaded, and the open shows that sheet.
+// "開く", and "読込" with the sheet shown (as at start-up with a file named),
+// whose load ends with two sheet builds; a build asked for after the open runs.
+// The lines are priced once too: the recalculations of the load find them
+// priced by the check.
+TEST(OpenBuild, BuildsTheSheetOnce) {
+    // An estimate as the program saves it: its lines in code order, priced.
+    const QString path = kit::tempDir() + "once-saved.kas";
+    {
+        kit::App app;
+        app.script.onOpen(writeCase({.name = "once"}));
+        Form1->Button1->click();
+        app.script.onSave(path);
+        Form1->Button2->click();
+    }
+    for (const bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "reload" : "open");
+        kit::App app;
+        TForm1 &f = *Form1;
+        int steps = 0, pricedAgain = 0;
+        kit::onStep(f, TForm1::Step::Sheet, [&steps](const kit::Run &run) {
+            ++steps;
+            run();
+        });
+        const int listener = f.session.listen([&pricedAgain](const est::Notice &n) {
+            if (n.repriced) pricedAgain += n.repriced->pricedInFull + n.repriced->labourRepriced;
+        });
+        const sheet::BuildCounts before = sheet::buildsRun();
+        if (reload) {
+            f.buttonsw = 2;
+            f.Filename = path;
+            f.Button78->click();
+        } else {
+            app.script.onOpen(path);
+            f.Button1->click();
+        }
+        const sheet::BuildCounts opened = sheet::buildsRun();
+        EXPECT_EQ(steps, reload ? 2 : 1);
+        EXPECT_EQ(opened.first - before.first, 1u);
+        EXPECT_EQ(opened.whole - before.whole, 1u);
+        EXPECT_FALSE(f.sheetFailed);
+        EXPECT_TRUE(f.StringGrid6->visible());
+        EXPECT_GT(f.sougoukei, 0);
+        EXPECT_EQ(pricedAgain, 0);
+        f.session.unlisten(listener);
+
+        f.Button16->click();
+        const sheet::BuildCounts again = sheet::buildsRun();
+        EXPECT_EQ(again.first - opened.first, 1u);
+        EXPECT_EQ(again.whole - opened.whole, 1u);
     }
 }

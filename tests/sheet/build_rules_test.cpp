@@ -164,40 +164,6 @@ TEST(SheetBuildFunction, AnAnnotationLineTurnsTheClassDisplayOff) {
     EXPECT_FALSE(cellAt(b.rows, Spec, 13).text().contains("<天井>"));
 }
 
-TEST(SheetBuildFunction, AKeptBuildServesOnlyTheVerySameInput) {
-    Small s;
-    s.add("分電盤", "2", "10000", "20000");
-    s.add("照明", "3", "1500", "4500");
-    const BuiltSheet b = s.build();
-    const KeptBuild kept(s.in, b);
-    EXPECT_TRUE(kept.readsAs(s.in));
-
-    // The work items as the build left them: its cells filled in read the same.
-    est::Document filled;
-    filled.items = s.items;
-    est::apply(filled, itemCellChange(b));
-    BuildInput after = s.in;
-    after.items = &filled.items;
-    EXPECT_TRUE(kept.readsAs(after));
-
-    // Any other cell of a line or a work item, a setting or an option does not.
-    const auto differs = [&](const std::function<void(BuildInput &, model::Rows &, model::Rows &)> &change) {
-        model::Rows lines = s.lines, items = s.items;
-        BuildInput in = s.in;
-        in.lines = &lines;
-        in.items = &items;
-        change(in, lines, items);
-        return !kept.readsAs(in);
-    };
-    EXPECT_TRUE(differs([](BuildInput &, model::Rows &l, model::Rows &) { l[2][line::Spec2] = "x"; }));
-    EXPECT_TRUE(differs([](BuildInput &, model::Rows &l, model::Rows &) { l[4][line::Item] = "1.電灯"; }));
-    EXPECT_TRUE(differs([](BuildInput &, model::Rows &, model::Rows &i) { i[1][WorkItem::LabourSubmit] = "90"; }));
-    EXPECT_TRUE(differs([](BuildInput &, model::Rows &, model::Rows &i) { i[1][WorkItem::SheetUnit] = "台"; }));
-    EXPECT_TRUE(differs([](BuildInput &in, model::Rows &, model::Rows &) { in.settings.totals.taxRate = "8"; }));
-    EXPECT_TRUE(differs([](BuildInput &in, model::Rows &, model::Rows &) { in.options.classShown = true; }));
-    EXPECT_TRUE(differs([](BuildInput &in, model::Rows &, model::Rows &) { --in.lineCount; }));
-}
-
 TEST(SheetBuildFunction, FiguresTheSameInAnyOrderOfTheLines) {
     struct Case {
         const char *what;
