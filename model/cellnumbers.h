@@ -113,10 +113,11 @@ struct LineNumberColumns {
     static constexpr int kColumns[] = {10, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
                                        25, 26, 27, 28, 29, 30, 31, 32, 33, 41, 42, 43};
 };
-// The number columns of a work item: its rates (WorkItem::PaintCompress to
-// WorkItem::ConsumablesSubmit).
+// The number columns of a work item: its level (WorkItem::Level), its rates
+// (WorkItem::PaintCompress to WorkItem::ConsumablesSubmit) and the quantity
+// of its summary row (WorkItem::SheetQuantity).
 struct ItemNumberColumns {
-    static constexpr int kColumns[] = {8, 9, 10, 11, 12, 13, 14, 15};
+    static constexpr int kColumns[] = {0, 8, 9, 10, 11, 12, 13, 14, 15, 19};
 };
 using LineNumbers = RowNumbers<LineNumberColumns>;
 using ItemNumbers = RowNumbers<ItemNumberColumns>;

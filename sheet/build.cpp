@@ -85,7 +85,7 @@ BuiltSheet build(const BuildInput &in) {
     model::Rows items = *in.items; // the summary rows fill in some of their cells
     try {
         try {
-            writeSummaryRows(out.rows, items, treeCount);
+            writeSummaryRows(out.rows, items, treeCount, in.itemNumbers);
         } catch (...) {
             noteItemCells(*in.items, items, treeCount, out.itemCells);
             throw;

@@ -22,8 +22,7 @@ void rollUpHierarchy(Rows &rows, int treeCount) {
     double below[kLevels + 2] = {};
     const int last = int(rows.size()) - 1;
     for (int t = std::min(treeCount, last); t >= 1; --t) {
-        const QString levelText = cellAt(rows, C, t).text().trimmed();
-        const int level = std::clamp(int(txt::toInt(levelText)), 1, kLevels);
+        const int level = std::clamp(int(wholeOf(cellAt(rows, C, t))), 1, kLevels);
         const double own = amountCell(cellAt(rows, SubmAmount, t));
         double subs = 0;
         for (int k = level + 1; k <= kLevels; ++k) {

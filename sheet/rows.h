@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <vector>
 
 namespace sheet {
@@ -91,6 +92,19 @@ inline bool readsZero(const Cell &c) {
 inline double cellValue(const QString &s) { return s.size() == 1 && s.front() == u'0' ? 0.0 : txt::cellReal(s); }
 // The same of a sheet cell: a figure's number, or its text read.
 inline double cellValue(const Cell &c) { return c.hasNumber() ? c.number() : cellValue(c.written()); }
+// A sheet cell read as txt::toInt reads its trimmed text (no whole number throws).
+// The known number serves where the text is written in digits alone, as a
+// whole number reads.
+inline qint64 wholeOf(const Cell &c) {
+    if (c.isFigure() && std::fabs(c.number()) < 1e15 && c.number() == std::trunc(c.number())) return qint64(c.number());
+    if (c.hasNumber() && std::fabs(c.number()) < 1e15) {
+        const QString &t = c.written();
+        bool digits = !t.isEmpty();
+        for (qsizetype i = t.front() == u'-' ? 1 : 0; digits && i < t.size(); ++i) digits = t[i] >= u'0' && t[i] <= u'9';
+        if (digits && t != u"-") return qint64(c.number());
+    }
+    return txt::toInt(c.text().trimmed());
+}
 // A sheet cell read as txt::toReal reads its trimmed text (no number throws).
 inline double realOf(const Cell &c) { return c.hasNumber() ? c.number() : txt::toReal(c.written().trimmed()); }
 // Amount text of the sheet: shortest general form, 15 significant digits,

@@ -112,7 +112,8 @@ Paint paintCell(const sheet::Row &sheetRow, int col, int row, int treeCount, boo
             const double v = ok ? cell.number() : s.trimmed().toDouble(&ok);
             p.text = ok && v != 0 ? txt::formatFloat(QStringLiteral("<#,###.##>"), v) : QString();
         } else {
-            p.text = cell.hasNumber() ? txt::formatHash2(cell.number()) : txt::formatHash2(s);
+            // A cell with no text reads as no number: painted empty.
+            p.text = cell.hasNumber() ? txt::formatHash2(cell.number()) : s.isEmpty() ? QString() : txt::formatHash2(s);
         }
         break;
     default: p.text = s; break;

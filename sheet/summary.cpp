@@ -54,26 +54,33 @@ int codeNumber(const QString &s) {
 
 } // namespace
 
-void writeSummaryRows(Rows &sheet, model::Rows &items, int treeCount) {
+void writeSummaryRows(Rows &sheet, model::Rows &items, int treeCount, const est::ItemNumbers *numbers) {
+    // A work item's cell with the number the document keeps for it.
+    auto typed = [&](int col, int r, const QString &text) {
+        if (!numbers || size_t(r) >= items.size()) return Cell(text);
+        const est::CellNumber n = numbers[size_t(r)].of(col);
+        return n.state == est::CellNumber::Number ? Cell::typed(text, n.value) : Cell(text);
+    };
     for (int r = 1; r <= treeCount; ++r) {
         const QString level = itemCell(items, WorkItem::Level, r);
         if (isEmptyCell(level)) continue;
         const QString name = itemCell(items, WorkItem::Name, r);
-        const int lv = int(txt::toInt(level.trimmed()));
+        const Cell levelCell = typed(WorkItem::Level, r, level);
+        const int lv = int(wholeOf(levelCell));
         RowWriter w(sheet, r);
         w.set(Link, name.left(1));
-        w.set(C, level);
+        w.set(C, levelCell);
         w.set(Name, QString(std::max(0, lv - 1), QLatin1Char(' ')) + name);
         w.set(ItemLink, name);
         if (r > 1) {
             const Cell &above = cellAt(sheet, C, r - 1);
-            if (!isEmptyCell(above) && txt::toInt(above.text().trimmed()) < lv) writeCell(sheet, ItemLink, r - 1, QString());
+            if (!isEmptyCell(above) && wholeOf(above) < lv) writeCell(sheet, ItemLink, r - 1, QString());
         }
-        if (isEmptyCell(itemCell(items, WorkItem::SheetQuantity, r)))
-            workitems::setCellAt(items, WorkItem::SheetQuantity, r, kOne);
+        const bool noQuantity = isEmptyCell(itemCell(items, WorkItem::SheetQuantity, r));
+        if (noQuantity) workitems::setCellAt(items, WorkItem::SheetQuantity, r, kOne);
         if (isEmptyCell(itemCell(items, WorkItem::SheetUnit, r)))
             workitems::setCellAt(items, WorkItem::SheetUnit, r, kLumpUnit);
-        w.set(Qty, itemCell(items, WorkItem::SheetQuantity, r));
+        w.set(Qty, noQuantity ? kOneCell : typed(WorkItem::SheetQuantity, r, itemCell(items, WorkItem::SheetQuantity, r)));
         w.set(Unit, itemCell(items, WorkItem::SheetUnit, r));
     }
 }

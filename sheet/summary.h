@@ -39,7 +39,8 @@ struct BreakdownResult {
 
 // Summary item rows 1..treeCount from the work items (StringGrid7 rows; the
 // quantity and unit columns 19/20 filled with "1"/"式" where empty).
-void writeSummaryRows(Rows &sheet, model::Rows &items, int treeCount);
+// `numbers`, when given, are the numbers the document keeps for `items`.
+void writeSummaryRows(Rows &sheet, model::Rows &items, int treeCount, const est::ItemNumbers *numbers = nullptr);
 
 // Number of the last summary row: the work items, the extra expense lines
 // in use and the reserved social-insurance row, plus 8, less one for each of
