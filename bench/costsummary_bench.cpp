@@ -45,8 +45,8 @@ cost::CostSheetIn bigReview() {
     // The sheet: summary rows of the items and the totals, then per item a
     // heading, its lines, the automatic cost rows and the total.
     auto &s = in.sheet.sheet;
-    auto row = [&](int r) -> QStringList & {
-        if (r >= int(s.size())) s.resize(size_t(r) + 1, QStringList(24));
+    auto row = [&](int r) -> sheet::Row & {
+        if (r >= int(s.size())) s.resize(size_t(r) + 1, sheet::Row(24));
         return s[size_t(r)];
     };
     for (int i = 1; i <= kItems; ++i) {
@@ -63,7 +63,7 @@ cost::CostSheetIn bigReview() {
     for (int i = 1; i <= kItems; ++i) {
         row(r++)[7] = QStringLiteral("%1.項目").arg(i);
         for (int k = 0; k < kLines / kItems; ++k) {
-            QStringList &x = row(r++);
+            sheet::Row &x = row(r++);
             x[2] = "101";
             x[3] = "01";
             x[7] = QStringLiteral("品名");
@@ -71,7 +71,7 @@ cost::CostSheetIn bigReview() {
             x[20] = "10800";
         }
         for (const char *e : {"12", "05", "06"}) {
-            QStringList &x = row(r++);
+            sheet::Row &x = row(r++);
             x[2] = "301";
             x[3] = "99";
             x[4] = "01";
@@ -79,7 +79,7 @@ cost::CostSheetIn bigReview() {
             x[17] = "5000";
             x[20] = "5500";
         }
-        QStringList &x = row(r++);
+        sheet::Row &x = row(r++);
         x[2] = "159";
         x[3] = "03";
         x[17] = "300";

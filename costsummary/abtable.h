@@ -6,6 +6,7 @@
 // which blocks the rows fit into. Plain functions over the table's text rows.
 
 #include "model/header.h"
+#include "model/sheetrow.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,7 +51,7 @@ struct Counts {
 };
 
 struct BuildIn {
-    std::vector<QStringList> sheet;    // the estimate sheet (doc.sheet), rows 1.. read
+    sheet::Rows sheet;                 // the estimate sheet (doc.sheet), rows 1.. read
     std::array<QString, 4> extraNames; // Edit32..Edit35
     QString labourName;                // Edit52
     // Entry names of the material menu (StringGrid2) by column 0, 2, 4 and row 0..19.

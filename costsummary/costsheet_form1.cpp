@@ -53,7 +53,7 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
         in.lines.push_back(std::move(l));
     }
     const est::Sheet &sheet = f.doc.sheet;
-    in.sheet.sheet = sheet::textsOf(sheet.rows);
+    in.sheet.sheet = sheet.rows;
     in.sheet.irow1 = sheet.summaryEnd;
     in.sheet.irow2 = sheet.breakdownEnd;
     in.sheet.roumutanka = f.doc.settings.roumutanka;

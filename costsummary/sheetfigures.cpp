@@ -13,11 +13,22 @@ using sheet::cellAt;
 struct Pair {
     double compressed = 0; // the compressed amount: the amount at order
     double submitted = 0;  // the submitted amount
-    void add(const std::vector<QStringList> &rows, int row) {
-        compressed += txt::cellReal(cellAt(rows, sheet::CompAmount, row));
-        submitted += txt::cellReal(cellAt(rows, sheet::SubmAmount, row));
+    void add(const sheet::Rows &rows, int row) {
+        compressed += sheet::cellValue(cellAt(rows, sheet::CompAmount, row));
+        submitted += sheet::cellValue(cellAt(rows, sheet::SubmAmount, row));
     }
 };
+
+// Whether a code cell of the sheet reads `code` (codes are written as texts;
+// a figure's text is made to compare).
+bool reads(const sheet::Cell &c, QLatin1String code) {
+    if (c.isFigure() || c.isSection()) return c.text() == code;
+    const QString &t = c.written();
+    if (t.size() != code.size()) return false;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] != QLatin1Char(code[i])) return false;
+    return true;
+}
 
 // A figure of the estimate sheet's summary rows: size 11, shrunk, thousands.
 void summaryFigure(Figures &fig, const QString &cell, const QString &text) {
@@ -38,14 +49,14 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     // 1. The automatic cost rows of the breakdown.
     Pair consumables, labour, painting, ceiling;
     for (int r = in.irow1 + 1; r <= in.irow2; ++r) {
-        const QString &c = cellAt(rows, sheet::C, r), &o = cellAt(rows, sheet::O, r), &d = cellAt(rows, sheet::D, r),
-                      &e = cellAt(rows, sheet::E, r), &serial = cellAt(rows, sheet::Serial, r);
+        const sheet::Cell &c = cellAt(rows, sheet::C, r), &o = cellAt(rows, sheet::O, r),
+                          &d = cellAt(rows, sheet::D, r), &e = cellAt(rows, sheet::E, r);
         advance();
-        if (c == QLatin1String("159") && o == QLatin1String("03")) consumables.add(rows, r);
-        if (c == QLatin1String("301") && d == QLatin1String("01") && serial.isEmpty()) {
-            if (e == QLatin1String("12")) labour.add(rows, r);
-            if (e == QLatin1String("05")) painting.add(rows, r);
-            if (e == QLatin1String("06")) ceiling.add(rows, r);
+        if (reads(c, QLatin1String("159")) && reads(o, QLatin1String("03"))) consumables.add(rows, r);
+        if (reads(c, QLatin1String("301")) && reads(d, QLatin1String("01")) && cellAt(rows, sheet::Serial, r).isEmpty()) {
+            if (reads(e, QLatin1String("12"))) labour.add(rows, r);
+            if (reads(e, QLatin1String("05"))) painting.add(rows, r);
+            if (reads(e, QLatin1String("06"))) ceiling.add(rows, r);
         }
     }
 
@@ -101,8 +112,9 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     // 5. Site expenses, overhead and the extra expense lines of the summary rows.
     for (int r = 1; r <= in.irow1; ++r) {
         advance();
-        const QString name = cellAt(rows, sheet::Name, r);
-        const QString submitted = cellAt(rows, sheet::SubmAmount, r), compressed = cellAt(rows, sheet::CompAmount, r);
+        const QString name = cellAt(rows, sheet::Name, r).text();
+        const QString submitted = cellAt(rows, sheet::SubmAmount, r).text(),
+                      compressed = cellAt(rows, sheet::CompAmount, r).text();
         auto put = [&](int row) {
             summaryFigure(fig, addr("W", row), submitted);
             summaryFigure(fig, addr("AA", row), submitted);

@@ -6,6 +6,7 @@
 // expenses, the overhead and the four extra expense lines.
 
 #include "costsummary/figures.h"
+#include "model/sheetrow.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@
 namespace cost {
 
 struct SheetFiguresIn {
-    std::vector<QStringList> sheet;    // the estimate sheet (doc.sheet), row 0 the headers
+    sheet::Rows sheet;                 // the estimate sheet (doc.sheet), row 0 the headers
     int irow1 = 0;                     // last summary row
     int irow2 = 0;                     // last breakdown row
     double roumutanka = 0;             // labour unit price (yen a man-day)

@@ -20,7 +20,7 @@ QStringList sheetRow(const QString &c, const QString &o, const QString &d, const
 
 BuildIn input(std::vector<QStringList> rows) {
     BuildIn in;
-    in.sheet = sheet::textsOf(kit::blankSheet(1));
+    in.sheet = kit::blankSheet(1);
     for (auto &r : rows) in.sheet.push_back(r);
     in.extraNames = {QStringLiteral("運搬費"), QString(), QString(), QString()};
     in.labourName = QStringLiteral("労 務 費");
