@@ -723,6 +723,9 @@ est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount) {
     }
     std::vector<QStringList>().swap(e.lines);
     std::vector<est::LineNumbers>().swap(e.lineNumbers);
+    // The work items' numbers are read here, once, as the lines' were.
+    d.itemNumbers.reserve(d.items.size());
+    for (const QStringList &row : d.items) d.itemNumbers.emplace_back(row);
     return d;
 }
 

@@ -39,7 +39,7 @@ BuildSettings buildSettings(const est::Header &h, const est::Settings &s, int tr
     t.extraPercent = {h.extra1Percent, h.extra2Percent, h.extra3Percent, h.extra4Percent};
     t.extraAmount = {h.extra1Amount, h.extra2Amount, h.extra3Amount, h.extra4Amount};
     t.extraFactor = s.sonota;
-    t.taxRate = money::TaxRate(h.taxRate);
+    t.taxRate = est::taxRate(h);
     t.socialRow = !txt::isBlank(h.socialRate) && h.socialRate != QStringLiteral("0") && h.socialInsurance;
     t.siteHidden = h.siteHidden;
     t.overheadHidden = h.overheadHidden;

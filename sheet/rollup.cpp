@@ -36,8 +36,8 @@ void rollUpHierarchy(Rows &rows, int treeCount) {
     }
     for (int r = treeCount + 3; r <= last; ++r) {
         if (cellAt(rows, Name, r) == kItemTotal && readsZero(cellAt(rows, SubmAmount, r))) {
-            writeCell(rows, SubmAmount, r, QStringLiteral("0"));
-            writeCell(rows, Qty, r, QStringLiteral("1"));
+            writeCell(rows, SubmAmount, r, zeroCell());
+            writeCell(rows, Qty, r, oneCell());
             writeCell(rows, Unit, r, kLumpUnit);
         }
     }

@@ -38,6 +38,9 @@ inline const Cell &cellAt(const Rows &rows, int col, int row) {
     return col < r.size() ? r.at(col) : kNoSheetCell;
 }
 using model::cellAt;
+// "1", the quantity of a lump-sum row, and "0", each with its number.
+inline Cell oneCell() { return Cell::typed(QStringLiteral("1"), 1); }
+inline Cell zeroCell() { return Cell::typed(QStringLiteral("0"), 0); }
 // Row `row` of the sheet with at least `width` cells, as the grid shows it.
 inline Row rowAt(const Rows &rows, int row, int width) {
     Row cells = row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : Row();

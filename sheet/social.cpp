@@ -81,13 +81,13 @@ SocialOutcome writeSocialLine(Rows &rows, const SocialLineIn &in) {
     if (cellAt(rows, SubmAmount, from) == QLatin1String(" ")) writeCell(rows, SubmAmount, from, QString());
     const double v = txt::cellReal(cellAt(rows, SubmAmount, from));
     if (v - in.amount < 1000) return tooSmall;
-    writeCell(rows, SubmAmount, from, amountText(v - in.amount));
+    writeCell(rows, SubmAmount, from, amount(v - in.amount));
 
     writeCell(rows, Name, reserved, kSocialLine);
-    writeCell(rows, Qty, reserved, QStringLiteral("1"));
+    writeCell(rows, Qty, reserved, oneCell());
     writeCell(rows, Unit, reserved, kLumpUnit);
     writeCell(rows, SubmRate, reserved, in.rateText);
-    writeCell(rows, SubmAmount, reserved, amountText(in.amount));
+    writeCell(rows, SubmAmount, reserved, amount(in.amount));
     return SocialOutcome::Line;
 }
 

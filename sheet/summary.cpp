@@ -274,6 +274,12 @@ private:
             return {0, est::CellNumber::Unreadable};
         return itemNumbers_[size_t(it_.q)].at(slot);
     }
+    // A cell of the current work item, with the number the document keeps for it.
+    Cell itemTyped(int col) const {
+        const QString &text = itemCell(items_, col, it_.q);
+        if (const est::CellNumber n = itemNumber(col); n.state == est::CellNumber::Number) return Cell::typed(text, n.value);
+        return Cell(text);
+    }
     double itemRate(int col) const {
         if (const est::CellNumber n = itemNumber(col); n.state == est::CellNumber::Number) return n.value;
         return txt::toReal(itemCell(items_, col, it_.q).trimmed());
@@ -507,8 +513,8 @@ private:
         put(ItemLink, row, it_.name);
         put(Qty, row, kOneCell);
         put(Unit, row, kLumpUnit);
-        put(CompRate, row, itemCell(items_, compCol, it_.q));
-        put(SubmRate, row, itemCell(items_, submCol, it_.q));
+        put(CompRate, row, itemTyped(compCol));
+        put(SubmRate, row, itemTyped(submCol));
         return row;
     }
 

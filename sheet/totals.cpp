@@ -17,7 +17,7 @@ double number(const QString &s) { return txt::toReal(s.trimmed()); }
 
 void lumpRow(Rows &s, int row, const QString &label) {
     writeCell(s, Name, row, label);
-    writeCell(s, Qty, row, QStringLiteral("1"));
+    writeCell(s, Qty, row, oneCell());
     writeCell(s, Unit, row, kLumpUnit);
 }
 

@@ -40,10 +40,11 @@ est::Document smallEstimate(const std::function<void(est::Document &)> &adjust =
                    .set(line::SubmUnitPrice, l.price)
                    .set(line::Submitted, l.amount));
     est::Document d = b.spareLines(2).spareItems(2).build();
-    d.header.taxRate = "10";
-    d.header.rounding = "1000";
-    d.header.rowHeightSheet = "18";
-    d.header.netRate = "100";
+    for (const est::HeaderWrite &w : std::initializer_list<est::HeaderWrite>{{est::HeaderField::taxRate, "10"},
+                                                                          {est::HeaderField::rounding, "1000"},
+                                                                          {est::HeaderField::rowHeightSheet, "18"},
+                                                                          {est::HeaderField::netRate, "100"}})
+        est::write(d.header, w);
     if (adjust) adjust(d);
     return d;
 }
@@ -208,7 +209,7 @@ const std::vector<Case> &cases() {
              // Never more rows than the grid's pixels.
              EXPECT_LE(s.rowCount(), s.built.breakdownEnd + 550);
          }},
-        {"BadSetting", [](est::Document &d, Options &) { d.header.taxRate = "abc"; },
+        {"BadSetting", [](est::Document &d, Options &) { est::write(d.header, {est::HeaderField::taxRate, "abc"}); },
          [](const WholeSheet &s) {
              EXPECT_EQ(s.built.badSetting, "消費税率");
              EXPECT_FALSE(s.built.summaryWritten);
