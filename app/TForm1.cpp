@@ -140,7 +140,8 @@ TForm1::TForm1() : ui::Form(QStringLiteral("TForm1"), QStringLiteral("MARO-LINã
     designed.lineGridRows = StringGrid1->rowCount();
     designed.itemGridRows = StringGrid7->rowCount();
     designed.conditionRows = StringGrid8->rowCount();
-    designed.sheet = std::make_shared<est::Sheet>(est::Sheet{sheet::rowsOf(StringGrid6->rows())});
+    designed.sheet = std::make_shared<est::Sheet>(
+        est::Sheet{sheet::Rows(size_t(StringGrid6->rowCount()), sheet::Row(StringGrid6->colCount()))});
     session.apply(designed); // told to no one yet: the grids are shown next
     showRowsOf(*this, StringGrid1, Shown::Lines);
     showRowsOf(*this, StringGrid7, Shown::Items);

@@ -122,7 +122,7 @@ void TForm1::Button3Click() {
         const int V = int(txt::roundHalfEven(double(StringGrid6->height()) / rh));
         const int F = StringGrid6->rowCount() - V + 3;
         int E = V;
-        for (int r = tree_count + 2; r < StringGrid6->rowCount(); ++r) {
+        for (int r = tree_count + 2; r < int(doc.sheet.rows.size()); ++r) {
             if (sheet::textAt(doc.sheet.rows, sheet::Name, r) == T) {
                 koumokumei = sheet::textAt(doc.sheet.rows, sheet::Name, r);
                 showItemLabel(koumokumei);
