@@ -222,7 +222,7 @@ struct Writer {
         // priced yet) or holding that very text (a line priced before).
         if (const NumberTexts::Entry *e = sharedText(texts, v)) {
             const QString &cur = cells.at(c), &t = e->text;
-            if (cur.constData() == t.constData() && cur.size() == t.size()) return false;
+            if (equalText(cur, t)) return false;
             if (cur.isEmpty()) {
                 QString shared = t;
                 cell(c).swap(shared);

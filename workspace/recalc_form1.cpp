@@ -78,26 +78,8 @@ std::vector<QStringList> lineSnapshot(TForm1 &f) {
     return lines;
 }
 
-// Whether the check reads the same cells in `a` as in `b`, line by line:
-// the codes and columns of the material key, the unit and the price.
-bool sameCheckedCells(const std::vector<QStringList> &a, const std::vector<QStringList> &b) {
-    static constexpr int kColumns[] = {line::C,     line::O,          line::D,    line::Name,         line::Spec1,
-                                       line::Spec2, line::ConstClass, line::Kind, line::LabourFactor, line::Unit,
-                                       line::Price};
-    if (a.size() != b.size()) return false;
-    for (size_t r = 0; r < a.size(); ++r) {
-        const QStringList &x = a[r], &y = b[r];
-        if (x.constData() == y.constData() && x.size() == y.size()) continue;
-        for (const int c : kColumns) {
-            const QString &s = x.at(c), &t = y.at(c);
-            if (s.size() != t.size() || (s.constData() != t.constData() && s != t)) return false;
-        }
-    }
-    return true;
-}
-
-// The lines' revisions, sorted; none when a line has no revision.
-std::vector<uint64_t> sortedRevisions(TForm1 &f) {
+// The lines' revisions in line order; none when a line has no revision.
+std::vector<uint64_t> lineRevisions(TForm1 &f) {
     const int last = std::min(f.st1count, int(f.doc.lines.size()) - 1);
     std::vector<uint64_t> revs;
     revs.reserve(size_t(std::max(0, last)));
@@ -106,6 +88,12 @@ std::vector<uint64_t> sortedRevisions(TForm1 &f) {
         if (rev == 0) return {};
         revs.push_back(rev);
     }
+    return revs;
+}
+
+// The same, sorted.
+std::vector<uint64_t> sortedRevisions(TForm1 &f) {
+    std::vector<uint64_t> revs = lineRevisions(f);
     std::sort(revs.begin(), revs.end());
     return revs;
 }
@@ -165,16 +153,18 @@ void TForm1::reportPriceConflicts(std::vector<QStringList> lines, std::vector<pr
         recalcCache->unconflicted = false;
         recalcCache->checkedRevisions.clear();
     }
+    // The lines as checked: those standing now.
+    const std::vector<uint64_t> checked = lineRevisions(*this);
     // Show the whole view once, in code order, and report the rows as it
     // shows them; the next "全体表示" keeps code order.
     offerWholeView(WholeNext::Code);
     showWholeView();
     offerWholeView(WholeNext::Code);
 
-    // The view mostly leaves the lines in the order they stood: then the
-    // conflicts are the ones found.
+    // The view mostly leaves the lines in the order they stood, each with
+    // the revision it had: then the conflicts are the ones found.
     std::vector<QStringList> shown = lineSnapshot(*this);
-    if (!sameCheckedCells(lines, shown)) conflicts = pricing::priceConflicts(shown);
+    if (checked.empty() || lineRevisions(*this) != checked) conflicts = pricing::priceConflicts(shown);
     lines = std::move(shown);
     for (const pricing::PriceConflict &c : conflicts) {
         const QStringList &lj = lines[size_t(c.j - 1)];
