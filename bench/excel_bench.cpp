@@ -20,12 +20,12 @@ constexpr int kLines = 10000;
 out::EstimateBookInput bigEstimate() {
     out::EstimateBookInput in;
     sheet::Rows &s = in.sheet;
-    auto row = [&](int r) -> QStringList & {
-        if (r >= int(s.size())) s.resize(size_t(r) + 1, QStringList(24));
+    auto row = [&](int r) -> sheet::Row & {
+        if (r >= int(s.size())) s.resize(size_t(r) + 1, sheet::Row(24));
         return s[size_t(r)];
     };
     for (int i = 1; i <= kItems; ++i) {
-        QStringList &x = row(i);
+        sheet::Row &x = row(i);
         x[1] = "1";
         x[2] = i % 3 ? "2" : "1";
         x[7] = QStringLiteral("%1.項目").arg(i);
@@ -50,7 +50,7 @@ out::EstimateBookInput bigEstimate() {
         row(r++)[7] = QStringLiteral("%1.項目").arg(i);
         const int n = kLines / kItems + (i <= kLines % kItems ? 1 : 0);
         for (int k = 0; k < n; ++k, ++line) {
-            QStringList &x = row(r++);
+            sheet::Row &x = row(r++);
             x[1] = QString::number(line + 1);
             x[2] = "104";
             x[7] = QStringLiteral("照明器具 %1 形").arg(line);
@@ -61,7 +61,7 @@ out::EstimateBookInput bigEstimate() {
             x[19] = "12000";
             x[20] = QString::number(12000 * (1 + line % 9));
         }
-        QStringList &lab = row(r++);
+        sheet::Row &lab = row(r++);
         lab[1] = QString::number(i);
         lab[2] = "301";
         lab[7] = sheet::kDefaultLabourName;

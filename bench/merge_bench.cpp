@@ -19,8 +19,8 @@ using namespace sheet;
 Rows breakdown(int lines) {
     const int perItem = 400;
     const int runs[] = {1, 2, 1, 3, 1, 1, 2, 4, 1, 2, 6, 1};
-    Rows rows(1, QStringList(ColumnCount));
-    auto add = [&rows]() -> QStringList & {
+    Rows rows(1, Row(ColumnCount));
+    auto add = [&rows]() -> Row & {
         rows.emplace_back(ColumnCount);
         return rows.back();
     };
@@ -37,7 +37,7 @@ Rows breakdown(int lines) {
         const double price = 50 + (priceOf * 7919) % 20000;
         const double qty = k % 4 == 0 ? 0.5 + k % 37 : 1 + k % 200;
         const double comp = qty * price * 0.9, subm = qty * price * 0.85;
-        QStringList &r = add();
+        Row &r = add();
         r[Link] = QString::number(k + 1);
         r[C] = QString::number(101 + material % 39);
         r[Name] = QStringLiteral("ＶＶＦケーブル");
@@ -64,7 +64,7 @@ void BM_MergeLikeRows(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         rows = before;
-        for (QStringList &r : rows) r.detach(); // rows of their own, as in the grid
+        for (Row &r : rows) r.detach(); // rows of their own, as in the grid
         state.ResumeTiming();
         mergeLikeRows(rows, 2, false);
         benchmark::DoNotOptimize(rows.data());
@@ -75,9 +75,9 @@ void BM_MergeLikeRows(benchmark::State &state) {
     int merged = 0;
     rows = before;
     mergeLikeRows(rows, 2, false);
-    for (const QStringList &r : rows) merged += r.value(MergeMark) == kMergeMark;
+    for (const Row &r : rows) merged += r.value(MergeMark) == kMergeMark;
     int gone = 0;
-    for (size_t r = rows.size(); r-- > 0 && rows[r].join(QString()).isEmpty();) ++gone;
+    for (size_t r = rows.size(); r-- > 0 && textsOf(rows[r]).join(QString()).isEmpty();) ++gone;
     state.counters["rows"] = double(before.size());
     state.counters["merges"] = gone - 100;
     state.counters["mergedRows"] = merged;
