@@ -62,38 +62,4 @@ bool isEmptyCell(const QString &s);
 // estimate file reads an empty cell back (" ").
 bool isEmptyOrOneBlank(const QString &s);
 
-// Hints for a pass over a cell store, which waits mostly on memory: ask for a
-// row's cell array some rows ahead, and for the texts of a nearer row (whose
-// array is already on its way). They change nothing.
-inline void prefetchCells(const QStringList &row) {
-    const char *p = reinterpret_cast<const char *>(row.constData());
-    const size_t bytes = size_t(row.size()) * sizeof(QString);
-    for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o);
-}
-inline void prefetchTexts(const QStringList &row) {
-    for (const QString &c : row) __builtin_prefetch(c.constData());
-}
-// Both, for row r of a pass going down through `rows` (up to row `last`).
-inline void prefetchAhead(const Rows &rows, int r, int last) {
-    if (r + 4 <= last) prefetchCells(rows[size_t(r + 4)]);
-    if (r + 2 <= last) prefetchTexts(rows[size_t(r + 2)]);
-}
-// For a pass that reads only a few cells of each row: those cells of row
-// r + 4 (up to row `last`) asked for, and the texts of cells `textCols` of
-// row r + 2 (whose cells are on their way already). Whole rows would mostly
-// bring cells and texts the pass never reads.
-inline void prefetchCellsAhead(const Rows &rows, int r, int last, std::initializer_list<int> cols,
-                               std::initializer_list<int> textCols = {}) {
-    if (r + 4 <= last) {
-        const QStringList &row = rows[size_t(r + 4)];
-        for (int c : cols)
-            if (c < row.size()) __builtin_prefetch(row.constData() + c);
-    }
-    if (r + 2 <= last) {
-        const QStringList &row = rows[size_t(r + 2)];
-        for (int c : textCols)
-            if (c < row.size()) __builtin_prefetch(row.at(c).constData());
-    }
-}
-
 } // namespace model

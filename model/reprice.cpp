@@ -125,25 +125,6 @@ unsigned changes(const RepriceMemory &was, const PricingInputs &now, const Docum
     return c;
 }
 
-// A pass that writes only the labour cells of most lines touches of a line
-// the header of its storage, its labour cell and the header of that cell's
-// string (a header lies just before the first element): they are asked for
-// well ahead.
-inline void prefetchBefore(const void *p) { __builtin_prefetch(static_cast<const char *>(p) - 1, 1); }
-void prefetchLabour(const model::Rows &rows, int r, int last) {
-    if (r + 32 <= last) {
-        const QStringList &l = rows[size_t(r + 32)];
-        if (l.size() > line::Labour) {
-            prefetchBefore(l.constData());
-            __builtin_prefetch(&l.at(line::Labour), 1);
-        }
-    }
-    if (r + 16 <= last) {
-        const QStringList &l = rows[size_t(r + 16)];
-        if (l.size() > line::Labour) prefetchBefore(l.at(line::Labour).constData());
-    }
-}
-
 // The work items whose painting rate is blank, of those a line can point to.
 std::vector<int> blankPaintRates(const Document &doc) {
     std::vector<int> out;
@@ -204,8 +185,6 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
                 if (end > last) break;
                 r = end;
             }
-            if (change == Everything) model::prefetchAhead(rows, r, last);
-            else if (change & LabourPrice) prefetchLabour(rows, r, last);
             QStringList &row = rows[size_t(r)];
             if (row.isEmpty()) {
                 pricing::priceLine(row, in.settings, step, items, nullptr, nullptr, in.texts, &figures[size_t(r)]);
