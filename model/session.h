@@ -98,7 +98,8 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    Document &document() { return doc_; }
+    // The document is read here and written only by the steps below (apply,
+    // reprice, buildSheet, applySheet, change, load).
     const Document &document() const { return doc_; }
     // 1 while the estimate holds changes not saved since the last save or load.
     int8_t &unsavedMark() { return mark_; }

@@ -86,29 +86,17 @@ public:
         return it->second;
     }
 
-    // Runs `f` on the whole line store as the change leaves it: the rows the
-    // change writes lent to the document's store for that while, and given
-    // back (with the store's own size) as it returns or throws.
+    // Runs `f` on the whole line store as the change leaves it: the
+    // document's rows with the rows the change writes in their places, in a
+    // store of its own. Its rows share their cells with the document's
+    // (implicit sharing): no cell is copied, and the document is not written.
     template <class F>
-    auto withLines(model::Rows &store, F f) {
+    auto withLines(F f) const {
         if (whole_) return f(std::as_const(*whole_));
-        const size_t own = store.size();
-        if (own < size_t(size_)) store.resize(size_t(size_), QStringList(line::ColumnCount));
-        struct Lent {
-            model::Rows &store;
-            std::map<int, QStringList> &rows;
-            size_t own;
-            int lent;
-            void swap() {
-                for (auto &[r, cells] : rows)
-                    if (r < lent) std::swap(store[size_t(r)], cells);
-            }
-            ~Lent() {
-                swap();
-                store.resize(own);
-            }
-        } lent{store, rows_, own, size_};
-        lent.swap();
+        model::Rows store = doc_.lines;
+        if (store.size() < size_t(size_)) store.resize(size_t(size_), QStringList(line::ColumnCount));
+        for (const auto &[r, cells] : rows_)
+            if (r < size_) store[size_t(r)] = cells;
         return f(std::as_const(store));
     }
 
@@ -204,11 +192,8 @@ bool TForm1::refusesFigures(const est::Change &c) {
     }
 
     // The totals of the sheet those lines build.
-    // The rows are lent to the session's own store, not written: they are
-    // given back before anything else reads it.
-    const QString total = lines.withLines(session.document().lines, [&](const model::Rows &all) {
-        return sheetFiguresBeyondBounds(all, count, items, header, docSettings);
-    });
+    const QString total = lines.withLines(
+        [&](const model::Rows &all) { return sheetFiguresBeyondBounds(all, count, items, header, docSettings); });
     if (total.isEmpty()) return false;
     ui::svc().beep();
     ui::svc().showMessage(total);

@@ -4,6 +4,7 @@
 // list does it.
 
 #include "model/line.h"
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
@@ -24,7 +25,7 @@ inline void workItems(const QStringList &names) {
         c[WorkItem::UnregisteredNo] = QString();
         g7.setRowCells(i + 1, c);
     }
-    Form1->session.document().itemCount = int(names.size());
+    kit::itemCount(*Form1, int(names.size()));
 }
 
 inline void currentItem(int row) {
@@ -40,7 +41,7 @@ struct ThreeItems {
     ThreeItems() {
         workItems({"電灯設備工事", "動力設備工事", "弱電設備工事"});
         currentItem(1);
-        Form1->session.document().settings.roumutanka = 20000;
+        Form1->writeSettings({{est::SettingField::roumutanka, 20000}});
     }
 };
 

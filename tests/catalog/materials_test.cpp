@@ -1,5 +1,6 @@
 #include "catalog/materials.h"
 #include "menu_kit.h"
+#include "kit/document.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ TEST(MaterialList, ScrollButtonsKeepWithinTheList) {
 
 TEST(MaterialList, PickFillsTheEntryFormAndCompletesTheRow) {
     Catalog c;
-    Form1->session.document().lineCount = 7;
+    kit::lineCount(*Form1, 7);
     catkit::openList(c, {
                             material({"146", "02", "01", "01", "VVFケーブル", " ", "ころがし", "ｍ", "99.5", "",
                                       "0.014", "110", "", "", "", "", "", ""}),

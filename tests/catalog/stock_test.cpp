@@ -2,6 +2,7 @@
 #include "entry_helpers.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
+#include "kit/document.h"
 #include "kit/keys.h"
 #include "platform/commatext.h"
 #include "platform/cp932.h"
@@ -401,7 +402,7 @@ TEST(StockForm, MergeGoesIntoTheMatchedLineWhateverTheOrder) {
     Form1->StringGrid1->setCell(line::Qty, 3, "4");
     Form1->StringGrid1->setCell(line::No, 3, "3");
     Form1->StringGrid1->setCell(line::InputNo, 3, "3");
-    Form1->session.document().lineCount = 3;
+    kit::lineCount(*Form1, 3);
     Form1->StringGrid1->setRowCount(5);
 
     e.stock([&](TForm4 &f) {
@@ -509,7 +510,7 @@ TEST(StockForm, FailuresChangeNothing) {
         like[line::Item] = QStringLiteral("1.電灯設備工事");
         like[line::Qty] = "1.5";
         Form1->StringGrid1->setRowCells(2, like);
-        Form1->session.document().lineCount = 2;
+        kit::lineCount(*Form1, 2);
         f.Button7->click();
         const auto lines = Form1->StringGrid1->rows();
         EXPECT_THROW(f.Button2->click(), txt::ConvertError);

@@ -57,7 +57,7 @@ TEST(CopperAdjustment, SetsTheFactorAndReprices) {
 TEST(CopperAdjustment, EmptyOrNonPositiveBaseChangesNothing) {
     kit::App app;
     copperBaseField()->setText("1200");
-    Form1->session.document().settings.Curitu = 1.5;
+    Form1->writeSettings({{est::SettingField::Curitu, 1.5}});
     Form1->showCopperFactor();
     for (const char *bad : {"", "0", "-100"}) {
         answerCopperDialog(app, bad);
@@ -74,7 +74,7 @@ TEST(CopperAdjustment, EmptyOrNonPositiveBaseChangesNothing) {
 TEST(CopperAdjustment, ABaseBeyondFifteenDigitsChangesNothing) {
     kit::App app;
     copperBaseField()->setText("1200");
-    Form1->session.document().settings.Curitu = 1.5;
+    Form1->writeSettings({{est::SettingField::Curitu, 1.5}});
     Form1->showCopperFactor();
     for (const char *bad : {"1e306", "1.7e308", "1000000000000000"}) {
         SCOPED_TRACE(bad);
@@ -90,7 +90,7 @@ TEST(CopperAdjustment, ABaseBeyondFifteenDigitsChangesNothing) {
 
 TEST(CopperAdjustment, NoNumberKeepsTheTypedTextAndTheFactor) {
     kit::App app;
-    Form1->session.document().settings.Curitu = 1;
+    Form1->writeSettings({{est::SettingField::Curitu, 1}});
     answerCopperDialog(app, "abc");
     app.script.expectError("abc");
     ui::dispatch([] { Form1->Button161->click(); });
@@ -160,7 +160,7 @@ TEST(UnitDialog, PickingAUnitCloses) {
 TEST(UnitDialog, ManualCopperSwitchFollowsTheLoadedFlagButKeepsTheUsersChoice) {
     kit::App app;
     EXPECT_FALSE(Form6->CheckBox1->checked());
-    Form1->session.document().settings.copperManual = true; // an estimate with manual copper rates was loaded
+    Form1->writeSettings({{est::SettingField::copperManual, true}}); // an estimate with manual copper rates was loaded
     app.script.onModal("TForm6", [](ui::Form &) {
         EXPECT_TRUE(Form6->CheckBox1->checked());
         Form6->CheckBox1->click(); // the user turns it off
@@ -177,7 +177,7 @@ TEST(UnitDialog, ManualCopperSwitchFollowsTheLoadedFlagButKeepsTheUsersChoice) {
     });
     Form6->showModal();
     // A newer flag (another estimate loaded) presets it again.
-    Form1->session.document().settings.copperManual = false;
+    Form1->writeSettings({{est::SettingField::copperManual, false}});
     app.script.onModal("TForm6", [](ui::Form &) {
         EXPECT_FALSE(Form6->CheckBox1->checked());
         Form6->CheckBox1->click();
@@ -185,7 +185,7 @@ TEST(UnitDialog, ManualCopperSwitchFollowsTheLoadedFlagButKeepsTheUsersChoice) {
         return ui::mrOk;
     });
     Form6->showModal();
-    Form1->session.document().settings.copperManual = true;
+    Form1->writeSettings({{est::SettingField::copperManual, true}});
     app.script.onModal("TForm6", [](ui::Form &) {
         EXPECT_TRUE(Form6->CheckBox1->checked());
         Form6->ComboBox6->pick(0);

@@ -4,6 +4,7 @@
 // figures LibreOffice computes; the blank form.
 
 #include "costsummary/costsheet.h"
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/office.h"
 #include "kit/steps.h"
@@ -212,11 +213,11 @@ TEST(CostReview, RefusesAFailedSheetAndAFailedRunLeavesNothing) {
     estimate(f);
     f.Button16->click();
     f.Button97->click();
-    f.session.document().sheet.failed = true;
+    kit::editSheet(f, [](est::Sheet &s) { s.failed = true; });
     app.script.answer("原価検討できません");
     f.Button94->click();
     EXPECT_TRUE(app.script.documentsOpened.isEmpty());
-    f.session.document().sheet.failed = false;
+    kit::editSheet(f, [](est::Sheet &s) { s.failed = false; });
 
     // A cost cell that is no number ends the run: the composite switch, the
     // progress display and the button are put back; no workbook is written.

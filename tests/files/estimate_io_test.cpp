@@ -1,4 +1,5 @@
 // Saving, opening and loading estimates through the main window.
+#include "kit/document.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 
@@ -88,7 +89,7 @@ void makeEstimate() {
 
     f.StringGrid7->setRowCells(1, itemRow("1", "1.電灯設備工事", "電灯設備工事", "2", "1"));
     f.StringGrid7->setRowCells(2, itemRow("1", "2.動力設備工事", "動力設備工事", "1", "2"));
-    f.session.document().itemCount = 2;
+    kit::itemCount(f, 2);
     f.StringGrid1->setRowCount(5);
     f.StringGrid1->setRowCells(3, lineRow(3, "1.電灯設備工事", "1", 1,
                                           {"140", "01", "01", "01", "0000", "VVF, 2C \"1.6\"", " ", "\t", "10", "m",
@@ -99,7 +100,7 @@ void makeEstimate() {
     f.StringGrid1->setRowCells(
         2, lineRow(2, "2.動力設備工事", "2", 2,
                    {"101", "05", "01", "01", "0000", "動力盤", "", "", "1", "面", "200000", "", "通常品", "2"}));
-    f.session.document().lineCount = 3;
+    kit::lineCount(f, 3);
     f.showItemLabel("1.電灯設備工事");
     f.koumokumei = "1.電灯設備工事";
     f.nodrow = 1;
@@ -351,7 +352,7 @@ TEST(EstimateSaveOpen, FullDiskKeepsTheOldFileAndTheMark) {
             r[line::No] = r[45] = QString::number(i);
             f.StringGrid1->setRowCells(i, r);
         }
-        f.session.document().lineCount = count;
+        kit::lineCount(f, count);
         save(app, dir + "a.kas");
         const QByteArray old = kit::fileBytes(dir + "a.kas");
         f.StringGrid1->setCell(line::Qty, 1, "5");
@@ -876,7 +877,7 @@ TEST(EstimateSaveOpen, TenThousandLinesSaveAndOpenQuickly) {
         r[line::Name] = r[line::Name] + QString::number(i);
         f.StringGrid1->setRowCells(i, r);
     }
-    f.session.document().lineCount = count;
+    kit::lineCount(f, count);
     const QString dir = kit::tempDir();
     QElapsedTimer t;
     t.start();

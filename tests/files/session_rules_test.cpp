@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace {
 
 namespace kas = files::kas;
@@ -55,6 +58,16 @@ struct Told {
 QString cell(const est::Document &d, int col, int row) { return d.lines[size_t(row)][col]; }
 
 } // namespace
+
+// Whoever holds the session reads its document and changes it only through
+// the session's steps: even a session held without const hands out no
+// writable document.
+TEST(SessionWithoutWindow, HandsOutTheDocumentToReadOnly) {
+    using Handed = decltype(std::declval<est::Session &>().document());
+    static_assert(std::is_same_v<Handed, const est::Document &>);
+    est::Session session;
+    EXPECT_EQ(&session.document(), &std::as_const(session).document());
+}
 
 TEST(SessionWithoutWindow, OpensChangesBuildsTheSheetAndSaves) {
     using Step = est::Notice::Step;

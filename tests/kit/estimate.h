@@ -9,6 +9,7 @@
 //   kit::current(f, "1.電灯", 1);
 
 #include "app/forms.h"
+#include "kit/document.h"
 #include "kit/model/lines.h"
 #include "model/line.h"
 
@@ -71,7 +72,7 @@ inline void items(TForm1 &f, const QStringList &names) {
         for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100"); // rates
         f.StringGrid7->setCell(18, r, QString::number(r));                 // code
     }
-    f.session.document().itemCount = int(names.size());
+    kit::itemCount(f, int(names.size()));
 }
 
 // The lines in rows 1..n of StringGrid1, numbered 1..n; the rows below cleared.
@@ -80,7 +81,7 @@ inline void lines(TForm1 &f, const std::vector<Line> &ls) {
     f.StringGrid1->setRowCount(std::max(35, n + 2));
     for (int r = 1; r < f.StringGrid1->rowCount(); ++r) f.StringGrid1->clearRow(r);
     for (int i = 0; i < n; ++i) f.StringGrid1->setRowCells(i + 1, lineCells(ls[size_t(i)], i + 1));
-    f.session.document().lineCount = n;
+    kit::lineCount(f, n);
 }
 
 // Makes the work item `name` in row `row` the current one ("" and 0: none).

@@ -58,7 +58,7 @@ inline void sheetRows(TForm1 &f, sheet::Rows rows) {
     s->rows = std::move(rows);
     est::Change c;
     c.sheet = std::move(s);
-    est::apply(f.session.document(), c);
+    f.writeDocument(c);
     f.StringGrid6->rowsChanged();
 }
 

@@ -2,6 +2,7 @@
 // dialog, the overwrite question, failures, the file written and read back,
 // the desktop opening it, the basis list, and LibreOffice's own figures.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/office.h"
 #include "kit/xls_kit.h"
@@ -86,7 +87,7 @@ TEST(ExcelExport, RefusesWithoutItemLinesOrASheet) {
     app.script.answer("データーを入力してください！");
     f.Button81->click();
     f.StringGrid1->setCell(7, 1, name);
-    f.session.document().sheet.failed = true;
+    kit::editSheet(f, [](est::Sheet &s) { s.failed = true; });
     app.script.answer("見積書の作成が途中で止まっています。");
     f.Button81->click();
     EXPECT_EQ(app.script.beeps, beeps + 3);

@@ -3,6 +3,7 @@
 // edge, the refusals, the cancelled dialogs and the failure message; and the
 // face whose half-width characters share one width.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "platform/printer.h"
 #include "platform/formats.h"
@@ -196,14 +197,14 @@ TEST(PrintJob, RefusalsAndCancelledDialogs) {
 
     smallEstimate(f);
     // A sheet whose build failed is refused with a message.
-    f.session.document().sheet.failed = true;
+    kit::editSheet(f, [](est::Sheet &s) { s.failed = true; });
     const int beeps = app.script.beeps;
     app.script.answer("見積書の作成が途中で止まっています");
     f.Button79->click();
     EXPECT_EQ(app.script.beeps, beeps + 1);
     EXPECT_TRUE(app.script.modalsShown.isEmpty());
     // A failing build marks the sheet: a rounding step that is no number.
-    f.session.document().sheet.failed = false;
+    kit::editSheet(f, [](est::Sheet &s) { s.failed = false; });
     f.ComboBox37->setText("x");
     app.script.answer("見積書を作成できません。");
     f.Button16->click();

@@ -2,6 +2,7 @@
 // panel with its amount, tax and both roundings, the typed amount, the
 // invoice of a sheet that shows its tax, and the NET option.
 
+#include "kit/document.h"
 #include "kit/estimate.h"
 #include "kit/kit.h"
 #include "sheet/rows.h"
@@ -54,7 +55,7 @@ TEST(PrintOptions, InvoicePanel) {
     f.Edit51->setText("10");
     f.Edit55->setText("123456");
     f.Edit29->setText("山田商事");
-    f.session.document().settings.seikyu5 = 0;
+    f.writeSettings({{est::SettingField::seikyu5, 0}});
     app.script.onModal("TForm5", [&](ui::Form &) {
         EXPECT_EQ(p.clientWidth(), 660);
         EXPECT_EQ(p.clientHeight(), 48);
@@ -259,7 +260,7 @@ TEST(PrintOptions, ActivationTicksConditionsAndRounding) {
     TForm1 &f = *Form1;
     TForm5 &p = *Form5;
     for (int r = 1; r < f.StringGrid8->rowCount(); ++r) f.StringGrid8->setCell(1, r, " ");
-    f.session.document().settings.seikyu5 = 1;
+    f.writeSettings({{est::SettingField::seikyu5, 1}});
     app.script.onModal("TForm5", [&](ui::Form &) {
         EXPECT_FALSE(p.CheckBox4->checked());
         EXPECT_TRUE(p.RadioButton2->checked());
@@ -269,12 +270,12 @@ TEST(PrintOptions, ActivationTicksConditionsAndRounding) {
     EXPECT_EQ(p.choose(nullptr).mode, 1);
 
     f.StringGrid8->setCell(1, 12, " ■");
-    f.session.document().settings.seikyu5 = 0;
+    f.writeSettings({{est::SettingField::seikyu5, 0}});
     app.script.onModal("TForm5", [&](ui::Form &) {
         EXPECT_TRUE(p.CheckBox4->checked());
         EXPECT_TRUE(p.RadioButton1->checked());
         // Ticking "ＮＥＴ印刷" opens the NET amount form with the amount; unticking opens nothing.
-        f.session.document().sheet.grandTotal = 1234567;
+        kit::editSheet(f, [](est::Sheet &s) { s.grandTotal = 1234567; });
         f.Edit56->setText("100");
         app.script.onModal("TForm7", [](ui::Form &) { return ui::mrOk; });
         p.CheckBox6->setChecked(true);

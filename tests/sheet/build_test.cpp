@@ -3,6 +3,7 @@
 // passes held off so that the rows are the build's own; then the breakdown
 // rules on their own.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "platform/numbers.h"
 #include "sheet/rows.h"
@@ -99,10 +100,9 @@ void smallEstimate(TForm1 &f) {
     for (auto *e : {f.Edit32, f.Edit33, f.Edit34, f.Edit35}) e->setText("");
     f.ComboBox35->setText("丸め自動");
     f.ComboBox37->setText("24");
-    f.session.document().settings.genbazatupiritu = 10;
-    f.session.document().settings.syokeihiritu = 5;
-    f.session.document().settings.verj = 0;
-    f.session.document().settings.sonota = {100, 100, 100, 100};
+    f.writeSettings({{est::SettingField::genbazatupiritu, 10}, {est::SettingField::syokeihiritu, 5}});
+    f.writeSettings({{est::SettingField::verj, 0.0}});
+    for (int i = 0; i < 4; ++i) f.writeSettings({{est::extraFactor(i), 100}});
     kit::holdStep(f, TForm1::Step::Recalc); // the lines keep the prices above
 }
 
@@ -214,9 +214,9 @@ TEST(SheetBuildRows, OverheadByFormatNumberAndGrandTotalRounding) {
         f.CheckBox14->setChecked(false);
         f.CheckBox3->setChecked(c.siteHidden);
         f.CheckBox4->setChecked(c.overheadHidden);
-        f.session.document().settings.verj = c.verj;
+        f.writeSettings({{est::SettingField::verj, c.verj}});
         f.ComboBox35->setText(c.rounding);
-        f.session.document().sheet.tax = 77;
+        kit::editSheet(f, [](est::Sheet &s) { s.tax = 77; });
         f.Button11->click();
         f.Button16->click();
         const int total = findRow(f.doc.sheet.rows, Name, kGrandTotal);
@@ -289,7 +289,7 @@ TEST(SheetBuildRows, AnEmptyTaxRateCountsAsZeroWithANotice) {
     kit::App app;
     TForm1 &f = *Form1;
     smallEstimate(f);
-    f.session.document().sheet.failed = true;
+    kit::editSheet(f, [](est::Sheet &s) { s.failed = true; });
     f.Edit51->setText("");
     f.Button11->click();
     app.script.answer("消費税率が空欄");

@@ -1,6 +1,7 @@
 // Final pass of the sheet: grand total, end markers, placeholder rows,
 // client-supplied display and the NET menu captions.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/sheet.h"
 #include "sheet/finalpass.h"
@@ -145,8 +146,8 @@ TEST(FinalPass, Button84HandsOnTheTotalsAndCaptions) {
     TForm1 &f = *Form1;
     auto *net1 = f.findAs<ui::MenuItem>("NET1");
     auto *net2 = f.findAs<ui::MenuItem>("NET2");
-    f.session.document().itemCount = 1;
-    f.session.document().sheet.summaryEnd = 4;
+    kit::itemCount(f, 1);
+    kit::editSheet(f, [](est::Sheet &s) { s.summaryEnd = 4; });
     f.StringGrid6->setRowCount(20);
     kit::sheetRows(f, builtSheet("1234567"));
     f.Edit56->setText("85");

@@ -1,6 +1,7 @@
 // Like-row merge: neighbouring like rows with equal prices become one row;
 // like rows with different prices show their construction class.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/sheet.h"
 #include "platform/numbers.h"
@@ -213,8 +214,10 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
     kit::App app;
     TForm1 &f = *Form1;
     f.StringGrid6->setRowCount(10);
-    f.session.document().sheet.summaryEnd = 2;
-    f.session.document().sheet.breakdownEnd = 8;
+    kit::editSheet(f, [](est::Sheet &s) {
+        s.summaryEnd = 2;
+        s.breakdownEnd = 8;
+    });
     Rows s = f.doc.sheet.rows;
     putLine(s, 2, vvf("1", "100", "100", "100", "100")); // summary region: not merged
     putLine(s, 3, vvf("1", "100", "100", "100", "100"));

@@ -1,6 +1,7 @@
 // The NET presentation amount: the rule, the clipboard texts, the NET amount
 // form and the NET rate entry through the keypad.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "sheet/net.h"
 
@@ -56,7 +57,7 @@ TEST(NetAmount, RegroupingTypedAmounts) {
 TEST(NetAmount, CopyToTheClipboard) {
     kit::App app;
     TForm1 &f = *Form1;
-    f.session.document().sheet.grandTotal = 1000000;
+    kit::editSheet(f, [](est::Sheet &s) { s.grandTotal = 1000000; });
     f.Edit56->setText("100");
     f.Button125->click();
     EXPECT_EQ(app.script.clipboard, "NET \\1,000,000-");
@@ -73,7 +74,7 @@ TEST(NetAmount, CopyToTheClipboard) {
 
     // The bare amount (client cost-sheet mode's picture).
     f.Edit56->setText("95");
-    f.session.document().sheet.grandTotal = 1234567;
+    kit::editSheet(f, [](est::Sheet &s) { s.grandTotal = 1234567; });
     f.Image6DblClick();
     EXPECT_EQ(app.script.clipboard, "1,170,000");
     f.Edit56->setText("x");
@@ -91,7 +92,7 @@ TEST(NetForm, ComputesConfirmsAndRegroups) {
     kit::App app;
     TForm7 &n = *Form7;
     EXPECT_FALSE(n.Button2->visible());
-    Form1->session.document().sheet.grandTotal = 1000000;
+    kit::editSheet(*Form1, [](est::Sheet &s) { s.grandTotal = 1000000; });
     Form1->Edit56->setText("100");
     n.Button2->click();
     EXPECT_EQ(n.Edit1->text(), "1,000,000");

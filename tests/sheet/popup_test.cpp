@@ -4,6 +4,7 @@
 // build leaves them; the build itself is counted, not run, except where the
 // rebuilt sheet is the point.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/estimate.h"
 #include "kit/sheet.h"
@@ -166,7 +167,7 @@ TEST(SheetPopup, DeletingALineRow) {
     f.Button48Click(); // the view shows input order again
     f.kidou = 0;
     f.Button2->setEnabled(true);
-    f.session.document().sheet.summaryEnd = 12;
+    kit::editSheet(f, [](est::Sheet &s) { s.summaryEnd = 12; });
     kit::sheetRow(f, 20, {{0, "5"}, {1, QString::number(n)}, {7, "e"}, {23, "1.A"}});
     kit::SheetBuilds builds(f);
 
@@ -186,7 +187,7 @@ TEST(SheetPopup, RowsWithoutALineDeleteNothing) {
     TForm1 &f = *Form1;
     kit::items(f, {"1.A"});
     kit::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}});
-    f.session.document().sheet.summaryEnd = 12;
+    kit::editSheet(f, [](est::Sheet &s) { s.summaryEnd = 12; });
     kit::sheetRow(f, 3, {{0, "A1"}, {1, "1"}, {2, "1"}, {7, "1.A"}});  // a summary row
     kit::sheetRow(f, 13, {{0, "A1"}, {7, "1.A"}, {23, "1.A"}});        // a heading
     kit::sheetRow(f, 16, {{1, " "}, {7, QStringLiteral("小　　計")}}); // a subtotal
@@ -208,9 +209,11 @@ TEST(SheetPopup, DeletingTheLastLine) {
     kit::items(f, {"1.A"});
     kit::lines(f, {{.item = "1.A", .name = "a"}});
     f.Button2->setEnabled(true);
-    f.session.document().sheet.summaryEnd = 12;
-    f.session.document().sheet.grandTotal = 5000;
-    f.session.document().sheet.tax = 500;
+    kit::editSheet(f, [](est::Sheet &s) {
+        s.summaryEnd = 12;
+        s.grandTotal = 5000;
+        s.tax = 500;
+    });
     kit::sheetRow(f, 3, {{7, "総　合　計"}, {20, "5000"}});
     kit::sheetRow(f, 14, {{0, "1"}, {1, "1"}, {7, "a"}, {20, "5000"}});
     kit::current(f, "1.A", 1);
@@ -244,7 +247,7 @@ void rateEstimate(TForm1 &f) {
     for (int r = 1; r <= f.st1count; ++r)
         for (int c : {AccessoryRate, MountingRate, PaintingUnit, CeilingFactor}) f.StringGrid1->setCell(c, r, "5");
     f.Button47Click();
-    f.session.document().sheet.summaryEnd = 12;
+    kit::editSheet(f, [](est::Sheet &s) { s.summaryEnd = 12; });
     f.kidou = 0;
 }
 

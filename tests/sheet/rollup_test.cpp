@@ -1,5 +1,6 @@
 // Hierarchy roll-up of the summary rows, page count and subtotals.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/sheet.h"
 #include "sheet/rollup.h"
@@ -88,8 +89,8 @@ TEST(RollUp, ZeroItemTotalsReadAsOneLumpSum) {
 TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     kit::App app;
     TForm1 &f = *Form1;
-    f.session.document().itemCount = 3;
-    f.session.document().sheet.pages = 7;
+    kit::itemCount(f, 3);
+    kit::editSheet(f, [](est::Sheet &s) { s.pages = 7; });
     f.StringGrid6->setRowCount(12);
     Rows s = f.doc.sheet.rows;
     const std::array<std::array<QString, 3>, 3> items{{{"1", "1", "0"}, {"1", "2", "x"}, {"1", "2", "300"}}};

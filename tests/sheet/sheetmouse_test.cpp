@@ -2,6 +2,7 @@
 // item from a press, the popup on a right release, the batch rate edit by a
 // left drag down a rate column, and the painting of the cells.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "sheet/sheetmouse.h"
 #include "kit/estimate.h"
@@ -110,7 +111,7 @@ TEST(SheetMouse, DragDownARateColumnGivesTheRateToTheLinesAndTheirLikeLines) {
                    {.item = "1.A", .name = "a", .C = "150", .qty = "2"},
                    {.item = "1.A", .name = "a", .unit = "式", .C = "150", .qty = "3"},
                    {.item = "1.A", .name = "c", .C = "154"}});
-    f.session.document().sheet.summaryEnd = 12;
+    kit::editSheet(f, [](est::Sheet &s) { s.summaryEnd = 12; });
     f.StringGrid6->setRowCount(60);
     f.StringGrid6->show();
     kit::sheetRow(f, 5, {{1, "1"}, {2, "1"}, {7, "1.A"}, {23, "1.A"}}); // summary row

@@ -1,6 +1,7 @@
 // Work-item editing through the controls of the registration screen.
 
 #include "model/line.h"
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/steps.h"
 #include "sheet/rows.h"
@@ -70,7 +71,7 @@ void addLine(int row, const QString &name) {
     set(kItemCode, cell(WorkItem::Code, row));
     set(kItemRow, QString::number(row));
     set(kInput, QString::number(n));
-    f.session.document().lineCount = n;
+    kit::lineCount(f, n);
     f.StringGrid7->setCell(WorkItem::LineCount, row,
                            QString::number(f.StringGrid7->cell(WorkItem::LineCount, row).toInt() + 1));
 }

@@ -20,6 +20,7 @@ using namespace line;
 using namespace pricingcells;
 
 #include "app/forms.h"
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/estimate.h"
 
@@ -82,12 +83,11 @@ void putLines(TForm1 &f, const std::vector<Cells> &lines) {
         c.emplace(InputNo, QString::number(i + 1));
         f.StringGrid1->setRowCells(i + 1, makeLine(c));
     }
-    f.session.document().lineCount = n;
+    kit::lineCount(f, n);
 }
 
 void settings(TForm1 &f, double roumutanka, double zatuzaihi, const QString &step) {
-    f.session.document().settings.roumutanka = roumutanka;
-    f.session.document().settings.zatuzaihi = zatuzaihi;
+    f.writeSettings({{est::SettingField::roumutanka, roumutanka}, {est::SettingField::zatuzaihi, zatuzaihi}});
     f.ComboBox42->setText(step);
 }
 
@@ -164,7 +164,7 @@ TEST(Recalculation, EveryLineOfTheGrid) {
     EXPECT_EQ(f.kidou, 0);
 
     // A new copper-base factor re-rates the copper line only.
-    f.session.document().settings.Curitu = 1.1;
+    f.writeSettings({{est::SettingField::Curitu, 1.1}});
     f.showCopperFactor();
     f.Button75->click();
     expectRow(f, 3,
@@ -188,7 +188,7 @@ TEST(Recalculation, StepSettingAndEmptyEstimate) {
     TForm1 &f = *Form1;
     workItems(f, {"100"});
     settings(f, 20000, 0, "0");
-    f.session.document().lineCount = 0;
+    kit::lineCount(f, 0);
     f.Button75->click();
     EXPECT_EQ(f.ComboBox42->text(), "0"); // no line, nothing changes
 
@@ -324,9 +324,9 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
     for (int k = 0; k < 300; ++k) {
         // Now and then something outside the written cell changes first.
         switch (rng() % 12) {
-        case 0: f.session.document().settings.roumutanka = (rng() % 2) ? 18000 : 21000; break;
+        case 0: f.writeSettings({{est::SettingField::roumutanka, (rng() % 2) ? 18000 : 21000}}); break;
         case 1:
-            f.session.document().settings.Curitu = 1.2;
+            f.writeSettings({{est::SettingField::Curitu, 1.2}});
             f.showCopperFactor();
             break;
         case 2: f.CheckBox7->setChecked(!f.CheckBox7->checked()); break;
@@ -442,7 +442,7 @@ TEST(DuplicatePrices, NoLinesOrOneLine) {
     kit::App app(programFolder());
     TForm1 &f = *Form1;
     workItems(f, {"100"});
-    f.session.document().lineCount = 0;
+    kit::lineCount(f, 0);
     f.priceConflictRow = 0;
     f.Button112->click();
     putLines(f, {cable("100")});
@@ -493,12 +493,15 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
             case 0:
             case 1:
             case 2:
-                f.session.document().settings.roumutanka = pick({"18000", "21000", "0", "20000.5"}).toDouble();
+                f.writeSettings({{est::SettingField::roumutanka, pick({"18000", "21000", "0", "20000.5"}).toDouble()}});
                 what += " labour price";
                 break;
-            case 3: f.session.document().settings.zatuzaihi = pick({"3", "5", "0"}).toDouble(), what += " consumables"; break;
+            case 3:
+                f.writeSettings({{est::SettingField::zatuzaihi, pick({"3", "5", "0"}).toDouble()}});
+                what += " consumables";
+                break;
             case 4:
-                f.session.document().settings.Curitu = (rng() % 2) ? 1.2 : 1;
+                f.writeSettings({{est::SettingField::Curitu, (rng() % 2) ? 1.2 : 1}});
                 f.showCopperFactor();
                 what += " copper base";
                 break;
@@ -507,10 +510,10 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
             case 7: f.ComboBox42->setText(pick({"10", "100", "0", "", "1"})), what += " step"; break;
             case 8:
                 f.StringGrid7->setCell(9, 1 + int(rng() % 3), pick({"", "50", "100"}));
-                f.session.document().itemCount = 2 + int(rng() % 2);
+                kit::itemCount(f, 2 + int(rng() % 2));
                 what += " work item";
                 break;
-            case 9: f.session.document().lineCount = 100 + int(rng() % 21), what += " line count"; break;
+            case 9: kit::lineCount(f, 100 + int(rng() % 21)), what += " line count"; break;
             case 10: f.StringGrid1->swapRows(anyLine(), anyLine()), what += " move"; break;
             case 11: {
                 // A copy of a line inserted (sharing its storage), the last row out.
@@ -607,29 +610,30 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
         for (int i = 0; i < f.StringGrid7->rowCount(); ++i)
             ASSERT_EQ(f.StringGrid7->rowCells(i), refItems[size_t(i)]) << what << ", item " << i;
     };
+    auto set = [&](est::SettingField field, double v) { f.writeSettings({{field, v}}); };
     const struct {
         const char *name;
         int writes; // single-cell writes between the undo point and the undo
         std::function<void()> change;
     } cases[] = {
         {"nothing else", 3, [] {}},
-        {"labour price", 3, [&] { f.session.document().settings.roumutanka = 21000; }},
-        {"labour price to 0", 1, [&] { f.session.document().settings.roumutanka = 0; }},
-        {"consumables rate", 3, [&] { f.session.document().settings.zatuzaihi = 5; }},
+        {"labour price", 3, [&] { set(est::SettingField::roumutanka, 21000); }},
+        {"labour price to 0", 1, [&] { set(est::SettingField::roumutanka, 0); }},
+        {"consumables rate", 3, [&] { set(est::SettingField::zatuzaihi, 5); }},
         {"copper factor", 2,
          [&] {
-             f.session.document().settings.Curitu = 1.2;
+             f.writeSettings({{est::SettingField::Curitu, 1.2}});
              f.showCopperFactor();
          }},
         {"step", 2, [&] { f.ComboBox42->setText("100"); }},
         {"work item's painting rate", 2, [&] { f.StringGrid7->setCell(9, 2, ""); }},
-        {"fewer lines", 2, [&] { f.session.document().lineCount = 5; }},
+        {"fewer lines", 2, [&] { kit::lineCount(f, 5); }},
         {"many writes", 150, [] {}},
-        {"many writes, labour price", 150, [&] { f.session.document().settings.roumutanka = 19000; }},
+        {"many writes, labour price", 150, [&] { set(est::SettingField::roumutanka, 19000); }},
     };
     for (const auto &c : cases) {
         settings(f, 20000, 3, "10");
-        f.session.document().settings.Curitu = 1;
+        f.writeSettings({{est::SettingField::Curitu, 1}});
         f.showCopperFactor();
         f.StringGrid7->setCell(9, 2, "80");
         putLines(f, lines);
@@ -652,14 +656,14 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
         c.change();
         putRows(f, earlier);
         expectFullPass(name + ", put back");
-        f.session.document().lineCount = int(lines.size());
+        kit::lineCount(f, int(lines.size()));
         write(2);
-        f.session.document().settings.roumutanka = 22000;
+        f.writeSettings({{est::SettingField::roumutanka, 22000}});
         expectFullPass(name + ", then a new labour price");
         putRows(f, earlier);
         expectFullPass(name + ", put back again");
         f.StringGrid1->setCell(LabourFactor, 4, "0.7");
-        f.session.document().settings.zatuzaihi = 4;
+        f.writeSettings({{est::SettingField::zatuzaihi, 4}});
         expectFullPass(name + ", then a factor and the consumables rate");
     }
 }
@@ -678,7 +682,7 @@ TEST(Recalculation, EmptyStepGetsItsDefaultWithoutDeviceLines) {
     f.Button75->click();
     EXPECT_EQ(f.ComboBox42->text(), "1");
     f.ComboBox42->setText("0");
-    f.session.document().settings.roumutanka = 21000;
+    f.writeSettings({{est::SettingField::roumutanka, 21000}});
     f.Button75->click();
     EXPECT_EQ(f.ComboBox42->text(), "1");
     expectRow(f, 1, {{Labour, "630"}}, "new labour price"); // 1 x 21000 x 0.03

@@ -1,6 +1,7 @@
 // The registration screen: project fields, era date, pick lists, opening and
 // the two ways of closing.
 
+#include "kit/document.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "workspace/registration.h"
@@ -171,7 +172,7 @@ TEST(Registration, ToolbarCloseRefreshesTheLinesItemRows) {
     add("a");
     add("b");
     TForm1 &f = *Form1;
-    f.session.document().lineCount = 1;
+    kit::lineCount(f, 1);
     f.StringGrid1->setCell(0, 1, "1");
     f.StringGrid1->setCell(1, 1, "2.b");
     f.StringGrid1->setCell(7, 1, "VVF");
@@ -293,7 +294,7 @@ TEST(Registration, CloseOverTheSheet) {
     f.Edit29->setText("客先");
     f.Edit22->setText("工事");
     // A line of item 1.
-    f.session.document().lineCount = 1;
+    kit::lineCount(f, 1);
     const QStringList cells{"1", "1.a", "101", "01", "1", "1", "0000", "VVF", "", "", "2", "m", "100", "", "通常品"};
     for (int c = 0; c < cells.size(); ++c) f.StringGrid1->setCell(c, 1, cells[c]);
     f.StringGrid1->setCell(40, 1, "1");

@@ -367,7 +367,8 @@ TEST(Settings, ATypedRoundingStepBeyondFifteenDigitsIsRefused) {
 
 TEST(Settings, ExtraRowsPercentAgainstYen) {
     kit::App app;
-    Form1->session.document().settings.sonota = {80, 90, 70, 60};
+    Form1->writeSettings(
+        {{est::extraFactor(0), 80}, {est::extraFactor(1), 90}, {est::extraFactor(2), 70}, {est::extraFactor(3), 60}});
     Form1->Edit36->setText("");
     Form1->Edit40->setText("5000");
     // The first key in the percent clears the yen and resets the factor.
@@ -377,7 +378,7 @@ TEST(Settings, ExtraRowsPercentAgainstYen) {
     EXPECT_EQ(Form1->Edit36->text(), "5");
     EXPECT_EQ(Form1->sonota[0], 100);
     // Clicking the yen clears the percent and keeps the factor.
-    Form1->session.document().settings.sonota[0] = 85;
+    Form1->writeSettings({{est::extraFactor(0), 85}});
     Form1->Edit40->click();
     EXPECT_EQ(Form1->Edit36->text(), "");
     EXPECT_EQ(Form1->sonota[0], 85);

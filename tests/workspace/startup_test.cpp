@@ -1,5 +1,6 @@
 // Start-up, activation and closing of the main window.
 
+#include "kit/document.h"
 #include "kit/kit.h"
 #include "kit/steps.h"
 #include "platform/textfile.h"
@@ -150,8 +151,8 @@ TEST(StartUp, AFailingStepDoesNotStopTheRest) {
     kit::onStep(*Form1, TForm1::Step::ReadMenu,
                 [](const kit::Run &) { throw txt::FileError("ファイル ｺｰﾄﾞ.DATA を開けません。"); });
     Form1->setCaption(QStringLiteral("MARO-LINの箱"));
-    Form1->session.document().settings.roumutanka = Form1->session.document().settings.zatuzaihi = 0;
-    Form1->session.document().settings.Curitu = 0;
+    Form1->writeSettings(
+        {{est::SettingField::roumutanka, 0.0}, {est::SettingField::zatuzaihi, 0.0}, {est::SettingField::Curitu, 0.0}});
     Form1->showCopperFactor();
     Form1->StringGrid8->setCell(2, 0, QString());
     Form1->hide();
@@ -206,7 +207,7 @@ TEST(StartUp, CloseAsksOnlyAfterLineChanges) {
             if (writes) Form1->kidou = 0;
         });
         Form1->kidou = int8_t(c.kidou);
-        Form1->session.document().lineCount = c.lines;
+        kit::lineCount(*Form1, c.lines);
         if (c.answer != ui::mbNone) app.script.answer("終了前に保存しますか？", c.answer);
         EXPECT_EQ(Form1->close(), c.closes) << c.what;
         EXPECT_EQ(Form1->visible(), !c.closes) << c.what;
@@ -222,7 +223,7 @@ TEST(StartUp, CloseStaysOpenWhenTheSaveFails) {
     kit::onStep(*Form1, TForm1::Step::Save,
                 [](const kit::Run &) { throw txt::FileError("ファイル /x.kas に書き込めません。"); });
     Form1->kidou = 1;
-    Form1->session.document().lineCount = 1;
+    kit::lineCount(*Form1, 1);
     app.script.answer("終了前に保存しますか？", ui::mbYes);
     app.script.expectError("書き込めません");
     EXPECT_FALSE(Form1->close());
