@@ -78,21 +78,35 @@ int figureIndex(HeaderField field) {
     case H::stepA: return 17;
     case H::copperBase: return 18;
     case H::invoiceAmount: return 19;
+    case H::rowHeightSheet: return 20;
     default: return -1;
     }
-}
-
-Figure parseFigure(const QString &text) {
-    Figure f;
-    f.real = txt::parseReal(text);
-    f.whole = txt::parseInt(text);
-    f.blank = txt::isBlank(text);
-    return f;
 }
 
 const Figure kNoFigure{};
 
 } // namespace
+
+Figure figureOf(const QString &text) {
+    Figure f;
+    f.real = txt::parseReal(text);
+    f.whole = txt::parseInt(text);
+    f.blank = txt::isBlank(text);
+    const QString trimmed = text.trimmed();
+    f.trimmedReal = trimmed.size() == text.size() ? f.real : txt::parseReal(trimmed);
+    return f;
+}
+
+std::optional<HeaderField> figuresAgree(const Header &h) {
+    for (const HeaderControl &c : headerControls()) {
+        if (c.kind != HeaderKind::Text) continue;
+        const QString &text = h.*c.text;
+        if (const int i = figureIndex(c.field); i >= 0 && !(h.figures.of[size_t(i)] == figureOf(text))) return c.field;
+    }
+    if (h.figures.tax.text() != h.taxRate) return HeaderField::taxRate;
+    if (h.figures.rounding.text() != h.rounding) return HeaderField::rounding;
+    return std::nullopt;
+}
 
 bool isFigure(HeaderField field) { return figureIndex(field) >= 0; }
 
@@ -116,6 +130,8 @@ qint64 toInt(const Header &h, HeaderField field) {
 double cellReal(const Header &h, HeaderField field) { return figure(h, field).blank ? 0.0 : toReal(h, field); }
 
 const money::TaxRate &taxRate(const Header &h) { return h.figures.tax; }
+
+const money::TotalRounding &totalRounding(const Header &h) { return h.figures.rounding; }
 
 HeaderField extraPercent(int i) {
     constexpr HeaderField f[4] = {HeaderField::extra1Percent, HeaderField::extra2Percent, HeaderField::extra3Percent,
@@ -145,8 +161,9 @@ void write(Header &h, const HeaderWrite &w) {
     switch (c.kind) {
     case HeaderKind::Text:
         h.*c.text = w.text;
-        if (const int i = figureIndex(w.field); i >= 0) h.figures.of[size_t(i)] = parseFigure(w.text);
+        if (const int i = figureIndex(w.field); i >= 0) h.figures.of[size_t(i)] = w.figure ? *w.figure : figureOf(w.text);
         if (w.field == HeaderField::taxRate) h.figures.tax = money::TaxRate(w.text);
+        if (w.field == HeaderField::rounding) h.figures.rounding = money::TotalRounding(w.text);
         break;
     case HeaderKind::Check: h.*c.flag = w.flag; break;
     case HeaderKind::Choice: h.*c.choice = w.choice; break;

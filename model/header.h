@@ -33,14 +33,18 @@ struct Figure {
     std::optional<double> real;  // the text read as a number (txt::parseReal), none: no number
     std::optional<qint64> whole; // the text read as a whole number (txt::parseInt)
     bool blank = true;           // "" or blanks only (txt::isBlank)
+    // The text read as a number once the blanks about it are cut
+    // (QString::trimmed), as the sheet's expense amounts and rates read it.
+    std::optional<double> trimmedReal;
     bool operator==(const Figure &) const = default;
 };
 
 // The figure fields' numbers, one per field, in the order of figureIndex().
 struct HeaderFigures {
-    static constexpr int Count = 20;
+    static constexpr int Count = 21;
     std::array<Figure, Count> of{};
     money::TaxRate tax; // the tax rate's text, read as the sheet and the invoice read it
+    money::TotalRounding rounding{QString()}; // the rounding of the grand total (HeaderField::rounding)
     // The numbers follow the texts, which the header compares.
     bool operator==(const HeaderFigures &) const { return true; }
 };
@@ -81,6 +85,13 @@ qint64 toInt(const Header &h, HeaderField field);
 double cellReal(const Header &h, HeaderField field); // blank: 0
 // The tax rate (HeaderField::taxRate) as it was written.
 const money::TaxRate &taxRate(const Header &h);
+// The rounding of the grand total (HeaderField::rounding) as it was written.
+const money::TotalRounding &totalRounding(const Header &h);
+// The numbers a figure's text reads as (what est::write keeps).
+Figure figureOf(const QString &text);
+// The first field whose kept number is not what its text reads (the tax
+// rate and the rounding among them); none when every one agrees.
+std::optional<HeaderField> figuresAgree(const Header &h);
 
 // The percent and the yen amount of extra expense row i (0..3).
 HeaderField extraPercent(int i);
@@ -113,6 +124,9 @@ struct HeaderWrite {
     QString text;
     bool flag = false;
     int8_t choice = 0;
+    // The numbers of `text` when the writer knows them (a figure written
+    // from its number): the text is then not read again.
+    std::optional<Figure> figure = std::nullopt;
     bool operator==(const HeaderWrite &) const = default;
 };
 

@@ -33,11 +33,14 @@ BuildSettings buildSettings(const est::Header &h, const est::Settings &s, int tr
     t.siteRate = s.genbazatupiritu;
     t.overheadRate = s.syokeihiritu;
     t.verj = s.verj;
-    t.siteTyped = h.siteTyped;
-    t.overheadTyped = h.overheadTyped;
+    using F = est::HeaderField;
+    t.siteTyped = figureText(h, F::siteTyped);
+    t.overheadTyped = figureText(h, F::overheadTyped);
     t.extraName = {h.extra1Name, h.extra2Name, h.extra3Name, h.extra4Name};
-    t.extraPercent = {h.extra1Percent, h.extra2Percent, h.extra3Percent, h.extra4Percent};
-    t.extraAmount = {h.extra1Amount, h.extra2Amount, h.extra3Amount, h.extra4Amount};
+    for (int i = 0; i < 4; ++i) {
+        t.extraPercent[size_t(i)] = figureText(h, est::extraPercent(i));
+        t.extraAmount[size_t(i)] = figureText(h, est::extraAmount(i));
+    }
     t.extraFactor = s.sonota;
     t.taxRate = est::taxRate(h);
     t.socialRow = !txt::isBlank(h.socialRate) && h.socialRate != QStringLiteral("0") && h.socialInsurance;
@@ -46,10 +49,10 @@ BuildSettings buildSettings(const est::Header &h, const est::Settings &s, int tr
     t.overheadAutoRound = h.overheadAutoRound;
     t.taxShown = h.taxShown;
     t.composite = h.composite;
-    t.rounding = money::TotalRounding(h.rounding);
-    b.rowHeight = h.rowHeightSheet;
-    b.netRate = h.netRate;
-    b.socialRate = h.socialRate;
+    t.rounding = est::totalRounding(h);
+    b.rowHeight = figureText(h, F::rowHeightSheet);
+    b.netRate = figureText(h, F::netRate);
+    b.socialRate = figureText(h, F::socialRate);
     b.socialShown = h.socialInsurance;
     return b;
 }

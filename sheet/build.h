@@ -124,6 +124,7 @@ struct WholeSheet {
     double grandTotal = 0; // sougoukei
     double tax = 0;        // syouhizeigaku
     QString invoiceAmount; // Edit55
+    std::optional<est::Figure> invoiceFigure; // its numbers, when the final pass found them
     int lastHeadingRow = 1;
     QString net1Caption, net2Caption;
     // The social-insurance pass, when it ran.

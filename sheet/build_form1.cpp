@@ -252,7 +252,8 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
         return;
     }
 
-    if (built.finalPassRan) showFinalPass(built.invoiceAmount, built.lastHeadingRow, built.net1Caption, built.net2Caption);
+    if (built.finalPassRan)
+        showFinalPass(built.invoiceAmount, built.lastHeadingRow, built.net1Caption, built.net2Caption, built.invoiceFigure);
     if (built.socialPassRan) showSocialPass(built.social);
 
     showScrollKeys(false);
@@ -284,8 +285,8 @@ void TForm1::applySheetRows(sheet::Rows &&rows, std::optional<double> grandTotal
 }
 
 void TForm1::showFinalPass(const QString &invoiceAmount, int lastHeadingRow, const QString &net1Caption,
-                           const QString &net2Caption) {
-    writeHeader({{est::HeaderField::invoiceAmount, invoiceAmount}});
+                           const QString &net2Caption, const std::optional<est::Figure> &invoiceFigure) {
+    writeHeader({{est::HeaderField::invoiceAmount, invoiceAmount, false, 0, invoiceFigure}});
     invoiceTyped = false;
     sheetBottomRow = lastHeadingRow;
     if (!net1Caption.isEmpty()) NET1->setCaption(net1Caption);

@@ -6,7 +6,7 @@ namespace sheet {
 
 namespace {
 
-bool reads(const QString &s) { return txt::parseReal(s.trimmed()).has_value(); }
+bool reads(const FigureText &s) { return s.readsTrimmed(); }
 
 const char *const kCircled[4] = {"①", "②", "③", "④"};
 
@@ -18,22 +18,22 @@ QString unreadableSetting(const BuildSettings &s) {
     const TotalsIn &in = s.totals;
     for (int i = 0; i < 4; ++i) {
         if (isEmptyCell(in.extraName[size_t(i)])) continue;
-        const QString &percent = in.extraPercent[size_t(i)];
-        const QString &amount = in.extraAmount[size_t(i)];
+        const FigureText &percent = in.extraPercent[size_t(i)];
+        const FigureText &amount = in.extraAmount[size_t(i)];
         const QString line = QStringLiteral("その他経費") + QString::fromUtf8(kCircled[i]);
-        if (!isEmptyCell(percent) && isEmptyCell(amount) && !reads(percent)) return line + QStringLiteral("の％");
-        if (isEmptyCell(percent) && !isEmptyCell(amount) && !reads(amount)) return line + QStringLiteral("の円");
+        if (!percent.blank() && amount.blank() && !reads(percent)) return line + QStringLiteral("の％");
+        if (percent.blank() && !amount.blank() && !reads(amount)) return line + QStringLiteral("の円");
     }
-    if (!in.siteHidden && !isEmptyCell(in.siteTyped) && !reads(in.siteTyped)) return QStringLiteral("現場雑費(円)");
-    if (!in.overheadHidden && !isEmptyCell(in.overheadTyped) && !reads(in.overheadTyped))
+    if (!in.siteHidden && !in.siteTyped.blank() && !reads(in.siteTyped)) return QStringLiteral("現場雑費(円)");
+    if (!in.overheadHidden && !in.overheadTyped.blank() && !reads(in.overheadTyped))
         return QStringLiteral("諸経費(円)");
     if (taxRateRead(in)) {
         if (!in.rounding.reads()) return QStringLiteral("総額の丸め");
         if (!in.taxRate.blank() && !in.taxRate.reads()) return QStringLiteral("消費税率");
     }
-    if (!reads(s.rowHeight) || !(txt::toReal(s.rowHeight.trimmed()) > 0)) return QStringLiteral("見積画面のセル高さ");
+    if (!reads(s.rowHeight) || !(s.rowHeight.trimmedReal() > 0)) return QStringLiteral("見積画面のセル高さ");
     if (!reads(s.netRate)) return QStringLiteral("NET提示率");
-    if (s.socialShown && !isEmptyCell(s.socialRate) && !reads(s.socialRate))
+    if (s.socialShown && !s.socialRate.blank() && !reads(s.socialRate))
         return QStringLiteral("社会保険料相当額の率");
     return QString();
 }

@@ -13,9 +13,9 @@ namespace sheet {
 // The settings of one build as typed.
 struct BuildSettings {
     TotalsIn totals;          // the totals' inputs (rates, amounts, step, tax rate)
-    QString rowHeight;        // ComboBox37
-    QString netRate;          // Edit56
-    QString socialRate;       // Edit57
+    FigureText rowHeight;     // ComboBox37
+    FigureText netRate;       // Edit56
+    FigureText socialRate;    // Edit57
     bool socialShown = false; // CheckBox20
     bool operator==(const BuildSettings &) const = default;
 };

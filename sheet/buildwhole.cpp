@@ -59,7 +59,7 @@ void finalPassOn(Rows &rows, const est::Document &doc, int summaryEnd, FinalPass
     in.treeCount = doc.itemCount;
     in.summaryEnd = summaryEnd;
     in.clientSupplied = doc.header.clientSupplied;
-    in.netRate = doc.header.netRate;
+    in.netRate = figureText(doc.header, est::HeaderField::netRate);
     // What the pass set before an error is handed on.
     try {
         finalPass(rows, in, out);
@@ -69,7 +69,7 @@ void finalPassOn(Rows &rows, const est::Document &doc, int summaryEnd, FinalPass
 SocialPassIn socialPassIn(const est::Header &h) {
     SocialPassIn in;
     in.mode = h.socialNote;
-    in.rateText = h.socialRate;
+    in.rateText = figureText(h, est::HeaderField::socialRate);
     in.siteHidden = h.siteHidden;
     in.overheadHidden = h.overheadHidden;
     in.taxShown = h.taxShown;
@@ -104,7 +104,7 @@ std::vector<est::HeaderWrite> headerWrites(const WholeSheet &built) {
     if (first.summaryWritten && first.annotationMet) w.push_back({F::classShown, QString(), false});
     if (first.summaryWritten && first.totals.roundingReset) w.push_back({F::rounding, kRoundAuto});
     if (!first.usable() || built.wholeViewAsked()) return w;
-    if (built.finalPassRan) w.push_back({F::invoiceAmount, built.invoiceAmount});
+    if (built.finalPassRan) w.push_back({F::invoiceAmount, built.invoiceAmount, false, 0, built.invoiceFigure});
     if (built.social.rateZeroed) w.push_back({F::socialRate, QStringLiteral("0")});
     if (built.social.switchedOff) w.push_back({F::socialInsurance, QString(), false});
     if (built.social.noteChosen) w.push_back({F::socialNote, QString(), false, 1});
@@ -161,6 +161,7 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     out.grandTotal = built.summaryWritten && built.totals.grandTotalSet ? built.totals.grandTotal : doc.sheet.grandTotal;
     out.tax = built.summaryWritten && built.totals.taxSet ? built.totals.tax : doc.sheet.tax;
     out.invoiceAmount = h.invoiceAmount;
+    out.invoiceFigure = est::figure(h, est::HeaderField::invoiceAmount);
     if (!built.usable()) return out;
 
     Rows &rows = built.rows;
@@ -171,7 +172,7 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     // a row height typed below that fills the grid, not the memory.
     {
         const int written = int(rows.size());
-        const double rowHeight = txt::toReal(h.rowHeightSheet.trimmed());
+        const double rowHeight = in.settings.rowHeight.trimmedReal();
         const double height = std::max(options.gridHeight, 0);
         const int fit = int(std::clamp(txt::roundHalfEven(height / rowHeight), 0.0, height));
         const int irow2 = built.breakdownEnd;
@@ -193,11 +194,13 @@ WholeSheet build(const est::Document &doc, const Options &options) {
         FinalPassOut final;
         final.grandTotal = out.grandTotal;
         final.invoiceAmount = out.invoiceAmount;
+        final.invoiceFigure = out.invoiceFigure;
         final.lastHeadingRow = out.lastHeadingRow;
         finalPassOn(rows, doc, built.summaryEnd, final);
         out.finalPassRan = true;
         out.grandTotal = final.grandTotal;
         out.invoiceAmount = final.invoiceAmount;
+        out.invoiceFigure = final.invoiceFigure;
         out.lastHeadingRow = final.lastHeadingRow;
         out.net1Caption = final.net1Caption;
         out.net2Caption = final.net2Caption;

@@ -15,8 +15,8 @@ void removeRow(Rows &rows, int r) {
 
 } // namespace
 
-QString net1CaptionFor(double grandTotal, const QString &rateText) {
-    double a = netAmount(grandTotal, rateText);
+QString net1CaptionFor(double grandTotal, const FigureText &rate) {
+    double a = netAmount(grandTotal, rate.real());
     if (a > grandTotal) a = grandTotal;
     return QStringLiteral("NET提示金額 \\") + netAmountText(a) + QStringLiteral("- をクリップボードへコピー");
 }
@@ -32,6 +32,7 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
         if (cellAt(rows, Name, r) == kGrandTotal) {
             const Cell &total = cellAt(rows, SubmAmount, r);
             out.invoiceAmount = total.text();
+            out.invoiceFigure = shownFigure(total);
             if (!isEmptyCell(total)) out.grandTotal = realOf(total);
         }
         if (cellAt(rows, Serial, r) == kEndMarkHeading) {
@@ -58,7 +59,7 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
     // 3, 4. The NET menu captions.
     const QString c1 = net1CaptionFor(out.grandTotal, in.netRate);
     out.net1Caption = c1;
-    out.net2Caption = net2CaptionFor(in.netRate);
+    out.net2Caption = net2CaptionFor(in.netRate.text);
 }
 
 } // namespace sheet

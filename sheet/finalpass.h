@@ -3,7 +3,10 @@
 // build's end markers, removes unused placeholder rows, applies the
 // client-supplied display and captions the NET menu items.
 
+#include "sheet/figuretext.h"
 #include "sheet/rows.h"
+
+#include <optional>
 
 namespace sheet {
 
@@ -12,6 +15,8 @@ namespace sheet {
 struct FinalPassOut {
     double grandTotal = 0;  // sougoukei
     QString invoiceAmount;  // Edit55
+    // The numbers of invoiceAmount, found from the grand total's cell when it holds a figure.
+    std::optional<est::Figure> invoiceFigure;
     int lastHeadingRow = 0; // Tag of Button57
     QString net1Caption;    // NET1
     QString net2Caption;    // NET2
@@ -21,7 +26,7 @@ struct FinalPassIn {
     int treeCount = 0;
     int summaryEnd = 0;          // irow1
     bool clientSupplied = false; // CheckBox18
-    QString netRate;             // Edit56
+    FigureText netRate;          // Edit56
 };
 
 // Throws on a grand total that is no number (after the invoice amount
@@ -30,7 +35,7 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out);
 
 // The NET menu captions for a grand total and rate text (the amount capped at
 // the grand total). Throws on a rate that is no number.
-QString net1CaptionFor(double grandTotal, const QString &rateText);
+QString net1CaptionFor(double grandTotal, const FigureText &rate);
 QString net2CaptionFor(const QString &rateText);
 
 } // namespace sheet

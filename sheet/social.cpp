@@ -79,14 +79,14 @@ SocialOutcome writeSocialLine(Rows &rows, const SocialLineIn &in) {
         return SocialOutcome::Nothing;
 
     if (cellAt(rows, SubmAmount, from) == QLatin1String(" ")) writeCell(rows, SubmAmount, from, QString());
-    const double v = txt::cellReal(cellAt(rows, SubmAmount, from));
+    const double v = cellValue(cellAt(rows, SubmAmount, from));
     if (v - in.amount < 1000) return tooSmall;
     writeCell(rows, SubmAmount, from, amount(v - in.amount));
 
     writeCell(rows, Name, reserved, kSocialLine);
     writeCell(rows, Qty, reserved, oneCell());
     writeCell(rows, Unit, reserved, kLumpUnit);
-    writeCell(rows, SubmRate, reserved, in.rateText);
+    writeCell(rows, SubmRate, reserved, in.rateText.cell());
     writeCell(rows, SubmAmount, reserved, amount(in.amount));
     return SocialOutcome::Line;
 }
@@ -101,19 +101,23 @@ bool writeSocialNote(Rows &rows, double amount) {
 
 namespace {
 
-// The rate as the pass reads it.
-QString readRate(const QString &text, SocialPassOut &out) {
-    if (!text.isEmpty() && text != QLatin1String(" ")) return text;
+// The rate as the pass reads it: "" or " " as "0".
+FigureText readRate(const FigureText &rate, SocialPassOut &out) {
+    if (!rate.text.isEmpty() && rate.text != QLatin1String(" ")) return rate;
     out.rateZeroed = true;
-    return QStringLiteral("0");
+    est::Figure zero;
+    zero.real = zero.trimmedReal = 0;
+    zero.whole = 0;
+    zero.blank = false;
+    return FigureText(QStringLiteral("0"), zero);
 }
 
 } // namespace
 
-void socialNotePass(Rows &rows, const QString &rateText, SocialPassOut &out) {
+void socialNotePass(Rows &rows, const FigureText &rateText, SocialPassOut &out) {
     try {
-        const QString rate = readRate(rateText, out);
-        writeSocialNote(rows, socialAmount(socialBase(rows), txt::toReal(rate)));
+        const FigureText rate = readRate(rateText, out);
+        writeSocialNote(rows, socialAmount(socialBase(rows), rate.real()));
     } catch (...) {}
 }
 
@@ -125,10 +129,10 @@ SocialPassOut socialPass(Rows &rows, const SocialPassIn &in) {
     }
     if (in.mode != 0) return out;
     double amount = 0;
-    QString rate = in.rateText;
+    FigureText rate = in.rateText;
     try {
         rate = readRate(in.rateText, out);
-        amount = socialAmount(socialBase(rows), txt::toReal(rate));
+        amount = socialAmount(socialBase(rows), rate.real());
         SocialLineIn line;
         line.amount = amount;
         line.rateText = rate;

@@ -4,6 +4,7 @@
 // expenses when the overhead row is hidden) and shown as its own summary row,
 // or only noted as included.
 
+#include "sheet/figuretext.h"
 #include "sheet/rows.h"
 
 namespace sheet {
@@ -30,7 +31,7 @@ enum class SocialOutcome {
 
 struct SocialLineIn {
     double amount = 0;
-    QString rateText;            // Edit57, shown in column 18
+    FigureText rateText;         // Edit57, shown in column 18 as typed
     bool siteHidden = false;     // CheckBox3
     bool overheadHidden = false; // CheckBox4
     bool taxShown = false;       // CheckBox14
@@ -50,7 +51,7 @@ bool writeSocialNote(Rows &rows, double amount);
 // as the pass reads it: empty or " " counts as "0". An error ends the pass.
 struct SocialPassIn {
     int8_t mode = 0;             // socialNote: 0 its own row, 1 the note only, else nothing
-    QString rateText;            // Edit57
+    FigureText rateText;         // Edit57
     bool siteHidden = false;     // CheckBox3
     bool overheadHidden = false; // CheckBox4
     bool taxShown = false;       // CheckBox14
@@ -65,6 +66,6 @@ struct SocialPassOut {
 };
 SocialPassOut socialPass(Rows &rows, const SocialPassIn &in);
 // The note alone ("←計算できない時は含む表示だけ").
-void socialNotePass(Rows &rows, const QString &rateText, SocialPassOut &out);
+void socialNotePass(Rows &rows, const FigureText &rateText, SocialPassOut &out);
 
 } // namespace sheet

@@ -23,7 +23,7 @@ void TForm1::Button122Click() {
 void TForm1::Button134Click() {
     sheet::Rows rows = doc.sheet.rows;
     sheet::SocialPassOut out;
-    sheet::socialNotePass(rows, doc.header.socialRate, out);
+    sheet::socialNotePass(rows, sheet::figureText(doc.header, est::HeaderField::socialRate), out);
     applySheetRows(std::move(rows));
     showSocialPass(out);
 }

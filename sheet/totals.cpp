@@ -13,7 +13,6 @@ namespace {
 double rhe(double v) { return txt::roundHalfEven(v); }
 double pct(double a, double q) { return a * (q / 100.0); }
 Cell num(double v) { return Cell::amount(v); }
-double number(const QString &s) { return txt::toReal(s.trimmed()); }
 
 void lumpRow(Rows &s, int row, const QString &label) {
     writeCell(s, Name, row, label);
@@ -24,8 +23,7 @@ void lumpRow(Rows &s, int row, const QString &label) {
 } // namespace
 
 bool extraLineInUse(const TotalsIn &in, int i) {
-    return !isEmptyCell(in.extraName[size_t(i)]) &&
-           (!isEmptyCell(in.extraPercent[size_t(i)]) || !isEmptyCell(in.extraAmount[size_t(i)]));
+    return !isEmptyCell(in.extraName[size_t(i)]) && (!in.extraPercent[size_t(i)].blank() || !in.extraAmount[size_t(i)].blank());
 }
 
 int extraLinesInUse(const TotalsIn &in) {
@@ -45,21 +43,21 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
     double Ec = 0, Es = 0;
     for (int i = 0; i < 4; ++i) {
         if (isEmptyCell(in.extraName[size_t(i)])) continue;
-        const QString &percent = in.extraPercent[size_t(i)];
-        const QString &amount = in.extraAmount[size_t(i)];
+        const FigureText &percent = in.extraPercent[size_t(i)];
+        const FigureText &amount = in.extraAmount[size_t(i)];
         const double factor = in.extraFactor[size_t(i)];
-        const bool hasP = !isEmptyCell(percent), hasA = !isEmptyCell(amount);
+        const bool hasP = !percent.blank(), hasA = !amount.blank();
         if (hasP && !hasA) {
-            const double es = rhe(pct(Ds, number(percent)));
+            const double es = rhe(pct(Ds, percent.trimmedReal()));
             const double ec = rhe(pct(es, factor));
             writeCell(s, SubmAmount, p, num(es));
             writeCell(s, CompAmount, p, num(ec));
-            writeCell(s, SubmRate, p, percent);
+            writeCell(s, SubmRate, p, percent.cell());
             Es += es;
             Ec += ec;
         } else if (!hasP && hasA) {
-            writeCell(s, SubmAmount, p, amount);
-            const double es = number(amount);
+            writeCell(s, SubmAmount, p, amount.cell());
+            const double es = amount.trimmedReal();
             const double ec = rhe(pct(es, factor));
             writeCell(s, CompAmount, p, num(ec));
             writeCell(s, SubmRate, p, num(factor));
@@ -78,8 +76,8 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
         writeCell(s, SubmRate, p, num(in.siteRate));
         Gc = rhe(pct(Dc, in.siteRate));
         writeCell(s, CompAmount, p, num(Gc));
-        if (!isEmptyCell(in.siteTyped)) {
-            Gs = number(in.siteTyped);
+        if (!in.siteTyped.blank()) {
+            Gs = in.siteTyped.trimmedReal();
             writeCell(s, Remark, p, kManualValue);
         } else {
             Gs = rhe(pct(Ds, in.siteRate));
@@ -103,8 +101,8 @@ void writeTotals(Rows &s, const TotalsIn &in, TotalsOut &out) {
         }
         writeCell(s, CompAmount, p, num(Oc));
         if (in.overheadAutoRound && !in.rounding.manual()) Os = money::toStep(Os, money::kOverhead);
-        if (!isEmptyCell(in.overheadTyped)) {
-            Os = number(in.overheadTyped);
+        if (!in.overheadTyped.blank()) {
+            Os = in.overheadTyped.trimmedReal();
             writeCell(s, Remark, p, kManualValue);
         }
         writeCell(s, SubmAmount, p, num(Os));

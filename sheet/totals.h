@@ -4,6 +4,7 @@
 // consumption tax and the grand total with its rounding to a round step.
 
 #include "model/money.h"
+#include "sheet/figuretext.h"
 #include "sheet/rows.h"
 
 #include <array>
@@ -20,9 +21,10 @@ struct TotalsIn {
     double siteRate = 0;                                         // genbazatupiritu
     double overheadRate = 0;                                     // syokeihiritu
     double verj = 0;                                             // format number of the loaded estimate file
-    QString siteTyped;                                           // Edit23
-    QString overheadTyped;                                       // Edit24
-    std::array<QString, 4> extraName, extraPercent, extraAmount; // Edit32..35, 36..39, 40..43
+    FigureText siteTyped;                                        // Edit23
+    FigureText overheadTyped;                                    // Edit24
+    std::array<QString, 4> extraName;                            // Edit32..35
+    std::array<FigureText, 4> extraPercent, extraAmount;         // Edit36..39, 40..43
     std::array<double, 4> extraFactor{100, 100, 100, 100};       // sonota
     money::TaxRate taxRate;                                      // Edit51
     bool socialRow = false;                                      // Edit57 holds a rate and CheckBox20

@@ -212,6 +212,11 @@ App::~App() {
         if (const std::optional<est::NumberDisagreement> d = est::numbersAgree(Form1->doc))
             ADD_FAILURE() << "the kept number of " << (d->items ? "work item" : "line") << " row " << d->row
                           << " column " << d->col << " is not what its cell reads";
+    // Every writer of the header keeps the numbers of the figures it wrote.
+    if (Form1)
+        if (const std::optional<est::HeaderField> f = est::figuresAgree(Form1->doc.header))
+            ADD_FAILURE() << "the kept number of header field " << est::headerControl(*f).control.toStdString()
+                          << " is not what its text reads";
     program::destroyWindows();
     script.verifyDone();
     ui::setServices(nullptr);

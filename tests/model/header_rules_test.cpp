@@ -100,3 +100,46 @@ TEST(HeaderFigures, ANewTextGivesItsOwnNumber) {
     EXPECT_FALSE(est::figure(h, H::project).real);
     EXPECT_TRUE(est::isFigure(H::copperBase));
 }
+
+// The expense amounts and rates of the sheet read their text with the blanks
+// about it cut; that reading is kept beside the plain one.
+TEST(HeaderFigures, TheTextReadWithItsBlanksCut) {
+    const struct Case {
+        const char *text;
+        std::optional<double> trimmed;
+    } cases[] = {{"5", 5}, {" 5 ", 5}, {"\t1.5", 1.5}, {"", std::nullopt}, {" ", std::nullopt}, {" abc", std::nullopt}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const est::Header h = written(H::siteTyped, QString::fromUtf8(c.text));
+        EXPECT_EQ(est::figure(h, H::siteTyped).trimmedReal, c.trimmed);
+    }
+}
+
+// The kept numbers agree with their texts after every write; a text written
+// past est::write (as a test might) is found, as are a tax rate and a
+// rounding written so.
+TEST(HeaderFigures, AgreeWithTheirTextsUnlessATextIsWrittenPastTheWrite) {
+    est::Header h;
+    EXPECT_EQ(est::figuresAgree(h), std::nullopt);
+    for (H f : {H::siteTyped, H::rowHeightSheet, H::netRate, H::socialRate, H::taxRate, H::rounding, H::invoiceAmount})
+        est::write(h, {f, " 12 "});
+    EXPECT_EQ(est::figuresAgree(h), std::nullopt);
+    EXPECT_EQ(est::totalRounding(h).text(), " 12 ");
+
+    est::Header text = h;
+    text.rowHeightSheet = "18";
+    EXPECT_EQ(est::figuresAgree(text), H::rowHeightSheet);
+    est::Header tax = h;
+    tax.taxRate = "8";
+    EXPECT_EQ(est::figuresAgree(tax), H::taxRate);
+    est::Header rounding = h;
+    rounding.rounding = "1000";
+    EXPECT_EQ(est::figuresAgree(rounding), H::rounding);
+
+    // A writer that knows the numbers of its text hands them in.
+    est::HeaderWrite known{H::invoiceAmount, "141000"};
+    known.figure = est::figureOf("141000");
+    est::write(h, known);
+    EXPECT_EQ(est::figuresAgree(h), std::nullopt);
+    EXPECT_EQ(est::toInt(h, H::invoiceAmount), 141000);
+}

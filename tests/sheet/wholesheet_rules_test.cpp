@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace sheet;
@@ -134,7 +135,7 @@ const std::vector<Case> &cases() {
          [](est::Document &d, Options &) {
              d.settings.syokeihiritu = 10;
              d.header.socialInsurance = true;
-             d.header.socialRate = "2";
+             est::write(d.header, {est::HeaderField::socialRate, "2"});
          },
          [](const WholeSheet &s) {
              ranThrough(s, 155000, 15500);
@@ -146,7 +147,7 @@ const std::vector<Case> &cases() {
         {"SocialTooLargeBecomesTheNote",
          [](est::Document &d, Options &) {
              d.header.socialInsurance = true;
-             d.header.socialRate = "90";
+             est::write(d.header, {est::HeaderField::socialRate, "90"});
          },
          [](const WholeSheet &s) {
              ranThrough(s, 141000, 14100);
@@ -201,7 +202,7 @@ const std::vector<Case> &cases() {
          }},
         {"RowsBelowAPixelFillTheGridOnly",
          [](est::Document &d, Options &) {
-             d.header.rowHeightSheet = "0.001";
+             est::write(d.header, {est::HeaderField::rowHeightSheet, "0.001"});
              addLine(d, "照明器具", "12500", "12500");
          },
          [](const WholeSheet &s) {
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeSheetFunction, ::testing::ValuesIn(cases())
 TEST(WholeSheetFunction, IsAppliedAsOneChangeWithTheHeaderFieldsItLeaves) {
     est::Document d = smallEstimate([](est::Document &e) {
         e.header.socialInsurance = true;
-        e.header.socialRate = "90";
+        est::write(e.header, {est::HeaderField::socialRate, "90"});
     });
     WholeSheet s = sheet::build(d, options());
     const Rows rows = s.built.rows;
@@ -327,4 +328,139 @@ TEST(WholeSheetFunction, TheBreakdownSumsTheKeptNumbers) {
     d.lineNumbers[2].setColumn(line::Submitted, est::numberCell(124000));
     const WholeSheet after = sheet::build(d, options());
     EXPECT_EQ(after.built.totals.grandTotal - before.built.totals.grandTotal, 100000);
+}
+
+// The figures of the header the sheet reads (the expense amounts and rates,
+// the tax rate, the rounding, the row height, the NET and social-insurance
+// rates): a blank, "0", a text with blanks about it and one that is no
+// number each give the sheet, the setting named and the cell shown as typed
+// that they always gave. The header applied after the build keeps the
+// invoice amount's number.
+TEST(WholeSheetFunction, ReadsTheHeaderFiguresAsTheirTextsRead) {
+    using F = est::HeaderField;
+    const QString extra = QStringLiteral("雑費");
+    struct Case {
+        const char *what;
+        std::vector<est::HeaderWrite> writes;
+        const char *bad = ""; // the setting named; "" when the sheet is built
+        double total = 0, tax = 0;
+        QString row;          // a row by its name, and the text its cell shows
+        int col = 0;
+        const char *text = nullptr;
+        std::function<void(const WholeSheet &)> more = {};
+        double overheadRate = 0;
+        const char *stop = nullptr; // the value that stopped the build, as the user is told it
+    };
+    auto social = [](const char *rate) {
+        return std::vector<est::HeaderWrite>{{F::socialInsurance, QString(), true}, {F::socialRate, rate}};
+    };
+    const Case cases[] = {
+        {"extra percent", {{F::extra1Name, extra}, {F::extra1Percent, "5"}}, "", 148000, 14800, extra, SubmRate, "5"},
+        {"extra percent, blanks about", {{F::extra1Name, extra}, {F::extra1Percent, " 5 "}}, "", 148000, 14800, extra,
+         SubmRate, " 5 "},
+        {"extra percent 0", {{F::extra1Name, extra}, {F::extra1Percent, "0"}}, "", 141000, 14100, extra, SubmRate, "0"},
+        {"extra percent blank", {{F::extra1Name, extra}, {F::extra1Percent, " "}}, "", 141000, 14100, {}, 0, nullptr,
+         [&](const WholeSheet &s) { EXPECT_EQ(rowNamed(s.built.rows, extra), -1); }},
+        {"extra percent no number", {{F::extra1Name, extra}, {F::extra1Percent, "abc"}}, "その他経費①の％"},
+        {"extra amount", {{F::extra1Name, extra}, {F::extra1Amount, "30000"}}, "", 171000, 17100, extra, SubmAmount,
+         "30000"},
+        {"extra amount, blanks about", {{F::extra1Name, extra}, {F::extra1Amount, " 30000 "}}, "", 171000, 17100, extra,
+         SubmAmount, " 30000 "},
+        {"extra amount no number", {{F::extra1Name, extra}, {F::extra1Amount, "abc"}}, "その他経費①の円"},
+        {"site typed, blanks about", {{F::siteTyped, " 5000 "}}, "", 146000, 14600, kSiteExpenses, Remark,
+         "※手動入力値"},
+        {"site typed 0", {{F::siteTyped, "0"}}, "", 141000, 14100, kSiteExpenses, Remark, "※手動入力値"},
+        {"site typed blank", {{F::siteTyped, " "}}, "", 141000, 14100, kSiteExpenses, Remark, ""},
+        {"site typed no number", {{F::siteTyped, "abc"}}, "現場雑費(円)"},
+        {"overhead typed, blanks about", {{F::overheadTyped, " 2000 "}}, "", 143000, 14300, kOverhead, Remark,
+         "※手動入力値"},
+        {"overhead typed no number", {{F::overheadTyped, "1,000"}}, "諸経費(円)"},
+        {"tax rate, blanks about", {{F::taxRate, " 8 "}}, "", 141000, 11280},
+        // The window puts a blank rate to "0" before it builds.
+        {"tax rate blank", {{F::taxRate, ""}}, "", 0, 0, {}, 0, nullptr, {}, 0, "'' は有効な数値ではありません。"},
+        {"tax rate no number", {{F::taxRate, "abc"}}, "消費税率"},
+        {"rounding, blanks about", {{F::rounding, " 1000 "}}, "", 141000, 14100},
+        {"rounding no number", {{F::rounding, "abc"}}, "総額の丸め"},
+        {"row height, blanks about", {{F::rowHeightSheet, " 18 "}}, "", 141000, 14100},
+        {"row height 0", {{F::rowHeightSheet, "0"}}, "見積画面のセル高さ"},
+        {"row height no number", {{F::rowHeightSheet, "abc"}}, "見積画面のセル高さ"},
+        {"net rate", {{F::netRate, "90"}}, "", 141000, 14100, {}, 0, nullptr,
+         [](const WholeSheet &s) {
+             EXPECT_FALSE(s.net1Caption.isEmpty());
+             EXPECT_EQ(s.net2Caption, "NET提示率 90% を変更する");
+         }},
+        // The check reads the rate with its blanks cut, the captions without.
+        {"net rate, blanks about", {{F::netRate, " 100 "}}, "", 141000, 14100, {}, 0, nullptr,
+         [](const WholeSheet &s) {
+             EXPECT_EQ(s.net1Caption, "");
+             EXPECT_EQ(s.net2Caption, "");
+         }},
+        {"net rate blank", {{F::netRate, ""}}, "NET提示率"},
+        {"net rate no number", {{F::netRate, "abc"}}, "NET提示率"},
+        {"social rate", social("2"), "", 155000, 15500, kSocialLine, SubmRate, "2",
+         [](const WholeSheet &s) { EXPECT_EQ(s.social.outcome, SocialOutcome::Line); }, 10},
+        // The check reads the rate with its blanks cut, the pass without.
+        {"social rate, blanks about", social(" 2 "), "", 155000, 15500, {}, 0, nullptr,
+         [](const WholeSheet &s) {
+             EXPECT_EQ(s.social.outcome, SocialOutcome::Nothing);
+             EXPECT_FALSE(s.social.rateZeroed);
+             EXPECT_EQ(rowNamed(s.built.rows, kSocialLine), -1);
+         },
+         10},
+        {"social rate blank", social(""), "", 155000, 15500, {}, 0, nullptr,
+         [](const WholeSheet &s) {
+             EXPECT_TRUE(s.social.rateZeroed);
+             EXPECT_EQ(s.social.outcome, SocialOutcome::Nothing);
+         },
+         10},
+        {"social rate 0", social("0"), "", 155000, 15500, {}, 0, nullptr,
+         [](const WholeSheet &s) {
+             EXPECT_FALSE(s.social.rateZeroed);
+             EXPECT_EQ(s.social.outcome, SocialOutcome::Nothing);
+         },
+         10},
+        {"social rate no number", social("abc"), "社会保険料相当額の率", 0, 0, {}, 0, nullptr, {}, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        est::Document d = smallEstimate([&](est::Document &e) {
+            e.settings.syokeihiritu = c.overheadRate;
+            for (const est::HeaderWrite &w : c.writes) est::write(e.header, w);
+        });
+        WholeSheet s = sheet::build(d, options());
+        EXPECT_EQ(s.built.badSetting, QString::fromUtf8(c.bad));
+        if (*c.bad) {
+            EXPECT_FALSE(s.built.summaryWritten);
+            continue;
+        }
+        if (c.stop) {
+            EXPECT_EQ(s.built.stopMessage, badValueMessage(QString::fromUtf8(c.stop)));
+            continue;
+        }
+        ASSERT_TRUE(s.complete()) << s.built.stopMessage.toStdString();
+        EXPECT_EQ(s.grandTotal, c.total);
+        EXPECT_EQ(s.tax, c.tax);
+        if (c.text) EXPECT_EQ(cellAt(s.built.rows, c.col, rowNamed(s.built.rows, c.row)), QString::fromUtf8(c.text));
+        if (c.more) c.more(s);
+        // The invoice amount, as the header takes it, with its number.
+        est::Change change = sheetChange(WholeSheet(s), d.sheet);
+        change.header = headerWrites(s);
+        est::apply(d, change);
+        EXPECT_EQ(d.header.invoiceAmount, QString::number(qint64(c.total)));
+        EXPECT_EQ(est::figuresAgree(d.header), std::nullopt);
+    }
+}
+
+// The numbers of a figure cell's text, found from its number, are what its
+// text reads as.
+TEST(WholeSheetFunction, AFigureCellsTextReadsAsItsShownFigure) {
+    for (const double v : {0.0, -0.0, 141000.0, -5.0, 1234.5, 0.5, 1e-5, 123456789012345.0, 999999999999999.0, 1e15,
+                           -2.5e20})
+        for (const Cell &c : {Cell::amount(v), Cell::whole(qint64(std::fmod(v, 9e18)))}) {
+            SCOPED_TRACE(c.text().toStdString());
+            const std::optional<est::Figure> f = shownFigure(c);
+            if (std::fabs(c.number()) < 1e15) EXPECT_EQ(f, est::figureOf(c.text()));
+            else EXPECT_EQ(f, std::nullopt);
+        }
+    EXPECT_EQ(shownFigure(Cell(QStringLiteral("141000"))), std::nullopt);
 }
