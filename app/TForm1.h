@@ -79,6 +79,8 @@ public:
     // shows the grids and header fields it wrote (with `headerShown`, the
     // controls that gave the fields show them already) and the copper factor.
     est::Applied writeDocument(const est::Change &c, bool headerShown = false);
+    // The same of a change given over (its sheet moves in, est::apply).
+    est::Applied writeDocument(est::Change &&c, bool headerShown = false);
     const est::Change *plainWrite = nullptr; // the change writeDocument is writing
     bool plainWriteShown = false;            // ... whose header fields their controls show
 

@@ -119,8 +119,10 @@ struct Change {
     std::vector<SettingWrite> settings;   // in order
     std::vector<HeaderWrite> header;      // fields of the header, in order
     // The estimate sheet written whole (its rows, ends and totals), as the
-    // sheet build leaves it (sheet::build); written after the settings.
-    std::shared_ptr<const Sheet> sheet;
+    // sheet build leaves it (sheet::build); written after the settings. A
+    // change handed to apply() whole (an rvalue) gives its sheet over when
+    // it alone holds it: the document takes it without a copy.
+    std::shared_ptr<Sheet> sheet;
     // The sheet's failed mark (Sheet::failed), set after the sheet is written.
     std::optional<bool> sheetFailed;
     bool marksUnsaved = false;            // sets kidou

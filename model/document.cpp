@@ -7,6 +7,9 @@
 #include "model/workitems.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace est {
 
@@ -313,6 +316,19 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     done.lineCount = c.lineCount.has_value() || !c.removedLines.empty();
     done.items = c.changesItems();
     done.conditions = c.changesConditions();
+    return done;
+}
+
+Applied apply(Document &doc, Change &&c, LineCells cells) {
+    if (!c.sheet || c.sheet.use_count() != 1) return apply(doc, std::as_const(c), cells);
+    // Everything before the sheet, then the sheet moved in, then its mark.
+    std::shared_ptr<Sheet> sheet = std::move(c.sheet);
+    const std::optional<bool> failed = std::exchange(c.sheetFailed, std::nullopt);
+    Applied done = apply(doc, std::as_const(c), cells);
+    doc.sheet = std::move(*sheet);
+    done.sheet = true;
+    if (failed) doc.sheet.failed = *failed;
+    c.sheetFailed = failed;
     return done;
 }
 

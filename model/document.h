@@ -111,6 +111,10 @@ enum class LineCells { Write, LeaveToCaller };
 // written; the pricing revisions of the rows below a deleted line move up
 // with their cells.
 Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCells::Write);
+// The same of a change given over: a sheet that the change alone holds
+// moves into the document (no copy of its rows), and the change is left
+// holding none.
+Applied apply(Document &doc, est::Change &&change, LineCells cells = LineCells::Write);
 
 // The revision of line row `row`; 0, which no write gives, for a row the
 // revisions do not reach.

@@ -33,8 +33,14 @@ void Steps::reprice(Session &s) { s.reprice(); }
 
 void Steps::sheet(Session &s) { s.buildSheet(); }
 
-Applied Session::apply(const Change &c, LineCells cells) {
-    const Applied done = est::apply(doc_, c, cells);
+Applied Session::apply(const Change &c, LineCells cells) { return told(c, est::apply(doc_, c, cells)); }
+
+Applied Session::apply(Change &&c, LineCells cells) {
+    const Applied done = est::apply(doc_, std::move(c), cells);
+    return told(c, done);
+}
+
+Applied Session::told(const Change &c, const Applied &done) {
     const bool marks = c.marksUnsaved && mark_ != 1;
     if (c.marksUnsaved) mark_ = 1;
     Notice n;

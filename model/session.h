@@ -109,6 +109,8 @@ public:
     // Writes the change and sets the mark when it marks the estimate unsaved;
     // tells the listeners.
     Applied apply(const Change &c, LineCells cells = LineCells::Write);
+    // The same of a change given over (its sheet moves in, est::apply).
+    Applied apply(Change &&c, LineCells cells = LineCells::Write);
     // Prices the lines again under `in` (only those that the last pass did
     // not leave standing under the same inputs); the step text given its
     // default is written into the header. Tells the listeners when a line
@@ -158,6 +160,8 @@ public:
 
 private:
     void tell(const Notice &n);
+    // The mark set and the listeners told of a change written.
+    Applied told(const Change &c, const Applied &done);
 
     Document doc_;
     int8_t mark_ = 0;

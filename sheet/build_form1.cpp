@@ -156,7 +156,7 @@ void TForm1::clearSheet() {
     empty->failed = doc.sheet.failed;
     est::Change c;
     c.sheet = std::move(empty);
-    writeDocument(c);
+    writeDocument(std::move(c));
     StringGrid6->rowsChanged();
 }
 
@@ -223,9 +223,9 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     const sheet::BuiltSheet &first = built.built;
     // The document takes the sheet and the work items' cells in one change.
     {
-        const est::Change c = sheet::sheetChange(std::move(built), doc.sheet);
+        est::Change c = sheet::sheetChange(std::move(built), doc.sheet);
         const LayOutOnce once(*StringGrid6);
-        writeDocument(c);
+        writeDocument(std::move(c));
         StringGrid6->rowsChanged();
     }
     // What the build tells, into the window.
@@ -280,7 +280,7 @@ void TForm1::applySheetRows(sheet::Rows &&rows, std::optional<double> grandTotal
     whole->rows = std::move(rows);
     if (grandTotal) whole->grandTotal = *grandTotal;
     c.sheet = std::move(whole);
-    writeDocument(c);
+    writeDocument(std::move(c));
     StringGrid6->rowsChanged();
 }
 

@@ -35,11 +35,14 @@ void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
             out.invoiceFigure = shownFigure(total);
             if (!isEmptyCell(total)) out.grandTotal = realOf(total);
         }
-        if (cellAt(rows, Serial, r) == kEndMarkHeading) {
-            out.lastHeadingRow = r;
-            writeCell(rows, Serial, r, QString());
+        // The end markers stand in column 6, empty on every other row.
+        if (!cellAt(rows, Serial, r).isEmpty()) {
+            if (cellAt(rows, Serial, r) == kEndMarkHeading) {
+                out.lastHeadingRow = r;
+                writeCell(rows, Serial, r, QString());
+            }
+            if (cellAt(rows, Serial, r) == kEndMarkTotal) writeCell(rows, Serial, r, QString());
         }
-        if (cellAt(rows, Serial, r) == kEndMarkTotal) writeCell(rows, Serial, r, QString());
         if (cellAt(rows, Name, r) == kPlaceholder) {
             removeRow(rows, r); // the row appended at the end is empty
             --r;                // the row that moved up is examined next

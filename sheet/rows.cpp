@@ -9,7 +9,12 @@ QString sectionTag(int itemRow) { return kSectionPrefix + QString::number(itemRo
 QString summaryTag(int itemRow) { return kSectionPrefix + QString::number(itemRow); }
 
 Row &rowAt(Rows &rows, int row) {
-    if (row >= int(rows.size())) rows.resize(size_t(row) + 1);
+    if (row >= int(rows.size())) {
+        // Rows before it that nothing wrote stay empty; the row is made at
+        // its size, in one allocation.
+        if (size_t(row) > rows.size()) rows.resize(size_t(row));
+        return rows.emplace_back(qsizetype(ColumnCount));
+    }
     Row &r = rows[size_t(row)];
     if (r.isEmpty()) r = Row(ColumnCount); // one allocation of its size
     else if (r.size() < ColumnCount) r.resize(ColumnCount);

@@ -264,7 +264,11 @@ bool TForm1::applyChange(const est::Change &c, const est::After &a, bool figures
     return true;
 }
 
-est::Applied TForm1::writeDocument(const est::Change &c, bool headerShown) {
+namespace {
+
+// A change written through the session as a plain write (see showNotice).
+template <class C>
+est::Applied plainWriteOf(TForm1 &f, C &&c, bool headerShown) {
     // A write may run inside another's notice (a box shown runs its click).
     struct Restore {
         TForm1 &f;
@@ -274,10 +278,18 @@ est::Applied TForm1::writeDocument(const est::Change &c, bool headerShown) {
             f.plainWrite = change;
             f.plainWriteShown = shown;
         }
-    } restore{*this, plainWrite, plainWriteShown};
-    plainWrite = &c;
-    plainWriteShown = headerShown;
-    return session.apply(c);
+    } restore{f, f.plainWrite, f.plainWriteShown};
+    f.plainWrite = &c;
+    f.plainWriteShown = headerShown;
+    return f.session.apply(std::forward<C>(c));
+}
+
+} // namespace
+
+est::Applied TForm1::writeDocument(const est::Change &c, bool headerShown) { return plainWriteOf(*this, c, headerShown); }
+
+est::Applied TForm1::writeDocument(est::Change &&c, bool headerShown) {
+    return plainWriteOf(*this, std::move(c), headerShown);
 }
 
 namespace {

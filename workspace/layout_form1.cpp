@@ -294,45 +294,69 @@ void TForm1::ScreenBuilt(ui::Control *screen) {
 
 namespace {
 
-// The width a figure column of the estimate sheet needs: its header, and the
-// widest of its cells as painted. A cell whose number is known is painted
+// The widths figure columns of the estimate sheet need: each its header, and
+// the widest of its cells as painted. A cell whose number is known is painted
 // from it ("#,###.##"): the widest painted is among the largest of each kind
 // (a sign, 0, 1 or 2 decimals, the brackets of a sub-item's roll-up), one
 // each is measured. Of the other texts a few of the longest are measured: a
-// text one shorter may be painted wider.
-int figureWidth(const ui::StringGrid *g, const sheet::Rows &rows, int treeCount, int col) {
-    int w = g->fitWidth(col, 0);
+// text one shorter may be painted wider. The rows are read once for all the
+// columns.
+template <size_t N>
+std::array<int, N> figureWidths(const ui::StringGrid *g, const sheet::Rows &rows, int treeCount,
+                                const std::array<int, N> &cols) {
     // The largest figure of each kind, by hundredths: its row.
-    std::array<std::pair<double, int>, 12> largest{};
-    qsizetype longest = 0;
+    struct Column {
+        std::array<std::pair<double, int>, 12> largest{};
+        qsizetype longest = 0;
+    };
+    std::array<Column, N> seen{};
     for (size_t r = 1; r < rows.size(); ++r) {
-        if (col >= rows[r].size()) continue;
-        const sheet::Cell &c = rows[r][col];
-        if (!c.hasNumber()) {
-            longest = std::max(longest, c.written().size());
-            continue;
+        const sheet::Row &row = rows[r];
+        const qsizetype width = row.size();
+        const sheet::Cell *cells = row.constData();
+        const bool summaryRow = int(r) <= treeCount;
+        for (size_t i = 0; i < N; ++i) {
+            const int col = cols[i];
+            if (col >= width) continue;
+            const sheet::Cell &c = cells[col];
+            Column &k = seen[i];
+            if (!c.hasNumber()) {
+                k.longest = std::max(k.longest, c.written().size());
+                continue;
+            }
+            const double v = c.number();
+            // |v| in hundredths rounded half away from zero (std::round),
+            // the whole part taken and the half looked at.
+            const double x = std::fabs(v) * 100;
+            double hundredths = x; // from 2^62 on (and an infinity) x is whole already
+            int decimals = 2;      // beyond what a whole count of hundredths holds: taken as the widest
+            if (x < 0x1p62) {
+                qint64 h = qint64(x);
+                if (x - double(h) >= 0.5) ++h;
+                hundredths = double(h);
+                decimals = h % 100 == 0 ? 0 : h % 10 == 0 ? 1 : 2;
+            }
+            const bool bracketed = col == sheet::SubmAmount && summaryRow;
+            auto &[size, at] = k.largest[size_t((v < 0 ? 6 : 0) + (bracketed ? 3 : 0) + decimals)];
+            if (at == 0 || hundredths > size) size = hundredths, at = int(r);
         }
-        const double v = c.number();
-        const double hundredths = std::round(std::fabs(v) * 100);
-        int decimals = 2; // beyond what a whole count of hundredths holds: taken as the widest
-        if (hundredths < 0x1p62) {
-            const qint64 h = qint64(hundredths);
-            decimals = h % 100 == 0 ? 0 : h % 10 == 0 ? 1 : 2;
+    }
+    std::array<int, N> widths{};
+    for (size_t i = 0; i < N; ++i) {
+        const int col = cols[i];
+        const Column &k = seen[i];
+        std::vector<int> measured;
+        for (const auto &[size, row] : k.largest)
+            if (row > 0) measured.push_back(row);
+        for (size_t r = 1; r < rows.size() && measured.size() < 64 + k.largest.size() && k.longest > 0; ++r) {
+            if (col >= rows[r].size() || rows[r][col].hasNumber() ||
+                rows[r][col].written().size() < std::max<qsizetype>(1, k.longest - 1))
+                continue;
+            measured.push_back(int(r));
         }
-        const bool bracketed = col == sheet::SubmAmount && int(r) <= treeCount;
-        auto &[size, row] = largest[size_t((v < 0 ? 6 : 0) + (bracketed ? 3 : 0) + decimals)];
-        if (row == 0 || hundredths > size) size = hundredths, row = int(r);
+        widths[i] = std::max(g->fitWidth(col, 0), g->fitWidth(col, measured));
     }
-    std::vector<int> measured;
-    for (const auto &[size, row] : largest)
-        if (row > 0) measured.push_back(row);
-    for (size_t r = 1; r < rows.size() && measured.size() < 64 + largest.size() && longest > 0; ++r) {
-        if (col >= rows[r].size() || rows[r][col].hasNumber() ||
-            rows[r][col].written().size() < std::max<qsizetype>(1, longest - 1))
-            continue;
-        measured.push_back(int(r));
-    }
-    return std::max(w, g->fitWidth(col, measured));
+    return widths;
 }
 
 } // namespace
@@ -342,16 +366,21 @@ int figureWidth(const ui::StringGrid *g, const sheet::Rows &rows, int treeCount,
 void TForm1::layoutSheetColumns() {
     auto *g = StringGrid6;
     if (!g->built()) return;
+    // The figure columns: the amounts but the remark, then the quantity and the rates.
+    constexpr std::array<int, 8> figures{sheet::Price,         sheet::CompUnitPrice, sheet::CompAmount, sheet::SubmUnitPrice,
+                                         sheet::SubmAmount,    sheet::Qty,           sheet::CompRate,   sheet::SubmRate};
+    const std::array<int, 8> needs = figureWidths(g, doc.sheet.rows, tree_count, figures);
+    auto need = [&](int col) { return needs[size_t(std::find(figures.begin(), figures.end(), col) - figures.begin())]; };
     std::array<int, 6> least{};
     for (size_t i = 0; i < least.size(); ++i) {
         const int c = layout::kSheetAmountColumns[i];
-        least[i] = c == sheet::Remark ? g->fitWidth(c, 0) : figureWidth(g, doc.sheet.rows, tree_count, c);
+        least[i] = c == sheet::Remark ? g->fitWidth(c, 0) : need(c);
     }
     const auto ws = layout::sheetAmountWidths(g->width(), least);
     for (size_t i = 0; i < ws.size(); ++i) g->setColWidth(layout::kSheetAmountColumns[i], ws[i]);
     // The quantity and the rates keep their designed widths unless their figures need more.
     const QList<int> designed = startup::sheetGridWidths();
-    for (int c : {sheet::Qty, sheet::CompRate, sheet::SubmRate}) g->setColWidth(c, std::max(designed[c], figureWidth(g, doc.sheet.rows, tree_count, c)));
+    for (int c : {sheet::Qty, sheet::CompRate, sheet::SubmRate}) g->setColWidth(c, std::max(designed[c], need(c)));
 }
 
 // ---- display options --------------------------------------------------------

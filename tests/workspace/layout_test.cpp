@@ -400,3 +400,46 @@ TEST(Layout, ClosingAScreenLeavesTheWindowWhereItWas) {
     ASSERT_FALSE(f.Panel80->visible());
     EXPECT_EQ(bar->value(), bar->maximum());
 }
+
+// Each figure column of the sheet is at least as wide as its widest painted
+// cell, whatever kind of figure that is: a negative one, a sub-item's roll-up
+// in brackets, one or two decimals, a figure of many digits; each stands
+// among smaller or shorter-painted figures of the column.
+TEST(Layout, SheetFigureColumnsFitTheirWidestPaintedCell) {
+    kit::App app({.args = {kit::fixtures() + "files/windows.kas"}});
+    auto *g6 = Form1->StringGrid6;
+    ASSERT_TRUE(g6->visible());
+    ASSERT_GE(Form1->tree_count, 2);
+    struct Case {
+        const char *what;
+        std::vector<double> figures; // written down the column from the first breakdown row on
+        std::vector<double> summary; // written into the summary item rows
+    };
+    const Case cases[] = {
+        {"negative", {12, -5, 987654, -123456}, {}},
+        {"bracketed roll-up", {1, 2}, {88888888, 7}},
+        {"one decimal", {99999, 1234.5, 3, 0.5}, {}},
+        {"two decimals", {99999, 1234.56, 0.01, 7.5}, {}},
+        {"a half hundredth", {99999, 999.995, 0.125}, {}},
+        {"very large", {1, 123456789012345.0, 1e17, -9.5e16}, {}},
+    };
+    const std::vector<int> columns{sheet::Qty,           sheet::Price,      sheet::CompRate,      sheet::CompUnitPrice,
+                                   sheet::CompAmount,    sheet::SubmRate,   sheet::SubmUnitPrice, sheet::SubmAmount};
+    const int first = Form1->irow1 + 1;
+    for (const Case &c : cases) {
+        sheet::Rows rows = Form1->doc.sheet.rows;
+        for (int col : columns) {
+            for (size_t i = 0; i < c.figures.size(); ++i)
+                sheet::writeCell(rows, col, first + int(i), sheet::Cell::amount(c.figures[i]));
+            for (size_t i = 0; i < c.summary.size(); ++i)
+                sheet::writeCell(rows, col, 1 + int(i), sheet::Cell::amount(c.summary[i]));
+        }
+        Form1->applySheetRows(std::move(rows));
+        Form1->layoutSheetColumns();
+        for (int col : columns) {
+            int widest = 0;
+            for (int r = 0; r < g6->rowCount(); ++r) widest = std::max(widest, g6->fitWidth(col, r));
+            EXPECT_GE(g6->colWidth(col), widest) << c.what << ", column " << col;
+        }
+    }
+}
