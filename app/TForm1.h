@@ -89,7 +89,7 @@ public:
     const int32_t &tree_count = doc.itemCount; // work items in StringGrid7 rows 1..tree_count
     int32_t nodrow = 0;                       // StringGrid7 row of the current work item
     QString koumokumei;                       // numbered name of the current work item
-    int8_t &kidou = session.unsavedMark();    // 1 = lines changed since the last save or load
+    const int8_t &kidou = session.unsavedMark();    // 1 = lines changed since the last save or load
     int8_t buttonsw = 0;                      // 0 per-item lines, 1 all lines, 2 estimate sheet
     int32_t ply6 = 0;                         // top row of the scroll buttons
     // The document's settings under the names the handlers use.

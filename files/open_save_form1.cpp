@@ -367,7 +367,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
         loaded.conditions = f.doc.conditions;
         loaded.sheet = f.doc.sheet;
         f.session.load(std::move(loaded));
-        if (opened) f.session.repriceMemory() = checkedPricing(f.doc, opened->pricing);
+        if (opened) f.session.keepPricing(checkedPricing(f.doc, opened->pricing));
         if (sameItems) f.openedDocumentLoaded();
         else f.openedSheet.reset();
     }
@@ -378,7 +378,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
     f.showItemLabel(f.koumokumei);
     f.nodrow = current;
     f.labelItemRow = current;
-    f.kidou = 0;
+    f.session.saved();
 
     switch (f.buttonsw) {
     case 0: f.showItemView(); break;
@@ -386,7 +386,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
     case 2: f.rebuildSheet(); break;
     default: break;
     }
-    f.kidou = 0;
+    f.session.saved();
     // The whole view drops the lines that name no work item: the user is
     // told, before a save makes the loss the file's too.
     if (const int dropped = count - f.st1count; dropped > 0) ui::svc().showMessage(droppedLinesMessage(dropped));

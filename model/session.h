@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace est {
@@ -102,7 +103,7 @@ public:
     // reprice, buildSheet, applySheet, change, load).
     const Document &document() const { return doc_; }
     // 1 while the estimate holds changes not saved since the last save or load.
-    int8_t &unsavedMark() { return mark_; }
+    const int8_t &unsavedMark() const { return mark_; }
     bool unsaved() const { return mark_ == 1; }
 
     // ---- the steps -----------------------------------------------------------
@@ -121,7 +122,10 @@ public:
     // What the pricing reads from outside the lines, as the document holds it.
     PricingInputs pricingInputs() const;
     // The memory of the last repricing (empty: the next pass prices every line).
-    RepriceMemory &repriceMemory() { return memory_; }
+    const RepriceMemory &repriceMemory() const { return memory_; }
+    // A pricing of the lines as they now stand, made elsewhere (the open's
+    // check of the file's figures), taken as the memory of the last pass.
+    void keepPricing(RepriceMemory memory) { memory_ = std::move(memory); }
 
     void setSheetBuild(SheetBuild build) { build_ = std::move(build); }
     bool hasSheetBuild() const { return bool(build_); }
@@ -144,7 +148,8 @@ public:
     // none: the sheet is emptied); the repricing memory goes and the mark is
     // cleared.
     void load(Document &&loaded);
-    // The estimate saved: the mark is cleared.
+    // The estimate stands as its file holds it (saved, or loaded and shown):
+    // the mark is cleared.
     void saved();
 
     // How many steps have written the work items so far (a load, a change,

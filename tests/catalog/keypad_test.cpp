@@ -1,4 +1,5 @@
 #include "kit/kit.h"
+#include "kit/document.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(Keypad, PointStaysIgnoredAfterCancelUntilClearOrRegister) {
 
 TEST(Keypad, RegisterMarksTheEstimateChangedUnlessTheStockFormIsUp) {
     kit::App app;
-    Form1->kidou = 0;
+    kit::setUnsaved(*Form1, false);
     Form1->Button2->setEnabled(false);
     app.script.onModal("TForm3", [](ui::Form &) {
         typed({"4", "2"});
@@ -75,7 +76,7 @@ TEST(Keypad, RegisterMarksTheEstimateChangedUnlessTheStockFormIsUp) {
     EXPECT_TRUE(Form1->Button2->enabled());
 
     // For the stock form the number is the form's own until its register.
-    Form1->kidou = 0;
+    kit::setUnsaved(*Form1, false);
     Form1->Button2->setEnabled(false);
     app.script.onModal("TForm3", [](ui::Form &) {
         typed({"4", "2"});

@@ -1,5 +1,6 @@
 #include "entry_helpers.h"
 #include "kit/keys.h"
+#include "kit/document.h"
 #include "kit/steps.h"
 #include "workspace/click_order.h"
 
@@ -330,7 +331,7 @@ TEST(Register, RefreshesTheShownViewThenRepricesOnce) {
     clicks.views(*Form1);
     Form1->Button11->click();
     ASSERT_TRUE(Form1->StringGrid5->visible());
-    Form1->kidou = 0;
+    kit::setUnsaved(*Form1, false);
     clicks.order.clear();
     pickAndRegister(e.app, kPanel, "2");
     EXPECT_EQ(Form1->kidou, 1);

@@ -113,7 +113,7 @@ TEST(StockForm, FileLinesTakenOverWithAllMarks) {
     pickAndRegister(e.app, kPanel, "2");
     ASSERT_EQ(Form1->st1count, 1);
     Form1->Button2->setEnabled(false); // as after a save
-    Form1->kidou = 0;
+    kit::setUnsaved(*Form1, false);
 
     e.stock([&](TForm4 &f) {
         EXPECT_EQ(f.Label18->caption(), QStringLiteral("1.電灯設備工事"));
@@ -463,7 +463,7 @@ TEST(StockForm, NothingMarkedOnlyCloses) {
     Estimate e;
     pickAndRegister(e.app, kPanel, "2");
     Form1->Button2->setEnabled(false);
-    Form1->kidou = 0;
+    kit::setUnsaved(*Form1, false);
     e.stock([&](TForm4 &f) {
         f.Button2->click();
         EXPECT_FALSE(f.visible());

@@ -106,7 +106,7 @@ void makeEstimate() {
     f.nodrow = 1;
     f.labelItemRow = 1;
     f.Button75->click(); // priced as a user's estimate is
-    f.kidou = 1;
+    kit::setUnsaved(f, true);
 }
 
 // What a load restores, for comparing two states.
@@ -266,7 +266,7 @@ TEST(EstimateSaveOpen, SaveRules) {
     EXPECT_EQ(Form1->SaveDialog1->fileName, dir + "mykas");
     EXPECT_FALSE(QFileInfo::exists(dir + "c.KAS"));
     // the proposed name: the project name without path separators
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     app.script.onSave(""); // cancelled
     Form1->Button2->click();
     EXPECT_EQ(Form1->SaveDialog1->fileName, "新築_第2期");
@@ -304,7 +304,7 @@ TEST(EstimateSaveOpen, ProposedNameDropsBidiControlsAndFitsTheFileSystem) {
         save(app, dir + proposed);
         EXPECT_TRUE(QFileInfo::exists(dir + proposed + ".kas"));
         EXPECT_EQ(Form1->kidou, 0);
-        Form1->kidou = 1;
+        kit::setUnsaved(*Form1, true);
     }
 }
 
@@ -329,7 +329,7 @@ TEST(EstimateSaveOpen, AReadOnlyFileIsRefusedAndKeepsTheMark) {
     const QByteArray old = kit::fileBytes(path);
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     Form1->StringGrid1->setCell(line::Qty, 1, "5");
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     app.script.sounds.clear();
     app.script.onSave(path);
     app.script.expectError(path + " に書き込めません。\n読み取り専用のファイルです。");
@@ -356,7 +356,7 @@ TEST(EstimateSaveOpen, FullDiskKeepsTheOldFileAndTheMark) {
         save(app, dir + "a.kas");
         const QByteArray old = kit::fileBytes(dir + "a.kas");
         f.StringGrid1->setCell(line::Qty, 1, "5");
-        f.kidou = 1;
+        kit::setUnsaved(f, true);
         // The disk is full once a file passes 1 KiB.
         const int code = kit::inChildWithFileLimit(1024, [&] {
             app.script.sounds.clear();
@@ -410,7 +410,7 @@ TEST(EstimateSaveOpen, OpenAsksBeforeDiscardingChanges) {
     makeEstimate();
     const QString dir = kit::tempDir();
     save(app, dir + "a.kas");
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     Form1->StringGrid1->setCell(line::Qty, 1, "99");
     const State before = State::take();
     app.script.answer("作業中のデーターが消失します。開いてよろしいですか？", ui::mbNo);
@@ -451,7 +451,7 @@ TEST(EstimateSaveOpen, DamagedFileLeavesEverythingAsItWas) {
         {damaged("factor.kas", 1, 44, "1,5"), "'1,5'"},
         {dir + "missing.kas", "を開けません"},
     };
-    Form1->kidou = 0;
+    kit::setUnsaved(*Form1, false);
     Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
     const State before = State::take();
     for (const Case &c : cases) {
@@ -499,7 +499,7 @@ TEST(EstimateSaveOpen, LineCellsThePricingCannotReadAreRefusedBeforeAnythingChan
         {first + 1, line::InputNo, "99999999999999999999", "明細 2行目 入力No."},
     };
     Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     const State before = State::take();
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.place);
@@ -524,7 +524,7 @@ TEST(EstimateSaveOpen, LinesWhoseAmountsPassFifteenDigitsAreRefused) {
     const QString dir = kit::tempDir();
     save(app, dir + "good.kas");
     Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     const State before = State::take();
     const QStringList good = txt::readLines(dir + "good.kas");
     // Each cell within 15 digits, the amount the pricing makes of them not.
@@ -595,7 +595,7 @@ TEST(EstimateSaveOpen, FilesCutShortAreRefused) {
         {"-0 item lines", withCell(4, 8, "-0"), "(-0)"},
         {"-0 line count of an item", withCell(6, 6, "-0"), "(-0)"},
     };
-    Form1->kidou = 0;
+    kit::setUnsaved(*Form1, false);
     Form1->StringGrid1->setCell(line::Qty, 3, "7");
     const State before = State::take();
     for (const Case &c : cases) {
@@ -664,7 +664,7 @@ TEST(EstimateSaveOpen, NulBytesAndHeaderFiguresBeyondBoundsAreRefused) {
         {"copper base", withCells(4, {{32, "1e306"}}), "見積書設定の設定銅ベースが15桁を超えます"},
     };
     Form1->StringGrid1->setCell(line::Qty, 3, "7"); // the window differs from the file
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     const State before = State::take();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -694,7 +694,7 @@ TEST(EstimateSaveOpen, AFileBeyondTheSizeOfAnyEstimateIsRefusedAtOnce) {
     const QString path = dir + "huge.kas";
     ASSERT_TRUE(QFile::copy(dir + "good.kas", path));
     ASSERT_TRUE(QFile::resize(path, kas::MaxFileBytes + 1));
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     const State before = State::take();
     QElapsedTimer t;
     t.start();

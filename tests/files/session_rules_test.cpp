@@ -72,8 +72,11 @@ TEST(SessionWithoutWindow, HandsOutTheDocumentToReadOnly) {
 TEST(SessionWithoutWindow, OpensChangesBuildsTheSheetAndSaves) {
     using Step = est::Notice::Step;
     est::Session session;
+    est::Change marking;
+    marking.marksUnsaved = true;
+    session.apply(marking);
+    ASSERT_TRUE(session.unsaved());
     Told told(session);
-    session.unsavedMark() = 1;
     sessionopen::open(session, QStringLiteral(SEKISAN_TEST_FIXTURES "/files/windows.kas"), false);
     const est::Document &d = session.document();
     EXPECT_FALSE(session.unsaved());

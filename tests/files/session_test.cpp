@@ -3,6 +3,7 @@
 // changes reach the views through the session's notices.
 
 #include "kit/kit.h"
+#include "kit/document.h"
 #include "model/line.h"
 #include "model/session.h"
 #include "session_open.h"
@@ -29,9 +30,9 @@ TEST(Session, TheWindowsChangesAreTheSessions) {
     kit::App app({.args = {kit::fixtures() + "files/windows.kas"}});
     TForm1 &f = *Form1;
     EXPECT_EQ(&f.doc, &f.session.document());
+    kit::setUnsaved(f, false);
     std::vector<est::Notice::Step> told;
     f.session.listen([&told](const est::Notice &n) { told.push_back(n.step); });
-    f.kidou = 0;
     est::Change c;
     c.line(line::Qty, 1, "7");
     c.marksUnsaved = true;

@@ -1,5 +1,6 @@
 // Settings files and the reference values through the settings panel.
 #include "kit/kit.h"
+#include "kit/document.h"
 #include "kit/steps.h"
 
 #include "files/estimate_file.h"
@@ -86,7 +87,7 @@ TEST(SettingsFiles, SaveAndLoadASettingsFile) {
     // back to the reference values, then the file again
     Form1->Button80->click();
     EXPECT_EQ(settingsState().join("|").toStdString(), designed.join("|").toStdString());
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     app.script.onOpen(dir + "plan.kxt");
     Form1->Button136->click();
     const QStringList loaded = settingsState(kxt::SettingsLines);
@@ -214,7 +215,7 @@ TEST(SettingsFiles, RatesThatAreNoNumbersAreRefusedWhole) {
     l[0] = "別の会社";
     l[17] = "6.5"; // a whole number is needed
     txt::writeLines(dir + "bad.kxt", l);
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     const QStringList before = settingsState();
     app.script.onOpen(dir + "bad.kxt");
     app.script.expectError("'6.5' は有効な整数値ではありません。");
@@ -265,7 +266,7 @@ TEST(SettingsFiles, FiguresBeyondBoundsNulBytesAndHugeFilesAreRefusedWhole) {
         {"labour unit price", with(19, "1000000000000000"), "見積書設定の労務単価が15桁を超えます。"},
         {"NUL in a text", with(5, "03-1234<NUL>-5678"), "ファイルが壊れています。6行目に NUL 文字 (0x00) があります。"},
     };
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     const QStringList before = settingsState();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

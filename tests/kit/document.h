@@ -7,6 +7,7 @@
 //   kit::lineCount(f, 3);
 //   kit::itemCount(f, 2);
 //   kit::editSheet(f, [](est::Sheet &s) { s.summaryEnd = 12; });
+//   kit::setUnsaved(f, true);
 //   f.writeSettings({{est::SettingField::Curitu, 1.5}});
 
 #include "app/forms.h"
@@ -42,6 +43,18 @@ void editSheet(TForm1 &f, Edit edit) {
     c.sheet = std::move(s);
     f.writeDocument(c);
     f.StringGrid6->rowsChanged();
+}
+
+// The unsaved mark (kidou): set as a change that marks the estimate sets it,
+// cleared as a save clears it.
+inline void setUnsaved(TForm1 &f, bool unsaved) {
+    if (!unsaved) {
+        f.session.saved();
+        return;
+    }
+    est::Change c;
+    c.marksUnsaved = true;
+    f.session.apply(c);
 }
 
 } // namespace kit

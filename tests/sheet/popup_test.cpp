@@ -165,7 +165,7 @@ TEST(SheetPopup, DeletingALineRow) {
     const int n = codeRowOf(f, "e"); // line 5 of 8 in input order
     ASSERT_EQ(n, 5);
     f.Button48Click(); // the view shows input order again
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
     f.Button2->setEnabled(true);
     kit::editSheet(f, [](est::Sheet &s) { s.summaryEnd = 12; });
     kit::sheetRow(f, 20, {{0, "5"}, {1, QString::number(n)}, {7, "e"}, {23, "1.A"}});
@@ -248,7 +248,7 @@ void rateEstimate(TForm1 &f) {
         for (int c : {AccessoryRate, MountingRate, PaintingUnit, CeilingFactor}) f.StringGrid1->setCell(c, r, "5");
     f.Button47Click();
     kit::editSheet(f, [](est::Sheet &s) { s.summaryEnd = 12; });
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
 }
 
 // Column c of the lines by name.

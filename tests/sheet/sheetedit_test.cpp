@@ -4,6 +4,7 @@
 // the rebuilt sheet's figures worked out by hand.
 
 #include "kit/kit.h"
+#include "kit/document.h"
 #include "kit/steps.h"
 #include "platform/rounding.h"
 #include "sheet/rows.h"
@@ -184,7 +185,7 @@ void smallEstimate(TForm1 &f) {
     kit::current(f, "1.電灯", 1);
     f.Button11->click();
     f.Button16->click();
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
 }
 
 int rowNamed(TForm1 &f, const QString &name) { return findRow(f.doc.sheet.rows, Name, name); }
@@ -544,7 +545,7 @@ TEST(SheetDoubleClick, ANumberThatCannotBeTurnedBackIsRefused) {
     // A painting row whose compressed rate is 0 has no amount per rate.
     f.StringGrid7->setCell(8, 2, "0");
     f.Button16->click();
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
     const auto items = f.StringGrid7->rows();
     app.script.answer("率に換算できません");
     f.StringGrid6->userDoubleClick(CompAmount, rowNamed(f, kPainting));

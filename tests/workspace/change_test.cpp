@@ -4,6 +4,7 @@
 // per-item view and rebuilds the shown sheet.
 
 #include "kit/kit.h"
+#include "kit/document.h"
 #include "platform/numbers.h"
 #include "model/change.h"
 #include "kit/estimate.h"
@@ -39,7 +40,7 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
     kit::items(f, {"1.A", "2.B"});
     kit::lines(f, {{.item = "1.A", .name = "a", .C = "150"}, {.item = "2.B", .name = "b", .C = "151", .itemRow = 2}});
     f.StringGrid6->show();
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
     f.Button2->setEnabled(false);
     Counter recalc(f, TForm1::Step::Recalc, true), builds(f, TForm1::Step::Sheet, false);
 
@@ -66,7 +67,7 @@ TEST(ApplyChange, WritesCellsAndSettingsThenRepricesAndRebuildsTheShownSheet) {
     EXPECT_EQ(builds.runs, 1);
 
     // Settings only: no repricing; without the mark the estimate stays saved.
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
     f.applyChange(est::Change().set(est::HeaderField::overheadTyped, "7000"));
     EXPECT_EQ(f.Edit24->text(), "7000");
     EXPECT_EQ(f.kidou, 0);
@@ -90,7 +91,7 @@ TEST(ApplyChange, ARefusedChangeWritesNothing) {
     c.line(CompRate, 1, "90").line(Qty, 1, "10000000000000000");
     c.set(est::HeaderField::siteTyped, "1").set(est::extraFactor(0), 80);
     c.marksUnsaved = true;
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
     app.script.answer("15桁を超えます");
     EXPECT_FALSE(f.applyChange(c));
     EXPECT_EQ(f.StringGrid1->cell(CompRate, 1), "100");
@@ -119,7 +120,7 @@ TEST(ApplyChange, DeletesAndWritesRowsWithTheSaveButtonAsAsked) {
     kit::items(f, {"1.A"});
     kit::lines(f, {{.item = "1.A", .name = "a"}, {.item = "1.A", .name = "b"}, {.item = "1.A", .name = "c"}});
     f.StringGrid6->show();
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
     f.Button2->setEnabled(true);
     Counter recalc(f, TForm1::Step::Recalc, true), builds(f, TForm1::Step::Sheet, false);
 

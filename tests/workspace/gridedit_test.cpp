@@ -3,6 +3,7 @@
 // like lines, the row markers, the placing of keypad and calculator.
 
 #include "kit/kit.h"
+#include "kit/document.h"
 #include "kit/estimate.h"
 #include "kit/keys.h"
 #include "model/conditions.h"
@@ -500,7 +501,7 @@ TEST(DocumentGrids, TypedCellsReachTheDocumentAsChanges) {
     ASSERT_EQ(f.StringGrid1->cell(CorrQty, 1), "1");
     const uint64_t revision = est::lineRevision(f.doc, 1), priced = est::pricingRevision(f.doc, 1);
     const uint64_t other = est::lineRevision(f.doc, 2);
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
 
     typeInto(f, f.StringGrid1, Qty, 1, "7");
     EXPECT_EQ(model::cellAt(f.doc.lines, Qty, 1), "7");

@@ -376,7 +376,7 @@ TEST(ItemEdit, EditsFollowNoStep) {
     for (const char *n : {"a", "b", "c"}) add(QString::fromUtf8(n));
     addLine(1, "La");
     Form1->StringGrid1->setCell(kPrice, 1, "1e16");
-    Form1->kidou = 0;
+    kit::setUnsaved(*Form1, false);
     Form1->Button2->setEnabled(false);
     int recalcs = 0;
     kit::onStep(*Form1, TForm1::Step::Recalc, [&](const kit::Run &) { ++recalcs; });

@@ -204,9 +204,9 @@ TEST(StartUp, CloseAsksOnlyAfterLineChanges) {
         bool writes = c.saveWrites;
         kit::onStep(*Form1, TForm1::Step::Save, [&](const kit::Run &) {
             saved = true;
-            if (writes) Form1->kidou = 0;
+            if (writes) kit::setUnsaved(*Form1, false);
         });
-        Form1->kidou = int8_t(c.kidou);
+        kit::setUnsaved(*Form1, c.kidou == 1);
         kit::lineCount(*Form1, c.lines);
         if (c.answer != ui::mbNone) app.script.answer("終了前に保存しますか？", c.answer);
         EXPECT_EQ(Form1->close(), c.closes) << c.what;
@@ -222,7 +222,7 @@ TEST(StartUp, CloseStaysOpenWhenTheSaveFails) {
     kit::App app;
     kit::onStep(*Form1, TForm1::Step::Save,
                 [](const kit::Run &) { throw txt::FileError("ファイル /x.kas に書き込めません。"); });
-    Form1->kidou = 1;
+    kit::setUnsaved(*Form1, true);
     kit::lineCount(*Form1, 1);
     app.script.answer("終了前に保存しますか？", ui::mbYes);
     app.script.expectError("書き込めません");

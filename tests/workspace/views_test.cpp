@@ -2,6 +2,7 @@
 // scrolling, code columns and the copy to the clipboard.
 
 #include "kit/kit.h"
+#include "kit/document.h"
 #include "kit/steps.h"
 #include "platform/collation.h"
 #include "platform/numbers.h"
@@ -494,7 +495,7 @@ TEST(WholeView, SortsAndTheCountFollowNoStep) {
                    {.item = "1.A", .name = "w", .C = "103"}});
     kit::current(f, "1.A", 1);
     f.StringGrid6->show();
-    f.kidou = 0;
+    kit::setUnsaved(f, false);
     f.Button2->setEnabled(false);
     int recalcs = 0, builds = 0;
     kit::onStep(f, TForm1::Step::Recalc, [&](const kit::Run &) { ++recalcs; });

@@ -23,6 +23,7 @@
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "kit/forms/controls.h"
+#include "kit/document.h"
 #include "files/settings_file.h"
 #include "platform/quiet_services.h"
 #include "platform/system.h"
@@ -206,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         f.write(bytes);
     }
     const auto parsed = files::kas::parse(lines, ended);
-    Form1->kidou = 1; // the open asks first
+    kit::setUnsaved(*Form1, true); // the open asks first
     const QStringList before = windowState();
     // The check: the file's cells, then the figures its lines and the sheet
     // would come to (at most 15 digits), priced as the window would price them.
