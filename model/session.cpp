@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 
+#include <memory>
 #include <utility>
 
 namespace est {
@@ -95,8 +96,9 @@ SheetBuilt Session::buildSheet() {
 }
 
 void Session::applySheet(const SheetBuilt &built) {
-    const Applied done = est::apply(doc_, built.change);
-    doc_.sheet = built.sheet;
+    Change whole = built.change;
+    whole.sheet = std::make_shared<Sheet>(built.sheet);
+    const Applied done = est::apply(doc_, std::move(whole));
     Notice n;
     n.step = Notice::Step::Sheet;
     n.items = done.items;
