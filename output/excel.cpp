@@ -1,5 +1,6 @@
 #include "output/excel.h"
 
+#include "output/cellnumber.h"
 #include "model/line.h"
 #include "platform/formula.h"
 #include "platform/cp932.h"
@@ -43,10 +44,23 @@ bool noText(const QString &t) { return txt::isBlank(t) || t == u"　"; }
 
 // Fraction of the number a cell holds, 0 for an empty cell; throws
 // txt::ConvertError when the cell holds something else.
-double fraction(const QString &v) {
-    if (txt::isBlank(v)) return 0;
-    const double x = txt::toReal(v);
+double fraction(const sheet::Cell &v) {
+    if (blankCell(v)) return 0;
+    const double x = figureOf(v);
     return x - std::trunc(x);
+}
+
+// A figure of the sheet into a workbook cell: a number when its text is a
+// plain decimal (the number the sheet holds for it), else its text as a
+// string, as Sheet::setNumericText decides.
+void setFigure(Sheet &s, int row, int col, const sheet::Cell &v) {
+    if (v.hasNumber()) {
+        const QString t = v.text();
+        if (xls::isPlainDecimal(t)) s.setNumber(row, col, v.number());
+        else s.setString(row, col, t);
+        return;
+    }
+    s.setNumericText(row, col, v.text());
 }
 
 const QString kHash = QStringLiteral("#,###");
@@ -299,12 +313,12 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
         }
         // Quantity and unit price.
         auto numberN = [&](int col, int xc) {
-            const QString v = cell(col, i);
+            const sheet::Cell &v = cellAt(rows, col, i);
             const double f = in.decimals ? fraction(v) : 0;
             Range r = s.range(x, xc, x, xc);
             if (in.decimals) r.setNumberFormat(kHash1);
             if (f == 0) r.setNumberFormat(kHash);
-            s.setNumericText(x, xc, v);
+            setFigure(s, x, xc, v);
             r.setShrink();
         };
         numberN(sheet::Qty, 2);
@@ -314,7 +328,7 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
         // Amount: first-level items and the total rows at size 10, deeper items
         // at size 8 in angle brackets.
         {
-            const QString v = cell(sheet::SubmAmount, i);
+            const sheet::Cell &v = cellAt(rows, sheet::SubmAmount, i);
             const double f = in.decimals ? fraction(v) : 0;
             Range r = s.range(x, 5, x, 5);
             if (in.decimals) r.setNumberFormat(kHash1);
@@ -325,7 +339,7 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
                 r.setFontSize(10);
                 if (f == 0) r.setNumberFormat(kHash);
             }
-            s.setNumericText(x, 5, v);
+            setFigure(s, x, 5, v);
             r.setShrink();
         }
         const QString remark = cell(sheet::Remark, i);
@@ -348,12 +362,12 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
     tick(step);
 
     // The number rule of quantities, unit prices and amounts.
-    auto number = [&](int x, int xc, const QString &v) {
+    auto number = [&](int x, int xc, const sheet::Cell &v) {
         Range r = s.range(x, xc, x, xc);
         r.setFontSize(10);
         const double f = in.decimals ? fraction(v) : 0;
         r.setNumberFormat(in.decimals && f != 0 ? kHash1 : kHash);
-        s.setNumericText(x, xc, v);
+        setFigure(s, x, xc, v);
         r.setShrink();
     };
     // Name and specification: long texts (over 28 bytes) wrap after their
@@ -384,13 +398,13 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
             text(x, 2, cell(sheet::Spec, R));
             s.range(x, 2, x, 2).setShrink();
         }
-        number(x, 3, cell(sheet::Qty, R));
+        number(x, 3, cellAt(rows, sheet::Qty, R));
         s.range(x, 4, x, 4).setFontSize(10).setHAlign(HCenter).setShrink();
         s.setString(x, 4, cell(sheet::Unit, R));
         const bool remarkOnly = cell(sheet::SubmAmount, R) == u"0" && hasRemark;
         if (!remarkOnly) {
-            if (cell(sheet::Qty, R) != u"1") number(x, 5, cell(sheet::SubmUnitPrice, R));
-            number(x, 6, cell(sheet::SubmAmount, R));
+            if (cell(sheet::Qty, R) != u"1") number(x, 5, cellAt(rows, sheet::SubmUnitPrice, R));
+            number(x, 6, cellAt(rows, sheet::SubmAmount, R));
             if (in.clientSupplied && hasRemark) s.setString(x, 6, remark);
         }
         s.range(x, 7, x, 7).setFontSize(10);
