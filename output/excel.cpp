@@ -583,6 +583,12 @@ std::optional<double> itemRate(const BasisListInput &in, const QStringList &cell
     if (txt::isBlank(ref)) return std::nullopt;
     const auto row = txt::parseInt(ref.trimmed());
     if (!row || *row < 0 || *row >= qint64(in.items.size())) return std::nullopt;
+    if (in.itemNumbers.size() == in.items.size() && est::ItemNumbers::kept(itemCol)) {
+        // The number the document keeps; a rate with blanks about it is read trimmed.
+        const est::CellNumber n = in.itemNumbers[size_t(*row)].of(itemCol);
+        if (n.state == est::CellNumber::Number) return n.value;
+        if (n.state == est::CellNumber::Blank) return std::nullopt;
+    }
     const QString rate = in.items[size_t(*row)].value(itemCol);
     if (txt::isBlank(rate)) return std::nullopt;
     return txt::parseReal(rate.trimmed());
@@ -607,6 +613,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
         columnFormat.push_back(wb.intern(f));
         formulaParts.push_back(col.formula ? QString::fromLatin1(col.formula).split(QStringLiteral("%1")) : QStringList());
     }
+    const bool lineNumbers = in.lineNumbers.size() == in.lines.size();
     for (int k = 0; k < int(in.lines.size()); ++k) {
         const QStringList &cells = in.lines[size_t(k)];
         const int x = k; // 0-based row of sheet row k + 1
@@ -619,8 +626,18 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
             case Kind::None: break;
             case Kind::Text: s.setString(x, c, cells.value(col.source)); break;
             case Kind::Number:
-                if (k == 0) s.setString(x, c, cells.value(col.source));
-                else s.setNumericText(x, c, cells.value(col.source));
+                if (k == 0) {
+                    s.setString(x, c, cells.value(col.source));
+                } else {
+                    // The number the document keeps; the text decides whether
+                    // it is one (a plain decimal) or a string.
+                    const QString t = cells.value(col.source);
+                    const est::CellNumber n =
+                        lineNumbers && est::LineNumbers::kept(col.source) ? in.lineNumbers[size_t(k)].of(col.source)
+                                                                          : est::CellNumber{0, est::CellNumber::Unreadable};
+                    if (n.state == est::CellNumber::Number && xls::isPlainDecimal(t)) s.setNumber(x, c, n.value);
+                    else s.setNumericText(x, c, t);
+                }
                 break;
             case Kind::Code:
                 s.setString(x, c,
