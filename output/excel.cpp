@@ -576,13 +576,20 @@ const BasisColumn kBasis[] = {
 };
 constexpr int kBasisColumns = int(std::size(kBasis));
 
-// The submission rate of the line's work item (the line's item row names
-// it); nothing when the row or the rate is empty or no number.
-std::optional<double> itemRate(const BasisListInput &in, const QStringList &cells, int itemCol) {
+// The row of the line's work item (its item row names it); nothing when it
+// is empty, no whole number or no row of the items.
+std::optional<qint64> itemRowOf(const BasisListInput &in, const QStringList &cells) {
     const QString ref = cells.value(line::ItemRow);
     if (txt::isBlank(ref)) return std::nullopt;
     const auto row = txt::parseInt(ref.trimmed());
     if (!row || *row < 0 || *row >= qint64(in.items.size())) return std::nullopt;
+    return row;
+}
+
+// A submission rate of the line's work item (row `row`); nothing when there
+// is no item or the rate is empty or no number.
+std::optional<double> itemRate(const BasisListInput &in, std::optional<qint64> row, int itemCol) {
+    if (!row) return std::nullopt;
     if (in.itemNumbers.size() == in.items.size() && est::ItemNumbers::kept(itemCol)) {
         // The number the document keeps; a rate with blanks about it is read trimmed.
         const est::CellNumber n = in.itemNumbers[size_t(*row)].of(itemCol);
@@ -616,6 +623,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
     const bool lineNumbers = in.lineNumbers.size() == in.lines.size();
     for (int k = 0; k < int(in.lines.size()); ++k) {
         const QStringList &cells = in.lines[size_t(k)];
+        const std::optional<qint64> itemRow = k == 0 ? std::nullopt : itemRowOf(in, cells);
         const int x = k; // 0-based row of sheet row k + 1
         const QString row = QString::number(x + 1);
         s.at(x, kBasisColumns - 1); // the row's cells made at once
@@ -646,7 +654,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
                 break;
             case Kind::Rate:
                 if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));
-                else if (const auto rate = itemRate(in, cells, col.source)) s.setNumber(x, c, *rate);
+                else if (const auto rate = itemRate(in, itemRow, col.source)) s.setNumber(x, c, *rate);
                 break;
             case Kind::Formula:
                 if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));
