@@ -356,7 +356,7 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
 int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress &step) {
     const sheet::Rows &rows = in.sheet;
     auto cell = [&](int col, int row) { return cellAt(rows, col, row).text(); };
-    auto blank = [&](int col, int row) { return txt::isBlank(cell(col, row)); };
+    auto blank = [&](int col, int row) { return blankCell(cellAt(rows, col, row)); };
     centred(s.pageSetup());
     widths(s, {1, 22, 22, 4.5, 4.5, 11, 11, 9, 1});
     tick(step);
@@ -401,7 +401,7 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
         number(x, 3, cellAt(rows, sheet::Qty, R));
         s.range(x, 4, x, 4).setFontSize(10).setHAlign(HCenter).setShrink();
         s.setString(x, 4, cell(sheet::Unit, R));
-        const bool remarkOnly = cell(sheet::SubmAmount, R) == u"0" && hasRemark;
+        const bool remarkOnly = sheet::readsZero(cellAt(rows, sheet::SubmAmount, R)) && hasRemark;
         if (!remarkOnly) {
             if (cell(sheet::Qty, R) != u"1") number(x, 5, cellAt(rows, sheet::SubmUnitPrice, R));
             number(x, 6, cellAt(rows, sheet::SubmAmount, R));
@@ -445,7 +445,7 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
                 }
             }
             while (R < int(rows.size()) && blank(sheet::Remark, R) &&
-                   (cell(sheet::SubmRate, R) == u"0" || cell(sheet::SubmAmount, R) == u"0"))
+                   (sheet::readsZero(cellAt(rows, sheet::SubmRate, R)) || sheet::readsZero(cellAt(rows, sheet::SubmAmount, R))))
                 R = ++sr;
             page.push_back(R);
         }

@@ -115,19 +115,20 @@ int socialNoteRow(const PrintInput &in, QString &note) {
 
 // ---- breakdown ----------------------------------------------------------------
 
+// The rows are told apart by their figures' numbers and their texts'
+// blanks, without writing a figure's text.
 bool hiddenRow(const PrintInput &in, int r) {
     if (in.options.suppliedShown) return false;
-    return cell(in, sheet::SubmRate, r) == QStringLiteral("0") ||
-           (cell(in, sheet::SubmAmount, r) == QStringLiteral("0") && blank(cell(in, sheet::Remark, r)));
+    return sheet::readsZero(at(in, sheet::SubmRate, r)) ||
+           (sheet::readsZero(at(in, sheet::SubmAmount, r)) && blankCell(at(in, sheet::Remark, r)));
 }
 
 bool remarkOnlyRow(const PrintInput &in, int r) {
-    return !hiddenRow(in, r) && cell(in, sheet::SubmAmount, r) == QStringLiteral("0") &&
-           !blank(cell(in, sheet::Remark, r));
+    return !hiddenRow(in, r) && sheet::readsZero(at(in, sheet::SubmAmount, r)) && !blankCell(at(in, sheet::Remark, r));
 }
 
 bool titleRow(const PrintInput &in, int r) {
-    return !blank(cell(in, sheet::Link, r)) && blank(cell(in, sheet::Qty, r)) && blank(cell(in, sheet::Unit, r));
+    return !blankCell(at(in, sheet::Link, r)) && blankCell(at(in, sheet::Qty, r)) && blankCell(at(in, sheet::Unit, r));
 }
 
 bool blankSpecText(const QString &s) {
@@ -174,12 +175,12 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
     const bool shrink = in.options.noWrap;
     const bool remarkOnly = remarkOnlyRow(in, r);
     const bool title = titleRow(in, r);
-    const QString amount = cell(in, sheet::SubmAmount, r);
+    const sheet::Cell &amount = at(in, sheet::SubmAmount, r);
     const QString remark = cell(in, sheet::Remark, r);
     const QString qty = cell(in, sheet::Qty, r);
     const QString unit = cell(in, sheet::Unit, r);
     // 1. Amount.
-    if (!remarkOnly && !blank(amount) && !noAmounts) money(d, at(in, sheet::SubmAmount, r), 3530, y, 3580, 3);
+    if (!remarkOnly && !blankCell(amount) && !noAmounts) money(d, amount, 3530, y, 3580, 3);
     // 2. Remark: before the amount's right rule, or in 備考 with composite prices.
     if (!blank(remark)) {
         d.size(B - 2);
@@ -241,9 +242,9 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
             if (L == 28) size = B - 2;
             else if (L >= 27) wrap = true;
         }
-        if (blank(qty) && blank(unit) && blank(amount)) wrap = false;
+        if (blank(qty) && blank(unit) && blankCell(amount)) wrap = false;
     }
-    if (s == 1 && (blank(amount) || blank(cell(in, sheet::Spec, r)))) {
+    if (s == 1 && (blankCell(amount) || blank(cell(in, sheet::Spec, r)))) {
         size = B - 1;
         wrap = false;
     }
@@ -281,7 +282,7 @@ void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
 std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
     const bool perItem = in.options.pagePerItem;
     auto name = [&](int r) { return cell(in, sheet::Name, r); };
-    auto amount = [&](int r) { return cell(in, sheet::SubmAmount, r); };
+    auto amount = [&](int r) -> const sheet::Cell & { return at(in, sheet::SubmAmount, r); };
     // A breakdown row with something to print.
     auto printed = [&](int r) { return r > in.irow1 && r <= in.irow2 && !emptyRow(in, r); };
     std::vector<BreakdownPage> pages;
@@ -295,12 +296,12 @@ std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
                     c += 2;
                     continue;
                 }
-                if (blank(name(c + 1)) && blank(amount(c + 1))) {
+                if (blank(name(c + 1)) && blankCell(amount(c + 1))) {
                     c += 1;
                     continue;
                 }
             }
-            if (s == 35 && !blank(name(c + 1)) && blank(amount(c + 1))) continue;
+            if (s == 35 && !blank(name(c + 1)) && blankCell(amount(c + 1))) continue;
             if (perItem) {
                 if (p.ended) continue;
                 if (name(c) == sheet::kItemTotal) {

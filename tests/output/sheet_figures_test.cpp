@@ -29,20 +29,24 @@ std::vector<Case> cases() {
         {"amount in exponent form", Cell::amount(1.5e15)},
         {"small amount in exponent form", Cell::amount(0.00001)},
         {"whole", Cell::whole(7600)},
+        {"amount 0", Cell::amount(0)},
+        {"amount -0", Cell::amount(-0.0)},
+        {"whole 0", Cell::whole(0)},
         {"blanks about a number", Cell::typed(" 5 ", 5)},
         {"a section tag, no number", Cell::section(3)},
     };
 }
 
-const int kFigureCols[] = {sheet::Qty, sheet::SubmUnitPrice, sheet::SubmAmount};
+const int kFigureCols[] = {sheet::Qty, sheet::SubmRate, sheet::SubmUnitPrice, sheet::SubmAmount};
 
 // ---- the estimate workbook ---------------------------------------------------
 // Summary row 1, the grand total on row 2; the breakdown's heading on row 4,
-// one line on row 5, its total on row 6.
+// a line on row 5 and one on row 6 with the figure as its rate alone, the
+// total on row 7.
 out::EstimateBookInput bookWith(const Cell &figure, bool decimals) {
     using namespace sheet;
     out::EstimateBookInput in;
-    in.sheet = kit::blankSheet(8);
+    in.sheet = kit::blankSheet(9);
     auto put = [&](int r, std::initializer_list<std::pair<int, Cell>> cells) {
         for (const auto &[c, v] : cells) writeCell(in.sheet, c, r, v);
     };
@@ -50,11 +54,13 @@ out::EstimateBookInput bookWith(const Cell &figure, bool decimals) {
     put(2, {{Name, kGrandTotal}, {Qty, "1"}, {Unit, "式"}, {SubmAmount, "100"}});
     put(4, {{RowKey, "A1"}, {Name, "1.電灯設備"}});
     put(5, {{Link, "1"}, {C, "101"}, {Name, "照明器具"}, {Unit, "台"}, {SubmRate, "100"}});
-    put(6, {{Name, kItemTotal}, {SubmAmount, "100"}});
+    put(6, {{Link, "2"}, {C, "140"}, {Name, "電線"}, {Qty, "2"}, {Unit, "m"}, {SubmRate, figure}, {SubmUnitPrice, "50"},
+            {SubmAmount, "100"}});
+    put(7, {{Name, kItemTotal}, {SubmAmount, "200"}});
     for (int r : {1, 5})
         for (int c : kFigureCols) writeCell(in.sheet, c, r, figure);
     in.irow1 = 3;
-    in.irow2 = 6;
+    in.irow2 = 7;
     in.taxShown = true;
     in.decimals = decimals;
     return in;
@@ -70,7 +76,7 @@ QStringList exported(const out::EstimateBookInput &in) {
         xls::Sheet &breakdown = wb.addSheet(QStringLiteral("内訳書"));
         out::buildBreakdown(breakdown, in, g);
         for (const xls::Sheet *s : {&summary, &breakdown})
-            for (int r = 0; r < 8; ++r)
+            for (int r = 0; r < 9; ++r)
                 for (int c = 0; c < 8; ++c) {
                     const xls::Cell &x = s->cell(r, c);
                     seen << QStringLiteral("%1,%2 type %3 number %4%5 text '%6' format '%7'")
@@ -103,12 +109,13 @@ TEST(SheetFiguresOut, WorkbookExportsACellAsItsText) {
 
 // ---- the print ------------------------------------------------------------------
 // The small estimate with the figure in the summary's first row and the
-// breakdown's first line.
+// breakdown's first line, and as the rate of its second line.
 out::PrintInput printWith(const Cell &figure) {
     out::PrintInput in = pages::input();
     in.choices.summary = in.choices.breakdown = true;
     for (int r : {1, 11})
         for (int c : kFigureCols) sheet::writeCell(in.sheet, c, r, figure);
+    sheet::writeCell(in.sheet, sheet::SubmRate, 12, figure);
     return in;
 }
 
