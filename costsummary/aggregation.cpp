@@ -1,5 +1,6 @@
 #include "costsummary/aggregation.h"
 
+#include "model/line.h"
 #include "platform/numbers.h"
 #include "platform/rounding.h"
 
@@ -170,10 +171,20 @@ const std::vector<std::vector<const CostRowRule *>> &rulesByCode() {
     return byCode;
 }
 
+// An amount of the line as txt::cellReal reads its text (blank: 0; no number
+// throws txt::ConvertError): the number the document keeps, where it keeps one.
+double amount(const CostLine &l, int col, const QString &text) {
+    if (l.numbers) return est::cellNumberOr(l.numbers->of(col), text, 0);
+    return txt::cellReal(text);
+}
+
 bool hasAmount(const CostLine &l) {
-    for (const QString *s : {&l.labour, &l.accessory, &l.mounting, &l.painting, &l.ceiling, &l.estimated, &l.compressed,
-                             &l.submitted, &l.consumables})
-        if (txt::cellReal(*s) != 0) return true;
+    const std::pair<int, const QString *> amounts[] = {
+        {line::Labour, &l.labour},         {line::Accessory, &l.accessory},   {line::Mounting, &l.mounting},
+        {line::Painting, &l.painting},     {line::Ceiling, &l.ceiling},       {line::Estimated, &l.estimated},
+        {line::Compressed, &l.compressed}, {line::Submitted, &l.submitted},   {line::Consumables, &l.consumables}};
+    for (const auto &[col, text] : amounts)
+        if (amount(l, col, *text) != 0) return true;
     return false;
 }
 
@@ -191,10 +202,8 @@ class Sums {
 public:
     explicit Sums(Figures &fig) : fig_(fig) {}
 
-    // Reads the cell back, adds a grid figure, rounds to whole yen (halves to even).
-    qint64 added(Col c, int row, const QString &gridText) {
-        return txt::roundHalfEvenInt(number(c, row) + txt::cellReal(gridText));
-    }
+    // Reads the cell back, adds a line's figure, rounds to whole yen (halves to even).
+    qint64 added(Col c, int row, double figure) { return txt::roundHalfEvenInt(number(c, row) + figure); }
     void setInt(Col c, int row, qint64 v) {
         Slot &s = touch(c, row);
         s.i = v;
@@ -202,8 +211,8 @@ public:
         s.loaded = s.valued = true;
     }
     // Adds into a cell; writes when `always` or when the sum is not 0.
-    void accumulate(Col c, int row, const QString &gridText, bool always) {
-        const qint64 sum = added(c, row, gridText);
+    void accumulate(Col c, int row, double figure, bool always) {
+        const qint64 sum = added(c, row, figure);
         if (always || sum != 0) setInt(c, row, sum);
     }
     void shrink(Col c, int row) { touch(c, row).shrink = true; }
@@ -332,23 +341,23 @@ void addLines(const std::vector<CostLine> &lines, Sums &sums, AggregateResult &r
         advance();
 
         const std::array<Col, 3> t = targetCols(r.block);
-        sums.accumulate(t[0], r.row, l.estimated, true);
-        sums.accumulate(t[1], r.row, l.submitted, true);
-        sums.accumulate(t[2], r.row, l.compressed, true);
+        sums.accumulate(t[0], r.row, amount(l, line::Estimated, l.estimated), true);
+        sums.accumulate(t[1], r.row, amount(l, line::Submitted, l.submitted), true);
+        sums.accumulate(t[2], r.row, amount(l, line::Compressed, l.compressed), true);
 
         // The accessory and mounting rows keep one total in N, P and R alike.
-        const qint64 acc = sums.added(N, r.accessoryRow, l.accessory);
+        const qint64 acc = sums.added(N, r.accessoryRow, amount(l, line::Accessory, l.accessory));
         if (acc != 0)
             for (Col c : {N, P, R}) sums.setInt(c, r.accessoryRow, acc);
-        sums.accumulate(N, 58, l.consumables, false);
-        sums.accumulate(W, 11, l.painting, false);
-        sums.accumulate(W, 14, l.ceiling, false);
+        sums.accumulate(N, 58, amount(l, line::Consumables, l.consumables), false);
+        sums.accumulate(W, 11, amount(l, line::Painting, l.painting), false);
+        sums.accumulate(W, 14, amount(l, line::Ceiling, l.ceiling), false);
         advance();
-        const qint64 mnt = sums.added(N, r.mountingRow, l.mounting);
+        const qint64 mnt = sums.added(N, r.mountingRow, amount(l, line::Mounting, l.mounting));
         if (mnt != 0)
             for (Col c : {N, P, R}) sums.setInt(c, r.mountingRow, mnt);
         sums.shrink(W, 6);
-        sums.accumulate(W, 6, l.labour, true);
+        sums.accumulate(W, 6, amount(l, line::Labour, l.labour), true);
     }
 }
 

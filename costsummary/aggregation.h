@@ -9,10 +9,12 @@
 // accessory row keeps the one set before it.
 
 #include "costsummary/figures.h"
+#include "model/cellnumbers.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace cost {
@@ -61,6 +63,9 @@ struct CostLine {
     QString compressed;  // 30
     QString submitted;   // 32
     QString consumables; // 33
+    // The numbers the document keeps for the line's cells; without them the
+    // amounts' texts are read.
+    std::optional<est::LineNumbers> numbers;
 };
 
 struct AggregateResult {

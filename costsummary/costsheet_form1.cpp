@@ -32,6 +32,7 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
     in.header = cost::headerOf(f.doc.header);
     // The cells are read from the document as they stand, without copying a row.
     const model::Rows &rows = f.doc.lines;
+    const est::LineNumbers *numbers = est::lineNumbers(f.doc);
     in.lines.reserve(size_t(std::max(f.st1count, 0)));
     for (int r = 1; r <= f.st1count; ++r) {
         const model::RowCells g(rows, r);
@@ -50,6 +51,7 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
         l.compressed = g[line::Compressed];
         l.submitted = g[line::Submitted];
         l.consumables = g[line::Consumables];
+        if (numbers && size_t(r) < rows.size()) l.numbers = numbers[r];
         in.lines.push_back(std::move(l));
     }
     const est::Sheet &sheet = f.doc.sheet;

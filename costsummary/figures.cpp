@@ -1,5 +1,6 @@
 #include "costsummary/figures.h"
 
+#include "output/cellnumber.h"
 #include "platform/numbers.h"
 
 namespace cost {
@@ -68,18 +69,18 @@ void Figures::setText(const QString &a, const QString &t) {
     f.text = t;
 }
 
-void Figures::setSheetText(const QString &a, const QString &t, NumFmt fmt) {
+void Figures::setSheetFigure(const QString &a, const sheet::Cell &c, NumFmt fmt) {
     Fig &f = at(a);
     f.fmt = fmt;
-    if (txt::isBlank(t)) {
+    if (out::blankCell(c)) {
         f.kind = Fig::Blank;
         f.text.clear();
-    } else if (const auto v = txt::parseReal(t)) {
+    } else if (const auto v = out::numberOf(c)) {
         f.kind = Fig::Real;
         f.r = *v;
     } else {
         f.kind = Fig::Text;
-        f.text = t;
+        f.text = c.text();
     }
 }
 

@@ -6,6 +6,8 @@
 // read some of them back and add to them. The workbook builder copies them
 // into the sheet after its frame and formulas.
 
+#include "model/sheetrow.h"
+
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -43,9 +45,10 @@ public:
     void setInt(const QString &addr, qint64 v, NumFmt fmt = NumFmt::Thousands);
     void setReal(const QString &addr, double v, NumFmt fmt);
     void setText(const QString &addr, const QString &t);
-    // A text of the estimate sheet: a plain number becomes a number, an empty
-    // text a blank that keeps its format, anything else a literal string.
-    void setSheetText(const QString &addr, const QString &t, NumFmt fmt = NumFmt::Thousands);
+    // A cell of the estimate sheet: a number (the one it holds, or its text
+    // read as a plain number) becomes a number, an empty text a blank that
+    // keeps its format, anything else a literal string.
+    void setSheetFigure(const QString &addr, const sheet::Cell &c, NumFmt fmt = NumFmt::Thousands);
 
     // In the order of their first write.
     const std::vector<QString> &order() const { return order_; }

@@ -31,8 +31,8 @@ bool reads(const sheet::Cell &c, QLatin1String code) {
 }
 
 // A figure of the estimate sheet's summary rows: size 11, shrunk, thousands.
-void summaryFigure(Figures &fig, const QString &cell, const QString &text) {
-    fig.setSheetText(cell, text, NumFmt::Thousands);
+void summaryFigure(Figures &fig, const QString &cell, const sheet::Cell &figure) {
+    fig.setSheetFigure(cell, figure, NumFmt::Thousands);
     Fig &f = fig.at(cell);
     f.fontSize = 11;
     f.shrink = true;
@@ -113,8 +113,8 @@ void addSheetFigures(const SheetFiguresIn &in, Figures &fig, const std::function
     for (int r = 1; r <= in.irow1; ++r) {
         advance();
         const QString name = cellAt(rows, sheet::Name, r).text();
-        const QString submitted = cellAt(rows, sheet::SubmAmount, r).text(),
-                      compressed = cellAt(rows, sheet::CompAmount, r).text();
+        const sheet::Cell &submitted = cellAt(rows, sheet::SubmAmount, r),
+                          &compressed = cellAt(rows, sheet::CompAmount, r);
         auto put = [&](int row) {
             summaryFigure(fig, addr("W", row), submitted);
             summaryFigure(fig, addr("AA", row), submitted);

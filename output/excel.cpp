@@ -1,5 +1,6 @@
 #include "output/excel.h"
 
+#include "output/cellnumber.h"
 #include "model/line.h"
 #include "platform/formula.h"
 #include "platform/cp932.h"
@@ -43,10 +44,23 @@ bool noText(const QString &t) { return txt::isBlank(t) || t == u"　"; }
 
 // Fraction of the number a cell holds, 0 for an empty cell; throws
 // txt::ConvertError when the cell holds something else.
-double fraction(const QString &v) {
-    if (txt::isBlank(v)) return 0;
-    const double x = txt::toReal(v);
+double fraction(const sheet::Cell &v) {
+    if (blankCell(v)) return 0;
+    const double x = figureOf(v);
     return x - std::trunc(x);
+}
+
+// A figure of the sheet into a workbook cell: a number when its text is a
+// plain decimal (the number the sheet holds for it), else its text as a
+// string, as Sheet::setNumericText decides.
+void setFigure(Sheet &s, int row, int col, const sheet::Cell &v) {
+    if (v.hasNumber()) {
+        const QString t = v.text();
+        if (xls::isPlainDecimal(t)) s.setNumber(row, col, v.number());
+        else s.setString(row, col, t);
+        return;
+    }
+    s.setNumericText(row, col, v.text());
 }
 
 const QString kHash = QStringLiteral("#,###");
@@ -299,12 +313,12 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
         }
         // Quantity and unit price.
         auto numberN = [&](int col, int xc) {
-            const QString v = cell(col, i);
+            const sheet::Cell &v = cellAt(rows, col, i);
             const double f = in.decimals ? fraction(v) : 0;
             Range r = s.range(x, xc, x, xc);
             if (in.decimals) r.setNumberFormat(kHash1);
             if (f == 0) r.setNumberFormat(kHash);
-            s.setNumericText(x, xc, v);
+            setFigure(s, x, xc, v);
             r.setShrink();
         };
         numberN(sheet::Qty, 2);
@@ -314,7 +328,7 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
         // Amount: first-level items and the total rows at size 10, deeper items
         // at size 8 in angle brackets.
         {
-            const QString v = cell(sheet::SubmAmount, i);
+            const sheet::Cell &v = cellAt(rows, sheet::SubmAmount, i);
             const double f = in.decimals ? fraction(v) : 0;
             Range r = s.range(x, 5, x, 5);
             if (in.decimals) r.setNumberFormat(kHash1);
@@ -325,7 +339,7 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
                 r.setFontSize(10);
                 if (f == 0) r.setNumberFormat(kHash);
             }
-            s.setNumericText(x, 5, v);
+            setFigure(s, x, 5, v);
             r.setShrink();
         }
         const QString remark = cell(sheet::Remark, i);
@@ -342,18 +356,18 @@ int buildSummary(Sheet &s, const EstimateBookInput &in, const Progress &step) {
 int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress &step) {
     const sheet::Rows &rows = in.sheet;
     auto cell = [&](int col, int row) { return cellAt(rows, col, row).text(); };
-    auto blank = [&](int col, int row) { return txt::isBlank(cell(col, row)); };
+    auto blank = [&](int col, int row) { return blankCell(cellAt(rows, col, row)); };
     centred(s.pageSetup());
     widths(s, {1, 22, 22, 4.5, 4.5, 11, 11, 9, 1});
     tick(step);
 
     // The number rule of quantities, unit prices and amounts.
-    auto number = [&](int x, int xc, const QString &v) {
+    auto number = [&](int x, int xc, const sheet::Cell &v) {
         Range r = s.range(x, xc, x, xc);
         r.setFontSize(10);
         const double f = in.decimals ? fraction(v) : 0;
         r.setNumberFormat(in.decimals && f != 0 ? kHash1 : kHash);
-        s.setNumericText(x, xc, v);
+        setFigure(s, x, xc, v);
         r.setShrink();
     };
     // Name and specification: long texts (over 28 bytes) wrap after their
@@ -384,13 +398,13 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
             text(x, 2, cell(sheet::Spec, R));
             s.range(x, 2, x, 2).setShrink();
         }
-        number(x, 3, cell(sheet::Qty, R));
+        number(x, 3, cellAt(rows, sheet::Qty, R));
         s.range(x, 4, x, 4).setFontSize(10).setHAlign(HCenter).setShrink();
         s.setString(x, 4, cell(sheet::Unit, R));
-        const bool remarkOnly = cell(sheet::SubmAmount, R) == u"0" && hasRemark;
+        const bool remarkOnly = sheet::readsZero(cellAt(rows, sheet::SubmAmount, R)) && hasRemark;
         if (!remarkOnly) {
-            if (cell(sheet::Qty, R) != u"1") number(x, 5, cell(sheet::SubmUnitPrice, R));
-            number(x, 6, cell(sheet::SubmAmount, R));
+            if (cell(sheet::Qty, R) != u"1") number(x, 5, cellAt(rows, sheet::SubmUnitPrice, R));
+            number(x, 6, cellAt(rows, sheet::SubmAmount, R));
             if (in.clientSupplied && hasRemark) s.setString(x, 6, remark);
         }
         s.range(x, 7, x, 7).setFontSize(10);
@@ -431,7 +445,7 @@ int buildBreakdown(Sheet &s, const EstimateBookInput &in, int g, const Progress 
                 }
             }
             while (R < int(rows.size()) && blank(sheet::Remark, R) &&
-                   (cell(sheet::SubmRate, R) == u"0" || cell(sheet::SubmAmount, R) == u"0"))
+                   (sheet::readsZero(cellAt(rows, sheet::SubmRate, R)) || sheet::readsZero(cellAt(rows, sheet::SubmAmount, R))))
                 R = ++sr;
             page.push_back(R);
         }
@@ -562,13 +576,26 @@ const BasisColumn kBasis[] = {
 };
 constexpr int kBasisColumns = int(std::size(kBasis));
 
-// The submission rate of the line's work item (the line's item row names
-// it); nothing when the row or the rate is empty or no number.
-std::optional<double> itemRate(const BasisListInput &in, const QStringList &cells, int itemCol) {
+// The row of the line's work item (its item row names it); nothing when it
+// is empty, no whole number or no row of the items.
+std::optional<qint64> itemRowOf(const BasisListInput &in, const QStringList &cells) {
     const QString ref = cells.value(line::ItemRow);
     if (txt::isBlank(ref)) return std::nullopt;
     const auto row = txt::parseInt(ref.trimmed());
     if (!row || *row < 0 || *row >= qint64(in.items.size())) return std::nullopt;
+    return row;
+}
+
+// A submission rate of the line's work item (row `row`); nothing when there
+// is no item or the rate is empty or no number.
+std::optional<double> itemRate(const BasisListInput &in, std::optional<qint64> row, int itemCol) {
+    if (!row) return std::nullopt;
+    if (in.itemNumbers.size() == in.items.size() && est::ItemNumbers::kept(itemCol)) {
+        // The number the document keeps; a rate with blanks about it is read trimmed.
+        const est::CellNumber n = in.itemNumbers[size_t(*row)].of(itemCol);
+        if (n.state == est::CellNumber::Number) return n.value;
+        if (n.state == est::CellNumber::Blank) return std::nullopt;
+    }
     const QString rate = in.items[size_t(*row)].value(itemCol);
     if (txt::isBlank(rate)) return std::nullopt;
     return txt::parseReal(rate.trimmed());
@@ -593,8 +620,10 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
         columnFormat.push_back(wb.intern(f));
         formulaParts.push_back(col.formula ? QString::fromLatin1(col.formula).split(QStringLiteral("%1")) : QStringList());
     }
+    const bool lineNumbers = in.lineNumbers.size() == in.lines.size();
     for (int k = 0; k < int(in.lines.size()); ++k) {
         const QStringList &cells = in.lines[size_t(k)];
+        const std::optional<qint64> itemRow = k == 0 ? std::nullopt : itemRowOf(in, cells);
         const int x = k; // 0-based row of sheet row k + 1
         const QString row = QString::number(x + 1);
         s.at(x, kBasisColumns - 1); // the row's cells made at once
@@ -605,8 +634,18 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
             case Kind::None: break;
             case Kind::Text: s.setString(x, c, cells.value(col.source)); break;
             case Kind::Number:
-                if (k == 0) s.setString(x, c, cells.value(col.source));
-                else s.setNumericText(x, c, cells.value(col.source));
+                if (k == 0) {
+                    s.setString(x, c, cells.value(col.source));
+                } else {
+                    // The number the document keeps; the text decides whether
+                    // it is one (a plain decimal) or a string.
+                    const QString t = cells.value(col.source);
+                    const est::CellNumber n =
+                        lineNumbers && est::LineNumbers::kept(col.source) ? in.lineNumbers[size_t(k)].of(col.source)
+                                                                          : est::CellNumber{0, est::CellNumber::Unreadable};
+                    if (n.state == est::CellNumber::Number && xls::isPlainDecimal(t)) s.setNumber(x, c, n.value);
+                    else s.setNumericText(x, c, t);
+                }
                 break;
             case Kind::Code:
                 s.setString(x, c,
@@ -615,7 +654,7 @@ xls::Workbook buildBasisList(const BasisListInput &in, const std::function<void(
                 break;
             case Kind::Rate:
                 if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));
-                else if (const auto rate = itemRate(in, cells, col.source)) s.setNumber(x, c, *rate);
+                else if (const auto rate = itemRate(in, itemRow, col.source)) s.setNumber(x, c, *rate);
                 break;
             case Kind::Formula:
                 if (k == 0) s.setString(x, c, QString::fromUtf8(col.heading));

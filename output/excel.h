@@ -5,6 +5,7 @@
 // 積算根拠一覧表 from the estimate lines. Pure functions that fill a workbook
 // model (platform/workbook.h); the handler of the export button saves it.
 
+#include "model/cellnumbers.h"
 #include "model/header.h"
 #include "platform/workbook.h"
 #include "sheet/rows.h"
@@ -76,6 +77,10 @@ int grandTotalRow(const sheet::Rows &rows);
 struct BasisListInput {
     std::vector<QStringList> lines;
     std::vector<QStringList> items;
+    // The numbers the document keeps for them, one for each row; without them
+    // (another count of rows) the texts are read.
+    std::vector<est::LineNumbers> lineNumbers;
+    std::vector<est::ItemNumbers> itemNumbers;
 };
 // The list on sheet 積算根拠一覧表, then the empty sheets Sheet2 to Sheet4;
 // progress(k) after line row k.

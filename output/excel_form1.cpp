@@ -40,6 +40,8 @@ out::BasisListInput out::basisSnapshot(const TForm1 &f) {
     out::BasisListInput in;
     in.lines = leadingRows(f.doc.lines, std::max(0, f.st1count));
     in.items = f.doc.items;
+    if (const est::LineNumbers *n = est::lineNumbers(f.doc)) in.lineNumbers.assign(n, n + in.lines.size());
+    if (const est::ItemNumbers *n = est::itemNumbers(f.doc)) in.itemNumbers.assign(n, n + in.items.size());
     return in;
 }
 

@@ -3,6 +3,7 @@
 // columns are padded on the left to a fixed width, so they right-align in a
 // face whose half-width characters share one width.
 
+#include "output/cellnumber.h"
 #include "output/printjob.h"
 #include "platform/cp932.h"
 #include "platform/formats.h"
@@ -16,7 +17,8 @@ namespace out {
 
 namespace {
 
-QString cell(const PrintInput &in, int col, int row) { return sheet::cellAt(in.sheet, col, row).text(); }
+const sheet::Cell &at(const PrintInput &in, int col, int row) { return sheet::cellAt(in.sheet, col, row); }
+QString cell(const PrintInput &in, int col, int row) { return at(in, col, row).text(); }
 bool blank(const QString &s) { return txt::isBlank(s); }
 int bytes(const QString &s) { return txt::cp932Length(s); }
 int slotY(int s) { return 665 + 171 * (s - 1); }
@@ -68,16 +70,16 @@ void summaryRow(draw::Drawing &d, const PrintInput &in, int r, int y) {
         const int n = int(remark.size());
         d.text(4140, y, (n <= 7 ? QString(16 - 2 * n, QChar(' ')) : QString()) + remark);
     }
-    const QString amount = cell(in, sheet::SubmAmount, r);
-    if (!blank(amount) && !noAmounts) {
+    const sheet::Cell &amount = at(in, sheet::SubmAmount, r);
+    if (!blankCell(amount) && !noAmounts) {
         d.size(B - 1);
-        d.text(3530, y, txt::FormatAmount(txt::toReal(amount)));
+        d.text(3530, y, txt::FormatAmount(figureOf(amount)));
     }
     const QString qty = cell(in, sheet::Qty, r);
-    const QString price = cell(in, sheet::SubmUnitPrice, r);
-    if (!blank(price) && qty != QStringLiteral("1") && !noAmounts) {
+    const sheet::Cell &price = at(in, sheet::SubmUnitPrice, r);
+    if (!blankCell(price) && qty != QStringLiteral("1") && !noAmounts) {
         d.size(B - 1);
-        d.text(2870, y, txt::FormatAmount(txt::toReal(price)));
+        d.text(2870, y, txt::FormatAmount(figureOf(price)));
     }
     const QString unit = cell(in, sheet::Unit, r);
     d.size(B - 1);
@@ -85,7 +87,7 @@ void summaryRow(draw::Drawing &d, const PrintInput &in, int r, int y) {
     if (!blank(qty)) {
         const bool small = bytes(qty) > 4;
         d.size(small ? B - 2 : B - 1);
-        d.text(small ? 2290 : 2227, y, txt::FormatCount(txt::toReal(qty)));
+        d.text(small ? 2290 : 2227, y, txt::FormatCount(figureOf(at(in, sheet::Qty, r))));
     }
     const QString name = cell(in, sheet::Name, r);
     const int L = bytes(name);
@@ -113,19 +115,20 @@ int socialNoteRow(const PrintInput &in, QString &note) {
 
 // ---- breakdown ----------------------------------------------------------------
 
+// The rows are told apart by their figures' numbers and their texts'
+// blanks, without writing a figure's text.
 bool hiddenRow(const PrintInput &in, int r) {
     if (in.options.suppliedShown) return false;
-    return cell(in, sheet::SubmRate, r) == QStringLiteral("0") ||
-           (cell(in, sheet::SubmAmount, r) == QStringLiteral("0") && blank(cell(in, sheet::Remark, r)));
+    return sheet::readsZero(at(in, sheet::SubmRate, r)) ||
+           (sheet::readsZero(at(in, sheet::SubmAmount, r)) && blankCell(at(in, sheet::Remark, r)));
 }
 
 bool remarkOnlyRow(const PrintInput &in, int r) {
-    return !hiddenRow(in, r) && cell(in, sheet::SubmAmount, r) == QStringLiteral("0") &&
-           !blank(cell(in, sheet::Remark, r));
+    return !hiddenRow(in, r) && sheet::readsZero(at(in, sheet::SubmAmount, r)) && !blankCell(at(in, sheet::Remark, r));
 }
 
 bool titleRow(const PrintInput &in, int r) {
-    return !blank(cell(in, sheet::Link, r)) && blank(cell(in, sheet::Qty, r)) && blank(cell(in, sheet::Unit, r));
+    return !blankCell(at(in, sheet::Link, r)) && blankCell(at(in, sheet::Qty, r)) && blankCell(at(in, sheet::Unit, r));
 }
 
 bool blankSpecText(const QString &s) {
@@ -153,12 +156,12 @@ void fitted(draw::Drawing &d, int x, int y, const QString &s, int size, bool wra
     }
 }
 
-// A money cell: at B - 1, or B - 2 and moved when it has 10 bytes or more;
-// nothing when its text is 0.
-void money(draw::Drawing &d, const QString &v, int x, int y, int smallX, int smallDy) {
-    const QString t = txt::FormatAmount(txt::toReal(v));
+// A money cell: at B - 1, or B - 2 and moved when its text has 10 bytes or
+// more; nothing when it reads 0.
+void money(draw::Drawing &d, const sheet::Cell &v, int x, int y, int smallX, int smallDy) {
+    const QString t = txt::FormatAmount(figureOf(v));
     if (t.trimmed() == QStringLiteral("0")) return;
-    if (bytes(v) >= 10) {
+    if (bytes(v.text()) >= 10) {
         d.size(B - 2);
         d.text(smallX, y + smallDy, t);
     } else {
@@ -172,12 +175,12 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
     const bool shrink = in.options.noWrap;
     const bool remarkOnly = remarkOnlyRow(in, r);
     const bool title = titleRow(in, r);
-    const QString amount = cell(in, sheet::SubmAmount, r);
+    const sheet::Cell &amount = at(in, sheet::SubmAmount, r);
     const QString remark = cell(in, sheet::Remark, r);
     const QString qty = cell(in, sheet::Qty, r);
     const QString unit = cell(in, sheet::Unit, r);
     // 1. Amount.
-    if (!remarkOnly && !blank(amount) && !noAmounts) money(d, amount, 3530, y, 3580, 3);
+    if (!remarkOnly && !blankCell(amount) && !noAmounts) money(d, amount, 3530, y, 3580, 3);
     // 2. Remark: before the amount's right rule, or in 備考 with composite prices.
     if (!blank(remark)) {
         d.size(B - 2);
@@ -189,8 +192,8 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
         }
     }
     // 3. Unit price.
-    const QString price = cell(in, sheet::SubmUnitPrice, r);
-    if (!remarkOnly && !blank(price) && !noAmounts && qty != QStringLiteral("1")) money(d, price, 2980, y, 3030, 0);
+    const sheet::Cell &price = at(in, sheet::SubmUnitPrice, r);
+    if (!remarkOnly && !blankCell(price) && !noAmounts && qty != QStringLiteral("1")) money(d, price, 2980, y, 3030, 0);
     // 4. Unit.
     d.size(B - 1);
     d.text(bytes(unit) < 4 ? 2850 : 2810, y, unit);
@@ -198,7 +201,7 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
     if (!blank(qty)) {
         const bool small = bytes(qty) > 4;
         d.size(small ? B - 2 : B - 1);
-        d.text(small ? 2284 : 2220, y, txt::FormatQuantity(txt::toReal(qty)));
+        d.text(small ? 2284 : 2220, y, txt::FormatQuantity(figureOf(at(in, sheet::Qty, r))));
     }
     // 6. Specification.
     const QString spec = title ? QString() : cell(in, sheet::Spec, r);
@@ -239,9 +242,9 @@ void breakdownRow(draw::Drawing &d, const PrintInput &in, int r, int s, int y) {
             if (L == 28) size = B - 2;
             else if (L >= 27) wrap = true;
         }
-        if (blank(qty) && blank(unit) && blank(amount)) wrap = false;
+        if (blank(qty) && blank(unit) && blankCell(amount)) wrap = false;
     }
-    if (s == 1 && (blank(amount) || blank(cell(in, sheet::Spec, r)))) {
+    if (s == 1 && (blankCell(amount) || blank(cell(in, sheet::Spec, r)))) {
         size = B - 1;
         wrap = false;
     }
@@ -279,7 +282,7 @@ void summaryPages(draw::Drawing &d, const PrintInput &in, bool afterCover) {
 std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
     const bool perItem = in.options.pagePerItem;
     auto name = [&](int r) { return cell(in, sheet::Name, r); };
-    auto amount = [&](int r) { return cell(in, sheet::SubmAmount, r); };
+    auto amount = [&](int r) -> const sheet::Cell & { return at(in, sheet::SubmAmount, r); };
     // A breakdown row with something to print.
     auto printed = [&](int r) { return r > in.irow1 && r <= in.irow2 && !emptyRow(in, r); };
     std::vector<BreakdownPage> pages;
@@ -293,12 +296,12 @@ std::vector<BreakdownPage> breakdownLayout(const PrintInput &in) {
                     c += 2;
                     continue;
                 }
-                if (blank(name(c + 1)) && blank(amount(c + 1))) {
+                if (blank(name(c + 1)) && blankCell(amount(c + 1))) {
                     c += 1;
                     continue;
                 }
             }
-            if (s == 35 && !blank(name(c + 1)) && blank(amount(c + 1))) continue;
+            if (s == 35 && !blank(name(c + 1)) && blankCell(amount(c + 1))) continue;
             if (perItem) {
                 if (p.ended) continue;
                 if (name(c) == sheet::kItemTotal) {

@@ -267,3 +267,52 @@ TEST(CostAggregation, CellsAreWrittenInTheOrderOfTheirFirstWriteAndStartFromWhat
     EXPECT_TRUE(fig.find(QStringLiteral("V22"))->shrink);
     EXPECT_EQ(fig.number(QStringLiteral("P42")), 17);
 }
+
+// With the numbers the document keeps beside a line, the sums read as from
+// the amounts' texts alone: the same cells, the same codes left unplaced, and
+// for an amount that is no number the same error after the same sums.
+TEST(CostAggregation, KeptNumbersSumAsTheTexts) {
+    const char *amounts[] = {"1000", "2.5", " ", "", "-0", "1500.4", "0.5", "12"};
+    const char *codes[] = {"101", "146", "998", "301"};
+    // The amount columns of a line: 労務費 (24) to 雑材消耗品費 (33); 取付材費 is 26.
+    enum { Labour = 24, Accessory, Mounting, Painting, Ceiling, Estimated, Compressed, SubmUnitPrice, Submitted, Consumables };
+    auto lines = [&](const char *bad) {
+        std::vector<CostLine> ls;
+        for (int i = 0; i < 12; ++i) {
+            QStringList cells(46);
+            for (int c = Labour; c <= Consumables; ++c) cells[c] = QString::fromUtf8(amounts[(i + c) % 8]);
+            if (bad && i == 9) cells[Mounting] = QString::fromUtf8(bad);
+            CostLine l = line(codes[i % 4], "01", "01", i % 3 ? "01" : "12", "");
+            l.labour = cells[Labour];
+            l.accessory = cells[Accessory];
+            l.mounting = cells[Mounting];
+            l.painting = cells[Painting];
+            l.ceiling = cells[Ceiling];
+            l.estimated = cells[Estimated];
+            l.compressed = cells[Compressed];
+            l.submitted = cells[Submitted];
+            l.consumables = cells[Consumables];
+            l.numbers = est::LineNumbers(cells);
+            ls.push_back(l);
+        }
+        return ls;
+    };
+    auto sums = [](const std::vector<CostLine> &ls) {
+        Figures fig;
+        QStringList seen;
+        try {
+            seen << aggregate(ls, fig).unmatchedCodes;
+        } catch (const txt::ConvertError &e) {
+            seen << QString::fromStdString(e.what());
+        }
+        for (const QString &a : fig.order()) seen << a + QLatin1Char(' ') + fig.at(a).valueText();
+        return seen;
+    };
+    for (const char *bad : {(const char *)nullptr, " 5", "abc", "1,000"}) {
+        std::vector<CostLine> kept = lines(bad), texts = kept;
+        for (CostLine &l : texts) l.numbers.reset();
+        EXPECT_EQ(sums(kept), sums(texts)) << (bad ? bad : "all numbers");
+    }
+    EXPECT_TRUE(sums(lines(nullptr)).contains(QStringLiteral("998")));
+    EXPECT_TRUE(sums(lines("abc")).contains(txt::realError(QStringLiteral("abc")).what()));
+}

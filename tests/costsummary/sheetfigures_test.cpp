@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace cost;
 
 namespace {
@@ -122,4 +124,36 @@ TEST(SheetFigures, TheWholeBuildStepsOnceForEveryStepOfTheRun) {
     EXPECT_EQ(steps, 264 + 3 * 2 + in.sheet.irow2);
     EXPECT_EQ(out.wb.sheetAt(0).cell(QStringLiteral("C7")).value().number, 200);
     EXPECT_TRUE(out.unmatchedCodes.isEmpty());
+}
+
+// An expense row's amounts go in as the numbers the sheet's cells hold: the
+// same figure as the cell's text written as a plain text gives, whether the
+// build typed it, made it from a number or kept a text that reads as none.
+TEST(SheetFigures, ExpenseRowsTakeTheCellsNumbers) {
+    using sheet::Cell;
+    const std::pair<const char *, Cell> cases[] = {
+        {"typed 1.50", Cell::typed("1.50", 1.5)},     {"typed -0", Cell::typed("-0", -0.0)},
+        {"amount", Cell::amount(2000.25)},            {"amount in exponent form", Cell::amount(1.5e15)},
+        {"whole", Cell::whole(2000)},                 {"blanks about a number", Cell::typed(" 5 ", 5)},
+        {"a section tag", Cell::section(3)},          {"blank", Cell::typed(" ", 0)},
+    };
+    auto figures = [](const Cell &c) {
+        SheetFiguresIn in = sample();
+        for (int col : {sheet::CompAmount, sheet::SubmAmount}) sheet::writeCell(in.sheet, col, 2, c);
+        Figures fig;
+        addSheetFigures(in, fig, {});
+        QStringList seen;
+        for (const char *a : {"W37", "AA37", "AD37"}) {
+            const Fig &f = fig.at(QString::fromLatin1(a));
+            seen << QStringLiteral("%1 kind %2 %3%4 '%5' %6")
+                        .arg(a)
+                        .arg(int(f.kind))
+                        .arg(std::signbit(f.r) ? "-" : "")
+                        .arg(f.r, 0, 'g', 17)
+                        .arg(f.text, f.valueText());
+        }
+        return seen;
+    };
+    for (const auto &[what, c] : cases) EXPECT_EQ(figures(c), figures(Cell(c.text()))) << what;
+    EXPECT_EQ(figures(Cell::amount(2000.25)).value(1), QStringLiteral("AA37 kind 2 2000.25 '' 2000.25"));
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace xls;
 using sheet::Rows;
 
@@ -639,6 +641,55 @@ TEST(ExcelBasisList, ColumnsFormulasAndRates) {
     EXPECT_TRUE(s.columnHidden(2) && s.columnHidden(5));
     EXPECT_EQ(s.columnWidth(36), 10.5);
     EXPECT_EQ(s.columnWidth(37), -1);
+}
+
+// With the numbers the document keeps beside the lines and the work items,
+// every cell of the list reads as it does from the texts alone: a kept number
+// goes in where the text is a plain decimal, any other text ("1e3", "+5",
+// blanks about a number) stays as it was, an item rate with blanks about it
+// is read trimmed.
+TEST(ExcelBasisList, KeptNumbersExportAsTheTexts) {
+    const char *figures[] = {"1.50", "-0", "1e3", "+5", " 5", "5 ", "", " ", "abc", "0.1", "12000", ".5"};
+    const char *rates[] = {"95", " 80 ", "", " ", "abc", "1.25"};
+    out::BasisListInput in;
+    in.lines.push_back(QStringList(46, QStringLiteral("H")));
+    in.items.push_back(QStringList(21));
+    for (int i = 0; i < int(std::size(rates)); ++i) {
+        QStringList item(21);
+        for (int c : {9, 11, 13, 15}) item[c] = q(rates[i]);
+        in.items.push_back(item);
+    }
+    for (int i = 0; i < int(std::size(figures)); ++i) {
+        QStringList l(46);
+        for (int c = 10; c <= 33; ++c)
+            if (c != 11 && c != 13 && c != 14) l[c] = q(figures[(i + c) % std::size(figures)]);
+        l[44] = QString::number(1 + i % int(std::size(rates)));
+        in.lines.push_back(l);
+    }
+    auto cells = [](const out::BasisListInput &in) {
+        const Workbook wb = out::buildBasisList(in);
+        const Sheet &s = wb.sheetAt(0);
+        QStringList seen;
+        for (int r = 0; r < s.rowCount(); ++r)
+            for (int c = 0; c < 41; ++c) {
+                const Cell &x = s.cell(r, c);
+                seen << QStringLiteral("%1,%2 type %3 %4%5 '%6'")
+                            .arg(r)
+                            .arg(c)
+                            .arg(int(x.type))
+                            .arg(std::signbit(x.number) ? "-" : "")
+                            .arg(x.number, 0, 'g', 17)
+                            .arg(x.text);
+            }
+        return seen;
+    };
+    const QStringList fromTexts = cells(in);
+    for (const QStringList &l : in.lines) in.lineNumbers.emplace_back(l);
+    for (const QStringList &i : in.items) in.itemNumbers.emplace_back(i);
+    const QStringList fromNumbers = cells(in);
+    EXPECT_EQ(fromNumbers, fromTexts);
+    EXPECT_TRUE(fromNumbers.contains(QStringLiteral("1,27 type %1 0 '1e3'").arg(int(CellType::String))))
+        << fromNumbers.join('\n').toStdString();
 }
 
 TEST(ExcelNames, WorkbookAndBasisListFiles) {
