@@ -17,6 +17,13 @@ namespace {
 const QString kGreeting = QStringLiteral("下記の通り御見積申上げますから何卒御注文仰付の程を御願い申上げます。");
 const QString kBlank = QStringLiteral(" ");
 const QString kWideBlank = QString(QChar(0x3000));
+// The cells of a line that keep a figure (est::LineNumbers), as bits.
+constexpr quint64 kLineFigureCells = [] {
+    quint64 bits = 0;
+    for (int c : est::LineNumberColumns::kColumns) bits |= quint64(1) << c;
+    return bits;
+}();
+static_assert(Cells <= 64);
 
 std::vector<HeaderCell> buildTable() {
     using H = est::HeaderField;
@@ -565,12 +572,18 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     for (int k = first; k < lineCount; ++k) {
         // A blank cell is an empty one.
         txt::CellForms forms;
+        forms.figuresOf = kLineFigureCells;
         QStringList cells = txt::readGridRow(textLines[size_t(k)], Cells, pool, &forms);
         if (cells.isEmpty()) continue;
         // Every cell that the recalculation reads as a number must be one, and
         // the input number, which the input-order sort reads, a whole one.
-        // The numbers are read once, here: the document keeps them.
-        est::LineNumbers numbers(cells);
+        // The numbers are read once, here (once for each text the pool
+        // holds): the document keeps them.
+        est::LineNumbers numbers;
+        for (int s = 0; s < est::LineNumbers::Count; ++s) {
+            const size_t c = size_t(est::LineNumbers::columnOf(s));
+            numbers.set(s, {forms.values[c], est::CellNumber::State(forms.figures[c])});
+        }
         if (const int bad = refusedCell(cells, numbers, forms.wholes); bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
             return ParseError{k, bad,
