@@ -111,7 +111,19 @@ bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts, est::Cel
         // written as the integers they are.
         const long long w = static_cast<long long>(v);
         if (double(w) == v) {
-            if (isTextOf(cur, w)) return false;
+            if (isTextOf(cur, w)) {
+                // The cell holds the very text: the cells met next with the
+                // number share it and are known equal without reading them.
+                if (texts && cur.data_ptr().isMutable()) {
+                    auto &e = texts->whole(v, bits);
+                    if (!e.holds(bits)) {
+                        e.text = cur;
+                        e.bits = bits;
+                        e.figure = est::numberCell(double(w));
+                    }
+                }
+                return false;
+            }
             const est::CellNumber number = est::numberCell(double(w)); // -0 is written "0"
             if (written) *written = number;
             auto text = [&] {
