@@ -201,10 +201,15 @@ struct TextPool::Set {
             };
             // Whole: 1 to 9 digits; decimal: the same, or with a point and 1 to 6 digits after it.
             unlike = NotWhole | NotDecimal;
+            const char16_t *const start = p;
             const qsizetype whole = digits();
             if (whole < 1 || whole > 9) return;
             if (p == end) {
                 unlike = 0;
+                // Its figure, as readFigure reads plain digits.
+                qint64 v = 0;
+                for (const char16_t *d = start; d < end; ++d) v = v * 10 + (*d - u'0');
+                figure = Figure::Number, value = double(v), figured = true;
                 return;
             }
             if (*p++ != u'.') return;
