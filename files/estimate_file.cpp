@@ -496,12 +496,13 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
 
     // Work items: lines 6 .. N+5.
     // The work items and lines repeat their names, codes, rates and prices;
-    // only each line's number (and its input number, mostly the same) is a
-    // text of its own: up to 9999 one of one to four characters, from 10000
-    // on a longer one. The pool makes room for those at once, besides a few
-    // hundred other texts of each kind.
+    // each line's number (and its input number, mostly the same) is a text
+    // of its own: up to 9999 one of one to four characters, from 10000 on a
+    // longer one; and so are most of its amounts, longer texts too. The pool
+    // makes room at once for one text of each kind a line, besides a few
+    // hundred others.
     const qsizetype numbered = std::max(0, lineCount - FirstItemLine);
-    txt::TextPool pool(std::min<qsizetype>(numbered, 9999) + 256, std::max<qsizetype>(numbered - 9999, 0) + 256);
+    txt::TextPool pool(std::min<qsizetype>(numbered, 9999) + 256, numbered + 256);
     e.items.reserve(size_t(e.itemRows));
     for (int r = 1; r <= e.itemRows; ++r) {
         const int line = LineSeparator + r;
