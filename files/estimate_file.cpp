@@ -585,7 +585,7 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
             const size_t c = size_t(est::LineNumbers::columnOf(s));
             numbers.set(s, {forms.values[c], est::CellNumber::State(forms.figures[c])});
         }
-        if (const int bad = refusedCell(cells, numbers, forms.wholes); bad >= 0) {
+        if (const int bad = refusedCell(cells, numbers, forms.wholes, forms.decimals); bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
             return ParseError{k, bad,
                               refusedCellMessage(cells, bad) +
@@ -612,8 +612,8 @@ int refusedCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
     return -1;
 }
 
-int refusedCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 wholes) {
-    const int bad = pricing::unreadableCell(cells, numbers);
+int refusedCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 wholes, quint64 decimals) {
+    const int bad = pricing::unreadableCell(cells, numbers, decimals, wholes);
     if (bad >= 0) return bad;
     if (!(wholes >> line::InputNo & 1) && cells.size() > line::InputNo && !wholeOrBlank(cells.at(line::InputNo)))
         return line::InputNo;

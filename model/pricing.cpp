@@ -369,20 +369,31 @@ int unreadableCell(const QStringList &cells) {
     return -1;
 }
 
-int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
-    // A plain decimal has at most 9 digits before its point: it reads as a
-    // number below 1e15; a plain whole number reads as a code and a row.
+namespace {
+
+// Whether the cells that the pricing reads as numbers are all empty or plain
+// numbers (txt::CellForms): a plain decimal has at most 9 digits before its
+// point, it reads as a number below 1e15; a plain whole number reads as a
+// code and a row.
+bool plainNumbers(quint64 decimals, quint64 wholes) {
     static constexpr quint64 kDecimals = [] {
         quint64 m = 0;
         for (const int c : kNumbers) m |= quint64(1) << c;
         return m;
     }();
     static constexpr quint64 kWholes = quint64(1) << C | quint64(1) << ItemRow;
-    if ((decimals & kDecimals) == kDecimals && (wholes & kWholes) == kWholes) return -1;
+    return (decimals & kDecimals) == kDecimals && (wholes & kWholes) == kWholes;
+}
+
+} // namespace
+
+int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
+    if (plainNumbers(decimals, wholes)) return -1;
     return unreadableCell(cells);
 }
 
-int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers) {
+int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 decimals, quint64 wholes) {
+    if (plainNumbers(decimals, wholes)) return -1;
     static const QString none;
     auto at = [&](int c) -> const QString & { return c < cells.size() ? cells.at(c) : none; };
     if (!codeReadable(at(C))) return C;

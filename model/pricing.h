@@ -166,8 +166,10 @@ int unreadableCell(const QStringList &cells);
 // txt::CellForms tells them: those cells need no reading.
 int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes);
 // The same, told the numbers of its number cells (est::LineNumbers, as the
-// cells read): those cells need no reading.
-int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers);
+// cells read): those cells need no reading; nor any, where `decimals` and
+// `wholes` (as above) tell that all are plain numbers.
+int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 decimals = 0,
+                   quint64 wholes = 0);
 
 // ---- bounds of figures --------------------------------------------------
 // Whether a figure (an amount in yen, a quantity, a price or a rate) is one
