@@ -432,6 +432,14 @@ int cellBeyondBounds(const QStringList &cells) {
 }
 
 int cellBeyondBounds(const QStringList &cells, const est::LineNumbers &numbers) {
+    // Mostly every figure is blank or a number within bounds: told in one
+    // pass over them all.
+    bool any = false;
+    for (int s = 0; s < est::LineNumbers::Count; ++s) {
+        const est::CellNumber n = numbers.at(s);
+        any |= n.state == est::CellNumber::Unreadable || (n.state == est::CellNumber::Number && !withinBounds(n.value));
+    }
+    if (!any) return -1;
     for (const int c : kNumbers) {
         const est::CellNumber n = numbers.of(c);
         if (n.state == est::CellNumber::Number && !withinBounds(n.value)) return c;
