@@ -17,6 +17,13 @@ namespace {
 const QString kGreeting = QStringLiteral("下記の通り御見積申上げますから何卒御注文仰付の程を御願い申上げます。");
 const QString kBlank = QStringLiteral(" ");
 const QString kWideBlank = QString(QChar(0x3000));
+// The cells of a line that keep a figure (est::LineNumbers), as bits.
+constexpr quint64 kLineFigureCells = [] {
+    quint64 bits = 0;
+    for (int c : est::LineNumberColumns::kColumns) bits |= quint64(1) << c;
+    return bits;
+}();
+static_assert(Cells <= 64);
 
 std::vector<HeaderCell> buildTable() {
     using H = est::HeaderField;
@@ -489,12 +496,13 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
 
     // Work items: lines 6 .. N+5.
     // The work items and lines repeat their names, codes, rates and prices;
-    // only each line's number (and its input number, mostly the same) is a
-    // text of its own: up to 9999 one of one to four characters, from 10000
-    // on a longer one. The pool makes room for those at once, besides a few
-    // hundred other texts of each kind.
+    // each line's number (and its input number, mostly the same) is a text
+    // of its own: up to 9999 one of one to four characters, from 10000 on a
+    // longer one; and so are most of its amounts, longer texts too. The pool
+    // makes room at once for one text of each kind a line, besides a few
+    // hundred others.
     const qsizetype numbered = std::max(0, lineCount - FirstItemLine);
-    txt::TextPool pool(std::min<qsizetype>(numbered, 9999) + 256, std::max<qsizetype>(numbered - 9999, 0) + 256);
+    txt::TextPool pool(std::min<qsizetype>(numbered, 9999) + 256, numbered + 256);
     e.items.reserve(size_t(e.itemRows));
     for (int r = 1; r <= e.itemRows; ++r) {
         const int line = LineSeparator + r;
@@ -565,13 +573,19 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
     for (int k = first; k < lineCount; ++k) {
         // A blank cell is an empty one.
         txt::CellForms forms;
+        forms.figuresOf = kLineFigureCells;
         QStringList cells = txt::readGridRow(textLines[size_t(k)], Cells, pool, &forms);
         if (cells.isEmpty()) continue;
         // Every cell that the recalculation reads as a number must be one, and
         // the input number, which the input-order sort reads, a whole one.
-        // The numbers are read once, here: the document keeps them.
-        est::LineNumbers numbers(cells);
-        if (const int bad = refusedCell(cells, numbers, forms.wholes); bad >= 0) {
+        // The numbers are read once, here (once for each text the pool
+        // holds): the document keeps them.
+        est::LineNumbers numbers;
+        for (int s = 0; s < est::LineNumbers::Count; ++s) {
+            const size_t c = size_t(est::LineNumbers::columnOf(s));
+            numbers.set(s, {forms.values[c], est::CellNumber::State(forms.figures[c])});
+        }
+        if (const int bad = refusedCell(cells, numbers, forms.wholes, forms.decimals); bad >= 0) {
             const QString place = placeOf(FirstItemLine + e.itemRows + int(e.lines.size()), bad, e.itemRows);
             return ParseError{k, bad,
                               refusedCellMessage(cells, bad) +
@@ -598,8 +612,8 @@ int refusedCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
     return -1;
 }
 
-int refusedCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 wholes) {
-    const int bad = pricing::unreadableCell(cells, numbers);
+int refusedCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 wholes, quint64 decimals) {
+    const int bad = pricing::unreadableCell(cells, numbers, decimals, wholes);
     if (bad >= 0) return bad;
     if (!(wholes >> line::InputNo & 1) && cells.size() > line::InputNo && !wholeOrBlank(cells.at(line::InputNo)))
         return line::InputNo;

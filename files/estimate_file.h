@@ -151,7 +151,7 @@ Parsed<Estimate> parseLines(const std::vector<QStringView> &textLines, bool last
 int refusedCell(const QStringList &cells, quint64 decimals = 0, quint64 wholes = 0);
 // The same, told the numbers of the line's number cells (est::LineNumbers),
 // which it reads instead of the cells.
-int refusedCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 wholes);
+int refusedCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 wholes, quint64 decimals = 0);
 // What the open says of that cell: the conversion error of the number
 // parsing, or "'<cell>' は大きすぎる数値です。".
 QString refusedCellMessage(const QStringList &cells, int bad);

@@ -351,6 +351,12 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
     // The work items and the lines of the file, whole: the lines move in.
     const int count = int(est.lines.size());
     {
+        // The lines the check priced come instead of the file's, which go
+        // first, unread.
+        if (opened) {
+            std::vector<QStringList>().swap(est.lines);
+            std::vector<est::LineNumbers>().swap(est.lineNumbers);
+        }
         est::Document loaded = kas::loadedDocument(est, f.doc.items, f.tree_count);
         // The lines as the check priced them, which its sheet read, with the
         // work items that sheet read where they are the very ones.

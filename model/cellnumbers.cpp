@@ -12,10 +12,11 @@ bool CellNumber::operator==(const CellNumber &o) const {
 }
 
 CellNumber readCellNumber(const QString &text) {
-    if (txt::isBlank(text)) return {};
-    if (qint64 v; txt::plainDigits(text, v)) return {double(v), CellNumber::Number};
-    if (const std::optional<double> v = txt::parseReal(text)) return {*v, CellNumber::Number};
-    return {0, CellNumber::Unreadable};
+    static_assert(int(txt::Figure::Blank) == CellNumber::Blank && int(txt::Figure::Number) == CellNumber::Number &&
+                  int(txt::Figure::NoNumber) == CellNumber::Unreadable);
+    double v;
+    const txt::Figure f = txt::readFigure(text, v);
+    return {v, CellNumber::State(f)};
 }
 
 void throwUnreadable(const QString &text) { throw txt::realError(text); }

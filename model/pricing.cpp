@@ -111,7 +111,19 @@ bool putNumber(QStringList &cells, int c, double v, NumberTexts *texts, est::Cel
         // written as the integers they are.
         const long long w = static_cast<long long>(v);
         if (double(w) == v) {
-            if (isTextOf(cur, w)) return false;
+            if (isTextOf(cur, w)) {
+                // The cell holds the very text: the cells met next with the
+                // number share it and are known equal without reading them.
+                if (texts && cur.data_ptr().isMutable()) {
+                    auto &e = texts->whole(v, bits);
+                    if (!e.holds(bits)) {
+                        e.text = cur;
+                        e.bits = bits;
+                        e.figure = est::numberCell(double(w));
+                    }
+                }
+                return false;
+            }
             const est::CellNumber number = est::numberCell(double(w)); // -0 is written "0"
             if (written) *written = number;
             auto text = [&] {
@@ -357,20 +369,31 @@ int unreadableCell(const QStringList &cells) {
     return -1;
 }
 
-int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
-    // A plain decimal has at most 9 digits before its point: it reads as a
-    // number below 1e15; a plain whole number reads as a code and a row.
+namespace {
+
+// Whether the cells that the pricing reads as numbers are all empty or plain
+// numbers (txt::CellForms): a plain decimal has at most 9 digits before its
+// point, it reads as a number below 1e15; a plain whole number reads as a
+// code and a row.
+bool plainNumbers(quint64 decimals, quint64 wholes) {
     static constexpr quint64 kDecimals = [] {
         quint64 m = 0;
         for (const int c : kNumbers) m |= quint64(1) << c;
         return m;
     }();
     static constexpr quint64 kWholes = quint64(1) << C | quint64(1) << ItemRow;
-    if ((decimals & kDecimals) == kDecimals && (wholes & kWholes) == kWholes) return -1;
+    return (decimals & kDecimals) == kDecimals && (wholes & kWholes) == kWholes;
+}
+
+} // namespace
+
+int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes) {
+    if (plainNumbers(decimals, wholes)) return -1;
     return unreadableCell(cells);
 }
 
-int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers) {
+int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 decimals, quint64 wholes) {
+    if (plainNumbers(decimals, wholes)) return -1;
     static const QString none;
     auto at = [&](int c) -> const QString & { return c < cells.size() ? cells.at(c) : none; };
     if (!codeReadable(at(C))) return C;
@@ -383,8 +406,6 @@ int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers) {
     if (!blank(row) && !isWhole(row)) return ItemRow;
     return -1;
 }
-
-bool withinBounds(double figure) { return std::fabs(figure) < 1e15; } // false for nan too
 
 bool tooShortToExceedBounds(const QString &cell) {
     if (cell.size() > 15) return false;
@@ -411,6 +432,14 @@ int cellBeyondBounds(const QStringList &cells) {
 }
 
 int cellBeyondBounds(const QStringList &cells, const est::LineNumbers &numbers) {
+    // Mostly every figure is blank or a number within bounds: told in one
+    // pass over them all.
+    bool any = false;
+    for (int s = 0; s < est::LineNumbers::Count; ++s) {
+        const est::CellNumber n = numbers.at(s);
+        any |= n.state == est::CellNumber::Unreadable || (n.state == est::CellNumber::Number && !withinBounds(n.value));
+    }
+    if (!any) return -1;
     for (const int c : kNumbers) {
         const est::CellNumber n = numbers.of(c);
         if (n.state == est::CellNumber::Number && !withinBounds(n.value)) return c;

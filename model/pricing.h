@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -165,8 +166,10 @@ int unreadableCell(const QStringList &cells);
 // txt::CellForms tells them: those cells need no reading.
 int unreadableCell(const QStringList &cells, quint64 decimals, quint64 wholes);
 // The same, told the numbers of its number cells (est::LineNumbers, as the
-// cells read): those cells need no reading.
-int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers);
+// cells read): those cells need no reading; nor any, where `decimals` and
+// `wholes` (as above) tell that all are plain numbers.
+int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers, quint64 decimals = 0,
+                   quint64 wholes = 0);
 
 // ---- bounds of figures --------------------------------------------------
 // Whether a figure (an amount in yen, a quantity, a price or a rate) is one
@@ -175,7 +178,7 @@ int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers);
 // figure beyond them would be printed and exported rounded, and an estimate
 // of 10^15 yen or more is a typing error. The one test of every figure the
 // program refuses for its size.
-bool withinBounds(double figure);
+inline bool withinBounds(double figure) { return std::fabs(figure) < 1e15; } // false for nan too
 // Whether the figure a cell holds is within bounds without reading it: a
 // text of at most 15 characters, each a digit, a sign, a point, a comma or a
 // blank, has at most 15 digits before its point. Such a text may still read

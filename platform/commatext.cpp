@@ -184,6 +184,14 @@ struct TextPool::Set {
         quint64 key = 0;   // the packed characters of a short text (0: a free entry), the hash of a long one
         QString text;      // null: a free entry of the long texts
         quint8 unlike = 0; // NotWhole, NotDecimal: the text is no plain whole number, no plain decimal
+        // The text's figure (readFigure), read when first asked for.
+        mutable bool figured = false;
+        mutable Figure figure = Figure::Blank;
+        mutable double value = 0;
+        Q_NEVER_INLINE void readItsFigure() const {
+            figure = readFigure(text, value);
+            figured = true;
+        }
         void judge() {
             const char16_t *p = reinterpret_cast<const char16_t *>(text.constData()), *const end = p + text.size();
             auto digits = [&] {
@@ -193,10 +201,15 @@ struct TextPool::Set {
             };
             // Whole: 1 to 9 digits; decimal: the same, or with a point and 1 to 6 digits after it.
             unlike = NotWhole | NotDecimal;
+            const char16_t *const start = p;
             const qsizetype whole = digits();
             if (whole < 1 || whole > 9) return;
             if (p == end) {
                 unlike = 0;
+                // Its figure, as readFigure reads plain digits.
+                qint64 v = 0;
+                for (const char16_t *d = start; d < end; ++d) v = v * 10 + (*d - u'0');
+                figure = Figure::Number, value = double(v), figured = true;
                 return;
             }
             if (*p++ != u'.') return;
@@ -436,10 +449,18 @@ QStringList readGridRow(QStringView line, int n, TextPool &pool, CellForms *form
         forms->wholes = ~notWhole, forms->decimals = ~notDecimal;
     };
     // Cell k (not empty) takes its copy of the pool's text.
-    auto give = [&](int k, const Entry &e) {
+    const quint64 figuresOf = forms ? forms->figuresOf : 0;
+    auto give = [&](int k, const Entry &e) __attribute__((always_inline)) {
         std::destroy_at(cells + k); // the null text
         std::construct_at(cells + k, e.text);
-        if (k < 64) unlike[k] = e.unlike;
+        if (k < 64) {
+            unlike[k] = e.unlike;
+            if (figuresOf >> k & 1) {
+                if (!e.figured) e.readItsFigure();
+                forms->figures[size_t(k)] = e.figure;
+                forms->values[size_t(k)] = e.value;
+            }
+        }
     };
     // Cells are read between the commas up to the first blank, control
     // character or quote; the cell that falls in is read by all the rules,

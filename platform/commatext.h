@@ -2,8 +2,11 @@
 // Comma text, one grid row a line: writing, reading, and the row reader of
 // the large files with its pool of shared cell texts.
 
+#include "platform/numbers.h"
+
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 namespace txt {
@@ -24,6 +27,14 @@ QStringList readCommaText(QStringView line, int n);
 struct CellForms {
     quint64 wholes = 0;   // 1 to 9 digits ("0", "12", "007")
     quint64 decimals = 0; // 1 to 9 digits, and at most 6 more after a point ("12", "0.025")
+    // Set by the reader: the cells (bit k for cell k) whose figures it wants,
+    // which the row's read gives into `figures` and `values` as readFigure
+    // reads their texts (read once for each text of the pool); an empty
+    // cell's is Blank. The other cells' are left as they are (Blank in a
+    // CellForms made for the row).
+    quint64 figuresOf = 0;
+    std::array<Figure, 64> figures{};
+    std::array<double, 64> values{};
 };
 
 // Equal texts read through one pool share one copy of their characters

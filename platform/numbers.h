@@ -29,6 +29,11 @@ double toReal(const QString &s);
 // Empty or a single blank counts as 0; anything else must parse.
 double cellReal(const QString &s);
 bool isBlank(const QString &s); // "" or " " (only blanks)
+// What a cell's text reads as: Blank ("" or only blanks, isBlank), a Number
+// (plain digits directly, else as parseReal reads it) into `value`, or
+// NoNumber; `value` is 0 unless a number.
+enum class Figure : unsigned char { Blank, Number, NoNumber };
+inline Figure readFigure(const QString &s, double &value);
 // Equal texts, compared inline: the cells compared most (codes, units, kinds,
 // labels) are short, and a library call per cell would cost more than the
 // comparison.
@@ -53,6 +58,20 @@ inline bool plainDigits(const QString &s, qint64 &v) {
     }
     v = m;
     return true;
+}
+
+inline Figure readFigure(const QString &s, double &value) {
+    value = 0;
+    if (isBlank(s)) return Figure::Blank;
+    if (qint64 v; plainDigits(s, v)) {
+        value = double(v);
+        return Figure::Number;
+    }
+    if (const std::optional<double> v = parseReal(s)) {
+        value = *v;
+        return Figure::Number;
+    }
+    return Figure::NoNumber;
 }
 
 // General form: at most 15 significant digits, no trailing zeros, integers

@@ -469,11 +469,19 @@ TEST(TextCommaText, GridRowsOfBareCellsByTheRules) {
         if (!expected.isEmpty())
             while (grid.size() < 46) grid << QString();
         txt::CellForms forms;
+        forms.figuresOf = quint64(rnd()) << 32 | rnd();
         const QStringList row = txt::readGridRow(line, 46, pool, &forms);
         ASSERT_EQ(row, grid);
         for (int c = 0; c < row.size(); ++c) {
             ASSERT_EQ(bool(forms.wholes >> c & 1), form(row[c], false)) << c;
             ASSERT_EQ(bool(forms.decimals >> c & 1), form(row[c], true)) << c;
+            // The figures asked for, as the cell's own text reads (each text
+            // of the pool is read once, and met again on later lines).
+            double value = 0;
+            const txt::Figure figure =
+                forms.figuresOf >> c & 1 ? txt::readFigure(row[c], value) : txt::Figure::Blank;
+            ASSERT_EQ(forms.figures[size_t(c)], figure) << c;
+            ASSERT_EQ(forms.values[size_t(c)], value) << c;
         }
     }
 }
