@@ -80,7 +80,14 @@ public:
     static Cell whole(qint64 v);
     // `text` as written, known to read as `v` (a text with blanks about it,
     // or one that reads as no number, is kept as a plain text).
-    static Cell typed(const QString &text, double v);
+    static Cell typed(const QString &text, double v) {
+        Cell c(text);
+        if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()) {
+            c.number_ = v;
+            c.kind_ = Kind::Typed;
+        }
+        return c;
+    }
     // The tag of a section or summary row: "A" and the work item's row.
     static Cell section(int itemRow);
 
@@ -101,7 +108,11 @@ public:
     void clear() { *this = Cell(); }
 
     // Equal as texts (a figure against a figure: as numbers, which read the same).
-    friend bool operator==(const Cell &a, const QString &b);
+    // A text as written is compared as it stands; a figure or a tag as the
+    // text it makes.
+    friend bool operator==(const Cell &a, const QString &b) {
+        return a.kind_ == Kind::Text || a.kind_ == Kind::Typed ? a.text_ == b : madeEquals(a, b);
+    }
     friend bool operator==(const QString &a, const Cell &b) { return b == a; }
     friend bool operator==(const Cell &a, const Cell &b);
     friend bool operator!=(const Cell &a, const QString &b) { return !(a == b); }
@@ -112,10 +123,19 @@ public:
 
 private:
     enum class Kind : quint8 { Text, Typed, Amount, Whole, Section };
+    static bool madeEquals(const Cell &a, const QString &b);
     QString text_;
     double number_ = 0;
     Kind kind_ = Kind::Text;
 };
+
+} // namespace sheet
+
+// A cell moves as its bytes (its text is a QString): the rows move their cells
+// in one copy.
+Q_DECLARE_TYPEINFO(sheet::Cell, Q_RELOCATABLE_TYPE);
+
+namespace sheet {
 
 // A row of the sheet and the sheet's rows. A row made of texts keeps them as
 // written.
