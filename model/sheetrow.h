@@ -81,15 +81,27 @@ public:
     // `text` as written, known to read as `v` (a text with blanks about it,
     // or one that reads as no number, is kept as a plain text).
     static Cell typed(const QString &text, double v) {
-        Cell c(text);
-        if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()) {
-            c.number_ = v;
-            c.kind_ = Kind::Typed;
-        }
+        Cell c;
+        c.setTyped(text, v);
         return c;
     }
     // The tag of a section or summary row: "A" and the work item's row.
     static Cell section(int itemRow);
+    // The cell made `text` as written, in place (as = Cell(text)).
+    void setText(const QString &text) {
+        QString copy(text);
+        text_.swap(copy);
+        number_ = 0;
+        kind_ = Kind::Text;
+    }
+    // The cell made `text` known to read as `v`, in place (as = typed(text, v)).
+    void setTyped(const QString &text, double v) {
+        setText(text);
+        if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()) {
+            number_ = v;
+            kind_ = Kind::Typed;
+        }
+    }
 
     // Whether the number is known without reading the text.
     bool hasNumber() const { return kind_ == Kind::Typed || isFigure(); }

@@ -258,12 +258,6 @@ private:
             return v;
         return trimmedReal(text);
     }
-    // Cell `col` of line row `row` as the line holds it, with its number when
-    // the document keeps one.
-    Cell fromLine(int row, int col, const QString &text) const {
-        if (double v; kept(col, row, v)) return Cell::typed(text, v);
-        return Cell(text);
-    }
     const Cell &S(int col, int row) const { return cellAt(s_, col, row); }
     void put(int col, int row, const Cell &v) { writeCell(s_, col, row, v); }
     // A rate of the current work item as a number, as its text reads trimmed:
@@ -429,25 +423,44 @@ private:
         const bool normal = is.normal;
         const QString &code = l[line::C];
         const bool zeroSubmitted = opt_.clientSupplied && code != kCodeLabour && code != kCodeExpense;
+        // Cell `col` of the line into the sheet's column `to`, with its number
+        // when the document keeps one.
+        const est::LineNumbers *kept = numbers_ && size_t(i) < lines_.size() ? &numbers_[size_t(i)] : nullptr;
+        auto fromLineTo = [&](int to, int col) {
+            const QString &text = l[col];
+            if (const int slot = est::LineNumbers::slotOf(col); kept && slot >= 0) {
+                if (const est::CellNumber n = kept->at(slot); n.state == est::CellNumber::Number)
+                    return w.setTyped(to, text, n.value);
+            }
+            w.set(to, text);
+        };
         w.set(ConstClass, l[line::ConstClass]);
-        w.set(Qty, fromLine(i, line::CorrQty, l[line::CorrQty]));
-        w.set(EnteredQty, fromLine(i, line::Qty, l[line::Qty]));
+        fromLineTo(Qty, line::CorrQty);
+        fromLineTo(EnteredQty, line::Qty);
         w.set(Unit, l[line::Unit]);
-        w.set(Price, normal ? fromLine(i, line::Price, l[line::Price]) : k0Cell);
-        w.set(CompRate, fromLine(i, line::CompRate, l[line::CompRate]));
+        if (normal) fromLineTo(Price, line::Price);
+        else w.set(Price, k0Cell);
+        fromLineTo(CompRate, line::CompRate);
         const double comp = trimmedAmount(i, line::Compressed, l[line::Compressed]);
         const double qty = trimmedAmount(i, line::CorrQty, l[line::CorrQty]);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             w.set(CompUnitPrice, num(qty == 0 ? 0 : comp / qty));
-            w.set(CompAmount, fromLine(i, line::Compressed, l[line::Compressed]));
-            w.set(SubmRate, zeroSubmitted ? k0Cell : fromLine(i, line::SubmRate, l[line::SubmRate]));
-            w.set(SubmUnitPrice, zeroSubmitted ? k0Cell : fromLine(i, line::SubmUnitPrice, l[line::SubmUnitPrice]));
-            w.set(SubmAmount, zeroSubmitted ? k0Cell : fromLine(i, line::Submitted, l[line::Submitted]));
+            fromLineTo(CompAmount, line::Compressed);
+            if (zeroSubmitted) {
+                w.set(SubmRate, k0Cell);
+                w.set(SubmUnitPrice, k0Cell);
+                w.set(SubmAmount, k0Cell);
+            } else {
+                fromLineTo(SubmRate, line::SubmRate);
+                fromLineTo(SubmUnitPrice, line::SubmUnitPrice);
+                fromLineTo(SubmAmount, line::Submitted);
+            }
         } else {
             w.set(CompUnitPrice, k0Cell);
             w.set(CompAmount, k0Cell);
-            w.set(SubmRate, zeroSubmitted ? k0Cell : fromLine(i, line::SubmRate, l[line::SubmRate]));
+            if (zeroSubmitted) w.set(SubmRate, k0Cell);
+            else fromLineTo(SubmRate, line::SubmRate);
             w.set(SubmUnitPrice, k0Cell);
             w.set(SubmAmount, k0Cell);
             w.set(Remark, kind);
