@@ -122,7 +122,11 @@ quint64 textHash(const QString &s, quint64 h) {
 // their rows share one text.
 class SpecTexts {
 public:
-    const QString &text(const QString &spec1, const QString &spec2, const QString &cls, bool classShown) {
+    const QString &text(const QString &spec1, const QString &spec2, const QString &shownClass, bool classShown) {
+        // A class not shown is no part of the text: lines of one material in
+        // different classes share it.
+        static const QString none;
+        const QString &cls = classShown ? shownClass : none;
         // Each part's size goes in too: the parts "ab" "c" and "a" "bc" differ.
         quint64 h = classShown ? 1 : 2;
         for (const QString *part : {&spec1, &spec2, &cls})
