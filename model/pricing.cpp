@@ -384,7 +384,6 @@ int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers) {
     return -1;
 }
 
-bool withinBounds(double figure) { return std::fabs(figure) < 1e15; } // false for nan too
 
 bool tooShortToExceedBounds(const QString &cell) {
     if (cell.size() > 15) return false;

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -175,7 +176,7 @@ int unreadableCell(const QStringList &cells, const est::LineNumbers &numbers);
 // figure beyond them would be printed and exported rounded, and an estimate
 // of 10^15 yen or more is a typing error. The one test of every figure the
 // program refuses for its size.
-bool withinBounds(double figure);
+inline bool withinBounds(double figure) { return std::fabs(figure) < 1e15; } // false for nan too
 // Whether the figure a cell holds is within bounds without reading it: a
 // text of at most 15 characters, each a digit, a sign, a point, a comma or a
 // blank, has at most 15 digits before its point. Such a text may still read

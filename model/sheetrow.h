@@ -97,7 +97,9 @@ public:
     // The cell made `text` known to read as `v`, in place (as = typed(text, v)).
     void setTyped(const QString &text, double v) {
         setText(text);
-        if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()) {
+        // A digit at either end, as most figures have, is no blank.
+        auto noBlank = [](QChar c) { return char16_t(c.unicode() - u'0') < 10 || !c.isSpace(); };
+        if (!text.isEmpty() && noBlank(text.front()) && noBlank(text.back())) {
             number_ = v;
             kind_ = Kind::Typed;
         }
