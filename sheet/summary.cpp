@@ -233,14 +233,6 @@ private:
     }
 
     const QString &L(int col, int row) const { return cellAt(lines_, col, row); }
-    // The number the document keeps for cell `col` of line row `row`, when
-    // it keeps one and it reads as a number; false sends the reader to the text.
-    bool kept(int col, int row, double &v) const {
-        const est::CellNumber n = keptNumber(col, row);
-        if (n.state != est::CellNumber::Number) return false;
-        v = n.value;
-        return true;
-    }
     // The number kept for the cell, unreadable when none is kept.
     est::CellNumber keptNumber(int col, int row) const {
         const int slot = est::LineNumbers::slotOf(col);
@@ -254,13 +246,6 @@ private:
         if (n.state == est::CellNumber::Number) return n.value;
         if (n.state == est::CellNumber::Blank) return 0; // "" or blanks
         return costCell(text);
-    }
-    // An amount of line row `row` read as trimmedReal reads its text: the kept
-    // number serves where the text has no blank about it to trim.
-    double trimmedAmount(int row, int col, const QString &text) const {
-        if (double v; !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace() && kept(col, row, v))
-            return v;
-        return trimmedReal(text);
     }
     const Cell &S(int col, int row) const { return cellAt(s_, col, row); }
     void put(int col, int row, const Cell &v) { writeCell(s_, col, row, v); }
@@ -445,8 +430,19 @@ private:
         if (normal) fromLineTo(Price, line::Price);
         else w.set(Price, k0Cell);
         fromLineTo(CompRate, line::CompRate);
-        const double comp = trimmedAmount(i, line::Compressed, l[line::Compressed]);
-        const double qty = trimmedAmount(i, line::CorrQty, l[line::CorrQty]);
+        // An amount of the line read as trimmedReal reads its text: the kept
+        // number serves where the text has no blank about it to trim.
+        auto amountOf = [&](int col) {
+            const QString &text = l[col];
+            auto noBlank = [](QChar c) { return char16_t(c.unicode() - u'0') < 10 || !c.isSpace(); };
+            if (const int slot = est::LineNumbers::slotOf(col);
+                kept && slot >= 0 && !text.isEmpty() && noBlank(text.front()) && noBlank(text.back())) {
+                if (const est::CellNumber n = kept->at(slot); n.state == est::CellNumber::Number) return n.value;
+            }
+            return trimmedReal(text);
+        };
+        const double comp = amountOf(line::Compressed);
+        const double qty = amountOf(line::CorrQty);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             w.set(CompUnitPrice, num(qty == 0 ? 0 : comp / qty));
@@ -474,7 +470,16 @@ private:
         if (!isEmptyCell(code)) lastLineCode_ = codeNumber(code);
 
         const bool noCost = is.noCost;
-        auto value = [&](int col) { return noCost ? 0.0 : cost(i, col, l[col]); };
+        // A cost cell of the line as cost() reads it.
+        auto value = [&](int col) {
+            if (noCost) return 0.0;
+            if (const int slot = est::LineNumbers::slotOf(col); kept && slot >= 0) {
+                const est::CellNumber n = kept->at(slot);
+                if (n.state == est::CellNumber::Number) return n.value;
+                if (n.state == est::CellNumber::Blank) return 0.0;
+            }
+            return costCell(l[col]);
+        };
         auto rateOf = [&](int col) {
             const est::CellNumber n = itemNumber(col);
             if (n.state == est::CellNumber::Number) return n.value;
