@@ -3,6 +3,8 @@
 // the labels and marks its rows carry. Row 0 holds the headers; data rows
 // start at 1. The rules that build and read the sheet are in sheet/.
 
+#include "platform/numbers.h"
+
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -125,7 +127,7 @@ public:
     // A text as written is compared as it stands; a figure or a tag as the
     // text it makes.
     friend bool operator==(const Cell &a, const QString &b) {
-        return a.kind_ == Kind::Text || a.kind_ == Kind::Typed ? a.text_ == b : madeEquals(a, b);
+        return a.kind_ == Kind::Text || a.kind_ == Kind::Typed ? txt::equalText(a.text_, b) : madeEquals(a, b);
     }
     friend bool operator==(const QString &a, const Cell &b) { return b == a; }
     friend bool operator==(const Cell &a, const Cell &b);

@@ -49,7 +49,7 @@ int breakdownPages(const Rows &rows, int treeCount) {
     for (int j = std::max(treeCount + 2, 0); j < int(rows.size()); ++j) {
         const QString &name = cellAt(rows, Name, j).written(); // a label, never a figure
         bool counted = true;
-        if (name == kGrandTotal) {
+        if (equalText(name, kGrandTotal)) {
             i = 0;
             inside = false;
         }
@@ -64,7 +64,7 @@ int breakdownPages(const Rows &rows, int treeCount) {
             (readsZero(cellAt(rows, SubmRate, j)) || readsZero(cellAt(rows, SubmAmount, j))))
             counted = false;
         if (inside && counted) ++i;
-        if (name == kItemTotal) {
+        if (equalText(name, kItemTotal)) {
             i = 0;
             inside = false;
         }
