@@ -21,15 +21,6 @@ Cell Cell::whole(qint64 v) {
     return c;
 }
 
-Cell Cell::typed(const QString &text, double v) {
-    Cell c(text);
-    if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()) {
-        c.number_ = v;
-        c.kind_ = Kind::Typed;
-    }
-    return c;
-}
-
 Cell Cell::section(int itemRow) {
     Cell c;
     c.number_ = itemRow;
@@ -46,7 +37,7 @@ QString Cell::text() const {
     }
 }
 
-bool operator==(const Cell &a, const QString &b) {
+bool Cell::madeEquals(const Cell &a, const QString &b) {
     if (a.isSection()) return b.startsWith(kSectionPrefix) && a.text() == b;
     if (!a.isFigure()) return a.text_ == b;
     // A figure's text starts with a digit or a minus: a label is told apart

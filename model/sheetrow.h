@@ -3,6 +3,8 @@
 // the labels and marks its rows carry. Row 0 holds the headers; data rows
 // start at 1. The rules that build and read the sheet are in sheet/.
 
+#include "platform/numbers.h"
+
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -80,9 +82,30 @@ public:
     static Cell whole(qint64 v);
     // `text` as written, known to read as `v` (a text with blanks about it,
     // or one that reads as no number, is kept as a plain text).
-    static Cell typed(const QString &text, double v);
+    static Cell typed(const QString &text, double v) {
+        Cell c;
+        c.setTyped(text, v);
+        return c;
+    }
     // The tag of a section or summary row: "A" and the work item's row.
     static Cell section(int itemRow);
+    // The cell made `text` as written, in place (as = Cell(text)).
+    void setText(const QString &text) {
+        QString copy(text);
+        text_.swap(copy);
+        number_ = 0;
+        kind_ = Kind::Text;
+    }
+    // The cell made `text` known to read as `v`, in place (as = typed(text, v)).
+    void setTyped(const QString &text, double v) {
+        setText(text);
+        // A digit at either end, as most figures have, is no blank.
+        auto noBlank = [](QChar c) { return char16_t(c.unicode() - u'0') < 10 || !c.isSpace(); };
+        if (!text.isEmpty() && noBlank(text.front()) && noBlank(text.back())) {
+            number_ = v;
+            kind_ = Kind::Typed;
+        }
+    }
 
     // Whether the number is known without reading the text.
     bool hasNumber() const { return kind_ == Kind::Typed || isFigure(); }
@@ -101,7 +124,11 @@ public:
     void clear() { *this = Cell(); }
 
     // Equal as texts (a figure against a figure: as numbers, which read the same).
-    friend bool operator==(const Cell &a, const QString &b);
+    // A text as written is compared as it stands; a figure or a tag as the
+    // text it makes.
+    friend bool operator==(const Cell &a, const QString &b) {
+        return a.kind_ == Kind::Text || a.kind_ == Kind::Typed ? txt::equalText(a.text_, b) : madeEquals(a, b);
+    }
     friend bool operator==(const QString &a, const Cell &b) { return b == a; }
     friend bool operator==(const Cell &a, const Cell &b);
     friend bool operator!=(const Cell &a, const QString &b) { return !(a == b); }
@@ -112,10 +139,19 @@ public:
 
 private:
     enum class Kind : quint8 { Text, Typed, Amount, Whole, Section };
+    static bool madeEquals(const Cell &a, const QString &b);
     QString text_;
     double number_ = 0;
     Kind kind_ = Kind::Text;
 };
+
+} // namespace sheet
+
+// A cell moves as its bytes (its text is a QString): the rows move their cells
+// in one copy.
+Q_DECLARE_TYPEINFO(sheet::Cell, Q_RELOCATABLE_TYPE);
+
+namespace sheet {
 
 // A row of the sheet and the sheet's rows. A row made of texts keeps them as
 // written.

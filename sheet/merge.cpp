@@ -119,7 +119,11 @@ public:
 
     // Writes the run's figures and line numbers into its row; the run ends.
     void write() {
-        if (row_ < 0) return;
+        if (row_ >= 0) writeHeld();
+    }
+
+private:
+    void writeHeld() {
         Row &r = rowAt(rows_, row_);
         const Figures &f = held_;
         r[Qty] = Cell::amount(f.qty);
@@ -135,7 +139,6 @@ public:
         row_ = -1;
     }
 
-private:
     // The held figures as their cells would read once written, for the next
     // merge. False when one would read as no number: that merge reads the
     // written cells, and fails as it does.
@@ -262,7 +265,10 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
     // Like rows with different prices: the construction class after the
     // specification (never on earthwork rows).
     for (int r = firstRow; r < n; ++r) {
-        const QString work = cellAt(rows, Work, r).text();
+        // A figure's text and a tag's never start with the mark.
+        const Cell &workCell = cellAt(rows, Work, r);
+        if (workCell.isFigure() || workCell.isSection() || !workCell.written().startsWith(kWorkMark)) continue;
+        const QString work = workCell.written();
         // The mark alone or followed by a blank.
         if (!work.startsWith(kWorkMark) || (work.size() > kWorkMark.size() && work[kWorkMark.size()] != u' ')) continue;
         if (cellAt(rows, C, r) != kCodeExpense)

@@ -47,24 +47,27 @@ int breakdownPages(const Rows &rows, int treeCount) {
     int pages = 0, i = 0;
     bool inside = false;
     for (int j = std::max(treeCount + 2, 0); j < int(rows.size()); ++j) {
-        const QString &name = cellAt(rows, Name, j).written(); // a label, never a figure
+        // The row's cells read in place (an empty one past its end).
+        const Row &row = rows[size_t(j)];
+        auto cell = [&row](int col) -> const Cell & { return col < row.size() ? row.at(col) : kNoSheetCell; };
+        const QString &name = cell(Name).written(); // a label, never a figure
         bool counted = true;
-        if (name == kGrandTotal) {
+        if (equalText(name, kGrandTotal)) {
             i = 0;
             inside = false;
         }
-        const Cell &key = cellAt(rows, RowKey, j);
+        const Cell &key = cell(RowKey);
         if (isSectionTag(key)) {
             ++pages;
             i = 0;
             inside = true;
         }
-        const bool noRemark = cellAt(rows, Remark, j).isEmpty();
+        const bool noRemark = cell(Remark).isEmpty();
         if (noRemark &&
-            (readsZero(cellAt(rows, SubmRate, j)) || readsZero(cellAt(rows, SubmAmount, j))))
+            (readsZero(cell(SubmRate)) || readsZero(cell(SubmAmount))))
             counted = false;
         if (inside && counted) ++i;
-        if (name == kItemTotal) {
+        if (equalText(name, kItemTotal)) {
             i = 0;
             inside = false;
         }

@@ -72,6 +72,9 @@ public:
     RowWriter(Rows &rows, int row) : d_(rowAt(rows, row).data()) {}
     void set(int col, const Cell &v) { d_[col] = v; }
     void set(int col, Cell &&v) { d_[col].swap(v); }
+    // A text as written, and a text known to read as `v` (Cell::typed).
+    void set(int col, const QString &text) { d_[col].setText(text); }
+    void setTyped(int col, const QString &text, double v) { d_[col].setTyped(text, v); }
     const Cell &cell(int col) const { return d_[col]; }
 
 private:

@@ -122,7 +122,11 @@ quint64 textHash(const QString &s, quint64 h) {
 // their rows share one text.
 class SpecTexts {
 public:
-    const QString &text(const QString &spec1, const QString &spec2, const QString &cls, bool classShown) {
+    const QString &text(const QString &spec1, const QString &spec2, const QString &shownClass, bool classShown) {
+        // A class not shown is no part of the text: lines of one material in
+        // different classes share it.
+        static const QString none;
+        const QString &cls = classShown ? shownClass : none;
         // Each part's size goes in too: the parts "ab" "c" and "a" "bc" differ.
         quint64 h = classShown ? 1 : 2;
         for (const QString *part : {&spec1, &spec2, &cls})
@@ -229,14 +233,6 @@ private:
     }
 
     const QString &L(int col, int row) const { return cellAt(lines_, col, row); }
-    // The number the document keeps for cell `col` of line row `row`, when
-    // it keeps one and it reads as a number; false sends the reader to the text.
-    bool kept(int col, int row, double &v) const {
-        const est::CellNumber n = keptNumber(col, row);
-        if (n.state != est::CellNumber::Number) return false;
-        v = n.value;
-        return true;
-    }
     // The number kept for the cell, unreadable when none is kept.
     est::CellNumber keptNumber(int col, int row) const {
         const int slot = est::LineNumbers::slotOf(col);
@@ -250,19 +246,6 @@ private:
         if (n.state == est::CellNumber::Number) return n.value;
         if (n.state == est::CellNumber::Blank) return 0; // "" or blanks
         return costCell(text);
-    }
-    // An amount of line row `row` read as trimmedReal reads its text: the kept
-    // number serves where the text has no blank about it to trim.
-    double trimmedAmount(int row, int col, const QString &text) const {
-        if (double v; !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace() && kept(col, row, v))
-            return v;
-        return trimmedReal(text);
-    }
-    // Cell `col` of line row `row` as the line holds it, with its number when
-    // the document keeps one.
-    Cell fromLine(int row, int col, const QString &text) const {
-        if (double v; kept(col, row, v)) return Cell::typed(text, v);
-        return Cell(text);
     }
     const Cell &S(int col, int row) const { return cellAt(s_, col, row); }
     void put(int col, int row, const Cell &v) { writeCell(s_, col, row, v); }
@@ -429,25 +412,55 @@ private:
         const bool normal = is.normal;
         const QString &code = l[line::C];
         const bool zeroSubmitted = opt_.clientSupplied && code != kCodeLabour && code != kCodeExpense;
+        // Cell `col` of the line into the sheet's column `to`, with its number
+        // when the document keeps one.
+        const est::LineNumbers *kept = numbers_ && size_t(i) < lines_.size() ? &numbers_[size_t(i)] : nullptr;
+        auto fromLineTo = [&](int to, int col) {
+            const QString &text = l[col];
+            if (const int slot = est::LineNumbers::slotOf(col); kept && slot >= 0) {
+                if (const est::CellNumber n = kept->at(slot); n.state == est::CellNumber::Number)
+                    return w.setTyped(to, text, n.value);
+            }
+            w.set(to, text);
+        };
         w.set(ConstClass, l[line::ConstClass]);
-        w.set(Qty, fromLine(i, line::CorrQty, l[line::CorrQty]));
-        w.set(EnteredQty, fromLine(i, line::Qty, l[line::Qty]));
+        fromLineTo(Qty, line::CorrQty);
+        fromLineTo(EnteredQty, line::Qty);
         w.set(Unit, l[line::Unit]);
-        w.set(Price, normal ? fromLine(i, line::Price, l[line::Price]) : k0Cell);
-        w.set(CompRate, fromLine(i, line::CompRate, l[line::CompRate]));
-        const double comp = trimmedAmount(i, line::Compressed, l[line::Compressed]);
-        const double qty = trimmedAmount(i, line::CorrQty, l[line::CorrQty]);
+        if (normal) fromLineTo(Price, line::Price);
+        else w.set(Price, k0Cell);
+        fromLineTo(CompRate, line::CompRate);
+        // An amount of the line read as trimmedReal reads its text: the kept
+        // number serves where the text has no blank about it to trim.
+        auto amountOf = [&](int col) {
+            const QString &text = l[col];
+            auto noBlank = [](QChar c) { return char16_t(c.unicode() - u'0') < 10 || !c.isSpace(); };
+            if (const int slot = est::LineNumbers::slotOf(col);
+                kept && slot >= 0 && !text.isEmpty() && noBlank(text.front()) && noBlank(text.back())) {
+                if (const est::CellNumber n = kept->at(slot); n.state == est::CellNumber::Number) return n.value;
+            }
+            return trimmedReal(text);
+        };
+        const double comp = amountOf(line::Compressed);
+        const double qty = amountOf(line::CorrQty);
         if (normal) {
             // A line of quantity 0 has no unit price to show.
             w.set(CompUnitPrice, num(qty == 0 ? 0 : comp / qty));
-            w.set(CompAmount, fromLine(i, line::Compressed, l[line::Compressed]));
-            w.set(SubmRate, zeroSubmitted ? k0Cell : fromLine(i, line::SubmRate, l[line::SubmRate]));
-            w.set(SubmUnitPrice, zeroSubmitted ? k0Cell : fromLine(i, line::SubmUnitPrice, l[line::SubmUnitPrice]));
-            w.set(SubmAmount, zeroSubmitted ? k0Cell : fromLine(i, line::Submitted, l[line::Submitted]));
+            fromLineTo(CompAmount, line::Compressed);
+            if (zeroSubmitted) {
+                w.set(SubmRate, k0Cell);
+                w.set(SubmUnitPrice, k0Cell);
+                w.set(SubmAmount, k0Cell);
+            } else {
+                fromLineTo(SubmRate, line::SubmRate);
+                fromLineTo(SubmUnitPrice, line::SubmUnitPrice);
+                fromLineTo(SubmAmount, line::Submitted);
+            }
         } else {
             w.set(CompUnitPrice, k0Cell);
             w.set(CompAmount, k0Cell);
-            w.set(SubmRate, zeroSubmitted ? k0Cell : fromLine(i, line::SubmRate, l[line::SubmRate]));
+            if (zeroSubmitted) w.set(SubmRate, k0Cell);
+            else fromLineTo(SubmRate, line::SubmRate);
             w.set(SubmUnitPrice, k0Cell);
             w.set(SubmAmount, k0Cell);
             w.set(Remark, kind);
@@ -457,7 +470,16 @@ private:
         if (!isEmptyCell(code)) lastLineCode_ = codeNumber(code);
 
         const bool noCost = is.noCost;
-        auto value = [&](int col) { return noCost ? 0.0 : cost(i, col, l[col]); };
+        // A cost cell of the line as cost() reads it.
+        auto value = [&](int col) {
+            if (noCost) return 0.0;
+            if (const int slot = est::LineNumbers::slotOf(col); kept && slot >= 0) {
+                const est::CellNumber n = kept->at(slot);
+                if (n.state == est::CellNumber::Number) return n.value;
+                if (n.state == est::CellNumber::Blank) return 0.0;
+            }
+            return costCell(l[col]);
+        };
         auto rateOf = [&](int col) {
             const est::CellNumber n = itemNumber(col);
             if (n.state == est::CellNumber::Number) return n.value;

@@ -114,8 +114,19 @@ bool unchangedSinceUnconflicted(TForm1 &f) {
     const std::vector<uint64_t> &checked = f.recalcCache->checkedRevisions;
     const int last = std::min(f.st1count, int(f.doc.lines.size()) - 1);
     if (last < 1) return false;
-    for (int r = 1; r <= last; ++r)
-        if (!std::binary_search(checked.begin(), checked.end(), est::lineRevision(f.doc, r))) return false;
+    // The lines mostly stand in the order their revisions were drawn: each
+    // is first looked for just after the one before, then by halves.
+    auto next = checked.begin();
+    for (int r = 1; r <= last; ++r) {
+        const uint64_t revision = est::lineRevision(f.doc, r);
+        if (next != checked.end() && *next == revision) {
+            ++next;
+            continue;
+        }
+        const auto at = std::lower_bound(checked.begin(), checked.end(), revision);
+        if (at == checked.end() || *at != revision) return false;
+        next = at + 1;
+    }
     return true;
 }
 
