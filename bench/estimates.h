@@ -4,6 +4,7 @@
 // through the open command as the user would.
 #include "app/forms.h"
 #include "bench/program.h"
+#include "kit/document.h"
 #include "kit/model/estimate_gen.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ struct Program {
     // Opens the estimate through the open command "開く", as the user would.
     void open(int lines) {
         services.setPath(estimate(lines));
-        Form1->kidou = 0;
+        kit::setUnsaved(*Form1, false);
         ui::dispatch([] { Form1->Button1Click(); });
         QCoreApplication::processEvents();
     }

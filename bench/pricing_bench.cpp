@@ -5,6 +5,7 @@
 
 #include "app/forms.h"
 #include "bench/program.h"
+#include "kit/document.h"
 #include "kit/model/lines.h"
 #include "model/line.h"
 
@@ -26,9 +27,8 @@ TForm1 &program10000() {
         for (int c = 8; c <= 15; ++c) f.StringGrid7->setCell(c, r, "100");
         f.StringGrid7->setCell(18, r, QString::number(r));
     }
-    f.session.document().itemCount = items;
-    f.session.document().settings.roumutanka = 20000;
-    f.session.document().settings.zatuzaihi = 3;
+    kit::itemCount(f, items);
+    f.writeSettings({{est::SettingField::roumutanka, 20000.0}, {est::SettingField::zatuzaihi, 3.0}});
     f.ComboBox42->setText("10");
 
     const int n = 10000;
@@ -65,7 +65,7 @@ TForm1 &program10000() {
                                           .itemRow(item)
                                           .inputNo(r));
     }
-    f.session.document().lineCount = n;
+    kit::lineCount(f, n);
     f.recalculate();
     f.recalculate();
     return f;
@@ -85,7 +85,7 @@ void BM_Recalc10000NewLabourPrice(benchmark::State &state) {
     TForm1 &f = program10000();
     int k = 0;
     for (auto _ : state) {
-        f.session.document().settings.roumutanka = (++k % 2) ? 21000 : 20000;
+        f.writeSettings({{est::SettingField::roumutanka, (++k % 2) ? 21000.0 : 20000.0}});
         f.recalculate();
     }
     state.SetItemsProcessed(state.iterations() * f.st1count);
