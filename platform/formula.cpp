@@ -3,8 +3,10 @@
 #include "platform/numbers.h"
 #include "platform/rounding.h"
 
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -850,6 +852,29 @@ void recalc(Workbook &wb, std::vector<SheetCell> &uncomputable) {
                     ev.cellResult(s, r, c);
                     if (!ev.computed(s, r, c)) uncomputable.push_back({s, {r, c}});
                 }
+    }
+    // The sheets that share a part, by part.
+    QHash<QString, std::vector<int>> byPart;
+    for (int s = 0; s < wb.sheetCount(); ++s)
+        if (!wb.sheetAt(s).part().isEmpty()) byPart[wb.sheetAt(s).part()].push_back(s);
+    QSet<quint64> listed;
+    for (const SheetCell &u : uncomputable) listed.insert(cellKey(u.sheet, u.cell.row, u.cell.col));
+    for (const std::vector<int> &group : std::as_const(byPart)) {
+        if (group.size() < 2) continue;
+        const Sheet &first = wb.sheetAt(group.front());
+        for (int r = 0; r < first.rowCount(); ++r)
+            for (int c = 0; c < first.colCount(r); ++c) {
+                if (first.cell(r, c).type != CellType::Formula) continue;
+                const bool agree = std::all_of(group.begin(), group.end(), [&](int s) {
+                    return !listed.contains(cellKey(s, r, c)) && wb.sheetAt(s).cell(r, c).result() == first.cell(r, c).result();
+                });
+                if (agree) continue;
+                for (int s : group)
+                    if (!listed.contains(cellKey(s, r, c))) {
+                        listed.insert(cellKey(s, r, c));
+                        uncomputable.push_back({s, {r, c}});
+                    }
+            }
     }
 }
 

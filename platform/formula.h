@@ -38,7 +38,10 @@ constexpr int kMaxNesting = 256;
 void recalc(Workbook &wb);
 // The same; the formula cells whose result cannot be computed here (a
 // function or name not supported above, a formula that does not parse, or
-// one that reads such a cell) are added to `uncomputable`.
+// one that reads such a cell) are added to `uncomputable`. Sheets read from
+// one part of the file keep one result a cell: a formula cell whose results
+// differ between them (a reference by sheet name) has none to keep, and is
+// added for each of them.
 struct SheetCell {
     int sheet;
     CellRef cell;

@@ -249,6 +249,10 @@ public:
     const QString &name() const { return name_; }
     void setName(const QString &n) { name_ = n; }
     Workbook &workbook() const { return *wb_; }
+    // The part of the file the sheet was read from ("" for a sheet built
+    // here): sheets that name one part keep their cells in one place.
+    const QString &part() const { return part_; }
+    void setPart(const QString &p) { part_ = p; }
 
     // Reading: a cell never written reads as a blank with the default format.
     const Cell &cell(int row, int col) const {
@@ -313,6 +317,7 @@ private:
     Cell &cleared(int row, int col); // the cell made blank, its format kept
     Workbook *wb_;
     QString name_;
+    QString part_;
     std::vector<std::vector<Cell>> rows_;
     std::vector<Merge> merges_;
     std::vector<double> colWidth_;

@@ -483,6 +483,7 @@ public:
         for (pugi::xml_node s : book.child("workbook").child("sheets").children("sheet")) {
             Sheet &sheet = wb.addSheet(attr(s, "name"));
             const QString part = target.value(attr(s, "r:id"));
+            sheet.setPart(part);
             std::shared_ptr<pugi::xml_document> &d = sheetParts[part];
             if (!d) d = std::make_shared<pugi::xml_document>(doc(part));
             readSheet(sheet, *d);
