@@ -518,13 +518,20 @@ XlsxPatch::XlsxPatch(const QString &path) : d(std::make_unique<Impl>()) {
     if (d->load(sst, "xl/sharedStrings.xml"))
         for (pugi::xml_node si : sst.child("sst").children("si")) d->shared.push_back(itemText(si));
     std::map<std::string, std::string> targets; // of the workbook's relationships, by their id
-    for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship"))
+    std::set<std::string> chains;               // the ids of those the save drops as the calculation chain
+    for (pugi::xml_node rel : d->workbookRels.child("Relationships").children("Relationship")) {
         targets[rel.attribute("Id").value()] = partTarget("xl/workbook.xml", rel.attribute("Target").value());
+        if (std::string(rel.attribute("Type").value()).find("/calcChain") != std::string::npos)
+            chains.insert(rel.attribute("Id").value());
+    }
     for (pugi::xml_node s : sheets) {
         const QString name = QString::fromUtf8(s.attribute("name").value());
         const auto target = targets.find(s.attribute("r:id").value());
         if (target == targets.end() || target->second.empty() || !d->entry(target->second))
             damaged(path, QStringLiteral("シート「%1」の部品がありません").arg(name));
+        // The calculation chain goes with every save: a sheet cannot be it.
+        if (target->second == "xl/calcChain.xml" || chains.count(target->first))
+            damaged(path, QStringLiteral("シート「%1」の部品がシートではありません").arg(name));
         d->sheetPaths[name] = target->second;
     }
     d->checkSheets();
