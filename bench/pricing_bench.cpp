@@ -92,6 +92,18 @@ void BM_Recalc10000NewLabourPrice(benchmark::State &state) {
 }
 BENCHMARK(BM_Recalc10000NewLabourPrice)->Unit(benchmark::kMillisecond);
 
+// Every line priced again in full after the consumables rate changed.
+void BM_Recalc10000NewConsumablesRate(benchmark::State &state) {
+    TForm1 &f = program10000();
+    int k = 0;
+    for (auto _ : state) {
+        f.writeSettings({{est::SettingField::zatuzaihi, (++k % 2) ? 4.0 : 3.0}});
+        f.recalculate();
+    }
+    state.SetItemsProcessed(state.iterations() * f.st1count);
+}
+BENCHMARK(BM_Recalc10000NewConsumablesRate)->Unit(benchmark::kMillisecond);
+
 // 1,000 single-cell writes through Button51 into the 10,000-line estimate
 // (quantities, prices and rates of random lines).
 void BM_SingleCellWrites1000(benchmark::State &state) {

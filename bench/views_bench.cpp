@@ -41,11 +41,7 @@ void sortCodeOrder(est::Document &doc, views::CodeOrderMemory &memory) {
     memory.keep(doc, doc.lineCount);
 }
 est::Document documentOf(views::Rows rows, int count) {
-    est::Document doc;
-    doc.lines = std::move(rows);
-    doc.lineCount = count;
-    est::apply(doc, est::Change());
-    return doc;
+    return est::documentOf(est::Loaded{.lines = std::move(rows), .lineCount = count});
 }
 void sortInputOrder(views::Rows &rows, int count) { write(rows, views::inputOrder(rows, count)); }
 

@@ -704,8 +704,8 @@ QStringList loadedLineTitles() {
     return t;
 }
 
-est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount) {
-    est::Document d;
+est::Loaded loadedDocument(Estimate &e, model::Rows items, int itemCount) {
+    est::Loaded d;
     for (int r = 1; r <= e.itemRows && r < int(items.size()); ++r) {
         QStringList row = e.items[size_t(r - 1)];
         while (row.size() < WorkItem::Columns) row << QString();
@@ -743,7 +743,7 @@ est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount) {
     return d;
 }
 
-est::Document openedDocument(Estimate &e, est::Header header, est::Settings settings) {
+est::Loaded openedDocument(Estimate &e, est::Header header, est::Settings settings) {
     int itemCount = 0, itemRows = DefaultItemRows;
     for (const Action &a : e.actions) {
         if (a.kind == Action::Header) {
@@ -763,7 +763,7 @@ est::Document openedDocument(Estimate &e, est::Header header, est::Settings sett
         row[1] = e.conditions[size_t(k)][0];
         row[2] = e.conditions[size_t(k)][1];
     }
-    est::Document d = loadedDocument(e, model::Rows(size_t(std::max(0, itemRows)) + 1, QStringList(WorkItem::Columns)),
+    est::Loaded d = loadedDocument(e, model::Rows(size_t(std::max(0, itemRows)) + 1, QStringList(WorkItem::Columns)),
                                      itemCount);
     d.header = std::move(header);
     d.settings = std::move(settings);

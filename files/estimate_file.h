@@ -183,23 +183,23 @@ std::optional<ParseError> figureBeyondBounds(const Estimate &e, std::vector<QStr
 // The titles the load gives the line grid (46 cells).
 QStringList loadedLineTitles();
 
-// The document a load leaves (its change, est::replace), built from a file
-// read: the lines hold the titles (loadedLineTitles) in row 0, the S lines of
+// What a load gives the document (its change, est::replace), built from a
+// file read: the lines hold the titles (loadedLineTitles) in row 0, the S lines of
 // the file in rows 1 .. S (each of line::ColumnCount cells), then 35 empty
 // rows; the work items are `items`, the store as the header of the file left
 // it (its titles, its row count), with rows 1 .. N the file's (as many as it
 // holds), the name before renaming being the name itself; the counts are S
 // and `itemCount`. The lines move out of `e`, which keeps none.
-est::Document loadedDocument(Estimate &e, model::Rows items, int itemCount);
+est::Loaded loadedDocument(Estimate &e, model::Rows items, int itemCount);
 
-// The whole estimate a file read gives, as a document of its own (for a
-// session without a window): `header` and `settings` (what the program held
+// The whole estimate a file read gives, as a load of its own (for a
+// session without a window, est::Session::load): `header` and `settings` (what the program held
 // before, e.g. its reference values) with the fields the file sets written
 // over them (the era with the header), the conditions list (rows 1 .. 45:
 // the number, the mark, the text), and the lines and work items as
 // loadedDocument() leaves them in a work-item store of N + 1 rows with empty
 // titles. The lines move out of `e`.
-est::Document openedDocument(Estimate &e, est::Header header = {}, est::Settings settings = {});
+est::Loaded openedDocument(Estimate &e, est::Header header = {}, est::Settings settings = {});
 
 // The work item that is current after a load, a row of the work-item grid
 // (`items` holds rows 1 .. N at index 0 .. N-1): row 1 when it is a level-1

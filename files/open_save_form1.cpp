@@ -107,31 +107,30 @@ est::Document openedDocument(TForm1 &f, const kas::Estimate &est, std::vector<QS
     e.lineNumbers = std::move(numbers);
     // The header and the settings as the load writes them over the window's,
     // and the work-item store as it leaves it.
-    est::Document d;
-    d.header = f.doc.header;
-    if (splitOff) d.header.split = false;
-    d.settings = f.doc.settings;
-    d.items = f.doc.items;
+    est::Header header = f.doc.header;
+    if (splitOff) header.split = false;
+    est::Settings settings = f.doc.settings;
+    est::Document items = est::copyOf(f.doc, est::copied::Items);
     int treeCount = f.tree_count;
     for (const Action &a : est.actions) {
         if (a.kind == Action::Header) {
-            est::write(d.header, est::headerWrite(est.header, a.header));
+            est::write(header, est::headerWrite(est.header, a.header));
         } else if (a.kind == Action::SetField && a.field == Field::TreeCount) {
             treeCount = int(a.number);
         } else if (a.kind == Action::SetField && a.field == Field::ItemRows) {
             est::Change rows;
             rows.itemGridRows = int(a.number) + 1;
-            est::apply(d, rows);
+            est::apply(items, rows);
         } else if (a.kind == Action::SetField && a.field != Field::Gengou) {
-            if (const std::optional<est::SettingWrite> w = files::settingWrite(a)) est::write(d.settings, *w);
+            if (const std::optional<est::SettingWrite> w = files::settingWrite(a)) est::write(settings, *w);
         }
     }
-    est::Document loaded = kas::loadedDocument(e, std::move(d.items), treeCount);
-    loaded.header = std::move(d.header);
-    loaded.settings = std::move(d.settings);
+    est::Loaded loaded = kas::loadedDocument(e, est::storesOf(std::move(items)).items, treeCount);
+    loaded.header = std::move(header);
+    loaded.settings = std::move(settings);
     loaded.sheet.grandTotal = f.doc.sheet.grandTotal;
     loaded.sheet.tax = f.doc.sheet.tax;
-    return loaded;
+    return est::documentOf(std::move(loaded));
 }
 
 OpenedEstimate checkedDocument(TForm1 &f, const kas::Estimate &est, const QString &path, bool splitOff) {
@@ -357,14 +356,15 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
             std::vector<QStringList>().swap(est.lines);
             std::vector<est::LineNumbers>().swap(est.lineNumbers);
         }
-        est::Document loaded = kas::loadedDocument(est, f.doc.items, f.tree_count);
+        est::Loaded loaded = kas::loadedDocument(est, f.doc.items, f.tree_count);
         // The lines as the check priced them, which its sheet read, with the
         // work items that sheet read where they are the very ones.
         const bool sameItems = opened && sameStore(opened->doc.items, loaded.items, est.itemRows);
         if (opened) {
-            loaded.lines = std::move(opened->doc.lines);
-            loaded.lineNumbers = std::move(opened->doc.lineNumbers);
-            loaded.lineCount = opened->doc.lineCount;
+            est::Loaded checked = est::storesOf(std::move(opened->doc));
+            loaded.lines = std::move(checked.lines);
+            loaded.lineNumbers = std::move(checked.lineNumbers);
+            loaded.lineCount = checked.lineCount;
         }
         // What the file's header gave, as it was written above, and the sheet
         // as it stands: the sheet is built again from the lines below.

@@ -1,7 +1,6 @@
 #include "model/document.h"
 
 #include "model/conditions.h"
-#include "model/docwriters.h"
 #include "model/line.h"
 #include "model/pricing.h"
 #include "model/workitems.h"
@@ -93,10 +92,15 @@ void removeRow(model::Rows &store, int row) {
     store.push_back(std::move(emptied));
 }
 
+} // namespace
+
+// The one writer of a document's stores: apply(), replace(), load() and the
+// rest declared with them are its.
+struct DocumentWriter {
 // Rows first..last (last -1: to the last row) take new revisions; with
 // `pricing`, the same new pricing revisions.
 // The revisions follow the rows: rows added take new ones, rows gone lose theirs.
-[[gnu::noinline]] void followRows(Document &doc) {
+[[gnu::noinline]] static void followRows(Document &doc) {
     std::vector<uint64_t> &revs = doc.lineRevisions, &priced = doc.pricingRevisions;
     const size_t rows = doc.lines.size();
     if (revs.size() > rows) revs.resize(rows);
@@ -106,7 +110,7 @@ void removeRow(model::Rows &store, int row) {
     while (priced.size() < rows) priced.push_back(revs[priced.size()]);
 }
 
-void renew(Document &doc, int first, int last, bool pricing) {
+static void renew(Document &doc, int first, int last, bool pricing) {
     const size_t rows = doc.lines.size();
     if (doc.lineRevisions.size() != rows || doc.pricingRevisions.size() != rows) followRows(doc);
     uint64_t *revs = doc.lineRevisions.data(), *priced = doc.pricingRevisions.data();
@@ -123,7 +127,7 @@ void renew(Document &doc, int first, int last, bool pricing) {
 // cells of columns 1.. moved up one row, and their pricing revisions with
 // them, where the row above held at least as many cells. The last row,
 // emptied, takes a new pricing revision too.
-void deleted(Document &doc, int row) {
+static void deleted(Document &doc, int row) {
     renew(doc, row, -1, false);
     std::vector<uint64_t> &priced = doc.pricingRevisions;
     const int last = int(doc.lines.size()) - 1;
@@ -137,7 +141,7 @@ void deleted(Document &doc, int row) {
 // Whether the lines `rows` are deleted together (removeLines): more than
 // one, from the last one up, each a line of the store, every row from the
 // lowest of them on of one size. Otherwise they go one after the other.
-bool removedTogether(const Document &doc, const std::vector<int> &rows) {
+static bool removedTogether(const Document &doc, const std::vector<int> &rows) {
     if (rows.size() < 2) return false;
     const int last = int(doc.lines.size()) - 1;
     if (rows.front() > std::min(doc.lineCount, last) || rows.back() < 1) return false;
@@ -157,7 +161,7 @@ bool removedTogether(const Document &doc, const std::vector<int> &rows) {
 // (strictly descending) keeps, moved up from the lowest of them in their
 // order; returns the first row left behind at the end.
 template <class T>
-int closeUp(std::vector<T> &v, const std::vector<int> &rows, int last) {
+static int closeUp(std::vector<T> &v, const std::vector<int> &rows, int last) {
     int dst = rows.back();
     auto gone = rows.rbegin();
     for (int src = rows.back(); src <= last; ++src) {
@@ -170,7 +174,7 @@ int closeUp(std::vector<T> &v, const std::vector<int> &rows, int last) {
     return dst;
 }
 
-void removeLines(Document &doc, const std::vector<int> &rows) {
+static void removeLines(Document &doc, const std::vector<int> &rows) {
     const int lowest = rows.back();
     doc.lineCount = line::deleteLines(doc.lines, rows, doc.lineCount);
     renew(doc, lowest, -1, false);
@@ -182,7 +186,7 @@ void removeLines(Document &doc, const std::vector<int> &rows) {
 
 // The figures of a store follow its rows (followNumbers).
 template <class Figures>
-void follow(std::vector<Figures> &figures, const model::Rows &rows) {
+static void follow(std::vector<Figures> &figures, const model::Rows &rows) {
     if (figures.size() > rows.size()) figures.resize(rows.size());
     while (figures.size() < rows.size()) figures.emplace_back(rows[figures.size()]);
 }
@@ -190,7 +194,7 @@ void follow(std::vector<Figures> &figures, const model::Rows &rows) {
 // Line `row` deleted (line::deleteLine): the figures of the rows below move
 // up with their cells, as far as the row above holds cells; the last row's
 // are blank.
-void figuresDeleted(Document &doc, int row) {
+static void figuresDeleted(Document &doc, int row) {
     std::vector<LineNumbers> &f = doc.lineNumbers;
     const int last = int(doc.lines.size()) - 1;
     for (int r = row; r < last; ++r) {
@@ -202,28 +206,28 @@ void figuresDeleted(Document &doc, int row) {
 
 // The lines `rows` deleted in one pass (removeLines): the figures of the
 // rows kept move up, those of the rows emptied at the end are blank.
-void figuresRemoved(Document &doc, const std::vector<int> &rows) {
+static void figuresRemoved(Document &doc, const std::vector<int> &rows) {
     std::vector<LineNumbers> &f = doc.lineNumbers;
     const int last = int(doc.lines.size()) - 1;
     for (int r = closeUp(f, rows, last); r <= last; ++r) f[size_t(r)] = LineNumbers();
 }
 
 // Work-item row `row` deleted (removeRow): the figures move with the rows.
-void itemFiguresRemoved(Document &doc, int row) {
+static void itemFiguresRemoved(Document &doc, int row) {
     std::vector<ItemNumbers> &f = doc.itemNumbers;
     if (row < 1 || size_t(row) >= f.size()) return;
     f.erase(f.begin() + row);
     f.emplace_back();
 }
 
-} // namespace
-
-void followNumbers(Document &doc) {
+// The kept numbers follow the rows of the lines and the work items: rows
+// added take the numbers of their cells, rows gone lose theirs.
+static void followNumbers(Document &doc) {
     follow(doc.lineNumbers, doc.lines);
     follow(doc.itemNumbers, doc.items);
 }
 
-Applied apply(Document &doc, const est::Change &c, LineCells cells) {
+static Applied apply(Document &doc, const est::Change &c, LineCells cells = LineCells::Write) {
     Applied done;
     // A row written reads its figures again; a cell written, its own.
     auto touch = [&doc](int row) {
@@ -319,7 +323,7 @@ Applied apply(Document &doc, const est::Change &c, LineCells cells) {
     return done;
 }
 
-Applied apply(Document &doc, Change &&c, LineCells cells) {
+static Applied apply(Document &doc, Change &&c, LineCells cells) {
     if (!c.sheet || c.sheet.use_count() != 1) return apply(doc, std::as_const(c), cells);
     // Everything before the sheet, then the sheet moved in, then its mark.
     std::shared_ptr<Sheet> sheet = std::move(c.sheet);
@@ -332,7 +336,7 @@ Applied apply(Document &doc, Change &&c, LineCells cells) {
     return done;
 }
 
-void replace(Document &doc, Document &&loaded) {
+static void replace(Document &doc, Loaded &&loaded) {
     doc.lines = std::move(loaded.lines);
     doc.items = std::move(loaded.items);
     doc.lineCount = loaded.lineCount;
@@ -348,15 +352,96 @@ void replace(Document &doc, Document &&loaded) {
     followNumbers(doc);
 }
 
-void lineWritten(Document &doc, int row) {
-    const size_t rows = doc.lines.size();
-    if (row >= 0 && size_t(row) < rows && doc.lineRevisions.size() == rows && doc.pricingRevisions.size() == rows) {
-        const uint64_t revision = ++doc.revision;
-        doc.lineRevisions[size_t(row)] = revision;
-        doc.pricingRevisions[size_t(row)] = revision;
-    } else {
-        renew(doc, row, row, true);
-    }
+static void replace(Document &doc, Document &&loaded) { replace(doc, storesOf(std::move(loaded))); }
+
+static void load(Document &doc, Loaded &&loaded) {
+    replace(doc, std::move(loaded));
+    doc.conditions = std::move(loaded.conditions);
+    doc.settings = std::move(loaded.settings);
+    doc.header = std::move(loaded.header);
+    doc.sheet = std::move(loaded.sheet);
 }
+
+static Document documentOf(Loaded &&loaded) {
+    Document d;
+    load(d, std::move(loaded));
+    return d;
+}
+
+static Loaded storesOf(Document &&doc) {
+    Loaded l;
+    l.lines = std::move(doc.lines);
+    l.lineNumbers = std::move(doc.lineNumbers);
+    l.lineCount = doc.lineCount;
+    l.items = std::move(doc.items);
+    l.itemNumbers = std::move(doc.itemNumbers);
+    l.itemCount = doc.itemCount;
+    l.conditions = std::move(doc.conditions);
+    l.settings = std::move(doc.settings);
+    l.header = std::move(doc.header);
+    l.sheet = std::move(doc.sheet);
+    doc.lineRevisions.clear();
+    doc.pricingRevisions.clear();
+    return l;
+}
+
+static Document copyOf(const Document &doc, unsigned what) {
+    Document d;
+    if (what & copied::Lines) {
+        d.lines = doc.lines;
+        d.lineCount = doc.lineCount;
+        d.lineRevisions = doc.lineRevisions;
+        d.pricingRevisions = doc.pricingRevisions;
+        if (!(what & copied::WithoutLineNumbers)) d.lineNumbers = doc.lineNumbers;
+        d.revision = doc.revision;
+    }
+    if (what & copied::Items) {
+        d.items = doc.items;
+        d.itemCount = doc.itemCount;
+        d.itemNumbers = doc.itemNumbers;
+    }
+    if (what & copied::HeaderAndSettings) {
+        d.header = doc.header;
+        d.settings = doc.settings;
+    }
+    return d;
+}
+
+static Applied apply(Document &doc, Repricing &&priced) {
+    Applied done;
+    renew(doc, int(doc.lines.size()), -1, true); // the revisions follow the rows first
+    followNumbers(doc);                          // and so do the figures
+    const size_t rows = doc.lines.size();
+    for (RepricedLine &l : priced.lines) {
+        if (l.row < 0 || size_t(l.row) >= rows) continue;
+        doc.lines[size_t(l.row)] = std::move(l.cells);
+        doc.lineNumbers[size_t(l.row)] = l.numbers;
+        if (!l.revised) continue;
+        const uint64_t revision = ++doc.revision;
+        doc.lineRevisions[size_t(l.row)] = revision;
+        doc.pricingRevisions[size_t(l.row)] = revision;
+        done.lines = true;
+    }
+    priced.lines.clear();
+    if (!priced.items.empty()) {
+        Change items;
+        items.items = std::move(priced.items);
+        done.items = apply(doc, items).items;
+        priced.items.clear();
+    }
+    return done;
+}
+};
+
+// The public writers hand their work to DocumentWriter.
+Applied apply(Document &doc, const est::Change &c, LineCells cells) { return DocumentWriter::apply(doc, c, cells); }
+Applied apply(Document &doc, Change &&c, LineCells cells) { return DocumentWriter::apply(doc, std::move(c), cells); }
+Applied apply(Document &doc, Repricing &&priced) { return DocumentWriter::apply(doc, std::move(priced)); }
+void replace(Document &doc, Loaded &&loaded) { DocumentWriter::replace(doc, std::move(loaded)); }
+void replace(Document &doc, Document &&loaded) { DocumentWriter::replace(doc, std::move(loaded)); }
+void load(Document &doc, Loaded &&loaded) { DocumentWriter::load(doc, std::move(loaded)); }
+Document documentOf(Loaded &&loaded) { return DocumentWriter::documentOf(std::move(loaded)); }
+Loaded storesOf(Document &&doc) { return DocumentWriter::storesOf(std::move(doc)); }
+Document copyOf(const Document &doc, unsigned what) { return DocumentWriter::copyOf(doc, what); }
 
 } // namespace est

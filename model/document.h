@@ -116,6 +116,25 @@ Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCe
 // holding none.
 Applied apply(Document &doc, est::Change &&change, LineCells cells = LineCells::Write);
 
+// A line row as the repricing priced it (est::pricePass): its cells and
+// their numbers, whole.
+struct RepricedLine {
+    int row = 0;
+    QStringList cells;
+    LineNumbers numbers;
+    bool revised = true; // the row takes a new revision (and the same pricing revision)
+};
+// What a repricing pass writes: the lines it priced, in row order, and the
+// work items' painting rates it gave their default.
+struct Repricing {
+    std::vector<RepricedLine> lines;
+    std::vector<CellWrite> items;
+};
+// Writes the repricing's lines and work-item cells in: each line row takes
+// the cells and numbers given (the rows move in, none is copied) and, where
+// revised, a new revision and the same new pricing revision, in row order.
+Applied apply(Document &doc, Repricing &&priced);
+
 // The revision of line row `row`; 0, which no write gives, for a row the
 // revisions do not reach.
 inline uint64_t lineRevision(const Document &doc, int row) {
@@ -131,12 +150,53 @@ inline uint64_t pricingRevision(const Document &doc, int row) {
                : 0;
 }
 
+// What a load gives the document, as the file reader leaves it: the lines
+// and the work items with their counts, the numbers of their cells where the
+// reader kept them (one a row of the store; else none), the conditions
+// list, the settings, the header and the sheet.
+struct Loaded {
+    model::Rows lines;
+    std::vector<LineNumbers> lineNumbers;
+    int32_t lineCount = 0;
+    model::Rows items;
+    std::vector<ItemNumbers> itemNumbers;
+    int32_t itemCount = 0;
+    model::Rows conditions;
+    Settings settings;
+    Header header;
+    Sheet sheet;
+};
+
 // The load's change: the document takes the lines, the work items and the
 // counts of `loaded` whole, which the load built from the file; the rows move
 // in, none is copied, and the lines and work items the document held go.
 // Every line takes a new revision. The conditions, the settings, the sheet
 // and the header stay: the file's header sets them as it is read, before the lines
 // come (the header field by field, as changes of its own).
+void replace(Document &doc, Loaded &&loaded);
+// The same of the lines, the work items and the counts of another document.
 void replace(Document &doc, Document &&loaded);
+
+// The whole of `loaded` written in: its lines, work items and counts as
+// replace() writes them, and its conditions, settings, header and sheet.
+void load(Document &doc, Loaded &&loaded);
+// The document a load gives, whole: its lines and work items as replace()
+// leaves them, and the conditions, the settings, the header and the sheet
+// of `loaded`.
+Document documentOf(Loaded &&loaded);
+// The stores of a document given over, as a load would give them (their
+// numbers with them); the revisions go.
+Loaded storesOf(Document &&doc);
+
+// What copyOf() copies of a document: the lines (with their count, their
+// revisions and their numbers), the work items (with their count and their
+// numbers), the header and the settings; WithoutLineNumbers, the lines
+// without their numbers (a reader then reads each from its text).
+namespace copied {
+constexpr unsigned Lines = 1, Items = 2, HeaderAndSettings = 4, WithoutLineNumbers = 8;
+}
+// A document of its own holding the stores of `doc` that `what` names (the
+// rows share their cells with the document's); the rest empty.
+Document copyOf(const Document &doc, unsigned what);
 
 } // namespace est

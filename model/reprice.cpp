@@ -1,7 +1,6 @@
 #include "model/reprice.h"
 
 #include "model/cells.h"
-#include "model/docwriters.h"
 #include "model/line.h"
 #include "model/workitems.h"
 #include "platform/numbers.h"
@@ -143,11 +142,11 @@ std::vector<int> blankPaintRates(const Document &doc) {
 // inputs of the last pass, is skipped when those inputs have not changed,
 // gets its labour cells priced again when only the labour unit price
 // changed, and is priced in full only when a changed input reaches it. A
-// line the pass writes takes a new revision, and the pass notes that one as
-// priced.
-RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &memory) {
+// line the pass writes takes a new revision when its cells are written in
+// (apply(), in row order), and the pass notes that one as priced.
+RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMemory &memory) {
     RepriceResult out;
-    model::Rows &rows = doc.lines;
+    const model::Rows &rows = doc.lines;
     const int last = std::min<int>(doc.lineCount, int(rows.size()) - 1);
     if (last < 1) return out;
     out.ran = true;
@@ -160,21 +159,48 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
     priced.begin(size_t(last) + 1);
 
     pricing::Step step(in.step);
-    // The pricing reads the lines' kept numbers and keeps those of the cells it writes.
-    followNumbers(doc);
-    const pricing::ItemRows items{&doc.items, doc.itemCount, &doc.itemNumbers};
-    std::vector<LineNumbers> &figures = doc.lineNumbers;
+    // The pricing reads the lines' kept numbers and keeps those of the cells
+    // it writes; it gives a blank painting rate of a work item its default,
+    // which the lines after it read: it works on the work items as the pass
+    // leaves them.
+    model::Rows items = doc.items;
+    std::vector<ItemNumbers> itemFigures = doc.itemNumbers;
+    if (itemFigures.size() != items.size()) {
+        itemFigures.resize(std::min(itemFigures.size(), items.size()));
+        while (itemFigures.size() < items.size()) itemFigures.emplace_back(items[itemFigures.size()]);
+    }
+    const pricing::ItemRows itemRows{&items, doc.itemCount, &itemFigures};
+    const bool figuresKept = doc.lineNumbers.size() == rows.size();
     const std::vector<int> blankItems = blankPaintRates(doc);
+    // A line written takes the next revision when apply() writes it in.
+    const size_t revisionsAdded = doc.lineRevisions.size() < rows.size() ? rows.size() - doc.lineRevisions.size() : 0;
+    uint64_t revision = doc.revision + revisionsAdded;
 
+    std::vector<RepricedLine> &written = out.written.lines;
+    // The line of row r as the pass prices it: its cells (shared with the
+    // document's until the pricing writes one) and their numbers.
+    RepricedLine line;
+    auto take = [&](int r) {
+        line.row = r;
+        line.cells = rows[size_t(r)];
+        line.numbers = figuresKept ? doc.lineNumbers[size_t(r)] : LineNumbers(line.cells);
+    };
     auto finish = [&] {
         out.stepRewritten = step.rewritten();
         out.step = step.text();
-        for (int r : blankItems)
-            if (!txt::isBlank(doc.items[size_t(r)].at(WorkItem::PaintSubmit))) out.itemsWritten = true;
+        for (int r : blankItems) {
+            const QString &rate = items[size_t(r)].at(WorkItem::PaintSubmit);
+            if (txt::isBlank(rate)) continue;
+            out.itemsWritten = true;
+            out.written.items.push_back({WorkItem::PaintSubmit, r, rate});
+        }
     };
-    auto written = [&](int r) {
-        lineWritten(doc, r);
+    // Line `line` written: it takes the next revision.
+    auto keep = [&] {
+        line.revised = true;
+        written.push_back(std::move(line));
         out.linesWritten = true;
+        return ++revision;
     };
     int r = 1;
     try {
@@ -185,9 +211,12 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
                 if (end > last) break;
                 r = end;
             }
-            QStringList &row = rows[size_t(r)];
-            if (row.isEmpty()) {
-                pricing::priceLine(row, in.settings, step, items, nullptr, nullptr, in.texts, &figures[size_t(r)]);
+            take(r);
+            if (line.cells.isEmpty()) {
+                pricing::priceLine(line.cells, in.settings, step, itemRows, nullptr, nullptr, in.texts, &line.numbers);
+                // The row the pricing filled in keeps its revisions.
+                line.revised = false;
+                written.push_back(std::move(line));
                 priced.drop(r, -1);
                 continue;
             }
@@ -205,13 +234,14 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
                         // The step is taken as the line's pricing would take
                         // it: the first line gives an empty step its default.
                         step.take();
+                        uint64_t now = rev;
                         if ((change & LabourPrice) && !pricing::labourStays(was, memory.settings, in.settings)) {
-                            pricing::priceLabour(row, was, memory.settings, in.settings, in.texts,
-                                                 &figures[size_t(r)]);
-                            written(r);
+                            pricing::priceLabour(line.cells, was, memory.settings, in.settings, in.texts,
+                                                 &line.numbers);
+                            now = keep();
                             ++out.labourRepriced;
                         }
-                        priced.settle(r, k, doc.pricingRevisions[size_t(r)], was);
+                        priced.settle(r, k, now, was);
                         continue;
                     }
                 }
@@ -219,14 +249,15 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
             bool settles = false;
             pricing::Priced read;
             ++out.pricedInFull;
-            if (pricing::priceLine(row, in.settings, step, items, &settles, &read, in.texts, &figures[size_t(r)]))
-                written(r);
-            if (settles) priced.settle(r, k, doc.pricingRevisions[size_t(r)], read);
+            uint64_t now = rev;
+            if (pricing::priceLine(line.cells, in.settings, step, itemRows, &settles, &read, in.texts, &line.numbers))
+                now = keep();
+            if (settles) priced.settle(r, k, now, read);
             else priced.drop(r, k);
         }
     } catch (...) {
         // The line that stopped the pass may be written in part.
-        written(r);
+        keep();
         priced.clear();
         finish();
         out.error = std::current_exception();
@@ -239,8 +270,21 @@ RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &mem
     memory.settings = in.settings;
     memory.step = step.text();
     memory.itemCount = doc.itemCount;
-    memory.paintRates = out.itemsWritten ? paintRates(doc) : ratesBefore;
+    if (out.itemsWritten) {
+        QStringList rates;
+        rates.reserve(qsizetype(items.size()));
+        for (const QStringList &row : items) rates.append(row.value(WorkItem::PaintSubmit));
+        memory.paintRates = std::move(rates);
+    } else {
+        memory.paintRates = ratesBefore;
+    }
     memory.valid = true;
+    return out;
+}
+
+RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &memory) {
+    RepriceResult out = pricePass(doc, in, memory);
+    apply(doc, std::move(out.written));
     return out;
 }
 

@@ -72,7 +72,8 @@ PricingInputs Session::pricingInputs() const {
 }
 
 RepriceResult Session::reprice(const PricingInputs &in) {
-    RepriceResult done = est::reprice(doc_, in, memory_);
+    RepriceResult done = pricePass(doc_, in, memory_);
+    est::apply(doc_, std::move(done.written));
     if (!done.ran) return done;
     Notice n;
     n.step = Notice::Step::Reprice;
@@ -121,16 +122,8 @@ Applied Session::change(const Change &c, const Followup &f, Steps *steps) {
     return done;
 }
 
-void Session::load(Document &&loaded) {
-    Header header = std::move(loaded.header);
-    Settings settings = std::move(loaded.settings);
-    model::Rows conditions = std::move(loaded.conditions);
-    Sheet sheet = std::move(loaded.sheet);
-    est::replace(doc_, std::move(loaded));
-    doc_.header = std::move(header);
-    doc_.settings = std::move(settings);
-    doc_.conditions = std::move(conditions);
-    doc_.sheet = std::move(sheet);
+void Session::load(Loaded &&loaded) {
+    est::load(doc_, std::move(loaded));
     memory_ = RepriceMemory();
     const bool marks = mark_ != 0;
     mark_ = 0;

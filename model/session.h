@@ -147,7 +147,9 @@ public:
     // header, settings, conditions and sheet (a document a reader built has
     // none: the sheet is emptied); the repricing memory goes and the mark is
     // cleared.
-    void load(Document &&loaded);
+    void load(Loaded &&loaded);
+    // The same of a document's stores (est::storesOf).
+    void load(Document &&loaded) { load(storesOf(std::move(loaded))); }
     // The estimate stands as its file holds it (saved, or loaded and shown):
     // the mark is cleared.
     void saved();

@@ -33,9 +33,7 @@ class LinesAfter {
 public:
     LinesAfter(const est::Document &doc, const est::Change &c) : doc_(doc), size_(int(doc.lines.size())) {
         if (!c.removedLines.empty() || !c.lineOrder.empty()) {
-            est::Document moved;
-            moved.lines = doc.lines;
-            moved.lineCount = doc.lineCount;
+            est::Document moved = est::copyOf(doc, est::copied::Lines);
             est::Change lines;
             lines.removedLines = c.removedLines;
             lines.lineOrder = c.lineOrder;
@@ -44,9 +42,10 @@ public:
             lines.lineCount = c.lineCount;
             lines.lineGridRows = c.lineGridRows;
             est::apply(moved, lines);
-            whole_ = std::move(moved.lines);
+            est::Loaded left = est::storesOf(std::move(moved));
+            whole_ = std::move(left.lines);
             size_ = int(whole_->size());
-            count_ = std::min<int>(moved.lineCount, size_ - 1);
+            count_ = std::min<int>(left.lineCount, size_ - 1);
             return;
         }
         for (const est::RowWrite &w : c.lineRows) {
@@ -132,9 +131,8 @@ bool TForm1::refusesFigures(const est::Change &c) {
     // defaults into them), and the header and the settings where it writes them.
     const bool itemsWritten = c.changesItems();
     const bool headerWritten = !c.header.empty() || !c.settings.empty();
-    est::Document rest;
-    rest.items = doc.items;
-    rest.itemCount = doc.itemCount;
+    est::Document rest =
+        est::copyOf(doc, est::copied::Items | (headerWritten ? est::copied::HeaderAndSettings : 0u));
     if (itemsWritten || headerWritten) {
         est::Change part;
         if (itemsWritten) {
@@ -147,16 +145,15 @@ bool TForm1::refusesFigures(const est::Change &c) {
             part.itemTitles = c.itemTitles;
         }
         if (headerWritten) {
-            rest.header = doc.header;
-            rest.settings = doc.settings;
             part.header = c.header;
             part.settings = c.settings;
         }
         est::apply(rest, part);
     }
-    model::Rows &items = rest.items;
-    const est::Header &header = headerWritten ? rest.header : doc.header;
-    const est::Settings &docSettings = headerWritten ? rest.settings : doc.settings;
+    est::Loaded left = est::storesOf(std::move(rest));
+    model::Rows &items = left.items;
+    const est::Header &header = headerWritten ? left.header : doc.header;
+    const est::Settings &docSettings = headerWritten ? left.settings : doc.settings;
 
     LinesAfter lines(doc, c);
     const int count = lines.count();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -158,4 +159,24 @@ TEST(SessionWithoutWindow, OpensChangesBuildsTheSheetAndSaves) {
     reopened.buildSheet();
     EXPECT_EQ(r.sheet.grandTotal, d.sheet.grandTotal);
     EXPECT_EQ(r.sheet.rows, d.sheet.rows);
+}
+
+// A load gives every line a revision that no state of the lines before it
+// had, so that nothing priced or built from the estimate it replaced (the
+// repricing's memory, a kept build) takes its lines for those it knew.
+TEST(SessionWithoutWindow, AReloadGivesItsLinesRevisionsNotGivenBefore) {
+    est::Session session;
+    const QString path = QStringLiteral(SEKISAN_TEST_FIXTURES "/files/windows.kas");
+    sessionopen::open(session, path);
+    const est::Document &d = session.document();
+    uint64_t before = 0;
+    for (int r = 0; r < int(d.lines.size()); ++r) before = std::max(before, est::lineRevision(d, r));
+    ASSERT_GT(before, 0u);
+    sessionopen::open(session, path, false);
+    ASSERT_EQ(d.lineCount, 4);
+    for (int r = 0; r < int(d.lines.size()); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_GT(est::lineRevision(d, r), before);
+        EXPECT_GT(est::pricingRevision(d, r), before);
+    }
 }

@@ -120,8 +120,11 @@ TEST(CellNumbers, EveryWriterKeepsThemAsTheCellsRead) {
         EXPECT_EQ(where(est::numbersAgree(doc)), "agree") << "after: " << s.what;
     }
 
-    // A cell written past the writers is caught.
-    doc.lines[2][Qty] = QStringLiteral("9");
+    // A cell written past the writers (a load whose numbers are not its
+    // cells') is caught.
+    est::Loaded past = est::storesOf(std::move(doc));
+    past.lines[2][Qty] = QStringLiteral("9");
+    est::replace(doc, std::move(past));
     const std::optional<est::NumberDisagreement> d = est::numbersAgree(doc);
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->items);

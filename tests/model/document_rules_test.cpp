@@ -187,9 +187,14 @@ TEST(DocumentApply, OrdersMoveRowsAndTitlesReplaceRowZero) {
 TEST(DocumentReplace, TheLoadedDocumentMovesInWhole) {
     est::Document d = linesAndItems();
     // What the file's header set before the lines came.
-    d.settings.roumutanka = 21000;
-    d.settings.copperManual = true;
-    d.conditions = {{"", "No.", "条件"}, {"", "○", "夜間作業"}};
+    {
+        est::Change header;
+        header.set(est::SettingField::roumutanka, 21000).set(est::SettingField::copperManual, 1);
+        header.conditionRows = 2;
+        header.conditionTitles = QStringList{"", "No.", "条件"};
+        header.condition(1, 1, "○").condition(2, 1, "夜間作業");
+        est::apply(d, header);
+    }
     est::Document loaded = kit::DocumentBuilder()
                                .lines(2, [](kit::LineBuilder &l, int r) { l.name(QStringLiteral("N%1").arg(r)); })
                                .item(kit::ItemBuilder().plainName("J1"))
@@ -239,10 +244,14 @@ TEST(DocumentApply, SettingsTakeTheirWritesInOrder) {
     };
     for (const Case &c : cases) {
         est::Document d = lines(2);
-        d.settings.roumutanka = 20000;
-        d.settings.sonota = {100, 100, 100, 100};
-        d.settings.gengou = "平成";
-        d.settings.copperManual = true;
+        kit::write(d, {},
+                   {{F::roumutanka, 20000},
+                    {est::extraFactor(0), 100},
+                    {est::extraFactor(1), 100},
+                    {est::extraFactor(2), 100},
+                    {est::extraFactor(3), 100},
+                    {F::gengou, QStringLiteral("平成")},
+                    {F::copperManual, 1}});
         est::Settings want = d.settings;
         c.expect(want);
         const std::vector<uint64_t> revisions = d.lineRevisions;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -164,6 +165,82 @@ TEST(Reprice, ANewLabourPriceRewritesOnlyLabourCells) {
     EXPECT_EQ(done.labourRepriced, rewritten);
     EXPECT_GE(rewritten, 8);
     EXPECT_EQ(written, (std::set<int>{Labour, Ceiling}));
+}
+
+// The pass reads the document and hands back what it writes; apply() writes
+// it in. Each line written takes a new revision, in row order, and the same
+// pricing revision; the others keep theirs; the memory notes the revisions
+// the lines took, so that the pass after it prices nothing.
+TEST(Reprice, ThePassHandsItsWritesToApply) {
+    struct Case {
+        const char *name;
+        std::function<void(Priced &)> before; // what precedes the pass
+        est::PricingInputs in;
+        bool stops;
+        int pricedAfter = 0; // by the pass after it
+    };
+    const Case cases[] = {
+        {"the first pass",
+         [](Priced &p) {
+             p.doc = estimate();
+             p.memory = est::RepriceMemory();
+         },
+         // The device lines once more: the step rounding rewrote the
+         // submission rate their pricing read.
+         inputs(), false, 3},
+        {"a new labour price", [](Priced &) {}, inputs(21000), false},
+        {"a quantity and a code",
+         [](Priced &p) {
+             est::Change c;
+             c.line(Qty, 2, QStringLiteral("7"));
+             c.line(C, 6, QStringLiteral("146"));
+             est::apply(p.doc, c);
+         },
+         inputs(), false},
+        {"a cell that is no number",
+         [](Priced &p) {
+             est::Change c;
+             c.line(Qty, 5, QStringLiteral("x1"));
+             est::apply(p.doc, c);
+         },
+         inputs(), true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Priced p;
+        k.before(p);
+        const est::Document &doc = p.doc;
+        const model::Rows lines = doc.lines;
+        const std::vector<uint64_t> revisions = doc.lineRevisions, pricing = doc.pricingRevisions;
+        const uint64_t newest = doc.revision;
+
+        est::RepriceResult done = est::pricePass(doc, k.in, p.memory);
+        EXPECT_EQ(bool(done.error), k.stops);
+        // The pass wrote nothing of the document.
+        EXPECT_EQ(doc.lines, lines);
+        EXPECT_EQ(doc.lineRevisions, revisions);
+        ASSERT_FALSE(done.written.lines.empty());
+
+        std::vector<int> written;
+        for (const est::RepricedLine &l : done.written.lines)
+            if (l.revised) written.push_back(l.row);
+        est::apply(p.doc, std::move(done.written));
+        uint64_t next = newest;
+        for (int r = 1; r < int(doc.lines.size()); ++r) {
+            SCOPED_TRACE(r);
+            if (std::find(written.begin(), written.end(), r) != written.end()) {
+                EXPECT_EQ(est::lineRevision(doc, r), ++next);
+                EXPECT_EQ(est::pricingRevision(doc, r), next);
+            } else {
+                EXPECT_EQ(doc.lines[size_t(r)], lines[size_t(r)]);
+                EXPECT_EQ(est::lineRevision(doc, r), revisions[size_t(r)]);
+                EXPECT_EQ(est::pricingRevision(doc, r), pricing[size_t(r)]);
+            }
+        }
+        EXPECT_EQ(doc.revision, next);
+        EXPECT_FALSE(est::numbersAgree(doc));
+        if (!k.stops) EXPECT_EQ(est::reprice(p.doc, k.in, p.memory).pricedInFull, k.pricedAfter);
+    }
 }
 
 // A cell that is no number stops the pass at its line: the lines above stand

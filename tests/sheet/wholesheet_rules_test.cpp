@@ -45,7 +45,7 @@ est::Document smallEstimate(const std::function<void(est::Document &)> &adjust =
                                                                           {est::HeaderField::rounding, "1000"},
                                                                           {est::HeaderField::rowHeightSheet, "18"},
                                                                           {est::HeaderField::netRate, "100"}})
-        est::write(d.header, w);
+        kit::write(d, {w});
     if (adjust) adjust(d);
     return d;
 }
@@ -133,9 +133,8 @@ const std::vector<Case> &cases() {
          }},
         {"SocialLineCarvedOut",
          [](est::Document &d, Options &) {
-             d.settings.syokeihiritu = 10;
-             d.header.socialInsurance = true;
-             est::write(d.header, {est::HeaderField::socialRate, "2"});
+             kit::write(d, {{est::HeaderField::socialInsurance, {}, true}, {est::HeaderField::socialRate, "2"}},
+                        {{est::SettingField::syokeihiritu, 10}});
          },
          [](const WholeSheet &s) {
              ranThrough(s, 155000, 15500);
@@ -146,8 +145,7 @@ const std::vector<Case> &cases() {
          }},
         {"SocialTooLargeBecomesTheNote",
          [](est::Document &d, Options &) {
-             d.header.socialInsurance = true;
-             est::write(d.header, {est::HeaderField::socialRate, "90"});
+             kit::write(d, {{est::HeaderField::socialInsurance, {}, true}, {est::HeaderField::socialRate, "90"}});
          },
          [](const WholeSheet &s) {
              ranThrough(s, 141000, 14100);
@@ -160,21 +158,20 @@ const std::vector<Case> &cases() {
          }},
         {"SocialNoteWithAnEmptyRate",
          [](est::Document &d, Options &) {
-             d.header.socialInsurance = true;
-             d.header.socialNote = 1;
+             kit::write(d, {{est::HeaderField::socialInsurance, {}, true}, {est::HeaderField::socialNote, {}, false, 1}});
          },
          [](const WholeSheet &s) {
              ranThrough(s, 141000, 14100);
              EXPECT_TRUE(s.social.rateZeroed);
              EXPECT_FALSE(s.social.noteChosen);
          }},
-        {"ClientSupplied", [](est::Document &d, Options &) { d.header.clientSupplied = true; },
+        {"ClientSupplied", [](est::Document &d, Options &) { kit::write(d, {{est::HeaderField::clientSupplied, {}, true}}); },
          [](const WholeSheet &s) {
              ranThrough(s, 81000, 8100);
              EXPECT_EQ(cellAt(s.built.rows, Remark, rowNamed(s.built.rows, "照明器具")), kClientSupplied);
              EXPECT_EQ(cellAt(s.built.rows, SubmAmount, rowNamed(s.built.rows, "配線工事")), "80500");
          }},
-        {"Subtotals", [](est::Document &d, Options &) { d.header.subtotals = true; },
+        {"Subtotals", [](est::Document &d, Options &) { kit::write(d, {{est::HeaderField::subtotals, {}, true}}); },
          [](const WholeSheet &s) { ranThrough(s, 141000, 14100); }},
         {"DuplicatePriceAsksForTheWholeView",
          [](est::Document &d, Options &) { addLine(d, "照明器具", "12500", "12500"); },
@@ -202,7 +199,7 @@ const std::vector<Case> &cases() {
          }},
         {"RowsBelowAPixelFillTheGridOnly",
          [](est::Document &d, Options &) {
-             est::write(d.header, {est::HeaderField::rowHeightSheet, "0.001"});
+             kit::write(d, {{est::HeaderField::rowHeightSheet, "0.001"}});
              addLine(d, "照明器具", "12500", "12500");
          },
          [](const WholeSheet &s) {
@@ -210,7 +207,7 @@ const std::vector<Case> &cases() {
              // Never more rows than the grid's pixels.
              EXPECT_LE(s.rowCount(), s.built.breakdownEnd + 550);
          }},
-        {"BadSetting", [](est::Document &d, Options &) { est::write(d.header, {est::HeaderField::taxRate, "abc"}); },
+        {"BadSetting", [](est::Document &d, Options &) { kit::write(d, {{est::HeaderField::taxRate, "abc"}}); },
          [](const WholeSheet &s) {
              EXPECT_EQ(s.built.badSetting, "消費税率");
              EXPECT_FALSE(s.built.summaryWritten);
@@ -247,8 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeSheetFunction, ::testing::ValuesIn(cases())
 
 TEST(WholeSheetFunction, IsAppliedAsOneChangeWithTheHeaderFieldsItLeaves) {
     est::Document d = smallEstimate([](est::Document &e) {
-        e.header.socialInsurance = true;
-        est::write(e.header, {est::HeaderField::socialRate, "90"});
+        kit::write(e, {{est::HeaderField::socialInsurance, {}, true}, {est::HeaderField::socialRate, "90"}});
     });
     WholeSheet s = sheet::build(d, options());
     const Rows rows = s.built.rows;
@@ -294,15 +290,15 @@ TEST(WholeSheetFunction, ReadsTheKeptNumbersAsItWouldReadTheTexts) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         est::Document texts = smallEstimate([&](est::Document &e) {
-            e.lines[2][c.col] = QString::fromUtf8(c.text);
-            e.lineNumbers.clear(); // the texts alone
+            est::Change cell;
+            cell.line(c.col, 2, QString::fromUtf8(c.text));
+            est::apply(e, cell);
+            // The texts alone.
+            e = est::copyOf(e, est::copied::Lines | est::copied::Items | est::copied::HeaderAndSettings |
+                                   est::copied::WithoutLineNumbers);
         });
         ASSERT_EQ(est::lineNumbers(texts), nullptr);
-        est::Document kept;
-        est::Document loaded = texts;
-        est::replace(kept, std::move(loaded));
-        kept.header = texts.header;
-        kept.settings = texts.settings;
+        const est::Document kept = est::documentOf(est::storesOf(est::Document(texts)));
         ASSERT_NE(est::lineNumbers(kept), nullptr);
 
         const WholeSheet a = sheet::build(texts, options());
@@ -317,15 +313,14 @@ TEST(WholeSheetFunction, ReadsTheKeptNumbersAsItWouldReadTheTexts) {
 // The kept number is what the build reads: a number the document keeps for a
 // cell serves the breakdown without its text being read again.
 TEST(WholeSheetFunction, TheBreakdownSumsTheKeptNumbers) {
-    est::Document d;
-    est::Document loaded = smallEstimate();
-    const est::Header header = loaded.header;
-    est::replace(d, std::move(loaded));
-    d.header = header;
+    est::Document d = est::documentOf(est::storesOf(smallEstimate()));
     const WholeSheet before = sheet::build(d, options());
     // The submitted amount of line 2 kept as 124000 while its text still
-    // reads 24000: the item's total follows the number.
-    d.lineNumbers[2].setColumn(line::Submitted, est::numberCell(124000));
+    // reads 24000 (a load whose number is not its cell's): the item's total
+    // follows the number.
+    est::Loaded loaded = est::storesOf(std::move(d));
+    loaded.lineNumbers[2].setColumn(line::Submitted, est::numberCell(124000));
+    d = est::documentOf(std::move(loaded));
     const WholeSheet after = sheet::build(d, options());
     EXPECT_EQ(after.built.totals.grandTotal - before.built.totals.grandTotal, 100000);
 }
@@ -424,8 +419,7 @@ TEST(WholeSheetFunction, ReadsTheHeaderFiguresAsTheirTextsRead) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         est::Document d = smallEstimate([&](est::Document &e) {
-            e.settings.syokeihiritu = c.overheadRate;
-            for (const est::HeaderWrite &w : c.writes) est::write(e.header, w);
+            kit::write(e, c.writes, {{est::SettingField::syokeihiritu, double(c.overheadRate)}});
         });
         WholeSheet s = sheet::build(d, options());
         EXPECT_EQ(s.built.badSetting, QString::fromUtf8(c.bad));

@@ -77,9 +77,7 @@ struct Held {
     est::Document doc;
     views::CodeOrderMemory memory;
     explicit Held(const std::vector<QStringList> &lines) {
-        doc.lines = rowsOf(lines);
-        doc.lineCount = int(lines.size());
-        est::apply(doc, est::Change());
+        doc = est::documentOf(est::Loaded{.lines = rowsOf(lines), .lineCount = int(lines.size())});
     }
     void codeOrder() {
         est::apply(doc, views::codeOrder(doc, doc.lineCount, memory));

@@ -55,24 +55,29 @@ DocumentBuilder &DocumentBuilder::spareItems(int n) {
 }
 
 est::Document DocumentBuilder::build() const {
-    est::Document d = doc_, built;
-    built.lines = std::move(d.lines);
-    built.items = std::move(d.items);
+    est::Loaded built = doc_;
     built.lines.resize(built.lines.size() + size_t(spareLines_), QStringList(line::ColumnCount));
     built.items.resize(built.items.size() + size_t(spareItems_), QStringList(WorkItem::Columns));
-    built.lineCount = d.lineCount;
-    built.itemCount = d.itemCount;
-    est::replace(d, std::move(built)); // every line with its revision
-    return d;
+    return est::documentOf(std::move(built)); // every line with its revision
 }
 
 void write(model::Rows *lines, model::Rows *items, const est::Change &change) {
-    est::Document d;
-    if (lines) d.lines = std::move(*lines);
-    if (items) d.items = std::move(*items);
+    est::Loaded stores;
+    if (lines) stores.lines = std::move(*lines);
+    if (items) stores.items = std::move(*items);
+    est::Document d = est::documentOf(std::move(stores));
     est::apply(d, change);
-    if (lines) *lines = std::move(d.lines);
-    if (items) *items = std::move(d.items);
+    est::Loaded written = est::storesOf(std::move(d));
+    if (lines) *lines = std::move(written.lines);
+    if (items) *items = std::move(written.items);
+}
+
+void write(est::Document &d, const std::vector<est::HeaderWrite> &header,
+           const std::vector<est::SettingWrite> &settings) {
+    est::Change c;
+    c.header = header;
+    c.settings = settings;
+    est::apply(d, c);
 }
 
 } // namespace kit

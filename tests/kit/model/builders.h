@@ -54,8 +54,8 @@ public:
     est::Document build() const;
 
 private:
-    est::Document doc_{model::Rows(1, QStringList(line::ColumnCount)),
-                       model::Rows(1, QStringList(WorkItem::Columns))};
+    est::Loaded doc_{.lines = model::Rows(1, QStringList(line::ColumnCount)),
+                     .items = model::Rows(1, QStringList(WorkItem::Columns))};
     int spareLines_ = 0, spareItems_ = 0;
 };
 
@@ -63,5 +63,9 @@ private:
 // null), as the document's writer (est::apply) writes it: for the rules
 // tests and benchmarks that keep their stores apart from a document.
 void write(model::Rows *lines, model::Rows *items, const est::Change &change);
+// Fields of the header and settings written into `d` as the program writes
+// them (est::apply of a change that holds them, in order).
+void write(est::Document &d, const std::vector<est::HeaderWrite> &header,
+           const std::vector<est::SettingWrite> &settings = {});
 
 } // namespace kit
