@@ -265,11 +265,13 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     Button94->setEnabled(true);
     StringGrid1->hide();
     StringGrid5->hide();
+    // A grid its show makes has its columns laid out as it is made (ScreenBuilt).
+    const bool madeByShow = !StringGrid6->built();
     StringGrid6->show();
     Panel18->show();
     Panel8->setColor(QColor(128, 0, 0));
 
-    layoutSheetColumns();
+    if (!madeByShow || !StringGrid6->built()) layoutSheetColumns();
     markSheetFailed(*this, false);
 }
 

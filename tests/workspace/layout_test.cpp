@@ -443,3 +443,44 @@ TEST(Layout, SheetFigureColumnsFitTheirWidestPaintedCell) {
         }
     }
 }
+
+// Each show of the sheet lays its columns out once: the first after an open
+// (the grid is made as it shows), and each build after. Every layout measures
+// the header of the price column once.
+TEST(Layout, EachShowOfTheSheetLaysItsColumnsOutOnce) {
+    kit::App app;
+    auto *g6 = Form1->StringGrid6;
+    int layouts = 0;
+    const ui::DrawCellHandler draw = g6->onDrawCell;
+    g6->onDrawCell = [&layouts, draw](int col, int row, ui::CellState state, ui::CellLook &look) {
+        if (col == sheet::Price && row == 0) ++layouts;
+        if (draw) draw(col, row, state, look);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"open",
+         [&app] {
+             app.script.onOpen(kit::fixtures() + "files/windows.kas");
+             Form1->Button1->click();
+         }},
+        {"build from the whole view",
+         [] {
+             Form1->Button12->click();
+             Form1->Button16->click();
+         }},
+        {"build from the per-item view",
+         [] {
+             Form1->Button11->click();
+             Form1->Button16->click();
+         }},
+    };
+    for (const Step &s : steps) {
+        layouts = 0;
+        s.run();
+        ASSERT_TRUE(g6->visible()) << s.what;
+        EXPECT_EQ(layouts, 1) << s.what;
+    }
+}
