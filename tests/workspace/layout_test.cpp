@@ -484,3 +484,41 @@ TEST(Layout, EachShowOfTheSheetLaysItsColumnsOutOnce) {
         EXPECT_EQ(layouts, 1) << s.what;
     }
 }
+
+// The start-up lays the window out once at the size it shows at: a layout
+// again at the size it has changes nothing (every control's place and size,
+// the grids' column widths and row heights, the credit text), with the
+// sheet of an estimate named on the command line shown, at every size.
+TEST(Layout, ALayoutAgainAtTheSameSizeChangesNothing) {
+    kit::App app({.args = {kit::fixtures() + "files/windows.kas"}});
+    ASSERT_TRUE(Form1->StringGrid6->visible());
+    auto take = [] {
+        QStringList s;
+        for (ui::Control *c : Form1->controls()) {
+            s << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                     .arg(c->name())
+                     .arg(c->left())
+                     .arg(c->top())
+                     .arg(c->width())
+                     .arg(c->height())
+                     .arg(c->visible())
+                     .arg(c->caption());
+            if (auto *g = dynamic_cast<ui::StringGrid *>(c)) {
+                QStringList widths;
+                for (int col = 0; col < g->colCount(); ++col) widths << QString::number(g->colWidth(col));
+                s << widths.join(u' ') << QString::number(g->defaultRowHeight());
+            }
+        }
+        return s;
+    };
+    const QSize sizes[] = {{Form1->width(), Form1->height()}, {1280, 900}, {1920, 1040}, {1000, 700}};
+    for (const QSize &size : sizes) {
+        Form1->setBounds(Form1->left(), Form1->top(), size.width(), size.height());
+        const QStringList once = take();
+        Form1->FormResize();
+        const QStringList twice = take();
+        ASSERT_EQ(once.size(), twice.size());
+        for (qsizetype i = 0; i < once.size(); ++i)
+            EXPECT_EQ(once[i].toStdString(), twice[i].toStdString()) << size.width() << "x" << size.height();
+    }
+}
