@@ -10,9 +10,11 @@ namespace ab {
 
 namespace {
 
+using sheet::Cell;
 using sheet::cellAt;
+using sheet::Row;
 
-QStringList emptyRow() { return QStringList(ColumnCount); }
+Row emptyRow() { return Row(ColumnCount); }
 
 // Two digits below 10, plain decimal from 10 on.
 QString runNumber(int k) { return k < 10 ? QString::asprintf("%02d", k) : QString::number(k); }
@@ -22,11 +24,11 @@ bool blank(const QString &s) { return s.isEmpty() || s == QLatin1String(" "); }
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 // The group name of a row by its major code (the own name is the item name).
-QString groupName(const BuildIn &in, int code1, const QStringList &row) {
-    const QString own = row[ItemName];
-    const QString c12 = row[Code1] + row[Code2];
-    const QString c123 = c12 + row[Code3];
-    const QString c1234 = c123 + row[Code4];
+QString groupName(const BuildIn &in, int code1, const Row &row) {
+    const QString own = row[ItemName].text();
+    const QString c12 = row[Code1].text() + row[Code2].text();
+    const QString c123 = c12 + row[Code3].text();
+    const QString c1234 = c123 + row[Code4].text();
     auto menu = [&](int col, int r) { return in.menu[size_t(col / 2)][size_t(r)]; };
     switch (code1) {
     case 101: return own == u("キュービクル") ? own : menu(0, 0);
@@ -83,7 +85,7 @@ QString groupName(const BuildIn &in, int code1, const QStringList &row) {
     return own;
 }
 
-void header(QStringList &row0, const Counts &c) {
+void header(Row &row0, const Counts &c) {
     const char *texts[] = {"種別", "種別数", "機器名称", "品名", "code1", "code2", "code3", "code4"};
     for (int i = 0; i < 8; ++i) row0[i] = u(texts[i]);
     row0[Estimated] = u("積算金額");
@@ -115,7 +117,21 @@ void setFlags(Counts &c) {
 
 int majorCode(const QString &s) { return int(txt::toInt(s)); }
 
+// The exact product of a row as a figure: the text made, with the number it
+// reads as (a text that reads as no number is kept as it stands).
+Cell productCell(const QString &product) {
+    if (const std::optional<double> v = txt::parseReal(product)) return Cell::typed(product, *v);
+    return Cell(product);
+}
+
+// A sum of the merge, in the table's amount form.
+Cell sumCell(double v) { return Cell::amount(v); }
+
 } // namespace
+
+double figureOf(const sheet::Cell &c) { return c.hasNumber() ? c.number() : txt::cellReal(c.text()); }
+
+qint64 codeOf(const sheet::Cell &c) { return c.hasNumber() ? qint64(c.number()) : txt::toInt(c.text()); }
 
 QString exactProduct(const QString &a, const QString &b) {
     const double x = txt::cellReal(a), y = txt::cellReal(b);
@@ -156,8 +172,8 @@ Rows build(const BuildIn &in, Counts &counts) {
     Rows data;
     const auto &sh = in.sheet;
     for (int r = 1; r < int(sh.size()); ++r) {
-        const QString c = cellAt(sh, sheet::C, r), o = cellAt(sh, sheet::O, r);
-        const QString name = cellAt(sh, sheet::Name, r);
+        const QString c = cellAt(sh, sheet::C, r).text(), o = cellAt(sh, sheet::O, r).text();
+        const QString name = cellAt(sh, sheet::Name, r).text();
         if (c.isEmpty() && o.isEmpty()) {
             // Expense rows, by name.
             struct Take {
@@ -173,45 +189,54 @@ Rows build(const BuildIn &in, Counts &counts) {
             takes.push_back({u("社会保険料相当額"), "d2", "603", "99"});
             for (const Take &t : takes) {
                 if (name != t.name) continue;
-                QStringList row = emptyRow();
+                Row row = emptyRow();
                 row[Kind] = QString::fromLatin1(t.kind);
                 row[ItemName] = row[GroupName] = name;
-                row[Code1] = QString::fromLatin1(t.c1);
-                row[Code2] = QString::fromLatin1(t.c2);
-                row[Code3] = row[Code4] = QStringLiteral("01");
-                row[Key3] = row[Code1] + row[Code2] + row[Code3];
-                row[Key4] = row[Key3] + row[Code4];
+                const QString c1 = QString::fromLatin1(t.c1), c2 = QString::fromLatin1(t.c2), c3 = QStringLiteral("01");
+                row[Code1] = c1;
+                row[Code2] = c2;
+                row[Code3] = row[Code4] = c3;
+                row[Key3] = c1 + c2 + c3;
+                row[Key4] = c1 + c2 + c3 + c3;
+                // The sheet's figures, with their numbers.
                 row[Estimated] = row[Submitted] = cellAt(sh, sheet::SubmAmount, r);
                 row[Compressed] = cellAt(sh, sheet::CompAmount, r);
                 data.push_back(row);
             }
         } else if (!c.isEmpty() && !o.isEmpty()) {
-            QStringList row = emptyRow();
+            Row row = emptyRow();
             row[ItemName] = row[GroupName] = name;
-            row[Code1] = name == in.labourName ? QStringLiteral("200") : c;
+            const QString c1 = name == in.labourName ? QStringLiteral("200") : c;
+            const QString d = cellAt(sh, sheet::D, r).text(), e = cellAt(sh, sheet::E, r).text();
+            const QString c3 = d.isEmpty() ? QStringLiteral("01") : d, c4 = e.isEmpty() ? QStringLiteral("01") : e;
+            row[Code1] = c1;
             row[Code2] = o;
-            const QString d = cellAt(sh, sheet::D, r), e = cellAt(sh, sheet::E, r);
-            row[Code3] = d.isEmpty() ? QStringLiteral("01") : d;
-            row[Code4] = e.isEmpty() ? QStringLiteral("01") : e;
-            row[Key3] = row[Code1] + row[Code2] + row[Code3];
-            row[Key4] = row[Key3] + row[Code4];
-            row[Estimated] = exactProduct(cellAt(sh, sheet::Qty, r), cellAt(sh, sheet::Price, r));
+            row[Code3] = c3;
+            row[Code4] = c4;
+            row[Key3] = c1 + o + c3;
+            row[Key4] = c1 + o + c3 + c4;
+            row[Estimated] =
+                productCell(exactProduct(cellAt(sh, sheet::Qty, r).text(), cellAt(sh, sheet::Price, r).text()));
+            // The sheet's figures, with their numbers.
             row[Compressed] = cellAt(sh, sheet::CompAmount, r);
             row[Submitted] = cellAt(sh, sheet::SubmAmount, r);
-            if (row[Estimated] == QLatin1String("0") && row[Compressed] != QLatin1String("0"))
+            if (row[Estimated] == QStringLiteral("0") && row[Compressed] != QStringLiteral("0"))
                 row[Estimated] = row[Compressed];
             data.push_back(row);
         }
     }
     if (data.empty()) data.push_back(emptyRow());
     std::stable_sort(data.begin(), data.end(),
-                     [](const QStringList &x, const QStringList &y) { return x[Key4] < y[Key4]; });
+                     [](const Row &x, const Row &y) { return x[Key4].written() < y[Key4].written(); });
 
     counts = Counts{};
     int previous = 0;
-    for (QStringList &row : data) {
-        if (blank(row[Code1])) continue;
-        const int code1 = majorCode(row[Code1]);
+    for (Row &row : data) {
+        const QString code = row[Code1].text();
+        if (blank(code)) continue;
+        const int code1 = majorCode(code);
+        // The major code read once: the workbook takes its number.
+        row[Code1] = Cell::typed(code, code1);
         counts.k = code1 != previous ? 1 : counts.k + 1;
         row[RunNo] = runNumber(counts.k);
         countCode(code1, counts);
@@ -235,47 +260,50 @@ Rows build(const BuildIn &in, Counts &counts) {
 void count(const Rows &rows, Counts &counts) {
     counts = Counts{};
     for (size_t r = 1; r < rows.size(); ++r)
-        if (!blank(rows[r][Code1])) countCode(majorCode(rows[r][Code1]), counts);
+        if (const Cell &code = rows[r][Code1]; !blank(code.text())) countCode(int(codeOf(code)), counts);
     setFlags(counts);
 }
 
 void merge(Rows &rows, Counts &counts) {
     static const QString kGone = QStringLiteral("9999999");
     const int last = int(rows.size()) - 1;
-    auto key = [&](int r) { return rows[size_t(r)][GroupName] + rows[size_t(r)][Code1] + rows[size_t(r)][Code2]; };
+    auto key = [&](int r) {
+        const Row &x = rows[size_t(r)];
+        return x[GroupName].text() + x[Code1].text() + x[Code2].text();
+    };
     for (int i = 1; i <= last; ++i) {
         const QString k = key(i);
-        QStringList &ri = rows[size_t(i)];
-        double sums[3] = {txt::cellReal(ri[Estimated]), txt::cellReal(ri[Compressed]), txt::cellReal(ri[Submitted])};
+        Row &ri = rows[size_t(i)];
+        double sums[3] = {figureOf(ri[Estimated]), figureOf(ri[Compressed]), figureOf(ri[Submitted])};
         for (int c : {Kind, RunNo, ItemName, Code2, Code3, Code4}) ri[c].clear();
         if (k.isEmpty()) continue;
         for (int j = 1; j <= last; ++j) {
             if (j == i || key(j) != k) continue;
-            QStringList &rj = rows[size_t(j)];
-            sums[0] += txt::cellReal(rj[Estimated]);
-            sums[1] += txt::cellReal(rj[Compressed]);
-            sums[2] += txt::cellReal(rj[Submitted]);
-            ri[Estimated] = txt::realToStr(sums[0]);
-            ri[Compressed] = txt::realToStr(sums[1]);
-            ri[Submitted] = txt::realToStr(sums[2]);
+            Row &rj = rows[size_t(j)];
+            sums[0] += figureOf(rj[Estimated]);
+            sums[1] += figureOf(rj[Compressed]);
+            sums[2] += figureOf(rj[Submitted]);
+            ri[Estimated] = sumCell(sums[0]);
+            ri[Compressed] = sumCell(sums[1]);
+            ri[Submitted] = sumCell(sums[2]);
             rj = emptyRow();
             rj[Key3] = kGone;
         }
     }
     std::stable_sort(rows.begin() + 1, rows.end(),
-                     [](const QStringList &x, const QStringList &y) { return x[Key3] < y[Key3]; });
+                     [](const Row &x, const Row &y) { return x[Key3].text() < y[Key3].text(); });
     double totals[3] = {0, 0, 0};
     size_t cut = rows.size();
     for (size_t r = 1; r < rows.size(); ++r) {
-        totals[0] += txt::cellReal(rows[r][Estimated]);
-        totals[1] += txt::cellReal(rows[r][Compressed]);
-        totals[2] += txt::cellReal(rows[r][Submitted]);
+        totals[0] += figureOf(rows[r][Estimated]);
+        totals[1] += figureOf(rows[r][Compressed]);
+        totals[2] += figureOf(rows[r][Submitted]);
         if (rows[r][Key3] == kGone && cut == rows.size()) cut = r;
     }
     rows.resize(cut);
-    rows[0][EstimatedTotal] = txt::realToStr(totals[0]);
-    rows[0][CompressedTotal] = txt::realToStr(totals[1]);
-    rows[0][SubmittedTotal] = txt::realToStr(totals[2]);
+    rows[0][EstimatedTotal] = sumCell(totals[0]);
+    rows[0][CompressedTotal] = sumCell(totals[1]);
+    rows[0][SubmittedTotal] = sumCell(totals[2]);
     count(rows, counts);
     header(rows[0], counts);
 }

@@ -3,7 +3,8 @@
 // condensed into one row per item (the build), then one row per group of
 // equal group name, major code and second code (the merge), with the
 // category counters and the fit flags that tell the client workbook writer
-// which blocks the rows fit into. Plain functions over the table's text rows.
+// which blocks the rows fit into. Plain functions over the table's rows,
+// whose figures are numbers.
 
 #include "model/header.h"
 #include "model/sheetrow.h"
@@ -40,7 +41,19 @@ enum Col : int {
     CountLabour = 20, // "労務:" + c1
 };
 constexpr int ColumnCount = 24;
-using Rows = std::vector<QStringList>; // rows[0] is the header row
+// The table's rows (rows[0] is the header row): the kinds, names, codes and
+// keys as texts, the figures as numbers (sheet::Cell): the sheet's own cells
+// with the numbers they carry, the products and the sums the build and the
+// merge make, the major code as the whole number the build read it as.
+using Rows = sheet::Rows;
+
+// The figure of a cell of the table: its number; the empty cell and a blank
+// read 0, and a text without its number is read (txt::cellReal), which
+// throws txt::ConvertError for one that is no number.
+double figureOf(const sheet::Cell &c);
+// The major code of a cell of the table: the number the build read it as, or
+// its text read as a whole number (txt::toInt: throws txt::ConvertError).
+qint64 codeOf(const sheet::Cell &c);
 
 // The category counters of the main window (a1 .. h1), the running number
 // counter k and the nine fit flags c.
@@ -65,14 +78,15 @@ void readHeader(BuildIn &in, const est::Header &h);
 
 // The build: one row per taken sheet row, sorted by the four codes, with
 // kinds, running numbers, group names, counters and fit flags. Quantities
-// and unit prices are read as reals and their product kept exact; a major
-// code that is no whole number throws txt::ConvertError.
+// and unit prices are read as reals and their product kept exact, with its
+// number; a major code that is no whole number throws txt::ConvertError.
 Rows build(const BuildIn &in, Counts &counts);
 // The merge: rows of equal group name, major and second code summed into
 // the first of them; the totals and counts in row 0.
 void merge(Rows &rows, Counts &counts);
 
-// The counters and flags from the table's data rows (major code in column 4).
+// The counters and flags from the table's data rows (major code in column 4,
+// codeOf).
 // Major codes 400 to 499 count into d1.
 void count(const Rows &rows, Counts &counts);
 

@@ -1,6 +1,8 @@
 // The A/B summary table of the client cost sheet in the hidden grid
 // StringGrid9: its build from the estimate sheet (Button137), its merge by
 // group (Button142), the toggle that shows it (Button139) and its painting.
+// The table is the window's (TForm1::abTable, its figures as numbers); the
+// grid shows it read-only through the texts of its cells.
 
 #include "app/forms.h"
 
@@ -23,23 +25,48 @@ void countsToForm(TForm1 &f, const ab::Counts &c) {
     for (size_t i = 0; i < 9; ++i) f.c[i] = c.fit[i];
 }
 
-void storeTable(ui::StringGrid &g, ab::Rows rows) {
+// The A/B table as StringGrid9 shows it: the texts of its cells, made when read.
+class TableCells : public ui::RowSource {
+public:
+    explicit TableCells(const ab::Rows &rows) : rows_(rows) {}
+    int rowCount() const override { return int(rows_.size()); }
+    QString text(int col, int row) const override {
+        const sheet::Row &cells = rows_[size_t(row)];
+        return col >= 0 && col < cells.size() ? cells[col].text() : QString();
+    }
+
+private:
+    const ab::Rows &rows_;
+};
+
+void storeTable(TForm1 &f, ab::Rows rows) {
     for (auto &r : rows) {
-        while (r.size() < ab::ColumnCount) r.append(QString());
+        while (r.size() < ab::ColumnCount) r.append(sheet::Cell());
         while (r.size() > ab::ColumnCount) r.removeLast();
     }
+    ui::StringGrid &g = *f.StringGrid9;
     g.setColCount(ab::ColumnCount);
-    g.setRowCount(int(rows.size()));
-    g.ownRows() = std::move(rows);
-    g.cellsChanged();
+    f.abTable = std::move(rows);
+    if (!g.showsRows()) g.showSource(std::make_shared<TableCells>(f.abTable));
+    g.rowsChanged();
 }
 
+// The empty cell past the table.
+const sheet::Cell kNoCell;
+
 } // namespace
+
+ab::Rows TForm1::abTableRows() const {
+    // Before its first build the grid shows its own rows, all empty.
+    if (!StringGrid9->showsRows())
+        return ab::Rows(size_t(StringGrid9->rowCount()), sheet::Row(StringGrid9->colCount()));
+    return abTable;
+}
 
 void TForm1::Button137Click() {
     StringGrid9->setColCount(ab::ColumnCount);
     // Nothing of an earlier build survives, also when this one stops on a bad cell.
-    storeTable(*StringGrid9, ab::Rows(2, QStringList(ab::ColumnCount)));
+    storeTable(*this, ab::Rows(2, sheet::Row(ab::ColumnCount)));
     const int widths[][2] = {{ab::Kind, 40},           {ab::RunNo, 50},         {ab::ItemName, 150},
                              {ab::GroupName, 150},     {ab::Code1, 50},         {ab::Code2, 50},
                              {ab::Code3, 50},          {ab::Code4, 50},         {ab::Estimated, 60},
@@ -54,18 +81,18 @@ void TForm1::Button137Click() {
         for (int r = 0; r < 20; ++r) in.menu[size_t(col)][size_t(r)] = StringGrid2->cell(col * 2, r);
     ab::Counts counts;
     ab::Rows rows = ab::build(in, counts);
-    storeTable(*StringGrid9, std::move(rows));
+    storeTable(*this, std::move(rows));
     countsToForm(*this, counts);
 }
 
 void TForm1::Button142Click() {
-    ab::Rows rows = StringGrid9->rows();
+    ab::Rows rows = abTableRows();
     for (auto &r : rows)
-        while (r.size() < ab::ColumnCount) r.append(QString());
-    if (rows.empty()) rows.push_back(QStringList(ab::ColumnCount));
+        while (r.size() < ab::ColumnCount) r.append(sheet::Cell());
+    if (rows.empty()) rows.push_back(sheet::Row(ab::ColumnCount));
     ab::Counts counts;
     ab::merge(rows, counts);
-    storeTable(*StringGrid9, std::move(rows));
+    storeTable(*this, std::move(rows));
     countsToForm(*this, counts);
 }
 
@@ -82,7 +109,10 @@ void TForm1::StringGrid9DrawCell(int col, int row, ui::CellState, ui::CellLook &
         return;
     }
     if (col == ab::Estimated || col == ab::Compressed || col == ab::Submitted) {
-        look.text = txt::formatHash2(StringGrid9->cell(col, row));
+        // A figure painted from its number.
+        const sheet::Cell &c =
+            row < int(abTable.size()) && col < abTable[size_t(row)].size() ? abTable[size_t(row)][col] : kNoCell;
+        look.text = c.hasNumber() ? txt::formatHash2(c.number()) : txt::formatHash2(c.text());
         look.align = 1;
     } else if (col == ab::Kind || col == ab::RunNo || (col >= ab::Code1 && col <= ab::Key4)) {
         look.align = 2;

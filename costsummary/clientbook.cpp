@@ -23,8 +23,11 @@ public:
     void formula(const QString &ref, const QString &f) { out.push_back({CellChange::Formula, ref, 0, f, 0}); }
     void fill(const QString &ref, unsigned rgb) { out.push_back({CellChange::Fill, ref, 0, {}, rgb}); }
     void copy(const QString &ref, const QString &from) { out.push_back({CellChange::Copy, ref, 0, from, 0}); }
-    // A figure of the table: a number, or the text as it stands when it is none.
-    void figure(const QString &ref, const QString &t) {
+    // A figure of the table: its number, or the text as it stands when it
+    // carries none (a text of the table that reads as a number is one).
+    void figure(const QString &ref, const sheet::Cell &c) {
+        if (c.hasNumber()) return number(ref, c.number());
+        const QString t = c.text();
         if (txt::isBlank(t)) clear(ref);
         else if (const auto v = txt::parseReal(t)) number(ref, *v);
         else rowText(ref, t);
@@ -78,13 +81,14 @@ ClientPlan clientPlan(const ClientIn &in) {
     int nextA1 = 6, nextA2 = 38, nextB = 6, next300 = 10, next400 = 33;
     int lastA1Code = -1;
     QString cables;
+    static const sheet::Cell none;
     for (size_t i = 1; i < in.table.size(); ++i) {
-        const QStringList &row = in.table[i];
-        auto col = [&](int c) { return c < row.size() ? row[c] : QString(); };
-        if (txt::isBlank(col(ab::Code1))) continue;
-        const int code = int(txt::toInt(col(ab::Code1)));
-        const QString name = col(ab::GroupName), est = col(ab::Estimated), comp = col(ab::Compressed),
-                      subm = col(ab::Submitted);
+        const sheet::Row &row = in.table[i];
+        auto col = [&](int c) -> const sheet::Cell & { return c < row.size() ? row[c] : none; };
+        if (txt::isBlank(col(ab::Code1).text())) continue;
+        const int code = int(ab::codeOf(col(ab::Code1)));
+        const QString name = col(ab::GroupName).text();
+        const sheet::Cell &est = col(ab::Estimated), &comp = col(ab::Compressed), &subm = col(ab::Submitted);
         const bool hasEstimate = !est.isEmpty();
 
         Block block = None;

@@ -27,7 +27,7 @@ struct CellChange {
 };
 
 struct ClientIn {
-    ab::Rows table;                // StringGrid9 after the merge
+    ab::Rows table;                // the A/B table after the merge (StringGrid9), its figures as numbers
     ab::Counts counts;             // a1 .. h1 and the fit flags
     QString estimateNo;            // Edit28
     QString project1, project2;    // Edit22, Edit60

@@ -109,7 +109,7 @@ void apply(xl::XlsxPatch &book, const std::vector<cost::CellChange> &changes, co
 
 void TForm1::Button138Click() {
     cost::ClientIn in;
-    in.table = StringGrid9->rows();
+    in.table = abTableRows();
     in.counts.a1 = a1;
     in.counts.a2 = a2;
     in.counts.b1 = b1;

@@ -386,6 +386,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
     f.labelItemRow = current;
     f.session.saved();
 
+    const bool sheetRestored = f.buttonsw == 2;
     switch (f.buttonsw) {
     case 0: f.showItemView(); break;
     case 1: f.showWholeView(); break;
@@ -416,6 +417,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
     f.Button130Click();
     f.Button120Click();
     if (again == BuiltAgain::Yes) f.firstSheetBuild();
+    else if (sheetRestored) f.sheetBuildEndingLoad();
     else f.rebuildSheet();
     f.Button2->setEnabled(true);
 }

@@ -265,11 +265,13 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     Button94->setEnabled(true);
     StringGrid1->hide();
     StringGrid5->hide();
+    // A grid its show makes has its columns laid out as it is made (ScreenBuilt).
+    const bool madeByShow = !StringGrid6->built();
     StringGrid6->show();
     Panel18->show();
     Panel8->setColor(QColor(128, 0, 0));
 
-    layoutSheetColumns();
+    if (!madeByShow || !StringGrid6->built()) layoutSheetColumns();
     markSheetFailed(*this, false);
 }
 
@@ -377,4 +379,26 @@ void TForm1::firstSheetBuild() {
     showSheetButtons(*this);
     priceConflictRow = 0;
     if (socialPassReadsRate()) readSocialRate();
+}
+
+// The load that restores the sheet view (buttonsw 2, as at start-up with a
+// file named) built and showed the sheet as the view, and builds again as it
+// ends. Where the sheet shown is the one the check of the figures built, kept
+// (openedSheet), and the document still reads as what it was built from
+// (nothing the load did after the view wrote a line, a work item, a header
+// field or a setting), that build would run the whole view over lines it
+// leaves as they stand (priced, in code order, none without a work item) and
+// show the very sheet again, setting every mark and control as they are: of
+// all it does, only the line count of the whole view changes anything (the
+// load gave the line grid its own row count since). Otherwise it runs.
+void TForm1::sheetBuildEndingLoad() {
+    const sheet::BuiltFrom *opened = openedSheet.get();
+    const bool shown = opened && !sheetBuildHeld && buttonsw == 2 && !sheetFailed && StringGrid6->visible() &&
+                       !StringGrid1->visible() && wholeNext == WholeNext::Whole;
+    if (!shown || !opened->serves(sheet::sheetInput(doc, session.itemWrites(), sheetOptions()),
+                                  !linesKnownFreeOfPriceConflicts())) {
+        rebuildSheet();
+        return;
+    }
+    Button127Click();
 }

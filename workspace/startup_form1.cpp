@@ -302,18 +302,39 @@ void TForm1::FormCreate() {
 
     // 25. First view: the per-item lines, or the estimate named on the command line.
     position = ui::Position::ScreenCenter;
+    // The size the showing laid the window out at: the first showing reports
+    // the size once as the window appears (ui::Form::show); none where it
+    // did not, or the layout changed the size.
+    std::optional<QSize> laidOut;
+    auto showFirst = [&] {
+        const ui::Handler resize = onResize;
+        onResize = [&, resize] {
+            const QSize at(width(), height());
+            resize();
+            if (QSize(width(), height()) == at) laidOut = at;
+        };
+        try {
+            show();
+        } catch (...) {
+            onResize = resize;
+            throw;
+        }
+        onResize = resize;
+    };
     if (args.isEmpty()) {
         step([&] { showItemView(); });
-        step([&] { show(); });
+        step(showFirst);
         step([&] { Button55->setFocus(); });
     } else {
         buttonsw = 2;
         Filename = args.first();
         step([&] { Button78Click(); });
-        step([&] { show(); });
+        step(showFirst);
     }
-    // The first showing lays the window out at its final size.
-    step([&] { FormResize(); });
+    // The window laid out at its final size, unless the showing did.
+    step([&] {
+        if (!laidOut || *laidOut != QSize(width(), height())) FormResize();
+    });
     // The workbooks the desktop opened from the temporary folder a week ago
     // and more are gone.
     safefile::removeOldTemporaries();

@@ -99,7 +99,7 @@ TEST(ABTable, FitFlagsFollowTheCountsAtTheirLimits) {
                           {"603", 1, 2, 7},   {"500", 1, 2, 8}};
     for (const Case &cs : cases) {
         for (int n : {cs.fits, cs.overflows}) {
-            Rows rows = sheet::textsOf(kit::blankSheet(1));
+            Rows rows = kit::blankSheet(1);
             for (int i = 0; i < n; ++i) {
                 QStringList r(ColumnCount);
                 r[Code1] = QString::fromLatin1(cs.code);
@@ -142,4 +142,42 @@ TEST(ABTable, ProductsOfDecimalsAreExact) {
                               {"0", "-5", "0"}};
     for (const auto &c : cases)
         EXPECT_EQ(exactProduct(QString::fromLatin1(c[0]), QString::fromLatin1(c[1])), c[2]) << c[0] << "*" << c[1];
+}
+
+// The table's figures are numbers from the build on, made where they are
+// written: the sheet's amounts taken with their numbers, the products, the
+// sums of the merge and its totals; the major code as the number read.
+TEST(ABTable, FiguresAreNumbersFromTheBuildOn) {
+    BuildIn in = input({
+        sheetRow("146", "02", "01", "01", "VVF", "2.5", "80"),
+        sheetRow("146", "02", "01", "01", "VVF", "0.5", "99.99"),
+        sheetRow("", "", "", "", "現場雑費"),
+    });
+    struct Amounts {
+        int row;
+        double comp, subm;
+    };
+    for (const Amounts &a : {Amounts{1, 150, 160}, Amounts{2, 40.5, 49.995}, Amounts{3, 700, 800}}) {
+        in.sheet[size_t(a.row)][sheet::CompAmount] = sheet::Cell::amount(a.comp);
+        in.sheet[size_t(a.row)][sheet::SubmAmount] = sheet::Cell::amount(a.subm);
+    }
+    Counts c;
+    Rows t = build(in, c);
+    ASSERT_EQ(t.size(), 4u);
+    for (size_t r = 1; r < t.size(); ++r) {
+        EXPECT_TRUE(t[r][Code1].hasNumber()) << r;
+        for (int col : {Estimated, Compressed, Submitted}) EXPECT_TRUE(t[r][col].hasNumber()) << r << " " << col;
+    }
+    EXPECT_EQ(t[1][Estimated].number(), 200);
+    EXPECT_EQ(t[2][Estimated].number(), 49.995);
+    EXPECT_EQ(t[2][Estimated], "49.995");
+    EXPECT_EQ(t[3][Estimated].number(), 800); // the expense row's submitted amount
+
+    merge(t, c);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_TRUE(t[1][Estimated].hasNumber());
+    EXPECT_EQ(t[1][Estimated], "249.995");
+    EXPECT_EQ(t[1][Submitted], "209.995");
+    for (int col : {EstimatedTotal, CompressedTotal, SubmittedTotal}) EXPECT_TRUE(t[0][col].hasNumber()) << col;
+    EXPECT_EQ(t[0][CompressedTotal], "890.5");
 }

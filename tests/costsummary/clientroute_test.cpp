@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -727,4 +728,70 @@ TEST(ClientRoute, ALargeTemplateWithinTheBoundsIsFilledInSeconds) {
     EXPECT_EQ(wb.sheetAt(1).cell(QStringLiteral("A1")).result(), xls::Value::num(5));
     EXPECT_EQ(wb.sheetAt(1).cell(QStringLiteral("B1")).result(), xls::Value::num(10));
     EXPECT_EQ(wb.sheetAt(1).cell(QStringLiteral("C1")).result(), xls::Value::num(5));
+}
+
+// The A/B table carries its figures as numbers from the build on: the
+// products of decimal quantities and prices, the sheet's amounts, the sums of
+// the merge, the major codes. The client workbook takes those numbers, and
+// its changes are the ones the table's texts gave, cell for cell.
+TEST(ClientRoute, TheTableCarriesItsFiguresAsNumbersAndFillsTheBookAsItsTextsDid) {
+    kit::App app;
+    clientMode(app);
+    TForm1 &f = *Form1;
+    kit::items(f, {"1.本館"});
+    kit::lines(f, {
+                      {.item = "1.本館", .name = "分電盤", .price = "1234.5", .factor = "0", .C = "102", .qty = "1.5"},
+                      {.item = "1.本館", .name = "CV", .price = "0.1", .factor = "0", .C = "146", .O = "03", .qty = "3"},
+                      {.item = "1.本館", .name = "VVF 2.0", .price = "99.99", .factor = "0", .C = "146", .O = "02",
+                       .qty = "0.25"},
+                      {.item = "1.本館", .name = "VVF 1.6", .price = "80", .factor = "0", .C = "146", .O = "02",
+                       .qty = "12.5"},
+                  });
+    kit::current(f, "1.本館", 1);
+    f.Button16->click();
+    f.Button137->click();
+    f.Button142->click();
+
+    const ab::Rows table = f.abTableRows();
+    ASSERT_GE(table.size(), 4u);
+    int figures = 0;
+    for (size_t r = 1; r < table.size(); ++r) {
+        const sheet::Row &row = table[r];
+        if (txt::isBlank(row[ab::Code1].text())) continue;
+        EXPECT_TRUE(row[ab::Code1].hasNumber()) << r;
+        for (int col : {ab::Estimated, ab::Compressed, ab::Submitted}) {
+            if (row[col].isEmpty()) continue;
+            ++figures;
+            EXPECT_TRUE(row[col].hasNumber()) << r << ", column " << col;
+            // The grid shows the text the figure makes.
+            EXPECT_EQ(f.StringGrid9->cell(col, int(r)), row[col].text()) << r << ", column " << col;
+        }
+    }
+    EXPECT_GE(figures, 9);
+    for (int col : {ab::EstimatedTotal, ab::CompressedTotal, ab::SubmittedTotal})
+        EXPECT_TRUE(table[0][col].hasNumber()) << col;
+    // The sheet's quantity (1.5 taken up to 2) times 1234.5.
+    bool product = false;
+    for (const sheet::Row &row : table)
+        if (row[ab::Code1] == "102") product = row[ab::Estimated].number() == 2469 && row[ab::Estimated] == "2469";
+    EXPECT_TRUE(product);
+
+    // The same table as texts only, read as the workbook read it before.
+    cost::ClientIn typed, texts;
+    typed.table = table;
+    texts.table = sheet::rowsOf(sheet::textsOf(table));
+    for (cost::ClientIn *in : {&typed, &texts}) {
+        ab::count(in->table, in->counts);
+        cost::readHeader(*in, f.doc.header);
+        in->sougoukei = f.doc.sheet.grandTotal;
+    }
+    const cost::ClientPlan a = cost::clientPlan(typed), b = cost::clientPlan(texts);
+    ASSERT_EQ(a.changes.size(), b.changes.size());
+    for (size_t i = 0; i < a.changes.size(); ++i) {
+        const cost::CellChange &x = a.changes[i], &y = b.changes[i];
+        EXPECT_TRUE(x.kind == y.kind && x.ref == y.ref && x.text == y.text && x.rgb == y.rgb && x.fit == y.fit &&
+                    std::memcmp(&x.number, &y.number, sizeof x.number) == 0)
+            << x.ref.toStdString() << " " << x.number << " against " << y.ref.toStdString() << " " << y.number;
+    }
+    EXPECT_EQ(a.incomplete, b.incomplete);
 }

@@ -8,6 +8,7 @@
 #include "kit/steps.h"
 
 #include "model/line.h"
+#include "model/workitems.h"
 #include "files/estimate_file.h"
 #include "files/open_save_form1.h"
 #include "platform/commatext.h"
@@ -92,6 +93,16 @@ void openWithTwoWholeBuilds(TForm1 &f, const QString &path) {
     f.fileOpening = false;
 }
 
+// The load of "読込" with the sheet the view to restore (as at start-up with
+// a file named), as it built the sheet twice in full: the view restored, then
+// the build that ends the load.
+void loadWithTwoWholeBuilds(TForm1 &f, const QString &path) {
+    kas::Estimate est = files::readEstimateFile(path);
+    f.buttonsw = 2;
+    f.Filename = path;
+    files::loadEstimate(f, std::move(est));
+}
+
 // A generated estimate with header cells and lines changed.
 struct Case {
     const char *name;
@@ -101,6 +112,9 @@ struct Case {
     int wholeBuilds;                                 // of the new open
     std::function<void(TForm1 &)> then;              // checks of the state the new open leaves
     bool reload = false;                             // "読込" after the open
+    int startBuilds = 2;                             // of the load that restores the sheet
+    int savedBuilds = 1;                             // the same of the estimate saved after an open
+    bool changedAfterSave = false;                   // `change` made to that saved estimate
 };
 
 // The first two lines of the file that match(a, b); `change` edits the second.
@@ -166,7 +180,42 @@ QString writeCase(const Case &c) {
     return path;
 }
 
-State run(const Case &c, const QString &path, bool twoWhole, int &wholeBuilds) {
+// Where two states' texts part: the first line that differs, in each.
+std::string difference(const QString &was, const QString &now) {
+    const QStringList a = was.split(u'\n'), b = now.split(u'\n');
+    for (qsizetype k = 0; k < std::max(a.size(), b.size()); ++k)
+        if (a.value(k) != b.value(k))
+            return QStringLiteral("line %1: \"%2\" now \"%3\"").arg(k).arg(a.value(k).left(300), b.value(k).left(300)).toStdString();
+    return {};
+}
+
+// The case's estimate as the program saves it once opened: its lines in
+// code order, priced.
+// (A change made after the save: `changedAfterSave`.)
+QString savedCase(const Case &c) {
+    const QString path = kit::tempDir() + c.name + "-saved.kas";
+    {
+        kit::App app;
+        if (c.expect) c.expect(app);
+        Case unchanged = c;
+        if (c.changedAfterSave) unchanged.change = nullptr;
+        app.script.onOpen(writeCase(unchanged));
+        Form1->Button1->click();
+        app.script.onSave(path);
+        Form1->Button2->click();
+    }
+    if (c.changedAfterSave) {
+        QStringList lines = txt::readLines(path);
+        c.change(lines);
+        txt::writeLines(path, lines);
+    }
+    return path;
+}
+
+// How the estimate comes in: "開く", or "読込" with the sheet the view to restore.
+enum class Way { Open, StartUp };
+
+State run(const Case &c, const QString &path, bool twoWhole, int &wholeBuilds, Way way = Way::Open) {
     kit::App app;
     TForm1 &f = *Form1;
     wholeBuilds = 0;
@@ -176,7 +225,14 @@ State run(const Case &c, const QString &path, bool twoWhole, int &wholeBuilds) {
         run();
     });
     if (c.expect) c.expect(app);
-    if (twoWhole) openWithTwoWholeBuilds(f, path);
+    if (way == Way::StartUp) {
+        if (twoWhole) loadWithTwoWholeBuilds(f, path);
+        else {
+            f.buttonsw = 2;
+            f.Filename = path;
+            f.Button78->click();
+        }
+    } else if (twoWhole) openWithTwoWholeBuilds(f, path);
     else {
         app.script.onOpen(path);
         f.Button1->click();
@@ -190,9 +246,7 @@ State run(const Case &c, const QString &path, bool twoWhole, int &wholeBuilds) {
     return take(app);
 }
 
-} // namespace
-
-TEST(OpenBuild, EndsAsTwoWholeBuildsDid) {
+std::vector<Case> openCases() {
     auto sharedName = [](QStringList &l) {
         changeSecondOfPair(
             l,
@@ -204,7 +258,7 @@ TEST(OpenBuild, EndsAsTwoWholeBuildsDid) {
     auto conflictAnswers = [](kit::App &app) {
         for (int k = 0; k < 2; ++k) app.script.answer("同名の材料で単価違い", ui::mbYes);
     };
-    const std::vector<Case> cases = {
+    return {
         {.name = "plain",
          .wholeBuilds = 1,
          .then =
@@ -253,6 +307,12 @@ TEST(OpenBuild, EndsAsTwoWholeBuildsDid) {
         {.name = "step-reset", .header = {{"ComboBox35", "0"}}, .wholeBuilds = 2},
         {.name = "reload", .wholeBuilds = 3, .reload = true},
     };
+}
+
+} // namespace
+
+TEST(OpenBuild, EndsAsTwoWholeBuildsDid) {
+    const std::vector<Case> cases = openCases();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = writeCase(c);
@@ -268,10 +328,65 @@ TEST(OpenBuild, EndsAsTwoWholeBuildsDid) {
     }
 }
 
+// "読込" with the sheet the view to restore (as at start-up with a file
+// named) shows the sheet as the view restored and builds again as the load
+// ends: where the sheet shown stands (nothing the load did after its view
+// changed what it reads), it is not built or shown a second time. The end
+// state is that of the two whole builds; the cases of the open, and a load
+// whose passes after the view write lines.
+TEST(OpenBuild, LoadShowingTheSheetEndsAsTwoWholeBuildsDid) {
+    std::vector<Case> cases;
+    // (A setting that stops the build is left out: the load keeps the lines
+    // the check priced, which the builds that stop never price.)
+    for (const Case &c : openCases())
+        if (std::string(c.name) != "bad-site-amount") cases.push_back(c);
+    for (Case &c : cases) {
+        const std::string name = c.name;
+        // The first build showed no sheet: the whole view at its line.
+        if (name == "duplicate-price") c.savedBuilds = 2;
+        // Each "読込" once.
+        if (name == "reload") c.startBuilds = 4, c.savedBuilds = 2;
+    }
+    // As generated (the plain case), the lines are out of code order: the
+    // sheet the view shows is built again from them in code order (not the
+    // check's), and both builds run (startBuilds). As saved, they are in code
+    // order.
+    // A work item whose code is not its row: the renumbering after the view
+    // writes it, and the lines are built again.
+    cases.push_back({.name = "stale-item-code",
+                     .change =
+                         [](QStringList &lines) {
+                             QStringList c = kas::cellsOf(lines[6]); // the first work item
+                             c[WorkItem::Code] = "99";
+                             lines[6] = txt::commaText(c);
+                         },
+                     .wholeBuilds = 1,
+                     .savedBuilds = 2,
+                     .changedAfterSave = true});
+    for (const Case &c : cases)
+        for (const bool saved : {false, true}) {
+            if (!saved && std::string(c.name) != "plain") continue;
+            SCOPED_TRACE(std::string(c.name) + (saved ? ", saved" : ""));
+            const QString path = saved ? savedCase(c) : writeCase(c);
+            int oldBuilds = 0, newBuilds = 0;
+            Case run1 = c;
+            if (saved) run1.then = nullptr; // of the estimate as generated
+            const State before = run(run1, path, true, oldBuilds, Way::StartUp);
+            const State now = run(run1, path, false, newBuilds, Way::StartUp);
+            EXPECT_EQ(oldBuilds, !c.reload ? 2 : saved ? 3 : 4);
+            EXPECT_EQ(newBuilds, saved ? c.savedBuilds : c.startBuilds);
+            for (const auto &[key, value] : before) {
+                auto it = now.find(key);
+                ASSERT_NE(it, now.end()) << key.toStdString();
+                EXPECT_TRUE(it->second == value) << key.toStdString() << " differs: " << difference(value, it->second);
+            }
+        }
+}
+
 // The open builds the sheet once: the check of its figures builds the whole
 // sheet of the estimate about to be loaded, and the open shows that sheet.
 // "開く", and "読込" with the sheet shown (as at start-up with a file named),
-// whose load ends with two sheet builds; a build asked for after the open runs.
+// whose load shows the sheet once too; a build asked for after the open runs.
 // The lines are priced once too: the recalculations of the load find them
 // priced by the check.
 TEST(OpenBuild, BuildsTheSheetOnce) {
@@ -306,7 +421,7 @@ TEST(OpenBuild, BuildsTheSheetOnce) {
             f.Button1->click();
         }
         const sheet::BuildCounts opened = sheet::buildsRun();
-        EXPECT_EQ(steps, reload ? 2 : 1);
+        EXPECT_EQ(steps, 1);
         EXPECT_EQ(opened.first - before.first, 1u);
         EXPECT_EQ(opened.whole - before.whole, 1u);
         EXPECT_FALSE(f.sheetFailed);

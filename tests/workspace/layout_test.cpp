@@ -443,3 +443,82 @@ TEST(Layout, SheetFigureColumnsFitTheirWidestPaintedCell) {
         }
     }
 }
+
+// Each show of the sheet lays its columns out once: the first after an open
+// (the grid is made as it shows), and each build after. Every layout measures
+// the header of the price column once.
+TEST(Layout, EachShowOfTheSheetLaysItsColumnsOutOnce) {
+    kit::App app;
+    auto *g6 = Form1->StringGrid6;
+    int layouts = 0;
+    const ui::DrawCellHandler draw = g6->onDrawCell;
+    g6->onDrawCell = [&layouts, draw](int col, int row, ui::CellState state, ui::CellLook &look) {
+        if (col == sheet::Price && row == 0) ++layouts;
+        if (draw) draw(col, row, state, look);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"open",
+         [&app] {
+             app.script.onOpen(kit::fixtures() + "files/windows.kas");
+             Form1->Button1->click();
+         }},
+        {"build from the whole view",
+         [] {
+             Form1->Button12->click();
+             Form1->Button16->click();
+         }},
+        {"build from the per-item view",
+         [] {
+             Form1->Button11->click();
+             Form1->Button16->click();
+         }},
+    };
+    for (const Step &s : steps) {
+        layouts = 0;
+        s.run();
+        ASSERT_TRUE(g6->visible()) << s.what;
+        EXPECT_EQ(layouts, 1) << s.what;
+    }
+}
+
+// The start-up lays the window out once at the size it shows at: a layout
+// again at the size it has changes nothing (every control's place and size,
+// the grids' column widths and row heights, the credit text), with the
+// sheet of an estimate named on the command line shown, at every size.
+TEST(Layout, ALayoutAgainAtTheSameSizeChangesNothing) {
+    kit::App app({.args = {kit::fixtures() + "files/windows.kas"}});
+    ASSERT_TRUE(Form1->StringGrid6->visible());
+    auto take = [] {
+        QStringList s;
+        for (ui::Control *c : Form1->controls()) {
+            s << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                     .arg(c->name())
+                     .arg(c->left())
+                     .arg(c->top())
+                     .arg(c->width())
+                     .arg(c->height())
+                     .arg(c->visible())
+                     .arg(c->caption());
+            if (auto *g = dynamic_cast<ui::StringGrid *>(c)) {
+                QStringList widths;
+                for (int col = 0; col < g->colCount(); ++col) widths << QString::number(g->colWidth(col));
+                s << widths.join(u' ') << QString::number(g->defaultRowHeight());
+            }
+        }
+        return s;
+    };
+    const QSize sizes[] = {{Form1->width(), Form1->height()}, {1280, 900}, {1920, 1040}, {1000, 700}};
+    for (const QSize &size : sizes) {
+        Form1->setBounds(Form1->left(), Form1->top(), size.width(), size.height());
+        const QStringList once = take();
+        Form1->FormResize();
+        const QStringList twice = take();
+        ASSERT_EQ(once.size(), twice.size());
+        for (qsizetype i = 0; i < once.size(); ++i)
+            EXPECT_EQ(once[i].toStdString(), twice[i].toStdString()) << size.width() << "x" << size.height();
+    }
+}
