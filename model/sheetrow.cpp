@@ -3,6 +3,8 @@
 #include "platform/numbers.h"
 
 #include <cmath>
+#include <cstring>
+#include <new>
 
 namespace sheet {
 
@@ -59,9 +61,19 @@ QString textAt(const Rows &rows, int col, int row) {
     return col < r.size() ? r.at(col).text() : QString();
 }
 
+Row::Row(std::initializer_list<Cell> cells) {
+    for (const Cell &c : cells) push_back(c);
+}
+
 Row::Row(const QStringList &texts) {
-    reserve(texts.size());
     for (const QString &t : texts) push_back(Cell(t));
+}
+
+bool operator==(const Row &a, const Row &b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
 }
 
 bool operator==(const Row &a, const QStringList &b) {
@@ -92,6 +104,34 @@ Rows rowsOf(const std::vector<QStringList> &texts) {
     r.reserve(texts.size());
     for (const QStringList &t : texts) r.push_back(rowOf(t));
     return r;
+}
+
+void Rows::closeUp(const std::vector<bool> &gone) {
+    // Rows are relocatable: the rows that stay move up as bytes, a run of
+    // them at a time; the rows that go are ended first, and the rows left at
+    // the end (moved away from) made anew.
+    const size_t n = size();
+    auto goes = [&](size_t r) { return r < gone.size() && gone[r]; };
+    size_t first = 0;
+    while (first < n && !goes(first)) ++first;
+    if (first == n) return;
+    Row *d = rows_.data();
+    size_t to = first, from = first;
+    while (from < n) {
+        if (goes(from)) {
+            d[from].~Row();
+            ++from;
+            continue;
+        }
+        // A few rows a move: a long move is no faster a byte, and these
+        // stay within what the library moves by vector registers.
+        size_t end = from;
+        while (end < n && end - from < 4 && !goes(end)) ++end;
+        std::memmove(static_cast<void *>(d + to), static_cast<const void *>(d + from), (end - from) * sizeof(Row));
+        to += end - from;
+        from = end;
+    }
+    for (; to < n; ++to) new (d + to) Row(ColumnCount);
 }
 
 } // namespace sheet

@@ -6,6 +6,10 @@
 #include "platform/numbers.h"
 
 #include <QList>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
 #include <QStringList>
 #include <QString>
 #include <QtGlobal>
@@ -153,20 +157,189 @@ Q_DECLARE_TYPEINFO(sheet::Cell, Q_RELOCATABLE_TYPE);
 
 namespace sheet {
 
-// A row of the sheet and the sheet's rows. A row made of texts keeps them as
-// written.
-class Row : public QList<Cell> {
+// A row of the sheet: its cells (at most ColumnCount, the grid's width) held
+// in the row itself, so that the sheet's rows sit one after another in one
+// store (Rows) and a row costs no allocation of its own. Cells beyond its
+// size are kept empty. A row made of texts keeps them as written.
+class Row {
 public:
-    using QList<Cell>::QList;
+    using value_type = Cell;
+    using size_type = qsizetype;
+    using iterator = Cell *;
+    using const_iterator = const Cell *;
+
     Row() = default;
-    Row(const QList<Cell> &cells) : QList<Cell>(cells) {}
-    Row(QList<Cell> &&cells) : QList<Cell>(std::move(cells)) {}
+    // `n` empty cells (at most ColumnCount).
+    explicit Row(qsizetype n) : size_(width(n)) {}
+    Row(std::initializer_list<Cell> cells);
     Row(const QStringList &texts);
+    Row(const Row &) = default;
+    Row &operator=(const Row &) = default;
+    // A row moves by trading cells with the one it is moved into.
+    Row(Row &&other) noexcept { swap(other); }
+    Row &operator=(Row &&other) noexcept {
+        swap(other);
+        return *this;
+    }
+    // Two rows trade their cells as bytes: a cell is relocatable (its text
+    // is a QString, which Qt moves as bytes), so its bytes may stand anywhere.
+    void swap(Row &other) noexcept {
+        if (this == &other) return;
+        alignas(Row) unsigned char held[sizeof(Row)];
+        std::memcpy(held, static_cast<void *>(this), sizeof(Row));
+        std::memcpy(static_cast<void *>(this), static_cast<const void *>(&other), sizeof(Row));
+        std::memcpy(static_cast<void *>(&other), held, sizeof(Row));
+    }
+
+    qsizetype size() const { return size_; }
+    qsizetype count() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    bool empty() const { return size_ == 0; }
+    // The row made `n` cells wide (at most ColumnCount): cells added are
+    // empty, cells cut off are emptied.
+    void resize(qsizetype n) {
+        n = width(n);
+        for (qsizetype i = n; i < size_; ++i) cells_[size_t(i)].clear();
+        size_ = quint8(n);
+    }
+    void clear() { resize(0); }
+    // A cell appended (none beyond ColumnCount).
+    void push_back(const Cell &c) {
+        if (size_ < ColumnCount) cells_[size_++] = c;
+    }
+    void append(const Cell &c) { push_back(c); }
+    void reserve(qsizetype) {}
+
+    Cell &operator[](qsizetype i) { return cells_[size_t(i)]; }
+    const Cell &operator[](qsizetype i) const { return cells_[size_t(i)]; }
+    const Cell &at(qsizetype i) const { return cells_[size_t(i)]; }
+    // Cell `i`, an empty one outside the row.
+    Cell value(qsizetype i) const { return i >= 0 && i < size_ ? cells_[size_t(i)] : Cell(); }
+    Cell *data() { return cells_.data(); }
+    const Cell *data() const { return cells_.data(); }
+    const Cell *constData() const { return cells_.data(); }
+    Cell *begin() { return cells_.data(); }
+    Cell *end() { return cells_.data() + size_; }
+    const Cell *begin() const { return cells_.data(); }
+    const Cell *end() const { return cells_.data() + size_; }
+    const Cell *cbegin() const { return begin(); }
+    const Cell *cend() const { return end(); }
+    Cell &front() { return cells_[0]; }
+    const Cell &front() const { return cells_[0]; }
+    Cell &back() { return cells_[size_t(size_ - 1)]; }
+    const Cell &back() const { return cells_[size_t(size_ - 1)]; }
+
+    // Equal cell by cell.
+    friend bool operator==(const Row &a, const Row &b);
+    friend bool operator!=(const Row &a, const Row &b) { return !(a == b); }
     // Equal as texts, cell by cell.
     friend bool operator==(const Row &a, const QStringList &b);
     friend bool operator==(const QStringList &a, const Row &b) { return b == a; }
+
+private:
+    static qsizetype width(qsizetype n) { return std::clamp<qsizetype>(n, 0, ColumnCount); }
+    std::array<Cell, ColumnCount> cells_{};
+    quint8 size_ = 0;
 };
-using Rows = std::vector<Row>;
+
+} // namespace sheet
+
+Q_DECLARE_TYPEINFO(sheet::Row, Q_RELOCATABLE_TYPE);
+
+namespace sheet {
+
+// The sheet's rows, one after another in one store. A copy shares the store
+// until either is written (the store is a QList: the sheet handed to the
+// print, the workbooks and the views costs no copy of its cells), and the
+// store grows and closes up by moving bytes. Read and written as a
+// std::vector of rows.
+class Rows {
+public:
+    using value_type = Row;
+    using size_type = size_t;
+    using iterator = QList<Row>::iterator;
+    using const_iterator = QList<Row>::const_iterator;
+    using reverse_iterator = QList<Row>::reverse_iterator;
+    using const_reverse_iterator = QList<Row>::const_reverse_iterator;
+    using reference = Row &;
+    using const_reference = const Row &;
+
+    Rows() = default;
+    explicit Rows(size_t n) : rows_(qsizetype(n)) {}
+    Rows(size_t n, const Row &row) : rows_(qsizetype(n), row) {}
+    Rows(std::initializer_list<Row> rows) : rows_(rows) {}
+    template <typename It, typename = decltype(*std::declval<It>())>
+    Rows(It first, It last) {
+        for (; first != last; ++first) rows_.push_back(Row(*first));
+    }
+
+    size_t size() const { return size_t(rows_.size()); }
+    bool empty() const { return rows_.isEmpty(); }
+    size_t capacity() const { return size_t(rows_.capacity()); }
+    void reserve(size_t n) { rows_.reserve(qsizetype(n)); }
+    void clear() { rows_.clear(); }
+    // The rows made `n`: rows added are empty (or copies of `row`).
+    void resize(size_t n) { rows_.resize(qsizetype(n)); }
+    void resize(size_t n, const Row &row) {
+        if (n <= size()) return resize(n);
+        rows_.reserve(qsizetype(n));
+        while (size() < n) rows_.push_back(row);
+    }
+    void assign(size_t n, const Row &row) {
+        rows_.clear();
+        resize(n, row);
+    }
+
+    Row &operator[](size_t i) { return rows_[qsizetype(i)]; }
+    const Row &operator[](size_t i) const { return rows_[qsizetype(i)]; }
+    const Row &at(size_t i) const { return rows_.at(qsizetype(i)); }
+    Row &front() { return rows_.front(); }
+    const Row &front() const { return rows_.front(); }
+    Row &back() { return rows_.back(); }
+    const Row &back() const { return rows_.back(); }
+    Row *data() { return rows_.data(); }
+    const Row *data() const { return rows_.data(); }
+
+    iterator begin() { return rows_.begin(); }
+    iterator end() { return rows_.end(); }
+    const_iterator begin() const { return rows_.begin(); }
+    const_iterator end() const { return rows_.end(); }
+    const_iterator cbegin() const { return rows_.cbegin(); }
+    const_iterator cend() const { return rows_.cend(); }
+    reverse_iterator rbegin() { return rows_.rbegin(); }
+    reverse_iterator rend() { return rows_.rend(); }
+    const_reverse_iterator rbegin() const { return rows_.rbegin(); }
+    const_reverse_iterator rend() const { return rows_.rend(); }
+
+    void push_back(const Row &row) { rows_.push_back(row); }
+    void push_back(Row &&row) { rows_.push_back(std::move(row)); }
+    template <typename... Args>
+    Row &emplace_back(Args &&...args) {
+        return rows_.emplace_back(std::forward<Args>(args)...);
+    }
+    void pop_back() { rows_.pop_back(); }
+    iterator insert(const_iterator at, const Row &row) { return rows_.insert(at, row); }
+    iterator insert(const_iterator at, Row &&row) { return rows_.insert(at, std::move(row)); }
+    template <typename It>
+    iterator insert(const_iterator at, It first, It last) {
+        const qsizetype i = at - rows_.cbegin();
+        for (qsizetype k = i; first != last; ++first, ++k) rows_.insert(k, Row(*first));
+        return rows_.begin() + i;
+    }
+    iterator erase(const_iterator at) { return rows_.erase(at); }
+    iterator erase(const_iterator first, const_iterator last) { return rows_.erase(first, last); }
+    void swap(Rows &other) noexcept { rows_.swap(other.rows_); }
+    // The rows marked in `gone` (one mark a row, from row 0) go: the others
+    // move up in their order, each moved once, and as many empty rows as
+    // went are added at the end.
+    void closeUp(const std::vector<bool> &gone);
+
+    friend bool operator==(const Rows &a, const Rows &b) { return a.rows_ == b.rows_; }
+    friend bool operator!=(const Rows &a, const Rows &b) { return !(a == b); }
+
+private:
+    QList<Row> rows_;
+};
 // The text of a cell ("" outside the rows).
 QString textAt(const Rows &rows, int col, int row);
 // A row of texts and back (a text row's cells kept as written).

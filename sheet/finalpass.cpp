@@ -5,16 +5,6 @@
 
 namespace sheet {
 
-namespace {
-
-void removeRow(Rows &rows, int r) {
-    const Row empty(std::max<qsizetype>(rows[size_t(r)].size(), ColumnCount));
-    rows.erase(rows.begin() + r);
-    rows.push_back(empty);
-}
-
-} // namespace
-
 QString net1CaptionFor(double grandTotal, const FigureText &rate) {
     double a = netAmount(grandTotal, rate.real());
     if (a > grandTotal) a = grandTotal;
@@ -26,28 +16,44 @@ QString net2CaptionFor(const QString &rateText) {
 }
 
 void finalPass(Rows &rows, const FinalPassIn &in, FinalPassOut &out) {
-    // 1. Grand total, end markers, placeholder rows.
+    // 1. Grand total, end markers, placeholder rows. A placeholder row goes:
+    // the rows below it move up, and an empty row is added at the end. The
+    // rows are read at the rows they move to (w), each moved once.
     const int n = int(rows.size());
-    for (int r = std::max(in.treeCount, 0); r < n; ++r) {
-        if (cellAt(rows, Name, r) == kGrandTotal) {
-            const Cell &total = cellAt(rows, SubmAmount, r);
-            out.invoiceAmount = total.text();
-            out.invoiceFigure = shownFigure(total);
-            if (!isEmptyCell(total)) out.grandTotal = realOf(total);
-        }
-        // The end markers stand in column 6, empty on every other row.
-        if (!cellAt(rows, Serial, r).isEmpty()) {
-            if (cellAt(rows, Serial, r) == kEndMarkHeading) {
-                out.lastHeadingRow = r;
-                writeCell(rows, Serial, r, QString());
+    const int first = std::max(in.treeCount, 0);
+    int w = first, r = first;
+    // The rows not yet read moved up behind row w, and the rows that went
+    // added at the end, empty.
+    auto closeGap = [&] {
+        int to = w + 1;
+        for (int from = r + 1; from < n; ++from, ++to)
+            if (to != from) rows[size_t(to)] = std::move(rows[size_t(from)]);
+        for (; to < n; ++to) rows[size_t(to)] = Row(ColumnCount);
+    };
+    try {
+        for (; r < n; ++r) {
+            if (w != r) rows[size_t(w)] = std::move(rows[size_t(r)]);
+            if (cellAt(rows, Name, w) == kGrandTotal) {
+                const Cell &total = cellAt(rows, SubmAmount, w);
+                out.invoiceAmount = total.text();
+                out.invoiceFigure = shownFigure(total);
+                if (!isEmptyCell(total)) out.grandTotal = realOf(total);
             }
-            if (cellAt(rows, Serial, r) == kEndMarkTotal) writeCell(rows, Serial, r, QString());
+            // The end markers stand in column 6, empty on every other row.
+            if (!cellAt(rows, Serial, w).isEmpty()) {
+                if (cellAt(rows, Serial, w) == kEndMarkHeading) {
+                    out.lastHeadingRow = w;
+                    writeCell(rows, Serial, w, QString());
+                }
+                if (cellAt(rows, Serial, w) == kEndMarkTotal) writeCell(rows, Serial, w, QString());
+            }
+            if (cellAt(rows, Name, w) != kPlaceholder) ++w;
         }
-        if (cellAt(rows, Name, r) == kPlaceholder) {
-            removeRow(rows, r); // the row appended at the end is empty
-            --r;                // the row that moved up is examined next
-        }
+    } catch (...) {
+        closeGap();
+        throw;
     }
+    for (; w < n; ++w) rows[size_t(w)] = Row(ColumnCount);
     // 2. Client-supplied display: no submitted amounts but labour and expenses.
     if (in.clientSupplied) {
         for (int r = std::max(in.summaryEnd, 0); r < n; ++r) {

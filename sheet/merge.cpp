@@ -179,9 +179,6 @@ private:
     QString lines_;
 };
 
-// An empty row as wide as `row`, made in one allocation.
-Row emptyLike(const Row &row) { return Row(std::max<qsizetype>(row.size(), ColumnCount)); }
-
 // The cells whose joined text is a row's identity (likeRowKey): texts as
 // written (the build writes no figure there).
 struct LikeKey {
@@ -219,19 +216,17 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
     const int n = int(rows.size());
     if (firstRow < 1) firstRow = 1;
     if (firstRow < n) {
-        // Rows firstRow..w are done (w is the row being examined); rows i..n-1
-        // are still to come. A merge consumes row i; every other step moves
-        // it up to w + 1. This is the same as moving the rows below up after
-        // each merge, without moving them once per merge.
+        // Row w is the row being examined, rows i..n-1 are still to come; a
+        // merge consumes row i, and the rows merged away go when the merges
+        // end (the rows below them move up, and empty rows are added at the
+        // end), each row moved once.
         int w = firstRow;
         int i = firstRow + 1;
+        std::vector<bool> gone(static_cast<size_t>(n));
         Run run(rows);
-        auto closeGap = [&] {
+        auto closeUp = [&] {
             run.write();
-            int to = w + 1;
-            for (int from = i; from < n; ++from, ++to)
-                if (to != from) rows[size_t(to)] = std::move(rows[size_t(from)]);
-            for (; to < n; ++to) rows[size_t(to)] = emptyLike(rows[size_t(w)]);
+            rows.closeUp(gone);
         };
         try {
             while (w < n) {
@@ -240,6 +235,7 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
                     sameJoined(key, LikeKey(rows, i))) {
                     if (cellAt(rows, Price, w) == cellAt(rows, Price, i)) {
                         run.merge(w, i);
+                        gone[size_t(i)] = true;
                         ++i;
                         continue; // the merged row against its new neighbour
                     }
@@ -252,15 +248,14 @@ void mergeLikeRows(Rows &rows, int firstRow, bool classShown) {
                 }
                 if (i >= n) break;
                 run.write();
-                ++w;
-                if (w != i) rows[size_t(w)] = std::move(rows[size_t(i)]);
+                w = i;
                 ++i;
             }
         } catch (...) {
-            closeGap();
+            closeUp();
             throw;
         }
-        closeGap();
+        closeUp();
     }
     // Like rows with different prices: the construction class after the
     // specification (never on earthwork rows).

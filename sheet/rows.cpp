@@ -9,23 +9,18 @@ QString sectionTag(int itemRow) { return kSectionPrefix + QString::number(itemRo
 QString summaryTag(int itemRow) { return kSectionPrefix + QString::number(itemRow); }
 
 Row &rowAt(Rows &rows, int row) {
-    if (row >= int(rows.size())) {
-        // Rows before it that nothing wrote stay empty; the row is made at
-        // its size, in one allocation.
-        if (size_t(row) > rows.size()) rows.resize(size_t(row));
-        return rows.emplace_back(qsizetype(ColumnCount));
-    }
+    // Rows before it that nothing wrote stay empty; a row is made in place
+    // in the sheet's store, its cells beyond its size empty already.
+    if (size_t(row) >= rows.size()) rows.resize(size_t(row) + 1);
     Row &r = rows[size_t(row)];
-    if (r.isEmpty()) r = Row(ColumnCount); // one allocation of its size
-    else if (r.size() < ColumnCount) r.resize(ColumnCount);
+    if (r.size() < ColumnCount) r.resize(ColumnCount);
     return r;
 }
 
 void writeCell(Rows &rows, int col, int row, Cell c) {
-    if (row < 0 || col < 0) return;
-    Row &r = rowAt(rows, row);
-    if (r.size() <= col) r.resize(col + 1);
-    r[col].swap(c);
+    // A row holds ColumnCount cells at most, as the grid shows.
+    if (row < 0 || col < 0 || col >= ColumnCount) return;
+    rowAt(rows, row)[col].swap(c);
 }
 
 int findRow(const Rows &rows, int col, const QString &text) {

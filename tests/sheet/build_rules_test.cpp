@@ -198,3 +198,42 @@ TEST(SheetBuildFunction, FiguresTheSameInAnyOrderOfTheLines) {
         EXPECT_EQ(sameFiguresInAnyOrder(b, s.lines, s.in.lineCount), c.same) << c.what;
     }
 }
+
+TEST(SheetRows, ACopyOfTheSheetKeepsItsCellsWhenTheOtherIsWritten) {
+    Rows a = rowsOf({QStringList{"0", "1", "2"}, QStringList{"a", "b"}});
+    Rows b = a;
+    writeCell(b, 1, 1, "B");
+    RowWriter(b, 0).set(0, QStringLiteral("Z"));
+    writeCell(b, 2, 3, "new"); // grows the copy
+    EXPECT_EQ(textsOf(a), (std::vector<QStringList>{{"0", "1", "2"}, {"a", "b"}}));
+    EXPECT_EQ(textAt(b, 1, 1), "B");
+    EXPECT_EQ(textAt(b, 0, 0), "Z");
+    EXPECT_EQ(textAt(b, 2, 3), "new");
+    EXPECT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[2].size(), 0);
+    EXPECT_EQ(b[3].size(), ColumnCount);
+}
+
+TEST(SheetRows, RowsClosedUpKeepTheirOrderAndTheSheetItsLength) {
+    struct Case {
+        std::vector<bool> gone;
+        QString left; // the first cells of the rows after, "." for an empty row
+    };
+    const Case cases[] = {
+        {{}, "abcdefgh"},
+        {{false, true}, "acdefgh."},
+        {{true, true, true, true, true, true, true, true}, "........"},
+        {{false, true, false, true, false, false, false, false, true}, "acefgh.."}, // a mark beyond the rows: none
+        {{true, false, false, false, false, false, false, true}, "bcdefg.."},
+    };
+    for (const Case &c : cases) {
+        Rows s;
+        for (const char *t : {"a", "b", "c", "d", "e", "f", "g", "h"}) s.push_back(Row({Cell(t), Cell("x")}));
+        s.closeUp(c.gone);
+        QString left;
+        for (const Row &r : s) left += r.isEmpty() || r[0].isEmpty() ? QStringLiteral(".") : r[0].text();
+        EXPECT_EQ(left, c.left);
+        for (const Row &r : s)
+            if (!r.isEmpty() && !r[0].isEmpty()) EXPECT_EQ(r[1], "x");
+    }
+}

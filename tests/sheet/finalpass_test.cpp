@@ -73,6 +73,27 @@ TEST(FinalPass, TakesTheGrandTotalAndRemovesMarkersAndPlaceholders) {
     EXPECT_EQ(s[19].size(), ColumnCount);
 }
 
+TEST(FinalPass, AFailurePartWayLosesNoRowAndLeavesTheRestAsItWas) {
+    // A grand-total row whose amount reads as no number, below the first
+    // item's placeholders and above the second's.
+    Rows s = builtSheet("1234567");
+    writeCell(s, Name, 11, kGrandTotal);
+    writeCell(s, SubmAmount, 11, "x");
+    FinalPassOut out;
+    EXPECT_ANY_THROW(finalPass(s, input(), out));
+    ASSERT_EQ(s.size(), 20u);
+    // The placeholders above it gone, every row below it moved up behind it.
+    const std::vector<std::pair<int, QString>> names = {
+        {5, "1.電灯"}, {6, "VVF"}, {7, ""}, {8, kItemTotal}, {9, kGrandTotal}, {10, ""},
+        {11, "2.動力"}, {12, "CV"}, {13, kPlaceholder}, {14, kItemTotal}, {18, ""}, {19, ""}};
+    for (const auto &[row, name] : names) EXPECT_EQ(cellAt(s, Name, row), name) << row;
+    EXPECT_EQ(cellAt(s, SubmAmount, 9), "x");
+    // The rows below it not yet read: their markers stand.
+    EXPECT_EQ(cellAt(s, Serial, 11), kEndMarkHeading);
+    EXPECT_EQ(cellAt(s, Serial, 14), kEndMarkTotal);
+    EXPECT_EQ(s[19].size(), ColumnCount);
+}
+
 TEST(FinalPass, ABlankOrFractionalGrandTotal) {
     Rows blank = builtSheet(" ");
     FinalPassOut out;
