@@ -42,7 +42,7 @@ private:
 void storeTable(TForm1 &f, ab::Rows rows) {
     for (auto &r : rows) {
         while (r.size() < ab::ColumnCount) r.append(sheet::Cell());
-        while (r.size() > ab::ColumnCount) r.removeLast();
+        if (r.size() > ab::ColumnCount) r.resize(ab::ColumnCount);
     }
     ui::StringGrid &g = *f.StringGrid9;
     g.setColCount(ab::ColumnCount);
