@@ -108,9 +108,11 @@ void showSheetOf(TForm1 &f, ui::StringGrid *g) {
     };
     g->onCellEdited = [edit, width](int col, int row, const QString &text) {
         edit([&](sheet::Rows &rows) {
-            if (size_t(row) >= rows.size()) return;
+            // A sheet row holds the grid's 24 cells, no more.
+            if (size_t(row) >= rows.size() || col < 0 || col >= sheet::ColumnCount) return;
             sheet::Row &cells = rows[size_t(row)];
             if (cells.size() < width) cells.resize(width);
+            if (cells.size() <= col) cells.resize(col + 1);
             cells[col] = text;
         });
     };
