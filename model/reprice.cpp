@@ -160,18 +160,28 @@ RepriceResult pricePass(const Document &doc, Repricing &work, const PricingInput
 
     pricing::Step step(in.step);
     // The pricing reads the lines' kept numbers and keeps those of the cells
-    // it writes; it gives a blank painting rate of a work item its default,
-    // which the lines after it read: it works on the work items as the pass
-    // leaves them (their rows shared with the document's until one is written).
-    model::Rows itemStore = doc.items;
-    std::vector<ItemNumbers> itemFigures = doc.itemNumbers;
-    if (itemFigures.size() != itemStore.size()) {
-        itemFigures.resize(std::min(itemFigures.size(), itemStore.size()));
-        while (itemFigures.size() < itemStore.size()) itemFigures.emplace_back(itemStore[itemFigures.size()]);
-    }
-    const pricing::ItemRows items{&itemStore, doc.itemCount, &itemFigures};
-    std::vector<LineNumbers> &figures = work.numbers;
+    // it writes. It gives a blank painting rate of a work item its default,
+    // which the lines after it read: where a work item a line can point to
+    // has one, it works on a store of the work items of its own (their rows
+    // shared with the document's until one is written). Without one it only
+    // reads them, in the document.
     const std::vector<int> blankItems = blankPaintRates(doc);
+    model::Rows ownItems;
+    std::vector<ItemNumbers> ownFigures;
+    if (!blankItems.empty()) {
+        ownItems = doc.items;
+        ownFigures = doc.itemNumbers;
+        if (ownFigures.size() != ownItems.size()) {
+            ownFigures.resize(std::min(ownFigures.size(), ownItems.size()));
+            while (ownFigures.size() < ownItems.size()) ownFigures.emplace_back(ownItems[ownFigures.size()]);
+        }
+    }
+    const model::Rows &itemStore = blankItems.empty() ? doc.items : ownItems;
+    const pricing::ItemRows items{blankItems.empty() ? const_cast<model::Rows *>(&doc.items) : &ownItems,
+                                  doc.itemCount,
+                                  blankItems.empty() ? const_cast<std::vector<ItemNumbers> *>(&doc.itemNumbers)
+                                                     : &ownFigures};
+    std::vector<LineNumbers> &figures = work.numbers;
     // A line written takes the next revision when apply() takes the lines back.
     uint64_t revision = doc.revision;
 
