@@ -407,22 +407,34 @@ static Document copyOf(const Document &doc, unsigned what) {
     return d;
 }
 
-static Applied apply(Document &doc, Repricing &&priced) {
-    Applied done;
+static Repricing lendLines(Document &doc) {
     renew(doc, int(doc.lines.size()), -1, true); // the revisions follow the rows first
     followNumbers(doc);                          // and so do the figures
+    Repricing lent;
+    lent.lines = std::move(doc.lines);
+    lent.numbers = std::move(doc.lineNumbers);
+    doc.lines.clear();
+    doc.lineNumbers.clear();
+    return lent;
+}
+
+static Applied apply(Document &doc, Repricing &&priced) {
+    Applied done;
+    doc.lines = std::move(priced.lines);
+    doc.lineNumbers = std::move(priced.numbers);
+    priced.lines.clear();
+    priced.numbers.clear();
     const size_t rows = doc.lines.size();
-    for (RepricedLine &l : priced.lines) {
-        if (l.row < 0 || size_t(l.row) >= rows) continue;
-        doc.lines[size_t(l.row)] = std::move(l.cells);
-        doc.lineNumbers[size_t(l.row)] = l.numbers;
-        if (!l.revised) continue;
+    if (doc.lineRevisions.size() != rows || doc.pricingRevisions.size() != rows) renew(doc, int(rows), -1, true);
+    for (int row : priced.revised) {
+        if (row < 0 || size_t(row) >= rows) continue;
         const uint64_t revision = ++doc.revision;
-        doc.lineRevisions[size_t(l.row)] = revision;
-        doc.pricingRevisions[size_t(l.row)] = revision;
+        doc.lineRevisions[size_t(row)] = revision;
+        doc.pricingRevisions[size_t(row)] = revision;
         done.lines = true;
     }
-    priced.lines.clear();
+    priced.revised.clear();
+    followNumbers(doc);
     if (!priced.items.empty()) {
         Change items;
         items.items = std::move(priced.items);
@@ -436,6 +448,7 @@ static Applied apply(Document &doc, Repricing &&priced) {
 // The public writers hand their work to DocumentWriter.
 Applied apply(Document &doc, const est::Change &c, LineCells cells) { return DocumentWriter::apply(doc, c, cells); }
 Applied apply(Document &doc, Change &&c, LineCells cells) { return DocumentWriter::apply(doc, std::move(c), cells); }
+Repricing lendLines(Document &doc) { return DocumentWriter::lendLines(doc); }
 Applied apply(Document &doc, Repricing &&priced) { return DocumentWriter::apply(doc, std::move(priced)); }
 void replace(Document &doc, Loaded &&loaded) { DocumentWriter::replace(doc, std::move(loaded)); }
 void replace(Document &doc, Document &&loaded) { DocumentWriter::replace(doc, std::move(loaded)); }

@@ -116,23 +116,22 @@ Applied apply(Document &doc, const est::Change &change, LineCells cells = LineCe
 // holding none.
 Applied apply(Document &doc, est::Change &&change, LineCells cells = LineCells::Write);
 
-// A line row as the repricing priced it (est::pricePass): its cells and
-// their numbers, whole.
-struct RepricedLine {
-    int row = 0;
-    QStringList cells;
-    LineNumbers numbers;
-    bool revised = true; // the row takes a new revision (and the same pricing revision)
-};
-// What a repricing pass writes: the lines it priced, in row order, and the
-// work items' painting rates it gave their default.
+// The line store as the repricing prices it (est::pricePass): lent by the
+// document whole (lendLines: the rows and their numbers move out, none is
+// copied; the revisions and counts stay), and given back with the rows the
+// pass wrote and the work items' painting rates it gave their default.
 struct Repricing {
-    std::vector<RepricedLine> lines;
+    model::Rows lines;
+    std::vector<LineNumbers> numbers;
+    std::vector<int> revised; // the rows written, in row order
     std::vector<CellWrite> items;
 };
-// Writes the repricing's lines and work-item cells in: each line row takes
-// the cells and numbers given (the rows move in, none is copied) and, where
-// revised, a new revision and the same new pricing revision, in row order.
+// The document's lines lent to the repricing, after its revisions and
+// numbers have followed its rows; until apply() takes them back the
+// document holds no line rows.
+Repricing lendLines(Document &doc);
+// Takes the lines back: each row written takes a new revision and the same
+// new pricing revision, in row order; then the work items' cells are written.
 Applied apply(Document &doc, Repricing &&priced);
 
 // The revision of line row `row`; 0, which no write gives, for a row the

@@ -142,11 +142,11 @@ std::vector<int> blankPaintRates(const Document &doc) {
 // inputs of the last pass, is skipped when those inputs have not changed,
 // gets its labour cells priced again when only the labour unit price
 // changed, and is priced in full only when a changed input reaches it. A
-// line the pass writes takes a new revision when its cells are written in
-// (apply(), in row order), and the pass notes that one as priced.
-RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMemory &memory) {
+// line the pass writes takes a new revision when apply() takes the lines
+// back (in row order), and the pass notes that one as priced.
+RepriceResult pricePass(const Document &doc, Repricing &work, const PricingInputs &in, RepriceMemory &memory) {
     RepriceResult out;
-    const model::Rows &rows = doc.lines;
+    model::Rows &rows = work.lines;
     const int last = std::min<int>(doc.lineCount, int(rows.size()) - 1);
     if (last < 1) return out;
     out.ran = true;
@@ -160,47 +160,48 @@ RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMem
 
     pricing::Step step(in.step);
     // The pricing reads the lines' kept numbers and keeps those of the cells
-    // it writes; it gives a blank painting rate of a work item its default,
-    // which the lines after it read: it works on the work items as the pass
-    // leaves them.
-    model::Rows items = doc.items;
-    std::vector<ItemNumbers> itemFigures = doc.itemNumbers;
-    if (itemFigures.size() != items.size()) {
-        itemFigures.resize(std::min(itemFigures.size(), items.size()));
-        while (itemFigures.size() < items.size()) itemFigures.emplace_back(items[itemFigures.size()]);
-    }
-    const pricing::ItemRows itemRows{&items, doc.itemCount, &itemFigures};
-    const bool figuresKept = doc.lineNumbers.size() == rows.size();
+    // it writes. It gives a blank painting rate of a work item its default,
+    // which the lines after it read: where a work item a line can point to
+    // has one, it works on a store of the work items of its own (their rows
+    // shared with the document's until one is written). Without one it only
+    // reads them, in the document.
     const std::vector<int> blankItems = blankPaintRates(doc);
-    // A line written takes the next revision when apply() writes it in.
-    const size_t revisionsAdded = doc.lineRevisions.size() < rows.size() ? rows.size() - doc.lineRevisions.size() : 0;
-    uint64_t revision = doc.revision + revisionsAdded;
+    model::Rows ownItems;
+    std::vector<ItemNumbers> ownFigures;
+    if (!blankItems.empty()) {
+        ownItems = doc.items;
+        ownFigures = doc.itemNumbers;
+        if (ownFigures.size() != ownItems.size()) {
+            ownFigures.resize(std::min(ownFigures.size(), ownItems.size()));
+            while (ownFigures.size() < ownItems.size()) ownFigures.emplace_back(ownItems[ownFigures.size()]);
+        }
+    }
+    const model::Rows &itemStore = blankItems.empty() ? doc.items : ownItems;
+    const pricing::ItemRows items{blankItems.empty() ? const_cast<model::Rows *>(&doc.items) : &ownItems,
+                                  doc.itemCount,
+                                  blankItems.empty() ? const_cast<std::vector<ItemNumbers> *>(&doc.itemNumbers)
+                                                     : &ownFigures};
+    std::vector<LineNumbers> &figures = work.numbers;
+    // A line written takes the next revision when apply() takes the lines back.
+    uint64_t revision = doc.revision;
 
-    std::vector<RepricedLine> &written = out.written.lines;
-    // The line of row r as the pass prices it: its cells (shared with the
-    // document's until the pricing writes one) and their numbers.
-    RepricedLine line;
-    auto take = [&](int r) {
-        line.row = r;
-        line.cells = rows[size_t(r)];
-        line.numbers = figuresKept ? doc.lineNumbers[size_t(r)] : LineNumbers(line.cells);
-    };
     auto finish = [&] {
         out.stepRewritten = step.rewritten();
         out.step = step.text();
         for (int r : blankItems) {
-            const QString &rate = items[size_t(r)].at(WorkItem::PaintSubmit);
+            const QString &rate = itemStore[size_t(r)].at(WorkItem::PaintSubmit);
             if (txt::isBlank(rate)) continue;
             out.itemsWritten = true;
-            out.written.items.push_back({WorkItem::PaintSubmit, r, rate});
+            work.items.push_back({WorkItem::PaintSubmit, r, rate});
         }
     };
-    // Line `line` written: it takes the next revision.
-    auto keep = [&] {
-        line.revised = true;
-        written.push_back(std::move(line));
+    auto written = [&](int r) {
+        if (work.revised.empty() || work.revised.back() != r) {
+            work.revised.push_back(r);
+            ++revision;
+        }
         out.linesWritten = true;
-        return ++revision;
+        return revision;
     };
     int r = 1;
     try {
@@ -211,12 +212,9 @@ RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMem
                 if (end > last) break;
                 r = end;
             }
-            take(r);
-            if (line.cells.isEmpty()) {
-                pricing::priceLine(line.cells, in.settings, step, itemRows, nullptr, nullptr, in.texts, &line.numbers);
-                // The row the pricing filled in keeps its revisions.
-                line.revised = false;
-                written.push_back(std::move(line));
+            QStringList &row = rows[size_t(r)];
+            if (row.isEmpty()) {
+                pricing::priceLine(row, in.settings, step, items, nullptr, nullptr, in.texts, &figures[size_t(r)]);
                 priced.drop(r, -1);
                 continue;
             }
@@ -236,9 +234,9 @@ RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMem
                         step.take();
                         uint64_t now = rev;
                         if ((change & LabourPrice) && !pricing::labourStays(was, memory.settings, in.settings)) {
-                            pricing::priceLabour(line.cells, was, memory.settings, in.settings, in.texts,
-                                                 &line.numbers);
-                            now = keep();
+                            pricing::priceLabour(row, was, memory.settings, in.settings, in.texts,
+                                                 &figures[size_t(r)]);
+                            now = written(r);
                             ++out.labourRepriced;
                         }
                         priced.settle(r, k, now, was);
@@ -250,14 +248,14 @@ RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMem
             pricing::Priced read;
             ++out.pricedInFull;
             uint64_t now = rev;
-            if (pricing::priceLine(line.cells, in.settings, step, itemRows, &settles, &read, in.texts, &line.numbers))
-                now = keep();
+            if (pricing::priceLine(row, in.settings, step, items, &settles, &read, in.texts, &figures[size_t(r)]))
+                now = written(r);
             if (settles) priced.settle(r, k, now, read);
             else priced.drop(r, k);
         }
     } catch (...) {
         // The line that stopped the pass may be written in part.
-        keep();
+        written(r);
         priced.clear();
         finish();
         out.error = std::current_exception();
@@ -272,8 +270,8 @@ RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMem
     memory.itemCount = doc.itemCount;
     if (out.itemsWritten) {
         QStringList rates;
-        rates.reserve(qsizetype(items.size()));
-        for (const QStringList &row : items) rates.append(row.value(WorkItem::PaintSubmit));
+        rates.reserve(qsizetype(itemStore.size()));
+        for (const QStringList &item : itemStore) rates.append(item.value(WorkItem::PaintSubmit));
         memory.paintRates = std::move(rates);
     } else {
         memory.paintRates = ratesBefore;
@@ -283,8 +281,9 @@ RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMem
 }
 
 RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &memory) {
-    RepriceResult out = pricePass(doc, in, memory);
-    apply(doc, std::move(out.written));
+    Repricing work = lendLines(doc);
+    RepriceResult out = pricePass(doc, work, in, memory);
+    apply(doc, std::move(work));
     return out;
 }
 

@@ -2,11 +2,13 @@
 // The recalculation of every estimate line, as a function of the document:
 // lines 1..lineCount are priced (pricing::priceLine) under the pricing
 // settings and the A-material rounding step, against the document's work
-// items. The pass reads the document and returns what it writes (the priced
-// cells of the lines, the work items' default painting rates) as a typed
-// result, which apply() writes in: each line written takes a new revision
-// there. It returns besides what the window shows of it: the step text,
-// whether lines or work items were written, and what stopped it.
+// items. The pass prices the line store the document lends it
+// (est::lendLines: the rows move out whole, none is copied) and notes what
+// it wrote there: the rows it priced, the work items' default painting
+// rates; apply() takes the store back with them, and each line written
+// takes a new revision there. It returns besides what the window shows of
+// it: the step text, whether lines or work items were written, and what
+// stopped it.
 //
 // A line not written since a pass priced it comes out the same again under
 // the inputs that pass had: the memory of the last pass (RepriceMemory, kept
@@ -140,16 +142,14 @@ struct RepriceResult {
     // cells of the lines before `stoppedAt` are priced, that line's in part.
     std::exception_ptr error;
     int stoppedAt = 0;
-    // The lines and work-item cells the pass wrote, for apply() (moved out
-    // once written in).
-    Repricing written;
 };
 
-// The pass over the document as it stands; the memory becomes this pass's.
-// The revisions noted for the lines it writes are those apply() gives them
-// when `written` is written in next, before anything else.
-RepriceResult pricePass(const Document &doc, const PricingInputs &in, RepriceMemory &memory);
-// The pass, written in (apply(doc, std::move(result.written))).
+// The pass over the lines `work` holds (est::lendLines(doc)), read against
+// the rest of `doc`; the memory becomes this pass's. The revisions noted for
+// the lines it writes are those apply(doc, std::move(work)) gives them,
+// next, before anything else is written.
+RepriceResult pricePass(const Document &doc, Repricing &work, const PricingInputs &in, RepriceMemory &memory);
+// The lines lent, priced and taken back (lendLines, pricePass, apply).
 RepriceResult reprice(Document &doc, const PricingInputs &in, RepriceMemory &memory);
 
 } // namespace est

@@ -72,8 +72,9 @@ PricingInputs Session::pricingInputs() const {
 }
 
 RepriceResult Session::reprice(const PricingInputs &in) {
-    RepriceResult done = pricePass(doc_, in, memory_);
-    est::apply(doc_, std::move(done.written));
+    Repricing work = lendLines(doc_);
+    RepriceResult done = pricePass(doc_, work, in, memory_);
+    est::apply(doc_, std::move(work));
     if (!done.ran) return done;
     Notice n;
     n.step = Notice::Step::Reprice;

@@ -167,10 +167,10 @@ TEST(Reprice, ANewLabourPriceRewritesOnlyLabourCells) {
     EXPECT_EQ(written, (std::set<int>{Labour, Ceiling}));
 }
 
-// The pass reads the document and hands back what it writes; apply() writes
-// it in. Each line written takes a new revision, in row order, and the same
-// pricing revision; the others keep theirs; the memory notes the revisions
-// the lines took, so that the pass after it prices nothing.
+// The pass prices the lines the document lends it; apply() takes them back.
+// Each line written takes a new revision, in row order, and the same pricing
+// revision; the others keep theirs; the memory notes the revisions the lines
+// took, so that the pass after it prices only what a pass would.
 TEST(Reprice, ThePassHandsItsWritesToApply) {
     struct Case {
         const char *name;
@@ -214,17 +214,19 @@ TEST(Reprice, ThePassHandsItsWritesToApply) {
         const std::vector<uint64_t> revisions = doc.lineRevisions, pricing = doc.pricingRevisions;
         const uint64_t newest = doc.revision;
 
-        est::RepriceResult done = est::pricePass(doc, k.in, p.memory);
+        est::Repricing work = est::lendLines(p.doc);
+        // The store is lent whole: its rows move, none is copied.
+        EXPECT_TRUE(doc.lines.empty());
+        ASSERT_EQ(work.lines.size(), lines.size());
+        EXPECT_EQ(work.lines[1].constData(), lines[1].constData());
+        const est::RepriceResult done = est::pricePass(doc, work, k.in, p.memory);
         EXPECT_EQ(bool(done.error), k.stops);
-        // The pass wrote nothing of the document.
-        EXPECT_EQ(doc.lines, lines);
+        // The revisions stand until the document takes the lines back.
         EXPECT_EQ(doc.lineRevisions, revisions);
-        ASSERT_FALSE(done.written.lines.empty());
-
-        std::vector<int> written;
-        for (const est::RepricedLine &l : done.written.lines)
-            if (l.revised) written.push_back(l.row);
-        est::apply(p.doc, std::move(done.written));
+        EXPECT_EQ(doc.revision, newest);
+        ASSERT_FALSE(work.revised.empty());
+        const std::vector<int> written = work.revised;
+        est::apply(p.doc, std::move(work));
         uint64_t next = newest;
         for (int r = 1; r < int(doc.lines.size()); ++r) {
             SCOPED_TRACE(r);
