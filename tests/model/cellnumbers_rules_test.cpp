@@ -149,8 +149,13 @@ TEST(CellNumbers, TheRepricingReadsTheKeptNumbers) {
     EXPECT_EQ(est::lineNumber(doc, 1, Estimated), 6000);
 
     // The pricing reads the number kept, not the text: a number kept apart
-    // from its text (as no writer leaves one) prices the line.
-    doc.lineNumbers[1].setColumn(Qty, est::numberCell(5));
+    // from its text (as no writer leaves one: a load given numbers that are
+    // not its cells') prices the line.
+    {
+        est::Loaded apart = est::storesOf(std::move(doc));
+        apart.lineNumbers[1].setColumn(Qty, est::numberCell(5));
+        est::load(doc, std::move(apart));
+    }
     est::Change touch;
     touch.line(Price, 1, "2001");
     est::apply(doc, touch);
