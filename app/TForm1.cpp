@@ -12,7 +12,7 @@ namespace {
 enum class Shown { Lines, Items, Conditions };
 
 const model::Rows &rowsOf(const est::Document &doc, Shown s) {
-    return s == Shown::Lines ? doc.lines : s == Shown::Items ? doc.items : doc.conditions;
+    return s == Shown::Lines ? doc.lines() : s == Shown::Items ? doc.items() : doc.conditions();
 }
 
 int widthOf(Shown s) {
@@ -84,9 +84,9 @@ void showRowsOf(TForm1 &f, ui::StringGrid *g, Shown s) {
 class SheetCells : public ui::RowSource {
 public:
     explicit SheetCells(const est::Document &doc) : doc_(doc) {}
-    int rowCount() const override { return int(doc_.sheet.rows.size()); }
+    int rowCount() const override { return int(doc_.sheet().rows.size()); }
     QString text(int col, int row) const override {
-        const sheet::Row &cells = doc_.sheet.rows[size_t(row)];
+        const sheet::Row &cells = doc_.sheet().rows[size_t(row)];
         return col >= 0 && col < cells.size() ? cells[col].text() : QString();
     }
 
@@ -98,7 +98,7 @@ void showSheetOf(TForm1 &f, ui::StringGrid *g) {
     g->showSource(std::make_shared<SheetCells>(f.doc));
     const int width = g->colCount();
     auto edit = [&f, g](const std::function<void(sheet::Rows &)> &write) {
-        auto s = std::make_shared<est::Sheet>(f.doc.sheet);
+        auto s = std::make_shared<est::Sheet>(f.doc.sheet());
         write(s->rows);
         est::Change c;
         c.sheet = std::move(s);
@@ -168,7 +168,7 @@ void TForm1::watchHeader() {
 // document holds already (the control showing the document, see showHeader)
 // makes no change.
 void TForm1::headerEdited(const est::HeaderControl &c) {
-    const est::HeaderWrite held = est::headerWrite(doc.header, c.field);
+    const est::HeaderWrite held = est::headerWrite(doc.header(), c.field);
     est::HeaderWrite w = held;
     switch (c.kind) {
     case est::HeaderKind::Text: w.text = find(c.control)->text(); break;
@@ -199,7 +199,7 @@ void TForm1::writeSettings(const std::vector<est::SettingWrite> &settings) {
 }
 
 void TForm1::showHeader(const std::vector<est::HeaderField> &fields) {
-    const est::Header &h = doc.header;
+    const est::Header &h = doc.header();
     for (est::HeaderField field : fields) {
         const est::HeaderControl &c = est::headerControl(field);
         switch (c.kind) {

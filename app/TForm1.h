@@ -85,8 +85,8 @@ public:
     bool plainWriteShown = false;            // ... whose header fields their controls show
 
     // ---- state shared by the subsystems -----------------------------------
-    const int32_t &st1count = doc.lineCount;   // estimate lines in StringGrid1 rows 1..st1count
-    const int32_t &tree_count = doc.itemCount; // work items in StringGrid7 rows 1..tree_count
+    const int32_t &st1count = doc.lineCount();   // estimate lines in StringGrid1 rows 1..st1count
+    const int32_t &tree_count = doc.itemCount(); // work items in StringGrid7 rows 1..tree_count
     int32_t nodrow = 0;                       // StringGrid7 row of the current work item
     QString koumokumei;                       // numbered name of the current work item
     const int8_t &kidou = session.unsavedMark();    // 1 = lines changed since the last save or load
@@ -99,7 +99,7 @@ public:
     public:
         explicit LabourPrice(TForm1 &f) : f_(f) {}
         LabourPrice(const LabourPrice &) = delete;
-        operator double() const { return f_.doc.settings.roumutanka; }
+        operator double() const { return f_.doc.settings().roumutanka; }
         LabourPrice &operator=(double v);
         LabourPrice &operator+=(double v) { return *this = double(*this) + v; }
 
@@ -107,30 +107,30 @@ public:
         TForm1 &f_;
     };
     LabourPrice roumutanka{*this};
-    const double &zatuzaihi = doc.settings.zatuzaihi;
-    const double &genbazatupiritu = doc.settings.genbazatupiritu;
-    const double &syokeihiritu = doc.settings.syokeihiritu;
-    const double &Curitu = doc.settings.Curitu;
+    const double &zatuzaihi = doc.settings().zatuzaihi;
+    const double &genbazatupiritu = doc.settings().genbazatupiritu;
+    const double &syokeihiritu = doc.settings().syokeihiritu;
+    const double &Curitu = doc.settings().Curitu;
     void showCopperFactor(); // Label171 shows Curitu; every write of it through writeSettings does
-    const std::array<double, 4> &sonota = doc.settings.sonota;
+    const std::array<double, 4> &sonota = doc.settings().sonota;
     // The document's sheet (StringGrid6 shows its rows) under the names the
     // handlers use.
-    const int32_t &irow1 = doc.sheet.summaryEnd;    // last summary row of the sheet
-    const int32_t &irow2 = doc.sheet.breakdownEnd;  // last breakdown row of the sheet
-    const int32_t &pagisu = doc.sheet.pages;        // breakdown pages
-    const double &sougoukei = doc.sheet.grandTotal; // grand total
-    const double &syouhizeigaku = doc.sheet.tax;    // consumption tax
-    const bool &sheetFailed = doc.sheet.failed;     // the last sheet build stopped on a bad setting or value;
+    const int32_t &irow1 = doc.sheet().summaryEnd;    // last summary row of the sheet
+    const int32_t &irow2 = doc.sheet().breakdownEnd;  // last breakdown row of the sheet
+    const int32_t &pagisu = doc.sheet().pages;        // breakdown pages
+    const double &sougoukei = doc.sheet().grandTotal; // grand total
+    const double &syouhizeigaku = doc.sheet().tax;    // consumption tax
+    const bool &sheetFailed = doc.sheet().failed;     // the last sheet build stopped on a bad setting or value;
                                                     // printing and the workbooks refuse such a sheet
     QString net_st;                           // NET presentation text
     int32_t patan = 0;                        // print mode: 0 none, 1 estimate, 2 invoice
     // The choices the print options form closed with last; none before the
     // first print (the form shows its designed ticks).
     std::shared_ptr<const out::PrintChoices> printChoices;
-    const int8_t &seikyu5 = doc.settings.seikyu5;
+    const int8_t &seikyu5 = doc.settings().seikyu5;
     bool invoiceTyped = false;                // Edit55 holds the amount printed from the invoice panel,
                                               // not the sheet's grand total
-    const double &verj = doc.settings.verj;
+    const double &verj = doc.settings().verj;
     QString sverj;                            // "- Ver" + version
     QString FormName;                         // the designed caption
     double ver = 0;                           // Windows version major.minor; 0 unreadable
@@ -140,7 +140,7 @@ public:
     QString Filename;                         // scratch path of the file operation at hand
     QString Filename2;                        // path of the current button set file
     int32_t FileNo = 0;                       // material button last clicked (1..20)
-    const QString &gengou = doc.settings.gengou;
+    const QString &gengou = doc.settings().gengou;
     std::array<QString, 300> koumoku;         // numbered names before the last renumbering
     // The line cell that the cell recalculation (Button51) writes before it
     // reprices every line: the value entered through the keypad or the

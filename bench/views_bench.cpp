@@ -37,8 +37,8 @@ void write(views::Rows &rows, const est::Change &c) { kit::write(&rows, nullptr,
 void sortCodeOrder(views::Rows &rows, int count) { write(rows, views::codeOrder(rows, count)); }
 // As the main window sorts its document, with the memory it holds.
 void sortCodeOrder(est::Document &doc, views::CodeOrderMemory &memory) {
-    est::apply(doc, views::codeOrder(doc, doc.lineCount, memory));
-    memory.keep(doc, doc.lineCount);
+    est::apply(doc, views::codeOrder(doc, doc.lineCount(), memory));
+    memory.keep(doc, doc.lineCount());
 }
 est::Document documentOf(views::Rows rows, int count) {
     return est::documentOf(est::Loaded{.lines = std::move(rows), .lineCount = count});

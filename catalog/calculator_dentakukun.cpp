@@ -234,7 +234,7 @@ void Tdentakukun::Button106Click() {
 void Tdentakukun::Button73Click() {
     if (labourKey) {
         // The labour unit price of the settings as its field read it; blank: 0.
-        const double p = Form1 ? est::cellReal(Form1->doc.header, est::HeaderField::labourPrice) : 0.0;
+        const double p = Form1 ? est::cellReal(Form1->doc.header(), est::HeaderField::labourPrice) : 0.0;
         run([p](calc::Calculator &c) { c.labour(p); });
     } else {
         run([](calc::Calculator &c) { c.percent(); });

@@ -8,7 +8,7 @@ void TForm1::N51Click() { runStep(Step::CopperBase); }
 void TForm1::showCopperFactor() { Label171->setCaption(copper::factorText(Curitu)); }
 
 void TForm1::Button161Click() {
-    const QString before = doc.header.copperBase;
+    const QString before = doc.header().copperBase;
     const QString typed = Form6->askCopperBase(before);
     // A base that passes 15 digits would give a factor that prices copper
     // cable at "INF": refused with the guard's message, nothing changes.

@@ -17,7 +17,7 @@ int TForm1::runEntry() {
     entry::Context c;
     c.doc = &doc;
     c.itemRow = nodrow;
-    c.gridRows = int(doc.lines.size());
+    c.gridRows = int(doc.lines().size());
     c.sheetShown = StringGrid6->visible();
     c.itemViewShown = StringGrid5->visible();
     c.firstMaterial = StringGrid3->cell(4, 1);

@@ -80,7 +80,7 @@ void TForm2::annotationLayout() {
 }
 
 static bool splitViews(const TForm2 &f, const entry::Context &c) {
-    return f.Edit23->text() != QStringLiteral("注釈行") && !(c.doc && c.doc->header.noWrap);
+    return f.Edit23->text() != QStringLiteral("注釈行") && !(c.doc && c.doc->header().noWrap);
 }
 
 // Refreshes a two-line view; it is shown only while its second line is not
@@ -137,7 +137,7 @@ void TForm2::resetFields(bool cancel) {
         Edit29->setText(QStringLiteral("100"));
         Edit35->setText(QStringLiteral("100"));
     } else {
-        Edit29->setText(txt::realToStr(context_.doc ? context_.doc->settings.zatuzaihi : 0));
+        Edit29->setText(txt::realToStr(context_.doc ? context_.doc->settings().zatuzaihi : 0));
         Edit11->setFontColor(kBlack);
         Edit12->setFontColor(kBlack);
     }
@@ -298,7 +298,7 @@ void TForm2::Button24Click() {
     Edit23->setText(QStringLiteral("注釈行"));
     Edit23->setFontColor(kRed);
     const int row = context_.itemRow;
-    const model::Rows *items = context_.doc ? &context_.doc->items : nullptr;
+    const model::Rows *items = context_.doc ? &context_.doc->items() : nullptr;
     Edit5->setText(line::serialFor(
         row, items && row >= 0 && row < int(items->size()) ? (*items)[size_t(row)].value(WorkItem::UnregisteredNo)
                                                            : QString()));
@@ -318,7 +318,7 @@ void TForm2::Button27Click() {
 void TForm2::Label7DblClick() {
     if (ComboBox6->text() != QStringLiteral("工数")) return;
     if (!context_.doc) return;
-    Edit11->setText(context_.doc->header.labourPrice);
+    Edit11->setText(context_.doc->header().labourPrice);
     Button27Click();
 }
 

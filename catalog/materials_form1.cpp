@@ -296,7 +296,7 @@ void TForm1::pickMaterial(int R) {
 
     QString serial = QStringLiteral("0000");
     if (g->cell(mcName, R) == unregisteredName())
-        serial = unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow));
+        serial = unregisteredSerial(nodrow, model::cellAt(doc.items(), WorkItem::UnregisteredNo, nodrow));
     // The line the entry form opens on: a new line of the current work item.
     entry::Opening o = newLineOf(*g, R, st1count);
     QStringList &l = o.line;
@@ -331,7 +331,7 @@ void TForm1::pickUnregistered(int R) {
     ui::StringGrid *g = StringGrid3;
     entry::Opening o = newLineOf(*g, R, st1count);
     QStringList &l = o.line;
-    l[line::Serial] = unregisteredSerial(nodrow, model::cellAt(doc.items, WorkItem::UnregisteredNo, nodrow));
+    l[line::Serial] = unregisteredSerial(nodrow, model::cellAt(doc.items(), WorkItem::UnregisteredNo, nodrow));
     l[line::Name] = unregisteredName();
     l[line::Price] = QStringLiteral("0");
     l[line::LabourFactor] = QStringLiteral(" ");

@@ -51,12 +51,12 @@ void TForm2::Button14Click() {
     // Shown without an opener, there is no estimate to register into.
     if (!context_.doc) return;
     const est::Document &doc = *context_.doc;
-    const reg::Rows &lines = doc.lines;
+    const reg::Rows &lines = doc.lines();
     auto refuses = [&](const est::Change &c) { return context_.refuses && context_.refuses(c); };
 
     // ---- rates mode -----------------------------------------------------------
     if (Panel32->visible()) {
-        const std::optional<reg::RateRow> row = reg::rateRow(Edit25->text(), doc.header.labourName);
+        const std::optional<reg::RateRow> row = reg::rateRow(Edit25->text(), doc.header().labourName);
         QString comp, subm;
         std::vector<int> rows;
         if (row) {
@@ -67,7 +67,7 @@ void TForm2::Button14Click() {
             comp = t.comp->text();
             subm = t.subm->text();
             if (CheckBox1->checked()) {
-                for (int r = 1; r <= doc.itemCount; ++r) rows.push_back(r);
+                for (int r = 1; r <= doc.itemCount(); ++r) rows.push_back(r);
             } else {
                 rows.push_back(int(txt::toInt(Edit34->text())));
             }
@@ -117,12 +117,12 @@ void TForm2::Button14Click() {
 
     reg::Estimate est;
     est.lines = &lines;
-    est.count = doc.lineCount;
+    est.count = doc.lineCount();
     est.gridRows = context_.gridRows;
-    est.items = &doc.items;
-    est.treeCount = doc.itemCount;
+    est.items = &doc.items();
+    est.treeCount = doc.itemCount();
     est.nodrow = context_.itemRow;
-    est.decimals = doc.header.fractionalQuantity;
+    est.decimals = doc.header().fractionalQuantity;
     est.sheetShown = context_.sheetShown;
     est.itemViewShown = context_.itemViewShown;
 

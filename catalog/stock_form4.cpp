@@ -115,12 +115,12 @@ void TForm4::Button4Click() {
     const est::Document &doc = *opening_.doc;
     offerMarkAll(true);
     CheckBox6->setChecked(true);
-    StringGrid2->setRowCount(doc.lineCount + 2);
-    StringGrid1->setRowCount(doc.lineCount + 2);
+    StringGrid2->setRowCount(doc.lineCount() + 2);
+    StringGrid1->setRowCount(doc.lineCount() + 2);
     if (opening_.codeOrder) opening_.codeOrder(); // the open estimate is put in code order first
-    const int count = doc.lineCount;
+    const int count = doc.lineCount();
     for (int r = 1; r <= count; ++r)
-        StringGrid2->setRowCells(r, stock::fromEstimateLine(r < int(doc.lines.size()) ? doc.lines[size_t(r)]
+        StringGrid2->setRowCells(r, stock::fromEstimateLine(r < int(doc.lines().size()) ? doc.lines()[size_t(r)]
                                                                                         : QStringList()));
     StringGrid2->setRowCells(count + 1, QStringList());
     ComboBox1->clearItems();
@@ -227,7 +227,7 @@ void TForm4::Button2Click() {
     ui::StringGrid &g = *StringGrid1;
     const int itemRow = opening_.itemRow;
     auto itemCell = [&](int col) {
-        return itemRow >= 0 && itemRow < int(doc.items.size()) ? doc.items[size_t(itemRow)].value(col) : QString();
+        return itemRow >= 0 && itemRow < int(doc.items().size()) ? doc.items()[size_t(itemRow)].value(col) : QString();
     };
 
     std::vector<int> markedRows;
@@ -246,8 +246,8 @@ void TForm4::Button2Click() {
     offerMarkAll(true);
 
     stock::Target t;
-    t.lines = doc.lines;
-    t.count = doc.lineCount;
+    t.lines = doc.lines();
+    t.count = doc.lineCount();
     t.item = opening_.item;
     t.itemRow = itemRow;
     t.itemCode = itemCell(WorkItem::Code);
@@ -271,7 +271,7 @@ void TForm4::Button2Click() {
         change.marksUnsaved = true;
         if (done.counterChanged) change.item(WorkItem::UnregisteredNo, itemRow, done.counter);
     }
-    change.lineGridRows = (marked.empty() ? doc.lineCount : done.count) + 2;
+    change.lineGridRows = (marked.empty() ? doc.lineCount() : done.count) + 2;
     // The lines are repriced by the views refreshed here and when the form
     // has closed.
     est::After after;

@@ -15,7 +15,7 @@ void TForm6::FormActivate() {
     // in the dialog since then is kept, so that opening the dialog (also as
     // the unit picker) never silently turns manual copper rates back to
     // automatic ones.
-    const int flag = Form1 ? int(Form1->doc.settings.copperManual) : -1;
+    const int flag = Form1 ? int(Form1->doc.settings().copperManual) : -1;
     if ((flag == 0 || flag == 1) && flag != appliedFlag_) {
         CheckBox1->setChecked(flag == 1);
         appliedFlag_ = flag;
@@ -29,7 +29,7 @@ void TForm6::CheckBox1Click() {
     if (!Form1) return;
     const bool manual = CheckBox1->checked();
     appliedFlag_ = int(manual);
-    if (Form1->doc.settings.copperManual != manual)
+    if (Form1->doc.settings().copperManual != manual)
         Form1->writeSettings({{est::SettingField::copperManual, manual ? 1.0 : 0.0}});
 }
 

@@ -75,8 +75,8 @@ void TForm1::Button137Click() {
     for (const auto &w : widths) StringGrid9->setColWidth(w[0], w[1]);
 
     ab::BuildIn in;
-    in.sheet = doc.sheet.rows;
-    ab::readHeader(in, doc.header);
+    in.sheet = doc.sheet().rows;
+    ab::readHeader(in, doc.header());
     for (int col = 0; col < 3; ++col)
         for (int r = 0; r < 20; ++r) in.menu[size_t(col)][size_t(r)] = StringGrid2->cell(col * 2, r);
     ab::Counts counts;

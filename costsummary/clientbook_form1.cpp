@@ -120,8 +120,8 @@ void TForm1::Button138Click() {
     in.counts.g1 = g1;
     in.counts.h1 = h1;
     for (size_t i = 0; i < 9; ++i) in.counts.fit[i] = c[i];
-    cost::readHeader(in, doc.header);
-    in.sougoukei = doc.sheet.grandTotal;
+    cost::readHeader(in, doc.header());
+    in.sougoukei = doc.sheet().grandTotal;
     const cost::ClientPlan plan = cost::clientPlan(in);
 
     const QString templatePath = strFilePath + kTemplate;
@@ -171,7 +171,7 @@ void TForm1::Button138Click() {
     if (!warnings.isEmpty())
         ui::svc().messageDlg(warnings.join(QStringLiteral("\n\n")), ui::DlgType::Warning, {ui::mbYes});
 
-    SaveDialog1->fileName = files::proposedName(cost::clientFileName(doc.header.project, doc.header.projectLine2));
+    SaveDialog1->fileName = files::proposedName(cost::clientFileName(doc.header().project, doc.header().projectLine2));
     SaveDialog1->filter = QStringLiteral("xlsx|*.xlsx");
     if (!SaveDialog1->execute()) {
         // Not saved: the filled workbook is shown as it stands.

@@ -29,9 +29,9 @@ namespace {
 
 cost::CostSheetIn snapshot(const TForm1 &f) {
     cost::CostSheetIn in;
-    in.header = cost::headerOf(f.doc.header);
+    in.header = cost::headerOf(f.doc.header());
     // The cells are read from the document as they stand, without copying a row.
-    const model::Rows &rows = f.doc.lines;
+    const model::Rows &rows = f.doc.lines();
     const est::LineNumbers *numbers = est::lineNumbers(f.doc);
     in.lines.reserve(size_t(std::max(f.st1count, 0)));
     for (int r = 1; r <= f.st1count; ++r) {
@@ -54,14 +54,14 @@ cost::CostSheetIn snapshot(const TForm1 &f) {
         if (numbers && size_t(r) < rows.size()) l.numbers = numbers[r];
         in.lines.push_back(std::move(l));
     }
-    const est::Sheet &sheet = f.doc.sheet;
+    const est::Sheet &sheet = f.doc.sheet();
     in.sheet.sheet = sheet.rows;
     in.sheet.irow1 = sheet.summaryEnd;
     in.sheet.irow2 = sheet.breakdownEnd;
-    in.sheet.roumutanka = f.doc.settings.roumutanka;
+    in.sheet.roumutanka = f.doc.settings().roumutanka;
     in.sheet.sougoukei = sheet.grandTotal;
     in.sheet.tax = out::sheetTax(sheet);
-    in.sheet.extraNames = ab::extraNames(f.doc.header);
+    in.sheet.extraNames = ab::extraNames(f.doc.header());
     return in;
 }
 
@@ -113,7 +113,7 @@ void TForm1::Button94Click() {
         rebuildSheet();
     };
     try {
-        if (doc.header.composite) {
+        if (doc.header().composite) {
             writeHeader({{est::HeaderField::composite, QString(), false}});
             switchedOff = true;
             showWholeView();
@@ -150,7 +150,7 @@ void TForm1::Button94Click() {
 
 void TForm1::Button173Click() {
     safefile::Temporary file(costWorkbookName());
-    xls::Workbook wb = cost::blankCostSummary(cost::headerOf(doc.header));
+    xls::Workbook wb = cost::blankCostSummary(cost::headerOf(doc.header()));
     xls::writeXlsx(wb, file.path());
     file.keep();
     if (!openWorkbook(file.path())) return;

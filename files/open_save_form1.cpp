@@ -107,9 +107,9 @@ est::Document openedDocument(TForm1 &f, const kas::Estimate &est, std::vector<QS
     e.lineNumbers = std::move(numbers);
     // The header and the settings as the load writes them over the window's,
     // and the work-item store as it leaves it.
-    est::Header header = f.doc.header;
+    est::Header header = f.doc.header();
     if (splitOff) header.split = false;
-    est::Settings settings = f.doc.settings;
+    est::Settings settings = f.doc.settings();
     est::Document items = est::copyOf(f.doc, est::copied::Items);
     int treeCount = f.tree_count;
     for (const Action &a : est.actions) {
@@ -128,8 +128,8 @@ est::Document openedDocument(TForm1 &f, const kas::Estimate &est, std::vector<QS
     est::Loaded loaded = kas::loadedDocument(e, est::storesOf(std::move(items)).items, treeCount);
     loaded.header = std::move(header);
     loaded.settings = std::move(settings);
-    loaded.sheet.grandTotal = f.doc.sheet.grandTotal;
-    loaded.sheet.tax = f.doc.sheet.tax;
+    loaded.sheet.grandTotal = f.doc.sheet().grandTotal;
+    loaded.sheet.tax = f.doc.sheet().tax;
     return est::documentOf(std::move(loaded));
 }
 
@@ -168,18 +168,18 @@ kxt::Settings parseSettingsLines(const QStringList &lines, int count, const QStr
 
 kas::Snapshot files::estimateSnapshot(TForm1 &f) {
     kas::Snapshot s;
-    s.header = &f.doc.header;
+    s.header = &f.doc.header();
     s.treeCount = f.tree_count;
     s.sonota = f.sonota;
     s.seikyu5 = f.seikyu5;
     s.verj = f.verj;
     s.curitu = f.Curitu;
-    s.copperManual = f.doc.settings.copperManual;
-    s.conditions = &f.doc.conditions;
-    s.items = &f.doc.items;
-    s.itemRows = std::max(0, int(f.doc.items.size()) - 1);
-    s.lines = &f.doc.lines;
-    s.lineCount = std::min(f.st1count, std::max(0, int(f.doc.lines.size()) - 1));
+    s.copperManual = f.doc.settings().copperManual;
+    s.conditions = &f.doc.conditions();
+    s.items = &f.doc.items();
+    s.itemRows = std::max(0, int(f.doc.items().size()) - 1);
+    s.lines = &f.doc.lines();
+    s.lineCount = std::min(f.st1count, std::max(0, int(f.doc.lines().size()) - 1));
     return s;
 }
 
@@ -188,13 +188,13 @@ void TForm1::Button2Click() {
         ui::svc().beep();
         return;
     }
-    SaveDialog1->fileName = files::proposedName(doc.header.project + doc.header.projectLine2);
+    SaveDialog1->fileName = files::proposedName(doc.header().project + doc.header().projectLine2);
     SaveDialog1->filter = QStringLiteral("kas|*.kas");
     if (!SaveDialog1->execute()) return;
     const QString path = files::withExtension(SaveDialog1->fileName, QStringLiteral("kas"));
 
     // The writer writes "100" for an empty NET rate, and the edit shows it.
-    if (doc.header.netRate.isEmpty()) writeHeader({{est::HeaderField::netRate, QStringLiteral("100")}});
+    if (doc.header().netRate.isEmpty()) writeHeader({{est::HeaderField::netRate, QStringLiteral("100")}});
     const kas::Snapshot snap = files::estimateSnapshot(*this);
     std::vector<QStringList> rows = kas::composeCells(snap);
     const int n = snap.itemRows;
@@ -215,13 +215,13 @@ void TForm1::Button1Click() {
     kas::Estimate est = files::readEstimateFile(path);
     // The sheet built for the check serves the builds of this open only.
     Finally dropOpened{[this] { openedSheet.reset(); }};
-    files::OpenedEstimate opened = files::checkedDocument(*this, est, path, doc.header.split);
+    files::OpenedEstimate opened = files::checkedDocument(*this, est, path, doc.header().split);
 
     showWholeView();
     fileOpening = true;
     Finally endOpen{[this] { fileOpening = false; }};
     Filename = path;
-    if (doc.header.split) writeHeader({{est::HeaderField::split, QString(), false}});
+    if (doc.header().split) writeHeader({{est::HeaderField::split, QString(), false}});
     files::loadEstimate(*this, std::move(est), files::BuiltAgain::Yes, &opened);
     rebuildSheet();
     ux6 = 1;
@@ -268,12 +268,12 @@ bool sameStore(const model::Rows &a, const model::Rows &b, int itemRows) {
 // other work items than the check did.
 est::RepriceMemory checkedPricing(const est::Document &doc, const kas::PricingPass &pass) {
     est::RepriceMemory m;
-    const int last = std::min(doc.lineCount, int(doc.lines.size()) - 1);
-    if (last < 1 || int(pass.lines.size()) != last || doc.itemCount != pass.itemCount) return m;
+    const int last = std::min(doc.lineCount(), int(doc.lines().size()) - 1);
+    if (last < 1 || int(pass.lines.size()) != last || doc.itemCount() != pass.itemCount) return m;
     QStringList rates;
-    rates.reserve(qsizetype(doc.items.size()));
-    for (const QStringList &row : doc.items) rates.append(row.value(WorkItem::PaintSubmit));
-    for (int r = 1; r <= std::min<int>(doc.itemCount, int(rates.size()) - 1); ++r)
+    rates.reserve(qsizetype(doc.items().size()));
+    for (const QStringList &row : doc.items()) rates.append(row.value(WorkItem::PaintSubmit));
+    for (int r = 1; r <= std::min<int>(doc.itemCount(), int(rates.size()) - 1); ++r)
         if (txt::isBlank(rates.at(r))) return m;
     m.lines.begin(size_t(last) + 1);
     for (int r = 1; r <= last; ++r)
@@ -282,7 +282,7 @@ est::RepriceMemory checkedPricing(const est::Document &doc, const kas::PricingPa
     m.lines.finish(false);
     m.settings = pass.settings;
     m.step = pass.step;
-    m.itemCount = doc.itemCount;
+    m.itemCount = doc.itemCount();
     m.paintRates = std::move(rates);
     m.valid = true;
     return m;
@@ -333,7 +333,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
             break;
         case Action::Conditions: {
             est::Change list;
-            for (int k = 0; k < kas::Conditions && k + 1 < int(f.doc.conditions.size()); ++k) {
+            for (int k = 0; k < kas::Conditions && k + 1 < int(f.doc.conditions().size()); ++k) {
                 list.condition(conditions::kMarkCol, k + 1, est.conditions[size_t(k)][0]);
                 list.condition(conditions::kTextCol, k + 1, est.conditions[size_t(k)][1]);
             }
@@ -341,7 +341,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
             break;
         }
         case Action::Caption:
-            f.setCaption(f.doc.header.project + f.doc.header.projectLine2 + QStringLiteral(" / ") + f.FormName +
+            f.setCaption(f.doc.header().project + f.doc.header().projectLine2 + QStringLiteral(" / ") + f.FormName +
                          (f.verj != 0 ? f.sverj : QString()));
             break;
         }
@@ -356,10 +356,10 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
             std::vector<QStringList>().swap(est.lines);
             std::vector<est::LineNumbers>().swap(est.lineNumbers);
         }
-        est::Loaded loaded = kas::loadedDocument(est, f.doc.items, f.tree_count);
+        est::Loaded loaded = kas::loadedDocument(est, f.doc.items(), f.tree_count);
         // The lines as the check priced them, which its sheet read, with the
         // work items that sheet read where they are the very ones.
-        const bool sameItems = opened && sameStore(opened->doc.items, loaded.items, est.itemRows);
+        const bool sameItems = opened && sameStore(opened->doc.items(), loaded.items, est.itemRows);
         if (opened) {
             est::Loaded checked = est::storesOf(std::move(opened->doc));
             loaded.lines = std::move(checked.lines);
@@ -368,10 +368,10 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
         }
         // What the file's header gave, as it was written above, and the sheet
         // as it stands: the sheet is built again from the lines below.
-        loaded.header = f.doc.header;
-        loaded.settings = f.doc.settings;
-        loaded.conditions = f.doc.conditions;
-        loaded.sheet = f.doc.sheet;
+        loaded.header = f.doc.header();
+        loaded.settings = f.doc.settings();
+        loaded.conditions = f.doc.conditions();
+        loaded.sheet = f.doc.sheet();
         f.session.load(std::move(loaded));
         if (opened) f.session.keepPricing(checkedPricing(f.doc, opened->pricing));
         if (sameItems) f.openedDocumentLoaded();
@@ -380,7 +380,7 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
 
     // The current work item.
     const int current = kas::currentItemRow(est.items, f.tree_count);
-    f.koumokumei = current > 0 ? model::cellAt(f.doc.items, WorkItem::Name, current) : QString();
+    f.koumokumei = current > 0 ? model::cellAt(f.doc.items(), WorkItem::Name, current) : QString();
     f.showItemLabel(f.koumokumei);
     f.nodrow = current;
     f.labelItemRow = current;
@@ -398,14 +398,14 @@ void files::loadEstimate(TForm1 &f, kas::Estimate est, BuiltAgain again, OpenedE
     // told, before a save makes the loss the file's too.
     if (const int dropped = count - f.st1count; dropped > 0) ui::svc().showMessage(droppedLinesMessage(dropped));
 
-    const est::Header &h = f.doc.header;
+    const est::Header &h = f.doc.header();
     const QString &year = h.year, &month = h.month, &day = h.day, &number = h.number;
     QString date = h.era + year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
     if (!year.isEmpty() && !number.isEmpty() && !month.isEmpty() && !day.isEmpty())
         date += QStringLiteral(" /  No.") + number;
     f.Label72->setCaption(date);
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
-        n45->setCaption(QStringLiteral("「") + f.doc.header.labourName + QStringLiteral("」の集計を表示する"));
+        n45->setCaption(QStringLiteral("「") + f.doc.header().labourName + QStringLiteral("」の集計を表示する"));
     {
         est::Change rows;
         rows.lineGridRows = count + 2;
@@ -446,18 +446,18 @@ void files::applySettings(TForm1 &f, const kxt::Settings &s) {
     // The estimate lines keep their unsaved-changes mark.
     f.buttonsw = 0;
     writeRates(f, s.rates);
-    f.strFilePath2 = sys::useMaterialFolder(f.doc.header.dataFolder);
+    f.strFilePath2 = sys::useMaterialFolder(f.doc.header().dataFolder);
     if (ui::Control *n45 = f.find(QStringLiteral("N45")))
-        n45->setCaption(QStringLiteral("「") + f.doc.header.labourName + QStringLiteral("」の集計を表示する"));
+        n45->setCaption(QStringLiteral("「") + f.doc.header().labourName + QStringLiteral("」の集計を表示する"));
 }
 
 bool files::writeSettings(TForm1 &f, const QString &path, int count) {
-    const est::Header &h = f.doc.header;
+    const est::Header &h = f.doc.header();
     auto rates = kxt::readRates(h);
     if (auto *err = std::get_if<files::ParseError>(&rates)) throw txt::ConvertError(err->message.toStdString());
 
     kxt::Source src;
-    src.header = &f.doc.header;
+    src.header = &f.doc.header();
     const QStringList lines = kxt::collect(src, count);
     std::vector<QStringList> rows;
     rows.reserve(size_t(lines.size()));
@@ -471,7 +471,7 @@ bool files::writeSettings(TForm1 &f, const QString &path, int count) {
     txt::writeLines(path, out);
 
     writeRates(f, std::get<kxt::Rates>(rates));
-    f.strFilePath2 = sys::useMaterialFolder(f.doc.header.dataFolder);
+    f.strFilePath2 = sys::useMaterialFolder(f.doc.header().dataFolder);
     return true;
 }
 

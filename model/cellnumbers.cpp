@@ -50,22 +50,22 @@ std::optional<NumberDisagreement> agreeIn(const std::vector<Figures> &figures, c
 
 } // namespace
 
-const LineNumbers *lineNumbers(const Document &doc) { return keptFor(doc.lineNumbers, doc.lines); }
-const ItemNumbers *itemNumbers(const Document &doc) { return keptFor(doc.itemNumbers, doc.items); }
+const LineNumbers *lineNumbers(const Document &doc) { return keptFor(doc.lineNumbers(), doc.lines()); }
+const ItemNumbers *itemNumbers(const Document &doc) { return keptFor(doc.itemNumbers(), doc.items()); }
 
-CellNumber lineCellNumber(const Document &doc, int row, int col) { return figureIn(doc.lineNumbers, doc.lines, row, col); }
-CellNumber itemCellNumber(const Document &doc, int row, int col) { return figureIn(doc.itemNumbers, doc.items, row, col); }
+CellNumber lineCellNumber(const Document &doc, int row, int col) { return figureIn(doc.lineNumbers(), doc.lines(), row, col); }
+CellNumber itemCellNumber(const Document &doc, int row, int col) { return figureIn(doc.itemNumbers(), doc.items(), row, col); }
 
 double lineNumber(const Document &doc, int row, int col, double blankAs) {
-    return cellNumberOr(lineCellNumber(doc, row, col), model::cellAt(doc.lines, col, row), blankAs);
+    return cellNumberOr(lineCellNumber(doc, row, col), model::cellAt(doc.lines(), col, row), blankAs);
 }
 double itemNumber(const Document &doc, int row, int col, double blankAs) {
-    return cellNumberOr(itemCellNumber(doc, row, col), model::cellAt(doc.items, col, row), blankAs);
+    return cellNumberOr(itemCellNumber(doc, row, col), model::cellAt(doc.items(), col, row), blankAs);
 }
 
 std::optional<NumberDisagreement> numbersAgree(const Document &doc) {
-    if (auto d = agreeIn(doc.lineNumbers, doc.lines, false)) return d;
-    return agreeIn(doc.itemNumbers, doc.items, true);
+    if (auto d = agreeIn(doc.lineNumbers(), doc.lines(), false)) return d;
+    return agreeIn(doc.itemNumbers(), doc.items(), true);
 }
 
 } // namespace est

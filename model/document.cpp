@@ -101,26 +101,26 @@ struct DocumentWriter {
 // `pricing`, the same new pricing revisions.
 // The revisions follow the rows: rows added take new ones, rows gone lose theirs.
 [[gnu::noinline]] static void followRows(Document &doc) {
-    std::vector<uint64_t> &revs = doc.lineRevisions, &priced = doc.pricingRevisions;
-    const size_t rows = doc.lines.size();
+    std::vector<uint64_t> &revs = doc.lineRevisions_, &priced = doc.pricingRevisions_;
+    const size_t rows = doc.lines_.size();
     if (revs.size() > rows) revs.resize(rows);
-    while (revs.size() < rows) revs.push_back(++doc.revision);
+    while (revs.size() < rows) revs.push_back(++doc.revision_);
     // Rows without a pricing revision of their own take their revision.
     if (priced.size() > rows) priced.resize(rows);
     while (priced.size() < rows) priced.push_back(revs[priced.size()]);
 }
 
 static void renew(Document &doc, int first, int last, bool pricing) {
-    const size_t rows = doc.lines.size();
-    if (doc.lineRevisions.size() != rows || doc.pricingRevisions.size() != rows) followRows(doc);
-    uint64_t *revs = doc.lineRevisions.data(), *priced = doc.pricingRevisions.data();
+    const size_t rows = doc.lines_.size();
+    if (doc.lineRevisions_.size() != rows || doc.pricingRevisions_.size() != rows) followRows(doc);
+    uint64_t *revs = doc.lineRevisions_.data(), *priced = doc.pricingRevisions_.data();
     const int end = last < 0 ? int(rows) - 1 : std::min(last, int(rows) - 1);
-    uint64_t revision = doc.revision;
+    uint64_t revision = doc.revision_;
     for (int r = std::max(first, 0); r <= end; ++r) {
         revs[size_t(r)] = ++revision;
         if (pricing) priced[size_t(r)] = revision;
     }
-    doc.revision = revision;
+    doc.revision_ = revision;
 }
 
 // Line `row` deleted (line::deleteLine): rows row.. take new revisions; the
@@ -129,13 +129,13 @@ static void renew(Document &doc, int first, int last, bool pricing) {
 // emptied, takes a new pricing revision too.
 static void deleted(Document &doc, int row) {
     renew(doc, row, -1, false);
-    std::vector<uint64_t> &priced = doc.pricingRevisions;
-    const int last = int(doc.lines.size()) - 1;
+    std::vector<uint64_t> &priced = doc.pricingRevisions_;
+    const int last = int(doc.lines_.size()) - 1;
     for (int r = row; r < last; ++r)
-        priced[size_t(r)] = doc.lines[size_t(r)].size() >= doc.lines[size_t(r + 1)].size()
+        priced[size_t(r)] = doc.lines_[size_t(r)].size() >= doc.lines_[size_t(r + 1)].size()
                                 ? priced[size_t(r + 1)]
-                                : doc.lineRevisions[size_t(r)];
-    if (last >= row) priced[size_t(last)] = doc.lineRevisions[size_t(last)];
+                                : doc.lineRevisions_[size_t(r)];
+    if (last >= row) priced[size_t(last)] = doc.lineRevisions_[size_t(last)];
 }
 
 // Whether the lines `rows` are deleted together (removeLines): more than
@@ -143,13 +143,13 @@ static void deleted(Document &doc, int row) {
 // lowest of them on of one size. Otherwise they go one after the other.
 static bool removedTogether(const Document &doc, const std::vector<int> &rows) {
     if (rows.size() < 2) return false;
-    const int last = int(doc.lines.size()) - 1;
-    if (rows.front() > std::min(doc.lineCount, last) || rows.back() < 1) return false;
+    const int last = int(doc.lines_.size()) - 1;
+    if (rows.front() > std::min(doc.lineCount_, last) || rows.back() < 1) return false;
     for (size_t i = 1; i < rows.size(); ++i)
         if (rows[i] >= rows[i - 1]) return false;
-    const qsizetype width = doc.lines[size_t(rows.back())].size();
+    const qsizetype width = doc.lines_[size_t(rows.back())].size();
     for (int r = rows.back(); r <= last; ++r)
-        if (doc.lines[size_t(r)].size() != width) return false;
+        if (doc.lines_[size_t(r)].size() != width) return false;
     return true;
 }
 
@@ -176,12 +176,12 @@ static int closeUp(std::vector<T> &v, const std::vector<int> &rows, int last) {
 
 static void removeLines(Document &doc, const std::vector<int> &rows) {
     const int lowest = rows.back();
-    doc.lineCount = line::deleteLines(doc.lines, rows, doc.lineCount);
+    doc.lineCount_ = line::deleteLines(doc.lines_, rows, doc.lineCount_);
     renew(doc, lowest, -1, false);
-    std::vector<uint64_t> &priced = doc.pricingRevisions;
-    const int last = int(doc.lines.size()) - 1;
+    std::vector<uint64_t> &priced = doc.pricingRevisions_;
+    const int last = int(doc.lines_.size()) - 1;
     const int dst = closeUp(priced, rows, last);
-    for (int r = dst; r <= last; ++r) priced[size_t(r)] = doc.lineRevisions[size_t(r)];
+    for (int r = dst; r <= last; ++r) priced[size_t(r)] = doc.lineRevisions_[size_t(r)];
 }
 
 // The figures of a store follow its rows (followNumbers).
@@ -195,11 +195,11 @@ static void follow(std::vector<Figures> &figures, const model::Rows &rows) {
 // up with their cells, as far as the row above holds cells; the last row's
 // are blank.
 static void figuresDeleted(Document &doc, int row) {
-    std::vector<LineNumbers> &f = doc.lineNumbers;
-    const int last = int(doc.lines.size()) - 1;
+    std::vector<LineNumbers> &f = doc.lineNumbers_;
+    const int last = int(doc.lines_.size()) - 1;
     for (int r = row; r < last; ++r) {
         f[size_t(r)] = f[size_t(r + 1)];
-        f[size_t(r)].blankFrom(int(doc.lines[size_t(r)].size()));
+        f[size_t(r)].blankFrom(int(doc.lines_[size_t(r)].size()));
     }
     if (last >= row) f[size_t(last)] = LineNumbers();
 }
@@ -207,14 +207,14 @@ static void figuresDeleted(Document &doc, int row) {
 // The lines `rows` deleted in one pass (removeLines): the figures of the
 // rows kept move up, those of the rows emptied at the end are blank.
 static void figuresRemoved(Document &doc, const std::vector<int> &rows) {
-    std::vector<LineNumbers> &f = doc.lineNumbers;
-    const int last = int(doc.lines.size()) - 1;
+    std::vector<LineNumbers> &f = doc.lineNumbers_;
+    const int last = int(doc.lines_.size()) - 1;
     for (int r = closeUp(f, rows, last); r <= last; ++r) f[size_t(r)] = LineNumbers();
 }
 
 // Work-item row `row` deleted (removeRow): the figures move with the rows.
 static void itemFiguresRemoved(Document &doc, int row) {
-    std::vector<ItemNumbers> &f = doc.itemNumbers;
+    std::vector<ItemNumbers> &f = doc.itemNumbers_;
     if (row < 1 || size_t(row) >= f.size()) return;
     f.erase(f.begin() + row);
     f.emplace_back();
@@ -223,8 +223,8 @@ static void itemFiguresRemoved(Document &doc, int row) {
 // The kept numbers follow the rows of the lines and the work items: rows
 // added take the numbers of their cells, rows gone lose theirs.
 static void followNumbers(Document &doc) {
-    follow(doc.lineNumbers, doc.lines);
-    follow(doc.itemNumbers, doc.items);
+    follow(doc.lineNumbers_, doc.lines_);
+    follow(doc.itemNumbers_, doc.items_);
 }
 
 static Applied apply(Document &doc, const est::Change &c, LineCells cells = LineCells::Write) {
@@ -232,89 +232,89 @@ static Applied apply(Document &doc, const est::Change &c, LineCells cells = Line
     // A row written reads its figures again; a cell written, its own.
     auto touch = [&doc](int row) {
         renew(doc, row, row, true);
-        follow(doc.lineNumbers, doc.lines);
-        doc.lineNumbers[size_t(row)] = LineNumbers(doc.lines[size_t(row)]);
+        follow(doc.lineNumbers_, doc.lines_);
+        doc.lineNumbers_[size_t(row)] = LineNumbers(doc.lines_[size_t(row)]);
     };
     auto touchCell = [&doc](int row, int col) {
         renew(doc, row, row, pricing::pricedColumn(col));
         if (!LineNumbers::kept(col)) return;
-        follow(doc.lineNumbers, doc.lines);
-        doc.lineNumbers[size_t(row)].setColumn(col, readCellNumber(model::cellAt(doc.lines, col, row)));
+        follow(doc.lineNumbers_, doc.lines_);
+        doc.lineNumbers_[size_t(row)].setColumn(col, readCellNumber(model::cellAt(doc.lines_, col, row)));
     };
-    renew(doc, int(doc.lines.size()), -1, true); // the revisions follow the rows first
+    renew(doc, int(doc.lines_.size()), -1, true); // the revisions follow the rows first
     followNumbers(doc);                          // and so do the figures
     if (removedTogether(doc, c.removedLines)) {
         removeLines(doc, c.removedLines);
         figuresRemoved(doc, c.removedLines);
     } else {
         for (int row : c.removedLines) {
-            const int before = doc.lineCount;
-            doc.lineCount = line::deleteLine(doc.lines, row, doc.lineCount);
-            if (doc.lineCount != before) {
+            const int before = doc.lineCount_;
+            doc.lineCount_ = line::deleteLine(doc.lines_, row, doc.lineCount_);
+            if (doc.lineCount_ != before) {
                 deleted(doc, row);
                 figuresDeleted(doc, row);
             }
         }
     }
-    if (isOrder(c.lineOrder, doc.lines.size())) {
-        reorder(doc.lines, c.lineOrder);
-        reorder(doc.lineRevisions, c.lineOrder);
-        reorder(doc.pricingRevisions, c.lineOrder);
-        reorder(doc.lineNumbers, c.lineOrder);
+    if (isOrder(c.lineOrder, doc.lines_.size())) {
+        reorder(doc.lines_, c.lineOrder);
+        reorder(doc.lineRevisions_, c.lineOrder);
+        reorder(doc.pricingRevisions_, c.lineOrder);
+        reorder(doc.lineNumbers_, c.lineOrder);
     }
-    writeRows(doc.lines, c.lineRows, line::ColumnCount, touch);
-    if (cells == LineCells::Write) writeCells(doc.lines, c.lines, line::ColumnCount, touchCell);
-    if (c.lineCount) doc.lineCount = *c.lineCount;
-    if (c.lineGridRows) setRowCount(doc.lines, *c.lineGridRows, line::ColumnCount);
+    writeRows(doc.lines_, c.lineRows, line::ColumnCount, touch);
+    if (cells == LineCells::Write) writeCells(doc.lines_, c.lines, line::ColumnCount, touchCell);
+    if (c.lineCount) doc.lineCount_ = *c.lineCount;
+    if (c.lineGridRows) setRowCount(doc.lines_, *c.lineGridRows, line::ColumnCount);
     if (c.lineTitles) {
-        writeRow(doc.lines, 0, *c.lineTitles, line::ColumnCount);
+        writeRow(doc.lines_, 0, *c.lineTitles, line::ColumnCount);
         touch(0);
     }
-    renew(doc, int(doc.lines.size()), -1, true); // rows added or gone at the end
-    follow(doc.lineNumbers, doc.lines);
+    renew(doc, int(doc.lines_.size()), -1, true); // rows added or gone at the end
+    follow(doc.lineNumbers_, doc.lines_);
 
     auto touchItem = [&doc](int row) {
-        follow(doc.itemNumbers, doc.items);
-        doc.itemNumbers[size_t(row)] = ItemNumbers(doc.items[size_t(row)]);
+        follow(doc.itemNumbers_, doc.items_);
+        doc.itemNumbers_[size_t(row)] = ItemNumbers(doc.items_[size_t(row)]);
     };
     auto touchItemCell = [&doc](int row, int col) {
         if (!ItemNumbers::kept(col)) return;
-        follow(doc.itemNumbers, doc.items);
-        doc.itemNumbers[size_t(row)].setColumn(col, readCellNumber(model::cellAt(doc.items, col, row)));
+        follow(doc.itemNumbers_, doc.items_);
+        doc.itemNumbers_[size_t(row)].setColumn(col, readCellNumber(model::cellAt(doc.items_, col, row)));
     };
     for (int row : c.removedItems) {
-        removeRow(doc.items, row);
+        removeRow(doc.items_, row);
         itemFiguresRemoved(doc, row);
     }
-    if (isOrder(c.itemOrder, doc.items.size())) {
-        reorder(doc.items, c.itemOrder);
-        reorder(doc.itemNumbers, c.itemOrder);
+    if (isOrder(c.itemOrder, doc.items_.size())) {
+        reorder(doc.items_, c.itemOrder);
+        reorder(doc.itemNumbers_, c.itemOrder);
     }
-    writeRows(doc.items, c.itemRows, WorkItem::Columns, touchItem);
-    writeCells(doc.items, c.items, WorkItem::Columns, touchItemCell);
-    if (c.itemCount) doc.itemCount = *c.itemCount;
-    if (c.itemGridRows) setRowCount(doc.items, *c.itemGridRows, WorkItem::Columns);
+    writeRows(doc.items_, c.itemRows, WorkItem::Columns, touchItem);
+    writeCells(doc.items_, c.items, WorkItem::Columns, touchItemCell);
+    if (c.itemCount) doc.itemCount_ = *c.itemCount;
+    if (c.itemGridRows) setRowCount(doc.items_, *c.itemGridRows, WorkItem::Columns);
     if (c.itemTitles) {
-        writeRow(doc.items, 0, *c.itemTitles, WorkItem::Columns);
+        writeRow(doc.items_, 0, *c.itemTitles, WorkItem::Columns);
         touchItem(0);
     }
-    follow(doc.itemNumbers, doc.items);
+    follow(doc.itemNumbers_, doc.items_);
 
     constexpr int conditionWidth = conditions::kTextCol + 1;
-    writeCells(doc.conditions, c.conditions, conditionWidth, [](int, int) {});
-    if (c.conditionRows) setRowCount(doc.conditions, *c.conditionRows, conditionWidth);
-    if (c.conditionTitles) writeRow(doc.conditions, 0, *c.conditionTitles, conditionWidth);
+    writeCells(doc.conditions_, c.conditions, conditionWidth, [](int, int) {});
+    if (c.conditionRows) setRowCount(doc.conditions_, *c.conditionRows, conditionWidth);
+    if (c.conditionTitles) writeRow(doc.conditions_, 0, *c.conditionTitles, conditionWidth);
 
     for (const HeaderWrite &w : c.header) {
-        write(doc.header, w);
+        write(doc.header_, w);
         done.header.push_back(w.field);
     }
-    for (const SettingWrite &w : c.settings) write(doc.settings, w);
+    for (const SettingWrite &w : c.settings) write(doc.settings_, w);
     if (c.sheet) {
-        doc.sheet = *c.sheet;
+        doc.sheet_ = *c.sheet;
         done.sheet = true;
     }
-    if (c.sheetFailed) doc.sheet.failed = *c.sheetFailed;
+    if (c.sheetFailed) doc.sheet_.failed = *c.sheetFailed;
 
     done.lines = c.changesLines();
     done.lineCount = c.lineCount.has_value() || !c.removedLines.empty();
@@ -329,26 +329,26 @@ static Applied apply(Document &doc, Change &&c, LineCells cells) {
     std::shared_ptr<Sheet> sheet = std::move(c.sheet);
     const std::optional<bool> failed = std::exchange(c.sheetFailed, std::nullopt);
     Applied done = apply(doc, std::as_const(c), cells);
-    doc.sheet = std::move(*sheet);
+    doc.sheet_ = std::move(*sheet);
     done.sheet = true;
-    if (failed) doc.sheet.failed = *failed;
+    if (failed) doc.sheet_.failed = *failed;
     c.sheetFailed = failed;
     return done;
 }
 
 static void replace(Document &doc, Loaded &&loaded) {
-    doc.lines = std::move(loaded.lines);
-    doc.items = std::move(loaded.items);
-    doc.lineCount = loaded.lineCount;
-    doc.itemCount = loaded.itemCount;
-    doc.lineRevisions.clear();
-    doc.pricingRevisions.clear();
+    doc.lines_ = std::move(loaded.lines);
+    doc.items_ = std::move(loaded.items);
+    doc.lineCount_ = loaded.lineCount;
+    doc.itemCount_ = loaded.itemCount;
+    doc.lineRevisions_.clear();
+    doc.pricingRevisions_.clear();
     renew(doc, 0, -1, true);
     // The figures the load read come with the rows; without them, each row's are read.
-    if (loaded.lineNumbers.size() == doc.lines.size()) doc.lineNumbers = std::move(loaded.lineNumbers);
-    else doc.lineNumbers.clear();
-    if (loaded.itemNumbers.size() == doc.items.size()) doc.itemNumbers = std::move(loaded.itemNumbers);
-    else doc.itemNumbers.clear();
+    if (loaded.lineNumbers.size() == doc.lines_.size()) doc.lineNumbers_ = std::move(loaded.lineNumbers);
+    else doc.lineNumbers_.clear();
+    if (loaded.itemNumbers.size() == doc.items_.size()) doc.itemNumbers_ = std::move(loaded.itemNumbers);
+    else doc.itemNumbers_.clear();
     followNumbers(doc);
 }
 
@@ -356,10 +356,10 @@ static void replace(Document &doc, Document &&loaded) { replace(doc, storesOf(st
 
 static void load(Document &doc, Loaded &&loaded) {
     replace(doc, std::move(loaded));
-    doc.conditions = std::move(loaded.conditions);
-    doc.settings = std::move(loaded.settings);
-    doc.header = std::move(loaded.header);
-    doc.sheet = std::move(loaded.sheet);
+    doc.conditions_ = std::move(loaded.conditions);
+    doc.settings_ = std::move(loaded.settings);
+    doc.header_ = std::move(loaded.header);
+    doc.sheet_ = std::move(loaded.sheet);
 }
 
 static Document documentOf(Loaded &&loaded) {
@@ -370,67 +370,67 @@ static Document documentOf(Loaded &&loaded) {
 
 static Loaded storesOf(Document &&doc) {
     Loaded l;
-    l.lines = std::move(doc.lines);
-    l.lineNumbers = std::move(doc.lineNumbers);
-    l.lineCount = doc.lineCount;
-    l.items = std::move(doc.items);
-    l.itemNumbers = std::move(doc.itemNumbers);
-    l.itemCount = doc.itemCount;
-    l.conditions = std::move(doc.conditions);
-    l.settings = std::move(doc.settings);
-    l.header = std::move(doc.header);
-    l.sheet = std::move(doc.sheet);
-    doc.lineRevisions.clear();
-    doc.pricingRevisions.clear();
+    l.lines = std::move(doc.lines_);
+    l.lineNumbers = std::move(doc.lineNumbers_);
+    l.lineCount = doc.lineCount_;
+    l.items = std::move(doc.items_);
+    l.itemNumbers = std::move(doc.itemNumbers_);
+    l.itemCount = doc.itemCount_;
+    l.conditions = std::move(doc.conditions_);
+    l.settings = std::move(doc.settings_);
+    l.header = std::move(doc.header_);
+    l.sheet = std::move(doc.sheet_);
+    doc.lineRevisions_.clear();
+    doc.pricingRevisions_.clear();
     return l;
 }
 
 static Document copyOf(const Document &doc, unsigned what) {
     Document d;
     if (what & copied::Lines) {
-        d.lines = doc.lines;
-        d.lineCount = doc.lineCount;
-        d.lineRevisions = doc.lineRevisions;
-        d.pricingRevisions = doc.pricingRevisions;
-        if (!(what & copied::WithoutLineNumbers)) d.lineNumbers = doc.lineNumbers;
-        d.revision = doc.revision;
+        d.lines_ = doc.lines_;
+        d.lineCount_ = doc.lineCount_;
+        d.lineRevisions_ = doc.lineRevisions_;
+        d.pricingRevisions_ = doc.pricingRevisions_;
+        if (!(what & copied::WithoutLineNumbers)) d.lineNumbers_ = doc.lineNumbers_;
+        d.revision_ = doc.revision_;
     }
     if (what & copied::Items) {
-        d.items = doc.items;
-        d.itemCount = doc.itemCount;
-        d.itemNumbers = doc.itemNumbers;
+        d.items_ = doc.items_;
+        d.itemCount_ = doc.itemCount_;
+        d.itemNumbers_ = doc.itemNumbers_;
     }
     if (what & copied::HeaderAndSettings) {
-        d.header = doc.header;
-        d.settings = doc.settings;
+        d.header_ = doc.header_;
+        d.settings_ = doc.settings_;
     }
     return d;
 }
 
 static Repricing lendLines(Document &doc) {
-    renew(doc, int(doc.lines.size()), -1, true); // the revisions follow the rows first
+    renew(doc, int(doc.lines_.size()), -1, true); // the revisions follow the rows first
     followNumbers(doc);                          // and so do the figures
     Repricing lent;
-    lent.lines = std::move(doc.lines);
-    lent.numbers = std::move(doc.lineNumbers);
-    doc.lines.clear();
-    doc.lineNumbers.clear();
+    lent.lines = std::move(doc.lines_);
+    lent.numbers = std::move(doc.lineNumbers_);
+    doc.lines_.clear();
+    doc.lineNumbers_.clear();
     return lent;
 }
 
 static Applied apply(Document &doc, Repricing &&priced) {
     Applied done;
-    doc.lines = std::move(priced.lines);
-    doc.lineNumbers = std::move(priced.numbers);
+    doc.lines_ = std::move(priced.lines);
+    doc.lineNumbers_ = std::move(priced.numbers);
     priced.lines.clear();
     priced.numbers.clear();
-    const size_t rows = doc.lines.size();
-    if (doc.lineRevisions.size() != rows || doc.pricingRevisions.size() != rows) renew(doc, int(rows), -1, true);
+    const size_t rows = doc.lines_.size();
+    if (doc.lineRevisions_.size() != rows || doc.pricingRevisions_.size() != rows) renew(doc, int(rows), -1, true);
     for (int row : priced.revised) {
         if (row < 0 || size_t(row) >= rows) continue;
-        const uint64_t revision = ++doc.revision;
-        doc.lineRevisions[size_t(row)] = revision;
-        doc.pricingRevisions[size_t(row)] = revision;
+        const uint64_t revision = ++doc.revision_;
+        doc.lineRevisions_[size_t(row)] = revision;
+        doc.pricingRevisions_[size_t(row)] = revision;
         done.lines = true;
     }
     priced.revised.clear();

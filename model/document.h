@@ -41,40 +41,60 @@ struct Sheet {
 };
 
 struct Document {
+public:
+    // The document is read through these; est::apply() and est::replace()
+    // (est::DocumentWriter, model/document.cpp) alone write it.
+    const model::Rows &lines() const { return lines_; }
+    const model::Rows &items() const { return items_; }
+    const std::vector<uint64_t> &lineRevisions() const { return lineRevisions_; }
+    const std::vector<uint64_t> &pricingRevisions() const { return pricingRevisions_; }
+    const std::vector<LineNumbers> &lineNumbers() const { return lineNumbers_; }
+    const std::vector<ItemNumbers> &itemNumbers() const { return itemNumbers_; }
+    const uint64_t &revision() const { return revision_; }
+    const int32_t &lineCount() const { return lineCount_; }
+    const int32_t &itemCount() const { return itemCount_; }
+    const model::Rows &conditions() const { return conditions_; }
+    const Settings &settings() const { return settings_; }
+    const Sheet &sheet() const { return sheet_; }
+    const Header &header() const { return header_; }
+
+private:
+    friend struct DocumentWriter;
+
     // Lines, a row of line::ColumnCount cells each: row 0 holds the headers,
     // rows 1..lineCount the lines; rows after them are empty.
-    model::Rows lines;
+    model::Rows lines_;
     // Work items, a row of WorkItem::Columns cells each: row 0 holds the
     // headers, rows 1..itemCount the items in hierarchy order.
-    model::Rows items;
+    model::Rows items_;
     // The revision of each row of `lines`, one a row: every write of a row's
     // cells gives it a new one, drawn from `revision`, so that no two states
     // of the lines share one. The revisions move with their lines (an order,
     // a deletion) and the duplicate-price check knows by them which lines it met.
-    std::vector<uint64_t> lineRevisions;
+    std::vector<uint64_t> lineRevisions_;
     // The pricing revision of each row of `lines`: the revision the row took
     // when a cell that the pricing reads or writes (pricing::pricedColumn)
     // last changed. It moves with its line as lineRevisions do, and also
     // where the line's cells move up a deletion; a write of only the other
     // columns (line::No, the names, the links) leaves it. The recalculation
     // knows by it which lines stand priced.
-    std::vector<uint64_t> pricingRevisions;
+    std::vector<uint64_t> pricingRevisions_;
     // The numbers of the number cells of each row of `lines` and of `items`
     // (model/cellnumbers.h), one a row, read where the row's cells are written
     // and moved with the cells where they move (a deletion, an order); the
     // repricing writes the numbers of the cells it writes.
-    std::vector<LineNumbers> lineNumbers;
-    std::vector<ItemNumbers> itemNumbers;
-    uint64_t revision = 0; // the last revision given
-    int32_t lineCount = 0; // st1count
-    int32_t itemCount = 0; // tree_count
+    std::vector<LineNumbers> lineNumbers_;
+    std::vector<ItemNumbers> itemNumbers_;
+    uint64_t revision_ = 0; // the last revision given
+    int32_t lineCount_ = 0; // st1count
+    int32_t itemCount_ = 0; // tree_count
     // The conditions list: row 0 the headers, rows 1..45 a mark and a text.
-    model::Rows conditions;
-    Settings settings;
-    Sheet sheet;
+    model::Rows conditions_;
+    Settings settings_;
+    Sheet sheet_;
     // The project, the client, the dates and numbers, the printed texts and
     // the options, as the main window's controls show them.
-    Header header;
+    Header header_;
 };
 
 // What apply() wrote.
@@ -137,15 +157,15 @@ Applied apply(Document &doc, Repricing &&priced);
 // The revision of line row `row`; 0, which no write gives, for a row the
 // revisions do not reach.
 inline uint64_t lineRevision(const Document &doc, int row) {
-    return row >= 0 && size_t(row) < doc.lineRevisions.size() && doc.lineRevisions.size() == doc.lines.size()
-               ? doc.lineRevisions[size_t(row)]
+    return row >= 0 && size_t(row) < doc.lineRevisions().size() && doc.lineRevisions().size() == doc.lines().size()
+               ? doc.lineRevisions()[size_t(row)]
                : 0;
 }
 
 // The pricing revision of line row `row`; 0 as for lineRevision.
 inline uint64_t pricingRevision(const Document &doc, int row) {
-    return row >= 0 && size_t(row) < doc.pricingRevisions.size() && doc.pricingRevisions.size() == doc.lines.size()
-               ? doc.pricingRevisions[size_t(row)]
+    return row >= 0 && size_t(row) < doc.pricingRevisions().size() && doc.pricingRevisions().size() == doc.lines().size()
+               ? doc.pricingRevisions()[size_t(row)]
                : 0;
 }
 

@@ -94,8 +94,8 @@ enum InputChange : unsigned { LabourPrice = 1u << 8, Everything = 1u << 9 };
 
 QStringList paintRates(const Document &doc) {
     QStringList rates;
-    rates.reserve(qsizetype(doc.items.size()));
-    for (const QStringList &row : doc.items) rates.append(row.value(WorkItem::PaintSubmit));
+    rates.reserve(qsizetype(doc.items().size()));
+    for (const QStringList &row : doc.items()) rates.append(row.value(WorkItem::PaintSubmit));
     return rates;
 }
 
@@ -113,7 +113,7 @@ unsigned changes(const RepriceMemory &was, const PricingInputs &now, const Docum
     if (a.fractionalQuantity != b.fractionalQuantity) return Everything;
     // The work items reach a line's cells nowhere; they matter only where
     // the pricing would write a default into one of them.
-    if ((was.itemCount != doc.itemCount || was.paintRates != rates) && itemsWritable(doc.itemCount, rates))
+    if ((was.itemCount != doc.itemCount() || was.paintRates != rates) && itemsWritable(doc.itemCount(), rates))
         return Everything;
     unsigned c = 0;
     if (a.roumutanka != b.roumutanka) c |= LabourPrice;
@@ -127,9 +127,9 @@ unsigned changes(const RepriceMemory &was, const PricingInputs &now, const Docum
 // The work items whose painting rate is blank, of those a line can point to.
 std::vector<int> blankPaintRates(const Document &doc) {
     std::vector<int> out;
-    const int last = std::min<int>(doc.itemCount, int(doc.items.size()) - 1);
+    const int last = std::min<int>(doc.itemCount(), int(doc.items().size()) - 1);
     for (int r = 1; r <= last; ++r) {
-        const QStringList &item = doc.items[size_t(r)];
+        const QStringList &item = doc.items()[size_t(r)];
         if (item.size() > WorkItem::PaintSubmit && txt::isBlank(item.at(WorkItem::PaintSubmit))) out.push_back(r);
     }
     return out;
@@ -147,7 +147,7 @@ std::vector<int> blankPaintRates(const Document &doc) {
 RepriceResult pricePass(const Document &doc, Repricing &work, const PricingInputs &in, RepriceMemory &memory) {
     RepriceResult out;
     model::Rows &rows = work.lines;
-    const int last = std::min<int>(doc.lineCount, int(rows.size()) - 1);
+    const int last = std::min<int>(doc.lineCount(), int(rows.size()) - 1);
     if (last < 1) return out;
     out.ran = true;
 
@@ -169,21 +169,21 @@ RepriceResult pricePass(const Document &doc, Repricing &work, const PricingInput
     model::Rows ownItems;
     std::vector<ItemNumbers> ownFigures;
     if (!blankItems.empty()) {
-        ownItems = doc.items;
-        ownFigures = doc.itemNumbers;
+        ownItems = doc.items();
+        ownFigures = doc.itemNumbers();
         if (ownFigures.size() != ownItems.size()) {
             ownFigures.resize(std::min(ownFigures.size(), ownItems.size()));
             while (ownFigures.size() < ownItems.size()) ownFigures.emplace_back(ownItems[ownFigures.size()]);
         }
     }
-    const model::Rows &itemStore = blankItems.empty() ? doc.items : ownItems;
-    const pricing::ItemRows items{blankItems.empty() ? const_cast<model::Rows *>(&doc.items) : &ownItems,
-                                  doc.itemCount,
-                                  blankItems.empty() ? const_cast<std::vector<ItemNumbers> *>(&doc.itemNumbers)
+    const model::Rows &itemStore = blankItems.empty() ? doc.items() : ownItems;
+    const pricing::ItemRows items{blankItems.empty() ? const_cast<model::Rows *>(&doc.items()) : &ownItems,
+                                  doc.itemCount(),
+                                  blankItems.empty() ? const_cast<std::vector<ItemNumbers> *>(&doc.itemNumbers())
                                                      : &ownFigures};
     std::vector<LineNumbers> &figures = work.numbers;
     // A line written takes the next revision when apply() takes the lines back.
-    uint64_t revision = doc.revision;
+    uint64_t revision = doc.revision();
 
     auto finish = [&] {
         out.stepRewritten = step.rewritten();
@@ -208,7 +208,7 @@ RepriceResult pricePass(const Document &doc, Repricing &work, const PricingInput
         for (; r <= last; ++r) {
             if (change == 0) {
                 // Mostly the lines stand as they were priced, in runs.
-                const int end = priced.standingUpTo(doc.pricingRevisions, rows, r, last);
+                const int end = priced.standingUpTo(doc.pricingRevisions(), rows, r, last);
                 if (end > last) break;
                 r = end;
             }
@@ -218,7 +218,7 @@ RepriceResult pricePass(const Document &doc, Repricing &work, const PricingInput
                 priced.drop(r, -1);
                 continue;
             }
-            const uint64_t rev = doc.pricingRevisions[size_t(r)];
+            const uint64_t rev = doc.pricingRevisions()[size_t(r)];
             int k = -1; // the row of the line's record
             if (change != Everything) {
                 k = priced.find(rev, r);
@@ -267,7 +267,7 @@ RepriceResult pricePass(const Document &doc, Repricing &work, const PricingInput
     finish();
     memory.settings = in.settings;
     memory.step = step.text();
-    memory.itemCount = doc.itemCount;
+    memory.itemCount = doc.itemCount();
     if (out.itemsWritten) {
         QStringList rates;
         rates.reserve(qsizetype(itemStore.size()));

@@ -61,13 +61,13 @@ Applied Session::told(const Change &c, const Applied &done) {
 
 PricingInputs Session::pricingInputs() const {
     PricingInputs in;
-    in.settings.roumutanka = doc_.settings.roumutanka;
-    in.settings.zatuzaihi = doc_.settings.zatuzaihi;
-    in.settings.Curitu = doc_.settings.Curitu;
-    in.settings.curituText = txt::realToStr(doc_.settings.Curitu);
-    in.settings.fractionalQuantity = doc_.header.fractionalQuantity;
-    in.settings.manualCopper = doc_.settings.copperManual;
-    in.step = doc_.header.stepA;
+    in.settings.roumutanka = doc_.settings().roumutanka;
+    in.settings.zatuzaihi = doc_.settings().zatuzaihi;
+    in.settings.Curitu = doc_.settings().Curitu;
+    in.settings.curituText = txt::realToStr(doc_.settings().Curitu);
+    in.settings.fractionalQuantity = doc_.header().fractionalQuantity;
+    in.settings.manualCopper = doc_.settings().copperManual;
+    in.step = doc_.header().stepA;
     return in;
 }
 

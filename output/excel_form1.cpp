@@ -26,20 +26,20 @@ std::vector<QStringList> leadingRows(const std::vector<QStringList> &store, int 
 
 out::EstimateBookInput out::estimateSnapshot(const TForm1 &f) {
     out::EstimateBookInput in;
-    const est::Sheet &sheet = f.doc.sheet;
+    const est::Sheet &sheet = f.doc.sheet();
     in.sheet = sheet.rows;
     in.irow1 = sheet.summaryEnd;
     in.irow2 = sheet.breakdownEnd;
     in.sougoukei = sheet.grandTotal;
-    in.conditions = f.doc.conditions;
-    readHeader(in, f.doc.header);
+    in.conditions = f.doc.conditions();
+    readHeader(in, f.doc.header());
     return in;
 }
 
 out::BasisListInput out::basisSnapshot(const TForm1 &f) {
     out::BasisListInput in;
-    in.lines = leadingRows(f.doc.lines, std::max(0, f.st1count));
-    in.items = f.doc.items;
+    in.lines = leadingRows(f.doc.lines(), std::max(0, f.st1count));
+    in.items = f.doc.items();
     if (const est::LineNumbers *n = est::lineNumbers(f.doc)) in.lineNumbers.assign(n, n + in.lines.size());
     if (const est::ItemNumbers *n = est::itemNumbers(f.doc)) in.itemNumbers.assign(n, n + in.items.size());
     return in;
@@ -89,7 +89,7 @@ void TForm1::Button81Click() {
             step();
             // The shared save dialog: this export's own name, filter and no
             // default extension; the overwrite question comes after ".xlsx".
-            SaveDialog1->fileName = files::proposedName(doc.header.project + doc.header.projectLine2);
+            SaveDialog1->fileName = files::proposedName(doc.header().project + doc.header().projectLine2);
             SaveDialog1->filter = QStringLiteral("xlsx|*.xlsx");
             const QString ext = SaveDialog1->defaultExt;
             const bool prompt = SaveDialog1->overwritePrompt;

@@ -25,16 +25,16 @@ namespace out {
 PrintInput printInput(const TForm1 &f, const PrintChoices &choices) {
     PrintInput in;
     in.mode = f.patan;
-    readHeader(in, f.doc.header);
+    readHeader(in, f.doc.header());
     in.choices = choices;
     if (Form7.exists()) in.netAmount = Form7->Edit1->text();
-    const est::Sheet &sheet = f.doc.sheet;
+    const est::Sheet &sheet = f.doc.sheet();
     in.sheet = sheet.rows;
     in.irow1 = sheet.summaryEnd;
     in.irow2 = sheet.breakdownEnd;
     in.sougoukei = sheet.grandTotal;
     in.syouhizeigaku = sheet.tax;
-    in.conditions = f.doc.conditions;
+    in.conditions = f.doc.conditions();
     return in;
 }
 

@@ -70,7 +70,7 @@ void TForm5::FormResize() {
 }
 
 void TForm5::FormActivate() {
-    CheckBox4->setChecked(out::markedConditions(Form1->doc.conditions) > 0);
+    CheckBox4->setChecked(out::markedConditions(Form1->doc.conditions()) > 0);
     // Selecting the other rounding runs the recalculation, as its click does.
     if (Form1->seikyu5 == 0) RadioButton1->setChecked(true);
     else if (Form1->seikyu5 == 1) RadioButton2->setChecked(true);
@@ -98,13 +98,13 @@ void TForm5::Button2Click() {
     Edit5->setText(QString::number(today.day()));
     // The amount printed last from this panel, or the sheet's grand total
     // less the tax it holds.
-    double amount = est::cellReal(Form1->doc.header, est::HeaderField::invoiceAmount);
-    if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->doc.sheet);
+    double amount = est::cellReal(Form1->doc.header(), est::HeaderField::invoiceAmount);
+    if (!Form1->invoiceTyped) amount -= out::sheetTax(Form1->doc.sheet());
     const double a = out::invoiceRound(amount, RadioButton2->checked() ? 1 : 0);
     Edit7->setText(txt::realToStr(a));
     Edit1->setText(txt::invoiceAmountText(a));
     recalculate(a);
-    Edit2->setText(Form1->doc.header.client);
+    Edit2->setText(Form1->doc.header().client);
     CheckBox1->setChecked(true);
 }
 
@@ -141,7 +141,7 @@ void TForm5::recalculate(double typed) {
     Form1->writeSettings({{est::SettingField::seikyu5, double(rounding)}});
     invoiceAmount = out::invoiceRound(typed, rounding);
     Edit1->setText(txt::invoiceAmountText(invoiceAmount));
-    const money::TaxRate &rate = est::taxRate(Form1->doc.header);
+    const money::TaxRate &rate = est::taxRate(Form1->doc.header());
     Label9->setCaption(QStringLiteral("※消費税率 ") + rate.text() + QStringLiteral(" ％"));
     const out::InvoiceFigures f = out::invoiceFigures(typed, rate.wholePercent(), rounding);
     Edit8->setText(txt::realToStr(f.tax));

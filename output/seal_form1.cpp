@@ -14,7 +14,7 @@ using H = est::HeaderField;
 seal::Preview previewOf(const TForm1 &f) {
     seal::Preview p;
     p.picture = QSize(std::max(1, f.Image1->width()), std::max(1, f.Image1->height()));
-    const est::Header &h = f.doc.header;
+    const est::Header &h = f.doc.header();
     p.name = h.sealName;
     p.size = h.sealFontSize;
     p.spacing = h.sealSpacing;
@@ -26,14 +26,14 @@ seal::Preview previewOf(const TForm1 &f) {
 } // namespace
 
 void TForm1::Button168Click() {
-    const int n = seal::nameLength(doc.header.sealName);
-    const QString size = seal::sizeAfterList(doc.header.sealFontSize, n);
+    const int n = seal::nameLength(doc.header().sealName);
+    const QString size = seal::sizeAfterList(doc.header().sealFontSize, n);
     if (auto list = seal::sizeList(n)) ComboBox47->setItems(*list);
     writeHeader({{H::sealFontSize, size}});
 }
 
 void TForm1::Button167Click() {
-    const seal::Fit fit = seal::fit(seal::nameLength(doc.header.sealName), doc.header.sealFontSize);
+    const seal::Fit fit = seal::fit(seal::nameLength(doc.header().sealName), doc.header().sealFontSize);
     std::vector<est::HeaderWrite> fitted;
     if (fit.spacing) fitted.push_back({H::sealSpacing, *fit.spacing});
     if (fit.height) fitted.push_back({H::sealHeight, *fit.height});
@@ -76,33 +76,33 @@ void TForm1::ComboBox47Click() {
 }
 
 void TForm1::Button149Click() {
-    writeHeader({{H::sealHeight, seal::heightStep(doc.header.sealHeight, +1)}});
+    writeHeader({{H::sealHeight, seal::heightStep(doc.header().sealHeight, +1)}});
     runStep(Step::SealPreview);
 }
 
 void TForm1::Button150Click() {
-    writeHeader({{H::sealHeight, seal::heightStep(doc.header.sealHeight, -1)}});
+    writeHeader({{H::sealHeight, seal::heightStep(doc.header().sealHeight, -1)}});
     runStep(Step::SealPreview);
 }
 
 void TForm1::Button159Click() {
-    writeHeader({{H::sealWidth, seal::widthStep(doc.header.sealWidth, +1)}});
+    writeHeader({{H::sealWidth, seal::widthStep(doc.header().sealWidth, +1)}});
     runStep(Step::SealPreview);
 }
 
 void TForm1::Button160Click() {
-    writeHeader({{H::sealWidth, seal::widthStep(doc.header.sealWidth, -1)}});
+    writeHeader({{H::sealWidth, seal::widthStep(doc.header().sealWidth, -1)}});
     runStep(Step::SealPreview);
 }
 
 void TForm1::Button156Click() {
-    writeHeader({{H::sealSpacing, seal::spacingStep(doc.header.sealSpacing, +1)}});
+    writeHeader({{H::sealSpacing, seal::spacingStep(doc.header().sealSpacing, +1)}});
     Button155Click();
     Button158Click();
 }
 
 void TForm1::Button157Click() {
-    writeHeader({{H::sealSpacing, seal::spacingStep(doc.header.sealSpacing, -1)}});
+    writeHeader({{H::sealSpacing, seal::spacingStep(doc.header().sealSpacing, -1)}});
     Button155Click();
     Button158Click();
 }

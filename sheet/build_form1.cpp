@@ -69,7 +69,7 @@ private:
 };
 
 sheet::BuildSettings buildSettings(const TForm1 &f) {
-    return sheet::buildSettings(f.doc.header, f.doc.settings, f.tree_count);
+    return sheet::buildSettings(f.doc.header(), f.doc.settings(), f.tree_count);
 }
 
 // An empty tax rate counts as 0 %: the edit is put to "0", with a notice.
@@ -103,23 +103,23 @@ QString TForm1::sheetFiguresBeyondBounds(const std::vector<QStringList> &lines, 
     in.items = &items;
     in.settings = sheet::buildSettings(header, settings, tree_count);
     in.options = sheet::breakdownOptions(header);
-    in.titles = sheet::textsOf(sheet::rowAt(doc.sheet.rows, 0, StringGrid6->colCount()));
+    in.titles = sheet::textsOf(sheet::rowAt(doc.sheet().rows, 0, StringGrid6->colCount()));
     // What cannot be built is told by the build.
     return sheet::build(in).beyondMessage;
 }
 
 QString TForm1::openedSheetBeyondBounds(const est::Document &opened) {
     openedSheet.reset();
-    if (opened.lineCount < 1 || int(opened.lines.size()) <= opened.lineCount ||
-        txt::isBlank(model::cellAt(opened.lines, line::Name, 1)))
+    if (opened.lineCount() < 1 || int(opened.lines().size()) <= opened.lineCount() ||
+        txt::isBlank(model::cellAt(opened.lines(), line::Name, 1)))
         return QString();
     sheet::Options o;
-    o.titles = sheet::textsOf(sheet::rowAt(doc.sheet.rows, 0, StringGrid6->colCount()));
+    o.titles = sheet::textsOf(sheet::rowAt(doc.sheet().rows, 0, StringGrid6->colCount()));
     o.gridHeight = StringGrid6->height();
-    o.rowsExpected = doc.sheet.rows.size();
+    o.rowsExpected = doc.sheet().rows.size();
     // The first build of the open is left out only where its figures do not
     // hang on the order of the lines (firstSheetBuild).
-    o.orderTold = opened.header.socialInsurance && opened.header.socialNote == 0;
+    o.orderTold = opened.header().socialInsurance && opened.header().socialNote == 0;
     sheet::WholeSheet built = sheet::build(opened, o);
     // What cannot be built is told by the build.
     QString told = built.built.beyondMessage;
@@ -150,10 +150,10 @@ void TForm1::openedDocumentLoaded() {
 void TForm1::clearSheet() {
     // Rows 1 on emptied, the headers and the page count kept.
     auto empty = std::make_shared<est::Sheet>();
-    empty->rows.assign(doc.sheet.rows.size(), sheet::Row(StringGrid6->colCount()));
-    if (!doc.sheet.rows.empty()) empty->rows[0] = doc.sheet.rows[0];
-    empty->pages = doc.sheet.pages;
-    empty->failed = doc.sheet.failed;
+    empty->rows.assign(doc.sheet().rows.size(), sheet::Row(StringGrid6->colCount()));
+    if (!doc.sheet().rows.empty()) empty->rows[0] = doc.sheet().rows[0];
+    empty->pages = doc.sheet().pages;
+    empty->failed = doc.sheet().failed;
     est::Change c;
     c.sheet = std::move(empty);
     writeDocument(std::move(c));
@@ -206,16 +206,16 @@ void TForm1::Button16Click() {
 
 sheet::Options TForm1::sheetOptions() {
     sheet::Options o;
-    o.titles = sheet::textsOf(sheet::rowAt(doc.sheet.rows, 0, StringGrid6->colCount()));
+    o.titles = sheet::textsOf(sheet::rowAt(doc.sheet().rows, 0, StringGrid6->colCount()));
     o.gridHeight = StringGrid6->height();
     o.checkPrices = !linesKnownFreeOfPriceConflicts();
-    o.rowsExpected = doc.sheet.rows.size(); // a new sheet is mostly as long as the last one
+    o.rowsExpected = doc.sheet().rows.size(); // a new sheet is mostly as long as the last one
     using S = Step;
     o.passes.merge = stepRuns(*this, S::MergeRows);
     o.passes.rollUp = stepRuns(*this, S::RollUp);
     o.passes.finalPass = stepRuns(*this, S::FinalPass);
-    o.passes.social = !doc.header.socialInsurance || stepRuns(*this, S::SocialInsurance);
-    o.passes.subtotals = !doc.header.subtotals || stepRuns(*this, S::Subtotals);
+    o.passes.social = !doc.header().socialInsurance || stepRuns(*this, S::SocialInsurance);
+    o.passes.subtotals = !doc.header().subtotals || stepRuns(*this, S::Subtotals);
     return o;
 }
 
@@ -223,7 +223,7 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
     const sheet::BuiltSheet &first = built.built;
     // The document takes the sheet and the work items' cells in one change.
     {
-        est::Change c = sheet::sheetChange(std::move(built), doc.sheet);
+        est::Change c = sheet::sheetChange(std::move(built), doc.sheet());
         const LayOutOnce once(*StringGrid6);
         writeDocument(std::move(c));
         StringGrid6->rowsChanged();
@@ -278,7 +278,7 @@ void TForm1::applySheet(sheet::WholeSheet &&built) {
 void TForm1::applySheetRows(sheet::Rows &&rows, std::optional<double> grandTotal) {
     est::Change c;
     // The sheet as it stands, every figure kept, with the rows given.
-    auto whole = std::make_shared<est::Sheet>(doc.sheet);
+    auto whole = std::make_shared<est::Sheet>(doc.sheet());
     whole->rows = std::move(rows);
     if (grandTotal) whole->grandTotal = *grandTotal;
     c.sheet = std::move(whole);
@@ -356,13 +356,13 @@ void TForm1::firstSheetBuild() {
     const QString label = itemLabelText();
     const QString named = wholeLabel ? koumokumei : label;
     // The social-insurance line from the amounts: only when the rate gives an amount and it is carved out.
-    const bool carved = doc.header.socialInsurance && doc.header.socialNote == 0;
+    const bool carved = doc.header().socialInsurance && doc.header().socialNote == 0;
     const sheet::BuiltFrom *opened = openedSheet.get();
     bool whole = wholeNext == WholeNext::Whole || label.isEmpty() ||
-                 txt::isBlank(model::cellAt(doc.lines, line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
+                 txt::isBlank(model::cellAt(doc.lines(), line::Name, 1)) || !sheet::unreadableSetting(settings).isEmpty() ||
                  roundingResets(settings.totals) || named.isEmpty() || StringGrid6->row() > tree_count + 1 ||
                  StringGrid6->topRow() > tree_count + 1 || !opened || (carved && !opened->sheet.sameInAnyOrder) ||
-                 !views::linesWithoutItem(doc.lines, st1count).empty();
+                 !views::linesWithoutItem(doc.lines(), st1count).empty();
     // The check notes lines found free of conflicts, which spares the next
     // build's check over the same lines.
     if (!whole) whole = !linesFreeOfPriceConflicts();

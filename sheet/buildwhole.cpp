@@ -18,15 +18,15 @@ namespace sheet {
 extern std::atomic<uint64_t> wholeBuilds; // build.cpp
 
 BuildSettings buildSettings(const est::Document &doc) {
-    return buildSettings(doc.header, doc.settings, doc.itemCount);
+    return buildSettings(doc.header(), doc.settings(), doc.itemCount());
 }
 
 std::vector<QStringList> checkedLines(const est::Document &doc) {
     std::vector<QStringList> lines;
-    const int last = std::min(doc.lineCount, int(doc.lines.size()) - 1);
+    const int last = std::min(doc.lineCount(), int(doc.lines().size()) - 1);
     lines.reserve(size_t(std::max(0, last)));
     for (int r = 1; r <= last; ++r) {
-        QStringList cells = doc.lines[size_t(r)];
+        QStringList cells = doc.lines()[size_t(r)];
         while (cells.size() < line::ColumnCount) cells.append(QString());
         lines.push_back(std::move(cells));
     }
@@ -56,10 +56,10 @@ std::optional<int> rollUpPass(Rows &rows, int treeCount) {
 
 void finalPassOn(Rows &rows, const est::Document &doc, int summaryEnd, FinalPassOut &out) {
     FinalPassIn in;
-    in.treeCount = doc.itemCount;
+    in.treeCount = doc.itemCount();
     in.summaryEnd = summaryEnd;
-    in.clientSupplied = doc.header.clientSupplied;
-    in.netRate = figureText(doc.header, est::HeaderField::netRate);
+    in.clientSupplied = doc.header().clientSupplied;
+    in.netRate = figureText(doc.header(), est::HeaderField::netRate);
     // What the pass set before an error is handed on.
     try {
         finalPass(rows, in, out);
@@ -113,19 +113,19 @@ std::vector<est::HeaderWrite> headerWrites(const WholeSheet &built) {
 
 SheetInput sheetInput(const est::Document &doc, uint64_t itemWrites, const Options &options) {
     SheetInput in;
-    const int last = std::min(doc.lineCount, int(doc.lines.size()) - 1);
+    const int last = std::min(doc.lineCount(), int(doc.lines().size()) - 1);
     in.lineRevisions.reserve(size_t(std::max(0, last)));
     for (int r = 1; r <= last; ++r) in.lineRevisions.push_back(est::lineRevision(doc, r));
-    for (int r = doc.lineCount + 1; r <= doc.lineCount + 2 && r < int(doc.lines.size()); ++r)
-        for (const QString &cell : doc.lines[size_t(r)])
+    for (int r = doc.lineCount() + 1; r <= doc.lineCount() + 2 && r < int(doc.lines().size()); ++r)
+        for (const QString &cell : doc.lines()[size_t(r)])
             if (!cell.isEmpty()) in.afterLinesEmpty = false;
     in.itemWrites = itemWrites;
-    in.lineCount = doc.lineCount;
-    in.itemCount = doc.itemCount;
-    in.header = doc.header;
-    in.settings = doc.settings;
-    in.grandTotal = doc.sheet.grandTotal;
-    in.tax = doc.sheet.tax;
+    in.lineCount = doc.lineCount();
+    in.itemCount = doc.itemCount();
+    in.header = doc.header();
+    in.settings = doc.settings();
+    in.grandTotal = doc.sheet().grandTotal;
+    in.tax = doc.sheet().tax;
     in.titles = options.titles;
     in.gridHeight = options.gridHeight;
     in.passes = options.passes;
@@ -134,21 +134,21 @@ SheetInput sheetInput(const est::Document &doc, uint64_t itemWrites, const Optio
 
 bool BuiltFrom::standsAfterItsWrites(const est::Document &doc) const {
     if (!sheet.complete() || !sheet.built.totals.grandTotalSet || !sheet.built.totals.taxSet) return false;
-    est::Header h = doc.header;
+    est::Header h = doc.header();
     h.invoiceAmount = input.header.invoiceAmount;
-    return h == input.header && doc.settings == input.settings;
+    return h == input.header && doc.settings() == input.settings;
 }
 
 WholeSheet build(const est::Document &doc, const Options &options) {
     ++wholeBuilds;
     BuildInput in;
-    in.lines = &doc.lines;
+    in.lines = &doc.lines();
     in.lineNumbers = est::lineNumbers(doc);
-    in.lineCount = doc.lineCount;
-    in.items = &doc.items;
+    in.lineCount = doc.lineCount();
+    in.items = &doc.items();
     in.itemNumbers = est::itemNumbers(doc);
     in.settings = buildSettings(doc);
-    in.options = breakdownOptions(doc.header);
+    in.options = breakdownOptions(doc.header());
     in.titles = options.titles;
     in.rowsExpected = options.rowsExpected;
 
@@ -156,10 +156,10 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     out.built = build(in);
     BuiltSheet &built = out.built;
     if (options.orderTold && built.usable())
-        out.sameInAnyOrder = sameFiguresInAnyOrder(built, doc.lines, doc.lineCount);
-    const est::Header &h = doc.header;
-    out.grandTotal = built.summaryWritten && built.totals.grandTotalSet ? built.totals.grandTotal : doc.sheet.grandTotal;
-    out.tax = built.summaryWritten && built.totals.taxSet ? built.totals.tax : doc.sheet.tax;
+        out.sameInAnyOrder = sameFiguresInAnyOrder(built, doc.lines(), doc.lineCount());
+    const est::Header &h = doc.header();
+    out.grandTotal = built.summaryWritten && built.totals.grandTotalSet ? built.totals.grandTotal : doc.sheet().grandTotal;
+    out.tax = built.summaryWritten && built.totals.taxSet ? built.totals.tax : doc.sheet().tax;
     out.invoiceAmount = h.invoiceAmount;
     out.invoiceFigure = est::figure(h, est::HeaderField::invoiceAmount);
     if (!built.usable()) return out;
@@ -182,7 +182,7 @@ WholeSheet build(const est::Document &doc, const Options &options) {
     // The class display went off where the build met an annotation line.
     const Options::Passes &runs = options.passes;
     if (runs.merge) mergePass(rows, built.summaryEnd, h.classShown && !built.annotationMet);
-    if (runs.rollUp) out.pages = rollUpPass(rows, doc.itemCount);
+    if (runs.rollUp) out.pages = rollUpPass(rows, doc.itemCount());
 
     if (options.checkPrices) {
         out.pricesChecked = true;

@@ -16,7 +16,7 @@ namespace {
 // stays filled). Nothing follows it.
 template <typename Edit>
 void editConditions(TForm1 &f, Edit edit) {
-    const conditions::Rows &now = f.doc.conditions;
+    const conditions::Rows &now = f.doc.conditions();
     conditions::Rows after = now;
     auto write = [&] {
         est::Change c;
@@ -59,7 +59,7 @@ void TForm1::StringGrid8MouseDown(ui::MouseButton, int, int x, int y) {
 }
 
 void TForm1::Button85Click() {
-    if (!conditions::canSave(doc.conditions)) {
+    if (!conditions::canSave(doc.conditions())) {
         ui::svc().messageDlg(QStringLiteral("条件書に内容がありませんので基準値登録できません"), ui::DlgType::Warning,
                              {ui::mbYes});
         return;
@@ -70,7 +70,7 @@ void TForm1::Button85Click() {
         ui::DlgType::Information, {ui::mbYes, ui::mbNo});
     if (answer != ui::mbYes) return;
     ui::svc().playSound(strFilePath + QStringLiteral("SW06.wav"));
-    conditions::ConditionsFile::save(strFilePath + conditions::ConditionsFile::fileName(), doc.conditions);
+    conditions::ConditionsFile::save(strFilePath + conditions::ConditionsFile::fileName(), doc.conditions());
 }
 
 void TForm1::Button86Click() {

@@ -13,7 +13,7 @@ bool TForm1::sheetInputReady() {
         ui::svc().showMessage(QStringLiteral("項目を入力してください！"));
         return false;
     }
-    if (txt::isBlank(model::cellAt(doc.lines, line::Name, 1))) {
+    if (txt::isBlank(model::cellAt(doc.lines(), line::Name, 1))) {
         ui::svc().beep();
         ui::svc().showMessage(QStringLiteral("データーを入力してください！"));
         return false;

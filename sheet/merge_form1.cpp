@@ -5,7 +5,7 @@
 
 void TForm1::Button72Click() {
     // An error ends the pass silently; what was merged stays merged.
-    sheet::Rows rows = doc.sheet.rows;
-    sheet::mergePass(rows, irow1, doc.header.classShown);
+    sheet::Rows rows = doc.sheet().rows;
+    sheet::mergePass(rows, irow1, doc.header().classShown);
     applySheetRows(std::move(rows));
 }

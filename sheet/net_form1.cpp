@@ -10,7 +10,7 @@ void TForm1::Button125Click() {
     // silently and leaves the clipboard as it was.
     QString text;
     try {
-        text = sheet::netPresentationText(sheet::netAmount(sougoukei, est::toReal(doc.header, est::HeaderField::netRate)));
+        text = sheet::netPresentationText(sheet::netAmount(sougoukei, est::toReal(doc.header(), est::HeaderField::netRate)));
     } catch (...) {
         return;
     }
@@ -22,7 +22,7 @@ void TForm1::Button125Click() {
 void TForm1::NET1Click() { Button125Click(); }
 
 void TForm1::Image6DblClick() {
-    const QString text = sheet::netAmountText(sheet::netAmount(sougoukei, est::toReal(doc.header, est::HeaderField::netRate)));
+    const QString text = sheet::netAmountText(sheet::netAmount(sougoukei, est::toReal(doc.header(), est::HeaderField::netRate)));
     ui::svc().clipboardClear();
     ui::svc().clipboardSetText(text);
 }
@@ -30,7 +30,7 @@ void TForm1::Image6DblClick() {
 void TForm1::Button126Click() {
     // Whole percentages only: the keypad's decimal point is off meanwhile.
     using H = est::HeaderField;
-    const QString kept = doc.header.netRate;
+    const QString kept = doc.header().netRate;
     writeHeader({{H::netRate, QString()}});
     QString v;
     try {

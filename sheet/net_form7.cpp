@@ -11,7 +11,7 @@ void TForm7::FormActivate() {
 }
 
 void TForm7::Button2Click() {
-    const double amount = sheet::netAmount(Form1->sougoukei, est::toReal(Form1->doc.header, est::HeaderField::netRate));
+    const double amount = sheet::netAmount(Form1->sougoukei, est::toReal(Form1->doc.header(), est::HeaderField::netRate));
     Edit1->setText(sheet::netAmountText(amount));
 }
 

@@ -9,7 +9,7 @@
 
 void TForm1::Button93Click() {
     // An error ends the roll-up silently, before the page count.
-    sheet::Rows rows = doc.sheet.rows;
+    sheet::Rows rows = doc.sheet().rows;
     bool done = false;
     try {
         sheet::rollUpHierarchy(rows, tree_count);
@@ -22,11 +22,11 @@ void TForm1::Button93Click() {
 void TForm1::Button144Click() {
     std::optional<int> pages;
     try {
-        pages = sheet::breakdownPages(doc.sheet.rows, tree_count);
+        pages = sheet::breakdownPages(doc.sheet().rows, tree_count);
     } catch (...) {}
     if (!pages) return;
     // The document takes the count as a change of its sheet.
-    auto counted = std::make_shared<est::Sheet>(doc.sheet);
+    auto counted = std::make_shared<est::Sheet>(doc.sheet());
     counted->pages = *pages;
     est::Change c;
     c.sheet = std::move(counted);
@@ -34,7 +34,7 @@ void TForm1::Button144Click() {
 }
 
 void TForm1::Button145Click() {
-    sheet::Rows rows = doc.sheet.rows;
+    sheet::Rows rows = doc.sheet().rows;
     sheet::subtotalsPass(rows);
     applySheetRows(std::move(rows));
 }

@@ -27,7 +27,7 @@ est::SheetBuild sessionBuild(QStringList titles) {
             out.sheet.failed = true;
             return out;
         }
-        est::Change c = sheetChange(std::move(whole), d.sheet);
+        est::Change c = sheetChange(std::move(whole), d.sheet());
         out.sheet = *c.sheet;
         out.sheet.failed = false;
         c.sheet.reset();

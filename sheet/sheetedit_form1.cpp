@@ -64,8 +64,8 @@ void names(const TForm1 &f, QString (&n)[4], QString (&p)[4]) {
 // The sheet cut or lengthened (with empty rows) to `rows` rows.
 void endSheetAt(TForm1 &f, int rows) {
     rows = std::max(0, rows);
-    if (size_t(rows) == f.doc.sheet.rows.size()) return;
-    auto s = std::make_shared<est::Sheet>(f.doc.sheet);
+    if (size_t(rows) == f.doc.sheet().rows.size()) return;
+    auto s = std::make_shared<est::Sheet>(f.doc.sheet());
     s->rows.resize(size_t(rows), sheet::Row(f.StringGrid6->colCount()));
     est::Change c;
     c.sheet = std::move(s);
@@ -81,7 +81,7 @@ void TForm1::StringGrid6DblClick() {
     if (ux6 < 0 || uy6 < 0) return;
     if (uy6 == 0 || uy6 == tree_count + 1) return;
     const int row = uy6;
-    auto cell = [&](int c, int r) { return sheet::textAt(doc.sheet.rows, c, r); };
+    auto cell = [&](int c, int r) { return sheet::textAt(doc.sheet().rows, c, r); };
 
     // 2 to 4. Summary item rows.
     if (row >= 1 && row <= tree_count) {
@@ -90,11 +90,11 @@ void TForm1::StringGrid6DblClick() {
             // The dialog offers the item's unit; the unit it holds when it
             // closes, picked or typed (and the window closed), is the item's.
             const QString unit =
-                row < int(doc.items.size()) ? doc.items[size_t(row)].value(WorkItem::SheetUnit) : QString();
+                row < int(doc.items().size()) ? doc.items()[size_t(row)].value(WorkItem::SheetUnit) : QString();
             const QString chosen = Form6->chooseUnit(unit);
             if (chosen != unit) applyChange(sheetedit::itemUnit(row, chosen));
         }
-        const int heading = sheetedit::sectionHeading(doc.sheet.rows, tree_count, cell(0, row));
+        const int heading = sheetedit::sectionHeading(doc.sheet().rows, tree_count, cell(0, row));
         if (heading > 0) {
             koumokumei = cell(7, heading);
             showItemLabel(koumokumei);
@@ -163,7 +163,7 @@ void TForm1::StringGrid6DblClick() {
     }
 
     // 10. An amount of a per-item row becomes the item's rate.
-    const QString labourName = doc.header.labourName;
+    const QString labourName = doc.header().labourName;
     if (const auto e = sheetedit::itemRateEntry(name, col, labourName)) {
         const auto k =
             sheetedit::itemAmountPerRate(*e, cell(col, row), cell(e->rateCol, row), cell(17, row), cell(15, row));
@@ -209,10 +209,10 @@ void TForm1::StringGrid6DblClick() {
     // The rate from the unit price and quantity of the row's line.
     QString price = cell(14, row), qty = cell(11, row);
     if (amount) {
-        const auto ls = sheetedit::linesBehind(doc.sheet.rows, sy6, irow1, doc.lines, st1count);
+        const auto ls = sheetedit::linesBehind(doc.sheet().rows, sy6, irow1, doc.lines(), st1count);
         if (ls.empty()) return;
-        price = model::cellAt(doc.lines, line::Price, ls.front());
-        qty = model::cellAt(doc.lines, line::CorrQty, ls.front());
+        price = model::cellAt(doc.lines(), line::Price, ls.front());
+        qty = model::cellAt(doc.lines(), line::CorrQty, ls.front());
     }
     const auto rate = sheetedit::lineRate(col, entered, price, qty);
     if (const auto *r = std::get_if<Refusal>(&rate)) {
@@ -222,28 +222,28 @@ void TForm1::StringGrid6DblClick() {
     const QString value = std::get<QString>(rate);
     int first = ny6, last = uy6;
     if (last < first) std::swap(first, last);
-    applyChange(sheetedit::rangeRate(doc.sheet.rows, irow1, doc.lines, st1count, first, last, entry->lineCol, value));
+    applyChange(sheetedit::rangeRate(doc.sheet().rows, irow1, doc.lines(), st1count, first, last, entry->lineCol, value));
 }
 
 // The entry form in its rate mode for the per-item row `row` (focus code 35..42).
 void TForm1::sheetRateMode(int row, int focus) {
-    const int q = sheetedit::itemRowOf(sheet::textAt(doc.sheet.rows, 1, row));
+    const int q = sheetedit::itemRowOf(sheet::textAt(doc.sheet().rows, 1, row));
     entry::Opening o;
     o.mode = entry::Mode::Rates;
     std::array<QString, 8> before;
-    for (int i = 0; i < 8; ++i) before[size_t(i)] = model::cellAt(doc.items, 8 + i, q);
+    for (int i = 0; i < 8; ++i) before[size_t(i)] = model::cellAt(doc.items(), 8 + i, q);
     o.itemRates = before;
-    o.itemRowText = sheet::textAt(doc.sheet.rows, 1, row);
-    o.costRow = sheet::textAt(doc.sheet.rows, 7, row);
+    o.itemRowText = sheet::textAt(doc.sheet().rows, 1, row);
+    o.costRow = sheet::textAt(doc.sheet().rows, 7, row);
     o.focus = focus;
 
     // The rates of every work item before, to tell whether the form stored any.
     std::vector<QStringList> itemsBefore;
-    for (int r = 1; r <= tree_count; ++r) itemsBefore.push_back(model::rowAt(doc.items, r, WorkItem::Columns).mid(8, 8));
+    for (int r = 1; r <= tree_count; ++r) itemsBefore.push_back(model::rowAt(doc.items(), r, WorkItem::Columns).mid(8, 8));
     openEntry(o);
     bool changed = false;
     for (int r = 1; r <= tree_count; ++r)
-        changed |= model::rowAt(doc.items, r, WorkItem::Columns).mid(8, 8) != itemsBefore[size_t(r - 1)];
+        changed |= model::rowAt(doc.items(), r, WorkItem::Columns).mid(8, 8) != itemsBefore[size_t(r - 1)];
 
     est::Change c;
     c.marksUnsaved = changed;
@@ -255,17 +255,17 @@ void TForm1::sheetRateMode(int row, int focus) {
 // The entry form in its edit mode on the line behind the press row; the
 // like lines follow a new unit price or rate.
 void TForm1::sheetLineEntryForm(int lineCol) {
-    const auto behind = sheetedit::linesBehind(doc.sheet.rows, ny6, irow1, doc.lines, st1count);
+    const auto behind = sheetedit::linesBehind(doc.sheet().rows, ny6, irow1, doc.lines(), st1count);
     if (behind.empty()) return;
     // The form writes back to the row named by the line's number, which is
     // its row only in code order.
-    const QString input = model::cellAt(doc.lines, line::InputNo, behind.front());
-    const QStringList was = model::rowAt(doc.lines, behind.front(), line::ColumnCount);
+    const QString input = model::cellAt(doc.lines(), line::InputNo, behind.front());
+    const QStringList was = model::rowAt(doc.lines(), behind.front(), line::ColumnCount);
     Button47Click();
     int L = 0;
     for (int r = 1; r <= st1count && !L; ++r)
-        if (model::rowAt(doc.lines, r, line::ColumnCount) == was ||
-            (!txt::isBlank(input) && model::cellAt(doc.lines, line::InputNo, r) == input))
+        if (model::rowAt(doc.lines(), r, line::ColumnCount) == was ||
+            (!txt::isBlank(input) && model::cellAt(doc.lines(), line::InputNo, r) == input))
             L = r;
     if (!L) return;
     StringGrid1->setRow(L);
@@ -274,11 +274,11 @@ void TForm1::sheetLineEntryForm(int lineCol) {
     // its work item's rates.
     entry::Opening o;
     o.mode = entry::Mode::Edit;
-    o.line = model::rowAt(doc.lines, L, line::ColumnCount);
+    o.line = model::rowAt(doc.lines(), L, line::ColumnCount);
     o.line[line::Qty] = o.line.value(line::CorrQty);
     const int itemRow = int(txt::parseInt(o.line.value(line::ItemRow).trimmed()).value_or(0));
     std::array<QString, 8> rates;
-    for (int i = 0; i < 8; ++i) rates[size_t(i)] = model::cellAt(doc.items, 8 + i, itemRow);
+    for (int i = 0; i < 8; ++i) rates[size_t(i)] = model::cellAt(doc.items(), 8 + i, itemRow);
     o.itemRates = rates;
     o.focus = lineCol;
 
@@ -301,13 +301,13 @@ void TForm1::sheetLineEntryForm(int lineCol) {
     est::Change c;
     if (result == ui::mrOk) {
         int now = L;
-        if (!txt::isBlank(input) && model::cellAt(doc.lines, line::InputNo, now) != input)
+        if (!txt::isBlank(input) && model::cellAt(doc.lines(), line::InputNo, now) != input)
             for (int r = 1; r <= st1count; ++r)
-                if (model::cellAt(doc.lines, line::InputNo, r) == input) {
+                if (model::cellAt(doc.lines(), line::InputNo, r) == input) {
                     now = r;
                     break;
                 }
-        c = sheetedit::likeLinesFollow(doc.lines, st1count, now, lineCol);
+        c = sheetedit::likeLinesFollow(doc.lines(), st1count, now, lineCol);
     }
     applyChange(c);
     StringGrid6->setCurrent(0, sy6);

@@ -36,16 +36,16 @@ void TForm1::StringGrid6MouseDown(ui::MouseButton b, int, int x, int y) {
         nx6 = int16_t(c);
         ny6 = int16_t(r);
     }
-    const QString item = sheet::textAt(doc.sheet.rows, 23, ny6);
+    const QString item = sheet::textAt(doc.sheet().rows, 23, ny6);
     if (item.isEmpty()) return;
     koumokumei = item;
     showItemLabel(item);
     int match = 0;
-    for (int k = 1; k < int(doc.items.size()); ++k)
-        if (model::cellAt(doc.items, 5, k) == item) match = k;
+    for (int k = 1; k < int(doc.items().size()); ++k)
+        if (model::cellAt(doc.items(), 5, k) == item) match = k;
     if (match > 0) {
         StringGrid7->setRow(match);
-        StringGrid7->setCol(model::cellAt(doc.items, 0, match).trimmed().toInt());
+        StringGrid7->setCol(model::cellAt(doc.items(), 0, match).trimmed().toInt());
         nodrow = match;
     } else {
         StringGrid7->setRow(1);
@@ -91,7 +91,7 @@ void TForm1::StringGrid6MouseUp(ui::MouseButton b, int, int x, int y) {
     // The keypad's field, which shows the number entered, starts empty.
     if (!Form3.exists()) throw std::runtime_error("keypad window missing");
     Form3->showNumber(QString());
-    const QString v = dentakukun->enterNumber(sheet::textAt(doc.sheet.rows, 7, uy6) == doc.header.labourName);
+    const QString v = dentakukun->enterNumber(sheet::textAt(doc.sheet().rows, 7, uy6) == doc.header().labourName);
 
     if (uy6 < ny6) std::swap(ny6, uy6);
     if (v.isEmpty()) return;
@@ -99,12 +99,12 @@ void TForm1::StringGrid6MouseUp(ui::MouseButton b, int, int x, int y) {
 }
 
 void TForm1::sheetRangeRate(int first, int last, int col, const QString &v) {
-    applyChange(sheetedit::rangeRate(doc.sheet.rows, irow1, doc.lines, st1count, first, last, col, v));
+    applyChange(sheetedit::rangeRate(doc.sheet().rows, irow1, doc.lines(), st1count, first, last, col, v));
 }
 
 void TForm1::StringGrid6DrawCell(int col, int row, ui::CellState, ui::CellLook &look) {
     static const sheet::Row empty;
-    const auto &rows = doc.sheet.rows;
+    const auto &rows = doc.sheet().rows;
     const sheet::Row &cells = row >= 0 && row < int(rows.size()) ? rows[size_t(row)] : empty;
     const sheetmouse::Paint p = sheetmouse::paintCell(cells, col, row, tree_count, RadioButton5->checked());
     look.text = p.text;

@@ -12,10 +12,10 @@ void TForm1::N45Click() { Button123Click(); }
 
 void TForm1::Button123Click() {
     // Any error (a labour cell that is no number) ends the totals silently.
-    const QString name = doc.header.labourName;
+    const QString name = doc.header().labourName;
     QString text;
     try {
-        text = sheetutil::labourMessage(name, sheetutil::labourTotals(doc.sheet.rows, name));
+        text = sheetutil::labourMessage(name, sheetutil::labourTotals(doc.sheet().rows, name));
     } catch (...) {
         return;
     }
@@ -24,7 +24,7 @@ void TForm1::Button123Click() {
 
 void TForm1::N41Click() {
     if (!sheetutil::isSummableColumn(nx6)) return;
-    const double sum = sheetutil::selectionSum(doc.sheet.rows, nx6, ny6, uy6);
+    const double sum = sheetutil::selectionSum(doc.sheet().rows, nx6, ny6, uy6);
     ui::svc().messageDlg(sheetutil::selectionSumMessage(sum), ui::DlgType::Information, {ui::mbYes});
 }
 

@@ -31,7 +31,7 @@ namespace {
 // the change applied to it (the store alone).
 class LinesAfter {
 public:
-    LinesAfter(const est::Document &doc, const est::Change &c) : doc_(doc), size_(int(doc.lines.size())) {
+    LinesAfter(const est::Document &doc, const est::Change &c) : doc_(doc), size_(int(doc.lines().size())) {
         if (!c.removedLines.empty() || !c.lineOrder.empty()) {
             est::Document moved = est::copyOf(doc, est::copied::Lines);
             est::Change lines;
@@ -69,7 +69,7 @@ public:
                 growTo(rows);
             }
         }
-        count_ = std::min(c.lineCount.value_or(doc.lineCount), size_ - 1);
+        count_ = std::min(c.lineCount.value_or(doc.lineCount()), size_ - 1);
     }
 
     int count() const { return count_; }
@@ -78,7 +78,7 @@ public:
         if (whole_) return (*whole_)[size_t(r)];
         auto it = rows_.find(r);
         if (it == rows_.end()) {
-            QStringList cells = r < int(doc_.lines.size()) ? doc_.lines[size_t(r)] : QStringList(line::ColumnCount);
+            QStringList cells = r < int(doc_.lines().size()) ? doc_.lines()[size_t(r)] : QStringList(line::ColumnCount);
             if (grown_ && cells.size() < line::ColumnCount) cells.resize(line::ColumnCount);
             it = rows_.emplace(r, std::move(cells)).first;
         }
@@ -92,7 +92,7 @@ public:
     template <class F>
     auto withLines(F f) const {
         if (whole_) return f(std::as_const(*whole_));
-        model::Rows store = doc_.lines;
+        model::Rows store = doc_.lines();
         if (store.size() < size_t(size_)) store.resize(size_t(size_), QStringList(line::ColumnCount));
         for (const auto &[r, cells] : rows_)
             if (r < size_) store[size_t(r)] = cells;
@@ -152,8 +152,8 @@ bool TForm1::refusesFigures(const est::Change &c) {
     }
     est::Loaded left = est::storesOf(std::move(rest));
     model::Rows &items = left.items;
-    const est::Header &header = headerWritten ? left.header : doc.header;
-    const est::Settings &docSettings = headerWritten ? left.settings : doc.settings;
+    const est::Header &header = headerWritten ? left.header : doc.header();
+    const est::Settings &docSettings = headerWritten ? left.settings : doc.settings();
 
     LinesAfter lines(doc, c);
     const int count = lines.count();
@@ -174,7 +174,7 @@ bool TForm1::refusesFigures(const est::Change &c) {
 
     // Each line written, priced as the recalculation would price it.
     const pricing::Settings settings = pricingSettings();
-    pricing::Step step(doc.header.stepA);
+    pricing::Step step(doc.header().stepA);
     const pricing::ItemRows itemRows{&items, tree_count};
     for (int r : written) {
         if (r < 1 || r > count) continue;

@@ -48,7 +48,7 @@ void calculatorInputLayout() {
 // The rows a line view shows: the document's lines in the whole view, the
 // per-item view's copies of its lines.
 static const model::Rows &viewsShownRows(const TForm1 &f, bool whole) {
-    return whole ? f.doc.lines : std::as_const(*f.StringGrid5).rows();
+    return whole ? f.doc.lines() : std::as_const(*f.StringGrid5).rows();
 }
 
 // ---------------------------------------------------------------------------
@@ -59,7 +59,7 @@ void TForm1::StringGrid1MouseDown(ui::MouseButton b, int, int x, int y) {
     if (b != ui::MouseButton::Left) return;
     int c, r;
     StringGrid1->mouseToCell(x, y, c, r);
-    if (r > int(doc.lines.size())) return;
+    if (r > int(doc.lines().size())) return;
     nx1 = int16_t(c);
     ny1 = int16_t(r);
 }
@@ -135,9 +135,9 @@ void TForm1::viewsMouseUp(bool whole, ui::MouseButton b, int x, int y) {
             // commands find the clicked line and range from what was shown.
             viewsPopup = {};
             viewsPopup.valid = true;
-            if (r <= st1count && !txt::isBlank(model::cellAt(doc.lines, line::No, r)))
-                viewsPopup.line = model::rowAt(doc.lines, r, line::ColumnCount);
-            viewsPopup.copyText = views::rangeText(doc.lines, nx1, ny1, ux1b, uy1b);
+            if (r <= st1count && !txt::isBlank(model::cellAt(doc.lines(), line::No, r)))
+                viewsPopup.line = model::rowAt(doc.lines(), r, line::ColumnCount);
+            viewsPopup.copyText = views::rangeText(doc.lines(), nx1, ny1, ux1b, uy1b);
         }
         PopupMenu1->popup(left() + g->left() + x + 20, top() + g->top() + y);
         if (whole) {
@@ -181,7 +181,7 @@ void TForm1::viewsDragEdit(bool whole) {
     }
     std::vector<int> targets;
     for (int k = 1; k <= st1count; ++k) {
-        const QStringList l = model::rowAt(doc.lines, k, line::ColumnCount);
+        const QStringList l = model::rowAt(doc.lines(), k, line::ColumnCount);
         if (!views::isLumpSum(l) && keys.count(views::dragKey(l))) targets.push_back(k);
     }
     est::Change change;
@@ -218,7 +218,7 @@ void TForm1::viewsDblClick(bool whole) {
 
     const int lineRow = whole ? released : viewsLineOfItemRow(released);
     if (lineRow < 1 || lineRow > st1count) return;
-    const QStringList before = model::rowAt(doc.lines, lineRow, line::ColumnCount);
+    const QStringList before = model::rowAt(doc.lines(), lineRow, line::ColumnCount);
 
     // The entry form opens on the line in its row, with its work item's rates.
     entry::Opening o;
@@ -227,8 +227,8 @@ void TForm1::viewsDblClick(bool whole) {
     o.line[line::No] = QString::number(lineRow);
     const int itemRow = txt::parseInt(before.value(line::ItemRow).trimmed()).value_or(0);
     std::array<QString, 8> rates;
-    if (itemRow >= 0 && itemRow < int(doc.items.size()))
-        for (int i = 0; i < 8; ++i) rates[size_t(i)] = doc.items[size_t(itemRow)].value(WorkItem::PaintCompress + i);
+    if (itemRow >= 0 && itemRow < int(doc.items().size()))
+        for (int i = 0; i < 8; ++i) rates[size_t(i)] = doc.items()[size_t(itemRow)].value(WorkItem::PaintCompress + i);
     o.itemRates = rates;
     o.focus = col;
     const int top5 = StringGrid5->topRow();
@@ -239,13 +239,13 @@ void TForm1::viewsDblClick(bool whole) {
     // re-sorted the lines): found by its input number, else by its row.
     int k0 = lineRow;
     const QString input = before.value(line::InputNo);
-    if (model::cellAt(doc.lines, line::InputNo, k0) != input && !txt::isBlank(input))
+    if (model::cellAt(doc.lines(), line::InputNo, k0) != input && !txt::isBlank(input))
         for (int k = 1; k <= st1count; ++k)
-            if (model::cellAt(doc.lines, line::InputNo, k) == input) {
+            if (model::cellAt(doc.lines(), line::InputNo, k) == input) {
                 k0 = k;
                 break;
             }
-    const QStringList clicked = model::rowAt(doc.lines, k0, line::ColumnCount);
+    const QStringList clicked = model::rowAt(doc.lines(), k0, line::ColumnCount);
 
     // A lump-sum line passes its price and rates to no other line.
     const bool passes = !views::isLumpSum(clicked);
@@ -255,7 +255,7 @@ void TForm1::viewsDblClick(bool whole) {
         const QString key = priceMode ? views::priceKey(clicked) : views::rateKey(clicked);
         std::vector<int> targets;
         for (int k = 1; k <= st1count; ++k) {
-            const QStringList l = model::rowAt(doc.lines, k, line::ColumnCount);
+            const QStringList l = model::rowAt(doc.lines(), k, line::ColumnCount);
             if (views::isLumpSum(l)) continue;
             if ((priceMode ? views::priceKey(l) : views::rateKey(l)) == key) targets.push_back(k);
         }

@@ -33,7 +33,7 @@ struct Levels {
 };
 std::optional<Levels> levelsWithAbove(const TForm1 &f, int r) {
     if (!holdsItem(r, f.tree_count)) return std::nullopt;
-    const auto &items = f.doc.items;
+    const auto &items = f.doc.items();
     return Levels{levelOf(items, r, 1), levelOf(items, r - 1, 1)};
 }
 
@@ -86,7 +86,7 @@ void TForm1::TreeView1Click() {
     showItemLabel(text);
     labelItemRow = R;
     nodrow = R;
-    Edit1->setText(model::cellAt(doc.items, WorkItem::PlainName, R));
+    Edit1->setText(model::cellAt(doc.items(), WorkItem::PlainName, R));
     if (!itemRenameMode && !Edit1->text().isEmpty()) {
         offerItemRename(true);
         Panel83->show();
@@ -139,7 +139,7 @@ void TForm1::Button5Click() {
             return;
         }
         const int n = tree_count + 1;
-        int rows = int(doc.items.size());
+        int rows = int(doc.items().size());
         if (n >= WorkItem::DesignedRows) rows += 1;
         est::Change add;
         add.itemRow(n, WorkItem::newItem(text, n));
@@ -163,10 +163,10 @@ void TForm1::Button5Click() {
         ui::svc().beep();
         return;
     }
-    const int L = levelOf(doc.items, nodrow, 1);
+    const int L = levelOf(doc.items(), nodrow, 1);
     est::Change rename;
-    if (L >= 1 && L <= 4) est::appendWrite(rename.items, doc.items, L, nodrow, text);
-    est::appendWrite(rename.items, doc.items, WorkItem::PlainName, nodrow, text);
+    if (L >= 1 && L <= 4) est::appendWrite(rename.items, doc.items(), L, nodrow, text);
+    est::appendWrite(rename.items, doc.items(), WorkItem::PlainName, nodrow, text);
     writeEdit(*this, std::move(rename));
     Button133Click();
     Button50Click();
@@ -199,12 +199,12 @@ void TForm1::Button6Click() {
         ui::svc().beep();
         return;
     }
-    const auto &items = doc.items;
+    const auto &items = doc.items();
     const QString N = cellAt(items, WorkItem::Name, nodrow);
     // The line count is written only when the item's lines were last shown;
     // the lines themselves decide too, so no line goes without the question.
     bool withLines = hasLines(items, nodrow);
-    for (int r = 1; r <= st1count && !withLines; ++r) withLines = model::cellAt(doc.lines, ItemLink::ItemName, r) == N;
+    for (int r = 1; r <= st1count && !withLines; ++r) withLines = model::cellAt(doc.lines(), ItemLink::ItemName, r) == N;
     if (withLines && ui::svc().messageDlg(QStringLiteral("データーが有りますが削除しますか？"), ui::DlgType::Warning,
                                           {ui::mbYes, ui::mbNo}) != ui::mbYes)
         return;
@@ -212,15 +212,15 @@ void TForm1::Button6Click() {
     est::Change removal;
     removal.removedItems = {nodrow};
     removal.itemCount = tree_count - 1;
-    if (*removal.itemCount > 28) removal.itemGridRows = int(doc.items.size()) - 1;
+    if (*removal.itemCount > 28) removal.itemGridRows = int(doc.items().size()) - 1;
     writeEdit(*this, std::move(removal));
     // The rows below moved up: the lines' item rows follow before the whole
     // view reprices them.
     Button111Click();
 
     showWholeView();
-    for (int r = int(doc.lines.size()) - 1; r >= 1; --r) {
-        if (model::cellAt(doc.lines, ItemLink::ItemName, r) != N) continue;
+    for (int r = int(doc.lines().size()) - 1; r >= 1; --r) {
+        if (model::cellAt(doc.lines(), ItemLink::ItemName, r) != N) continue;
         uy1 = int16_t(r);
         Button143Click();
     }
@@ -235,7 +235,7 @@ void TForm1::Button6Click() {
             offerItemRename(false);
             Panel83->hide();
         }
-        showItemLabel(model::cellAt(doc.items, WorkItem::Name, nodrow));
+        showItemLabel(model::cellAt(doc.items(), WorkItem::Name, nodrow));
         labelItemRow = nodrow;
         selectCurrentItemNode();
     } else {
@@ -258,20 +258,20 @@ void TForm1::Button7Click() {
     if (!guard.ok || nodrow == 0) return;
     const int r = nodrow;
     if (!holdsItem(r + 1, tree_count)) return;
-    const auto &items = doc.items;
+    const auto &items = doc.items();
     if (levelOf(items, r + 1, 1) < levelOf(items, r, 1)) {
         Button10Click();
         return;
     }
     const bool B = !hasLines(items, r + 1);
     est::Change down = swappedItems(r);
-    if (model::cellAt(doc.items, WorkItem::LineCount, r + 2) == QLatin1String(" "))
+    if (model::cellAt(doc.items(), WorkItem::LineCount, r + 2) == QLatin1String(" "))
         down.item(WorkItem::LineCount, r + 2, QString());
     writeEdit(*this, std::move(down));
     nodrow = r + 1;
     labelItemRow = r + 1;
-    if (B && hasLines(doc.items, r + 2)) {
-        const int n = levelOf(doc.items, r + 2, 1);
+    if (B && hasLines(doc.items(), r + 2)) {
+        const int n = levelOf(doc.items(), r + 2, 1);
         for (int i = 0; i < n + 1; ++i) Button9Click();
         Button115Click();
     } else {
@@ -293,7 +293,7 @@ void TForm1::Button8Click() {
     const auto lv = levelsWithAbove(*this, r);
     if (!lv) return;
     const int L = lv->own, above = lv->above;
-    if (L != above && cellAt(doc.items, L, r - 1).isEmpty()) {
+    if (L != above && cellAt(doc.items(), L, r - 1).isEmpty()) {
         if (L < above) {
             for (int i = 0; i < above + 1; ++i) Button9Click();
         } else {
@@ -315,7 +315,7 @@ void TForm1::Button9Click() {
     MoveGuard guard;
     if (!guard.ok || nodrow == 0) return;
     const int r = nodrow;
-    if (r <= 1 || model::cellAt(doc.items, WorkItem::Level, r - 1) == QLatin1String("No.")) {
+    if (r <= 1 || model::cellAt(doc.items(), WorkItem::Level, r - 1) == QLatin1String("No.")) {
         ui::svc().beep();
         return;
     }
@@ -323,7 +323,7 @@ void TForm1::Button9Click() {
     if (!lv) return;
     const int L = lv->own, above = lv->above;
     if (L == above + 1) return;
-    if (!(hasLines(doc.items, r - 1) && L >= above)) writeEdit(*this, levelChange(doc.items, r, std::min(L + 1, 4)));
+    if (!(hasLines(doc.items(), r - 1) && L >= above)) writeEdit(*this, levelChange(doc.items(), r, std::min(L + 1, 4)));
     Button115Click();
     selectCurrentItemNode();
     Button111Click();
@@ -335,7 +335,7 @@ void TForm1::Button10Click() {
     if (!guard.ok || nodrow == 0) return;
     const int r = nodrow;
     if (!holdsItem(r, tree_count)) return;
-    const auto &items = doc.items;
+    const auto &items = doc.items();
     const int L = levelOf(items, r, 1);
     int M = 1;
     if (L < 4 && !cellAt(items, L, r).isEmpty() && !cellAt(items, L + 1, r + 1).isEmpty()) {
@@ -348,8 +348,8 @@ void TForm1::Button10Click() {
     }
     for (int i = 0; i < M; ++i) {
         const int x = r + i;
-        if (L - 1 > 0) writeEdit(*this, levelChange(doc.items, x, L - 1));
-        const auto &now = doc.items;
+        if (L - 1 > 0) writeEdit(*this, levelChange(doc.items(), x, L - 1));
+        const auto &now = doc.items();
         if (hasLines(now, r) && hasLines(now, r + 1) && levelOf(now, r, 1) < levelOf(now, r + 1, 1)) Button8Click();
     }
     Button115Click();

@@ -147,7 +147,7 @@ void TForm1::FormResize() {
     setW(n("Panel19"), g1->width() - 28);
 
     // 5. Row heights; a text that is no whole number keeps the height the grid has.
-    const est::Header &header = doc.header;
+    const est::Header &header = doc.header();
     applyRowHeight(StringGrid1, header.rowHeightLines);
     applyRowHeight(StringGrid5, header.rowHeightLines);
     applyRowHeight(StringGrid6, header.rowHeightSheet);
@@ -369,7 +369,7 @@ void TForm1::layoutSheetColumns() {
     // The figure columns: the amounts but the remark, then the quantity and the rates.
     constexpr std::array<int, 8> figures{sheet::Price,         sheet::CompUnitPrice, sheet::CompAmount, sheet::SubmUnitPrice,
                                          sheet::SubmAmount,    sheet::Qty,           sheet::CompRate,   sheet::SubmRate};
-    const std::array<int, 8> needs = figureWidths(g, doc.sheet.rows, tree_count, figures);
+    const std::array<int, 8> needs = figureWidths(g, doc.sheet().rows, tree_count, figures);
     auto need = [&](int col) { return needs[size_t(std::find(figures.begin(), figures.end(), col) - figures.begin())]; };
     std::array<int, 6> least{};
     for (size_t i = 0; i < least.size(); ++i) {
@@ -387,12 +387,12 @@ void TForm1::layoutSheetColumns() {
 
 void TForm1::CheckBox2Click() {
     const QSize screen = ui::svc().screenSize();
-    setWidth(doc.header.screenWidthAtStart ? screen.width() : startup::designWidth(screen));
+    setWidth(doc.header().screenWidthAtStart ? screen.width() : startup::designWidth(screen));
     position = ui::Position::MainFormCenter;
 }
 
 void TForm1::CheckBox25Click() {
-    if (doc.header.compressedShown) RadioButton5->setChecked(true);
+    if (doc.header().compressedShown) RadioButton5->setChecked(true);
     else RadioButton6->setChecked(true);
 }
 
@@ -407,8 +407,8 @@ void TForm1::RadioButton6Click() {
 }
 
 void TForm1::CheckBox17Click() {
-    CheckBox22->setEnabled(doc.header.split);
-    Label157->setEnabled(doc.header.split);
+    CheckBox22->setEnabled(doc.header().split);
+    Label157->setEnabled(doc.header().split);
     if (StringGrid6->visible()) rebuildSheet();
 }
 
@@ -417,24 +417,24 @@ void TForm1::CheckBox1Click() {
 }
 
 void TForm1::CheckBox8Click() {
-    if (doc.header.composite) writeHeader({{est::HeaderField::classShown, QString(), true}});
+    if (doc.header().composite) writeHeader({{est::HeaderField::classShown, QString(), true}});
 }
 
 void TForm1::CheckBox18Click() {
-    N35->setCaption(doc.header.clientSupplied ? QStringLiteral("御支給品表示を自動に戻す")
+    N35->setCaption(doc.header().clientSupplied ? QStringLiteral("御支給品表示を自動に戻す")
                                               : QStringLiteral("労務費以外は御支給品で表示する"));
 }
 
 void TForm1::CheckBox20Click() {
-    N43->setCaption(doc.header.socialInsurance ? QStringLiteral("社会保険料相当額を表示しない")
+    N43->setCaption(doc.header().socialInsurance ? QStringLiteral("社会保険料相当額を表示しない")
                                                : QStringLiteral("社会保険料相当額を表示する"));
 }
 
 void TForm1::ComboBox36Click() {
-    applyRowHeight(StringGrid1, doc.header.rowHeightLines);
-    applyRowHeight(StringGrid5, doc.header.rowHeightLines);
+    applyRowHeight(StringGrid1, doc.header().rowHeightLines);
+    applyRowHeight(StringGrid5, doc.header().rowHeightLines);
 }
 
-void TForm1::ComboBox37Click() { applyRowHeight(StringGrid6, doc.header.rowHeightSheet); }
+void TForm1::ComboBox37Click() { applyRowHeight(StringGrid6, doc.header().rowHeightSheet); }
 
-void TForm1::ComboBox41Click() { applyRowHeight(StringGrid3, doc.header.rowHeightMaterials); }
+void TForm1::ComboBox41Click() { applyRowHeight(StringGrid3, doc.header().rowHeightMaterials); }

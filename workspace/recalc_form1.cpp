@@ -32,7 +32,7 @@ namespace {
 void pricingPass(TForm1 &f) {
     est::PricingInputs in;
     in.settings = f.pricingSettings();
-    in.step = f.doc.header.stepA;
+    in.step = f.doc.header().stepA;
     in.texts = &f.pricingTexts;
     const est::RepriceResult done = f.session.reprice(in);
     if (done.ran && done.error) std::rethrow_exception(done.error);
@@ -50,14 +50,14 @@ pricing::Settings TForm1::pricingSettings() {
     s.zatuzaihi = zatuzaihi;
     s.Curitu = Curitu;
     s.curituText = copper::factorText(Curitu);
-    s.fractionalQuantity = doc.header.fractionalQuantity;
-    s.manualCopper = doc.settings.copperManual;
+    s.fractionalQuantity = doc.header().fractionalQuantity;
+    s.manualCopper = doc.settings().copperManual;
     return s;
 }
 
 void TForm1::Button51Click() {
     // Only a line row takes the value; the header row never does.
-    if (keypadCell && keypadCell->row >= 1 && keypadCell->row < int(doc.lines.size())) {
+    if (keypadCell && keypadCell->row >= 1 && keypadCell->row < int(doc.lines().size())) {
         est::Change cell;
         cell.lines.push_back(*keypadCell);
         writeDocument(cell);
@@ -69,9 +69,9 @@ namespace {
 
 std::vector<QStringList> lineSnapshot(TForm1 &f) {
     std::vector<QStringList> lines;
-    const int last = std::min(f.st1count, int(f.doc.lines.size()) - 1);
+    const int last = std::min(f.st1count, int(f.doc.lines().size()) - 1);
     for (int r = 1; r <= last; ++r) {
-        QStringList cells = f.doc.lines[size_t(r)];
+        QStringList cells = f.doc.lines()[size_t(r)];
         while (cells.size() < line::ColumnCount) cells.append(QString());
         lines.push_back(cells);
     }
@@ -80,7 +80,7 @@ std::vector<QStringList> lineSnapshot(TForm1 &f) {
 
 // The lines' revisions in line order; none when a line has no revision.
 std::vector<uint64_t> lineRevisions(TForm1 &f) {
-    const int last = std::min(f.st1count, int(f.doc.lines.size()) - 1);
+    const int last = std::min(f.st1count, int(f.doc.lines().size()) - 1);
     std::vector<uint64_t> revs;
     revs.reserve(size_t(std::max(0, last)));
     for (int r = 1; r <= last; ++r) {
@@ -112,7 +112,7 @@ void noteUnconflicted(TForm1 &f) {
 bool unchangedSinceUnconflicted(TForm1 &f) {
     if (!f.recalcCache || !f.recalcCache->unconflicted) return false;
     const std::vector<uint64_t> &checked = f.recalcCache->checkedRevisions;
-    const int last = std::min(f.st1count, int(f.doc.lines.size()) - 1);
+    const int last = std::min(f.st1count, int(f.doc.lines().size()) - 1);
     if (last < 1) return false;
     // The lines mostly stand in the order their revisions were drawn: each
     // is first looked for just after the one before, then by halves.

@@ -38,7 +38,7 @@ void TForm1::offerItemRename(bool on) {
 
 void TForm1::updateDateLabel() {
     Label72->setCaption(
-        registration::dateLabel(doc.header.era, doc.header.year, doc.header.month, doc.header.day, doc.header.number));
+        registration::dateLabel(doc.header().era, doc.header().year, doc.header().month, doc.header().day, doc.header().number));
 }
 
 // ---- open and close ------------------------------------------------------------------
@@ -63,7 +63,7 @@ void TForm1::Button14Click() {
         nodrow = 1;
         labelItemRow = 1;
     }
-    const est::Header &h = doc.header;
+    const est::Header &h = doc.header();
     const bool filled = !(h.project + h.projectLine2).isEmpty() || !h.client.isEmpty();
     if (filled && !holdsItem(nodrow, tree_count)) {
         ui::svc().showMessage(QStringLiteral("※項目を選択してから閉じて下さい。"));
@@ -86,12 +86,12 @@ void TForm1::Button3Click() {
     Label165->hide();
     closePickLists();
     if (tree_count > 0) {
-        if (doc.header.client.isEmpty()) {
+        if (doc.header().client.isEmpty()) {
             ui::svc().beep();
             ui::svc().messageDlg(QStringLiteral("提出先を入力してください。"), ui::DlgType::Warning, {ui::mbYes});
             return;
         }
-        if ((doc.header.project + doc.header.projectLine2).isEmpty()) {
+        if ((doc.header().project + doc.header().projectLine2).isEmpty()) {
             ui::svc().beep();
             ui::svc().messageDlg(QStringLiteral("工事名称を入力してください。"), ui::DlgType::Warning, {ui::mbYes});
             return;
@@ -100,7 +100,7 @@ void TForm1::Button3Click() {
         // that is the item to test.
         const int row = nodrow == 0 ? 1 : nodrow;
         if (holdsItem(row, tree_count)) {
-            const auto &items = doc.items;
+            const auto &items = doc.items();
             const int L = levelOf(items, row, 1);
             // A level-4 item has no level below it.
             if (L >= 1 && L < 4 && !cellAt(items, L, row).isEmpty() && !cellAt(items, L + 1, row + 1).isEmpty()) {
@@ -110,7 +110,7 @@ void TForm1::Button3Click() {
         }
     }
     offerItemRename(false);
-    const bool toLines = !StringGrid6->visible() || doc.header.itemOpensView;
+    const bool toLines = !StringGrid6->visible() || doc.header().itemOpensView;
     Button111Click();
     Button14Click();
     const bool closed = !GroupBox1->visible();
@@ -122,20 +122,20 @@ void TForm1::Button3Click() {
         const int V = int(txt::roundHalfEven(double(StringGrid6->height()) / rh));
         const int F = StringGrid6->rowCount() - V + 3;
         int E = V;
-        for (int r = tree_count + 2; r < int(doc.sheet.rows.size()); ++r) {
-            if (sheet::textAt(doc.sheet.rows, sheet::Name, r) == T) {
-                koumokumei = sheet::textAt(doc.sheet.rows, sheet::Name, r);
+        for (int r = tree_count + 2; r < int(doc.sheet().rows.size()); ++r) {
+            if (sheet::textAt(doc.sheet().rows, sheet::Name, r) == T) {
+                koumokumei = sheet::textAt(doc.sheet().rows, sheet::Name, r);
                 showItemLabel(koumokumei);
                 E = r;
             }
         }
         StringGrid6->setTopRow(E >= F ? F : E);
-        const QString count = model::cellAt(doc.items, WorkItem::LineCount, nodrow);
-        if (model::cellAt(doc.items, WorkItem::Name, nodrow) == T &&
+        const QString count = model::cellAt(doc.items(), WorkItem::LineCount, nodrow);
+        if (model::cellAt(doc.items(), WorkItem::Name, nodrow) == T &&
             (isEmptyOrOneBlank(count) || count == QLatin1String("0")))
             showItemView();
     }
-    setCaption(doc.header.project + doc.header.projectLine2 + QStringLiteral(" / ") + FormName + sverj);
+    setCaption(doc.header().project + doc.header().projectLine2 + QStringLiteral(" / ") + FormName + sverj);
 }
 
 void TForm1::Button119Click() { Button3Click(); }
@@ -153,8 +153,8 @@ void TForm1::Button124Click() {
 void TForm1::Label56Click() { Panel97->show(); }
 
 void TForm1::Button140Click() {
-    writeHeader({{H::era, doc.header.eraTyped}});
-    writeSettings({{est::SettingField::gengou, doc.header.eraTyped}});
+    writeHeader({{H::era, doc.header().eraTyped}});
+    writeSettings({{est::SettingField::gengou, doc.header().eraTyped}});
     Panel97->hide();
 }
 
@@ -166,7 +166,7 @@ void TForm1::Button96Click() {
         setPickListOpen(true, false);
     }
     if (!clientListOpen) {
-        const est::Header &h = doc.header;
+        const est::Header &h = doc.header();
         const QStringList clients{h.client1, h.client2, h.client3, h.client4, h.client5};
         ListBox2->setTop(30);
         ListBox2->setHeight(91);
@@ -207,7 +207,7 @@ void TForm1::ListBox2Click() {
         ListBox2->hide();
         setPickListOpen(false, false);
     } else {
-        writeHeader({{H::project, doc.header.project + entry}});
+        writeHeader({{H::project, doc.header().project + entry}});
         ListBox2->hide();
         setPickListOpen(true, false);
     }
@@ -229,12 +229,12 @@ void TForm1::ListBox1DblClick() { Button4Click(); }
 // ---- other fields --------------------------------------------------------------------------------
 
 void TForm1::Label57DblClick() {
-    writeHeader({{H::client, doc.header.client1}, {H::project, QStringLiteral("電源工事")}});
+    writeHeader({{H::client, doc.header().client1}, {H::project, QStringLiteral("電源工事")}});
 }
 
 void TForm1::Button117Click() {
     ui::svc().clipboardClear();
-    ui::svc().clipboardSetText(doc.header.project + doc.header.projectLine2);
+    ui::svc().clipboardSetText(doc.header().project + doc.header().projectLine2);
 }
 
 void TForm1::Button153Click() {

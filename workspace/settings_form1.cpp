@@ -37,7 +37,7 @@ void TForm1::Button73Click() {
     // 1, 2. The rates, each read in turn: a text that is no number stops the
     // apply here with the conversion error, the panel stays open and the
     // fields before it keep their new values.
-    const est::Header &h = doc.header;
+    const est::Header &h = doc.header();
     {
         using S = est::SettingField;
         est::Change rates;
@@ -80,7 +80,7 @@ void TForm1::Button99Click() {
 }
 
 void TForm1::ComboBox35Change() {
-    if (doc.header.rounding != QStringLiteral("手動計算"))
+    if (doc.header().rounding != QStringLiteral("手動計算"))
         writeHeader({{H::siteTyped, QString()}, {H::overheadTyped, QString()}});
     rebuildSheet();
 }
@@ -91,8 +91,8 @@ void TForm1::Button97Click() {
 }
 
 void TForm1::ComboBox42Exit() {
-    if (settings::usableStep(doc.header)) {
-        const std::optional<qint64> v = est::figure(doc.header, H::stepA).whole;
+    if (settings::usableStep(doc.header())) {
+        const std::optional<qint64> v = est::figure(doc.header(), H::stepA).whole;
         if (v && *v > 0 && *v <= 1000000000) lastUsableStep = int(*v);
         return;
     }
@@ -103,7 +103,7 @@ void TForm1::ComboBox42Exit() {
 
 namespace {
 
-const QString &textOf(const TForm1 &f, H field) { return f.doc.header.*est::headerControl(field).text; }
+const QString &textOf(const TForm1 &f, H field) { return f.doc.header().*est::headerControl(field).text; }
 
 // Leaving a rate field: empty becomes "0", and "0" ticks its "do not show" box.
 void leaveRate(TForm1 &f, H rate, H hidden) {
@@ -120,7 +120,7 @@ void enterRate(const TForm1 &f, H rate, QChar &key) {
 }
 
 void negate(TForm1 &f, H amount) {
-    const QString v = settings::negatedAmount(f.doc.header, amount);
+    const QString v = settings::negatedAmount(f.doc.header(), amount);
     if (v != textOf(f, amount)) f.writeHeader({{amount, v}});
 }
 
@@ -199,7 +199,7 @@ void TForm1::Edit56KeyPress(QChar &key) {
 void TForm1::Edit57Click() {
     // Through the keypad only: its value, or the text as it was when the
     // keypad leaves no value.
-    const QString kept = doc.header.socialRate;
+    const QString kept = doc.header().socialRate;
     writeHeader({{H::socialRate, QString()}});
     const QString v = keypadNumber();
     const bool beyond = files::figureBeyondBounds(v);

@@ -80,7 +80,7 @@ void TForm1::FormCreate() {
 
     // 2. Era name.
     step([&] {
-        writeSettings({{est::SettingField::gengou, doc.header.eraTyped}});
+        writeSettings({{est::SettingField::gengou, doc.header().eraTyped}});
         writeHeader({{est::HeaderField::era, gengou}});
     });
 
@@ -89,7 +89,7 @@ void TForm1::FormCreate() {
         QDate today = ui::svc().today();
         QString y = startup::eraYear(today), m = QString::number(today.month()), d = QString::number(today.day());
         writeHeader({{est::HeaderField::year, y}, {est::HeaderField::month, m}, {est::HeaderField::day, d}});
-        Label72->setCaption(startup::eraDate(doc.header.era, today));
+        Label72->setCaption(startup::eraDate(doc.header().era, today));
     });
 
     // 4. Numeric edit boxes: right-aligned, digits only.
@@ -127,7 +127,7 @@ void TForm1::FormCreate() {
     // read; the load sets them again from the file.
     {
         using S = est::SettingField;
-        const est::Header &h = doc.header;
+        const est::Header &h = doc.header();
         using H = est::HeaderField;
         writeSettings({{S::zatuzaihi, designedReal(h, H::consumablesRate, 3)},
                        {S::genbazatupiritu, designedInt(h, H::siteRate, 6)},
@@ -139,7 +139,7 @@ void TForm1::FormCreate() {
     // 8. Save button and data folder.
     step([&] {
         Button2->setEnabled(true);
-        strFilePath2 = sys::useMaterialFolder(doc.header.dataFolder);
+        strFilePath2 = sys::useMaterialFolder(doc.header().dataFolder);
     });
 
     // 9. Client cost-sheet mode.
@@ -152,7 +152,7 @@ void TForm1::FormCreate() {
 
     // 11. Window size; every change of size runs the layout.
     step([&] {
-        QSize s = startup::startSize(ui::svc().screenSize(), doc.header.screenWidthAtStart, ver);
+        QSize s = startup::startSize(ui::svc().screenSize(), doc.header().screenWidthAtStart, ver);
         setBounds(left(), top(), s.width(), s.height());
     });
 
@@ -261,7 +261,7 @@ void TForm1::FormCreate() {
         setWidths(g, startup::sheetGridWidths());
         g->setKeptCols(sheet::Name + 1);
         // The headers into row 0 of the document's sheet, as the grid shows it.
-        auto titled = std::make_shared<est::Sheet>(doc.sheet);
+        auto titled = std::make_shared<est::Sheet>(doc.sheet());
         if (!titled->rows.empty()) {
             sheet::Row &titles = titled->rows.front();
             if (titles.size() < g->colCount()) titles.resize(g->colCount());
@@ -341,7 +341,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormActivate() {
-    if (doc.header.compressedShown) RadioButton5->setChecked(true);
+    if (doc.header().compressedShown) RadioButton5->setChecked(true);
     else RadioButton6->setChecked(true);
 }
 

@@ -479,13 +479,13 @@ void CodeOrderMemory::clear() { *held_ = Held(); }
 void CodeOrderMemory::keep(const est::Document &doc, int count) {
     Held &h = *held_;
     const bool sorted = h.pendingCount >= 1 && h.pendingCount == count && int(h.tied.size()) == count &&
-                        doc.lineRevisions.size() == doc.lines.size() && count < int(doc.lines.size());
+                        doc.lineRevisions().size() == doc.lines().size() && count < int(doc.lines().size());
     h.pendingCount = -1;
     if (!sorted) {
         clear();
         return;
     }
-    h.revisions.assign(doc.lineRevisions.begin() + 1, doc.lineRevisions.begin() + 1 + count);
+    h.revisions.assign(doc.lineRevisions().begin() + 1, doc.lineRevisions().begin() + 1 + count);
 }
 
 namespace {
@@ -494,13 +494,13 @@ namespace {
 // it left, each once, by their revisions (a line written since has another),
 // and the lines that tie still stand in the order of their whole lines.
 bool placesFromMemory(const CodeOrderMemory::Held &h, const est::Document &doc, int count, std::vector<int> &idx) {
-    if (int(h.revisions.size()) != count || doc.lineRevisions.size() != doc.lines.size() ||
-        count >= int(doc.lines.size()))
+    if (int(h.revisions.size()) != count || doc.lineRevisions().size() != doc.lines().size() ||
+        count >= int(doc.lines().size()))
         return false;
     idx.assign(size_t(count), -1);
     std::vector<std::pair<uint64_t, int>> byRevision; // (revision, place), made at the first line out of its place
     for (int r = 1; r <= count; ++r) {
-        const uint64_t rev = doc.lineRevisions[size_t(r)];
+        const uint64_t rev = doc.lineRevisions()[size_t(r)];
         int p = r - 1;
         if (h.revisions[size_t(p)] != rev) {
             if (byRevision.empty()) {
@@ -517,7 +517,7 @@ bool placesFromMemory(const CodeOrderMemory::Held &h, const est::Document &doc, 
     }
     for (int p = 1; p < count; ++p)
         if (h.tied[size_t(p)] &&
-            wholeLineBefore(doc.lines[size_t(idx[size_t(p)]) + 1], doc.lines[size_t(idx[size_t(p) - 1]) + 1]))
+            wholeLineBefore(doc.lines()[size_t(idx[size_t(p)]) + 1], doc.lines()[size_t(idx[size_t(p) - 1]) + 1]))
             return false;
     return true;
 }
@@ -576,7 +576,7 @@ est::Change codeOrder(const Rows &rows, int count) {
 }
 
 est::Change codeOrder(const est::Document &doc, int count, CodeOrderMemory &memory) {
-    const Rows &rows = doc.lines;
+    const Rows &rows = doc.lines();
     count = std::min<int>(count, int(rows.size()) - 1);
     CodeOrderMemory::Held &h = *memory.held_;
     if (count < 1) {

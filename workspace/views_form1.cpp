@@ -118,7 +118,7 @@ void TForm1::Button11Click() {
     // Only the lines (rows 1..st1count) are copied.
     const QString item = itemLabelText();
     std::vector<QStringList> picked;
-    const auto &src = doc.lines;
+    const auto &src = doc.lines();
     for (int r = 1; r <= st1count && r < int(src.size()); ++r)
         if (src[r].value(line::Item) == item) picked.push_back(src[r]);
     const int k = int(picked.size());
@@ -129,10 +129,10 @@ void TForm1::Button11Click() {
     if (!item.isEmpty()) {
         int itemRow = 0;
         const int tagRow = labelItemRow;
-        if (tagRow >= 1 && model::cellAt(doc.items, WorkItem::Name, tagRow) == item) itemRow = tagRow;
-        for (int r = 1; itemRow == 0 && r < int(doc.items.size()); ++r)
-            if (model::cellAt(doc.items, WorkItem::Name, r) == item) itemRow = r;
-        if (itemRow == 0 && tagRow >= 1 && tagRow < int(doc.items.size())) itemRow = tagRow;
+        if (tagRow >= 1 && model::cellAt(doc.items(), WorkItem::Name, tagRow) == item) itemRow = tagRow;
+        for (int r = 1; itemRow == 0 && r < int(doc.items().size()); ++r)
+            if (model::cellAt(doc.items(), WorkItem::Name, r) == item) itemRow = r;
+        if (itemRow == 0 && tagRow >= 1 && tagRow < int(doc.items().size())) itemRow = tagRow;
         if (itemRow >= 1) {
             est::Change count;
             count.item(WorkItem::LineCount, itemRow, k > 0 ? QString::number(k) : QString());
@@ -173,7 +173,7 @@ void TForm1::Button47Click() {
 }
 
 void TForm1::Button48Click() {
-    est::Change sorted = views::inputOrder(doc.lines, st1count);
+    est::Change sorted = views::inputOrder(doc.lines(), st1count);
     sorted.writesFigures = false;
     applyChange(sorted, est::After::nothing());
 }
@@ -181,9 +181,9 @@ void TForm1::Button48Click() {
 void TForm1::Button141Click() {
     // The lines go in one change: each deletion on its own would move every
     // line below it.
-    const std::vector<int> rows = views::linesWithoutItem(doc.lines, st1count);
+    const std::vector<int> rows = views::linesWithoutItem(doc.lines(), st1count);
     if (rows.empty()) return;
-    const est::Change deletion = est::lineDeletions(rows, st1count, int(doc.lines.size()));
+    const est::Change deletion = est::lineDeletions(rows, st1count, int(doc.lines().size()));
     applyChange(deletion, est::lineDeletionAfter(deletion));
 }
 
@@ -191,15 +191,15 @@ void TForm1::Button143Click() { viewsDeleteLine(uy1); }
 
 void TForm1::viewsDeleteLine(int row) {
     if (row < 1 || row > st1count) return;
-    const est::Change deletion = est::lineDeletion(row, st1count, int(doc.lines.size()));
+    const est::Change deletion = est::lineDeletion(row, st1count, int(doc.lines().size()));
     applyChange(deletion, est::lineDeletionAfter(deletion));
 }
 
 void TForm1::Button127Click() {
-    est::Change count = views::countLines(doc.lines);
+    est::Change count = views::countLines(doc.lines());
     count.lineGridRows = views::wholeViewRows(*count.lineCount);
-    if (!doc.lines.empty() && doc.lines[0].size() > line::No) {
-        QStringList titles = doc.lines[0];
+    if (!doc.lines().empty() && doc.lines()[0].size() > line::No) {
+        QStringList titles = doc.lines()[0];
         titles[line::No] = QStringLiteral("No.");
         count.lineTitles = std::move(titles);
     }
@@ -217,17 +217,17 @@ int TForm1::viewsLineOfItemRow(int r5) {
     const auto no = txt::parseInt(StringGrid5->cell(line::No, r5).trimmed());
     const QString input = StringGrid5->cell(line::InputNo, r5);
     const int r = no ? int(*no) : 0;
-    if (r >= 1 && r <= st1count && model::cellAt(doc.lines, line::InputNo, r) == input) return r;
+    if (r >= 1 && r <= st1count && model::cellAt(doc.lines(), line::InputNo, r) == input) return r;
     if (!txt::isBlank(input))
         for (int k = 1; k <= st1count; ++k)
-            if (model::cellAt(doc.lines, line::InputNo, k) == input) return k;
+            if (model::cellAt(doc.lines(), line::InputNo, k) == input) return k;
     return r;
 }
 
 int TForm1::viewsPopupLineRow() const {
     const QStringList &want = viewsPopup.line;
     if (want.isEmpty()) return 0;
-    const auto &rows = doc.lines;
+    const auto &rows = doc.lines();
     auto same = [&](const QStringList &l) {
         for (int c = 1; c < line::ColumnCount; ++c) {
             QString a = l.value(c), b = want.value(c);
@@ -269,7 +269,7 @@ void TForm1::Button151Click() {
         offerWholeView(WholeNext::Input);
         Button12Click();
         const int top = StringGrid1->topRow();
-        if (uy1 > 1 && uy1 <= st1count) applyChange(swappedCells(doc.lines, uy1 - 1, uy1, line::Item, line::ItemRow), est::After::nothing());
+        if (uy1 > 1 && uy1 <= st1count) applyChange(swappedCells(doc.lines(), uy1 - 1, uy1, line::Item, line::ItemRow), est::After::nothing());
         StringGrid1->setCurrent(ux1, uy1 - 1);
         StringGrid1->setTopRow(top);
         return;
@@ -285,7 +285,7 @@ void TForm1::Button151Click() {
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
     if (uy5 > 1 && views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 - 1))) {
         const int b = StringGrid5->cell(line::InputNo, uy5 - 1).trimmed().toInt();
-        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines, a, b, line::No, line::ItemRow), est::After::nothing());
+        if (a > 1 && a <= st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines(), a, b, line::No, line::ItemRow), est::After::nothing());
     }
     // Back to the per-item view (the whole view shows code order now).
     Button12Click();
@@ -301,7 +301,7 @@ void TForm1::Button152Click() {
         offerWholeView(WholeNext::Input);
         Button12Click();
         const int top = StringGrid1->topRow();
-        if (uy1 >= 1 && uy1 < st1count) applyChange(swappedCells(doc.lines, uy1, uy1 + 1, line::Item, line::ItemRow), est::After::nothing());
+        if (uy1 >= 1 && uy1 < st1count) applyChange(swappedCells(doc.lines(), uy1, uy1 + 1, line::Item, line::ItemRow), est::After::nothing());
         StringGrid1->setCurrent(ux1, uy1 + 1);
         StringGrid1->setTopRow(top);
         return;
@@ -312,7 +312,7 @@ void TForm1::Button152Click() {
     const int a = StringGrid5->cell(line::InputNo, uy5).trimmed().toInt();
     if (views::holdsNumber(StringGrid5->cell(line::InputNo, uy5 + 1))) {
         const int b = StringGrid5->cell(line::InputNo, uy5 + 1).trimmed().toInt();
-        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines, a, b, line::No, line::ItemRow), est::After::nothing());
+        if (a >= 1 && a < st1count && b >= 1 && b <= st1count) applyChange(swappedCells(doc.lines(), a, b, line::No, line::ItemRow), est::After::nothing());
     }
     Button12Click();
     Button11Click();
@@ -453,7 +453,7 @@ void TForm1::N12Click() {
     } else if (viewsPopup.valid) {
         text = viewsPopup.copyText; // the range as shown when the menu opened
     } else {
-        text = views::rangeText(doc.lines, nx1, ny1, ux1b, uy1b);
+        text = views::rangeText(doc.lines(), nx1, ny1, ux1b, uy1b);
     }
     viewsPopup = {};
     ui::svc().clipboardClear();

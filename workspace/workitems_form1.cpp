@@ -36,35 +36,35 @@ void writePassOrStop(TForm1 &f, Pass pass) {
 
 // Numbering: positions and numbered names of every row.
 void TForm1::Button50Click() {
-    writePassOrStop(*this, [this](est::Change &c) { numberItems(doc.items, int(doc.items.size()), c, &koumoku); });
+    writePassOrStop(*this, [this](est::Change &c) { numberItems(doc.items(), int(doc.items().size()), c, &koumoku); });
 }
 
 // Name recording: the numbered names before the next renumbering.
-void TForm1::Button133Click() { writePass(*this, recordNames(doc.items, tree_count, koumoku)); }
+void TForm1::Button133Click() { writePass(*this, recordNames(doc.items(), tree_count, koumoku)); }
 
 // Line item names by code, then the current item label.
 void TForm1::Button76Click() {
-    writePass(*this, namesByCode(doc.lines, st1count, doc.items, tree_count));
+    writePass(*this, namesByCode(doc.lines(), st1count, doc.items(), tree_count));
     // The first item whose old name the label shows gives the new name; the
     // search stops there, so a label never hops on to a second item.
-    const QString label = relabel(itemLabelText(), doc.items, tree_count, koumoku);
+    const QString label = relabel(itemLabelText(), doc.items(), tree_count, koumoku);
     if (label != itemLabelText()) showItemLabel(label);
 }
 
 // Codes 1 .. tree_count in row order, then every line's code from its item name.
 void TForm1::Button120Click() {
-    writePass(*this, renumberCodes(doc.items, tree_count));
-    writePass(*this, codesByName(doc.lines, int(doc.lines.size()), doc.items, tree_count));
+    writePass(*this, renumberCodes(doc.items(), tree_count));
+    writePass(*this, codesByName(doc.lines(), int(doc.lines().size()), doc.items(), tree_count));
 }
 
 // Line item rows by name.
-void TForm1::Button111Click() { writePass(*this, rowsByName(doc.lines, st1count, doc.items, int(doc.items.size()))); }
+void TForm1::Button111Click() { writePass(*this, rowsByName(doc.lines(), st1count, doc.items(), int(doc.items().size()))); }
 
 // Tree rebuild: one node per item in row order, depth = level - 1.
 void TForm1::Button128Click() {
     TreeView1->clear();
     ui::TreeNode *p[3] = {nullptr, nullptr, nullptr};
-    const auto &items = doc.items;
+    const auto &items = doc.items();
     for (int r = 1; r <= tree_count; ++r) {
         const QString lv = cellAt(items, WorkItem::Level, r);
         const QString text = cellAt(items, WorkItem::PlainName, r);
@@ -92,7 +92,7 @@ void TForm1::Button128Click() {
 
 // Node texts := numbered names.
 void TForm1::Button130Click() {
-    const auto &items = doc.items;
+    const auto &items = doc.items();
     const auto nodes = TreeView1->allNodes();
     for (int r = 1; r <= tree_count && r <= int(nodes.size()); ++r)
         nodes[size_t(r - 1)]->setText(cellAt(items, WorkItem::Name, r));
@@ -101,7 +101,7 @@ void TForm1::Button130Click() {
 // Final hierarchy check.
 void TForm1::Button115Click() {
     Button133Click();
-    writePassOrStop(*this, [this](est::Change &c) { levelPass(doc.items, int(doc.items.size()), c); });
+    writePassOrStop(*this, [this](est::Change &c) { levelPass(doc.items(), int(doc.items().size()), c); });
     Button128Click();
     Button50Click();
     Button76Click();

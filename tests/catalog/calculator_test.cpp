@@ -345,7 +345,7 @@ QRect onWindow(const ui::Control *c) {
 // and the keys below the paste field, all inside the window.
 TEST(CalculatorWindow, InputLayoutKeepsTheDisplayWhole) {
     kit::App app({.args = {kit::fixtures() + "files/windows.kas"}});
-    const int row = sheet::findRow(Form1->doc.sheet.rows, sheet::Name, QStringLiteral("LED照明器具"));
+    const int row = sheet::findRow(Form1->doc.sheet().rows, sheet::Name, QStringLiteral("LED照明器具"));
     ASSERT_GT(row, 0);
     bool checked = false;
     app.script.onModal("Tdentakukun", [&](ui::Form &f) {

@@ -625,7 +625,7 @@ TEST(Register, TheFormHandsTheTypedLineBackToTheMainWindow) {
     });
     EXPECT_EQ(Form1->openEntry(Form1->newLineOpening(o)), ui::mrOk);
     ASSERT_EQ(Form1->st1count, 1);
-    const QStringList &l = Form1->doc.lines[1];
+    const QStringList &l = Form1->doc.lines()[1];
     EXPECT_EQ(l.value(line::Name), QStringLiteral("分電盤"));
     EXPECT_EQ(l.value(line::Qty), "12");
     EXPECT_EQ(l.value(line::Item), QStringLiteral("1.電灯設備工事"));

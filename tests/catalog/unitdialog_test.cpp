@@ -84,7 +84,7 @@ TEST(CopperAdjustment, ABaseBeyondFifteenDigitsChangesNothing) {
         EXPECT_EQ(Form1->Curitu, 1.5);
         EXPECT_EQ(Form1->Label171->caption(), "1.5");
         EXPECT_EQ(copperBaseField()->text(), "1200");
-        EXPECT_EQ(Form1->doc.header.copperBase, "1200");
+        EXPECT_EQ(Form1->doc.header().copperBase, "1200");
     }
 }
 

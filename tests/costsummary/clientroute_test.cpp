@@ -782,8 +782,8 @@ TEST(ClientRoute, TheTableCarriesItsFiguresAsNumbersAndFillsTheBookAsItsTextsDid
     texts.table = sheet::rowsOf(sheet::textsOf(table));
     for (cost::ClientIn *in : {&typed, &texts}) {
         ab::count(in->table, in->counts);
-        cost::readHeader(*in, f.doc.header);
-        in->sougoukei = f.doc.sheet.grandTotal;
+        cost::readHeader(*in, f.doc.header());
+        in->sougoukei = f.doc.sheet().grandTotal;
     }
     const cost::ClientPlan a = cost::clientPlan(typed), b = cost::clientPlan(texts);
     ASSERT_EQ(a.changes.size(), b.changes.size());

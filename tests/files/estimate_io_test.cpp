@@ -850,7 +850,7 @@ TEST(EstimateSaveOpen, CommandLineEstimateAtStartUp) {
 TEST(EstimateSaveOpen, FormatNumberAndCopperFlagPassThrough) {
     kit::App app;
     open(app, kit::fixtures() + "files/windows.kas");
-    EXPECT_TRUE(Form1->doc.settings.copperManual);
+    EXPECT_TRUE(Form1->doc.settings().copperManual);
     auto *manual = Form6->findAs<ui::CheckBox>("CheckBox1");
     ASSERT_TRUE(manual);
     EXPECT_TRUE(manual->checked());
@@ -937,17 +937,17 @@ TEST(EstimateSaveOpen, HandlersWriteTheHeaderTheSaveKeeps) {
     for (auto &r : rows) {
         if (r.act) r.act();
         SCOPED_TRACE(est::headerControl(r.field).control.toStdString());
-        EXPECT_EQ(held(f.doc.header, r.field), QString::fromUtf8(r.value));
+        EXPECT_EQ(held(f.doc.header(), r.field), QString::fromUtf8(r.value));
         EXPECT_EQ(shown(f, r.field), QString::fromUtf8(r.value));
     }
     const QString path = kit::tempDir() + "handlers.kas";
     save(app, path);
     // Other values in between, then the saved ones again.
-    for (auto &r : rows) f.writeHeader({{r.field, QStringLiteral("x"), held(f.doc.header, r.field) != "1"}});
+    for (auto &r : rows) f.writeHeader({{r.field, QStringLiteral("x"), held(f.doc.header(), r.field) != "1"}});
     open(app, path);
     for (auto &r : rows) {
         SCOPED_TRACE(est::headerControl(r.field).control.toStdString());
-        EXPECT_EQ(held(f.doc.header, r.field), QString::fromUtf8(r.value));
+        EXPECT_EQ(held(f.doc.header(), r.field), QString::fromUtf8(r.value));
         EXPECT_EQ(shown(f, r.field), QString::fromUtf8(r.value));
     }
 }
@@ -962,9 +962,9 @@ TEST(EstimateSaveOpen, TheHeaderControlsShowTheDocument) {
     f.Edit22->setFocus();
     kit::typeKeys("第2期");
     EXPECT_EQ(f.Edit22->text(), "新築第2期");
-    EXPECT_EQ(f.doc.header.project, "新築第2期");
+    EXPECT_EQ(f.doc.header().project, "新築第2期");
     f.CheckBox14->click(); // as the user: a tick
-    EXPECT_EQ(f.doc.header.taxShown, f.CheckBox14->checked());
+    EXPECT_EQ(f.doc.header().taxShown, f.CheckBox14->checked());
     const QString dir = kit::tempDir();
     save(app, dir + "typed.kas");
     EXPECT_EQ(kas::cellsOf(txt::readLines(dir + "typed.kas")[kas::LineA])[20], "新築第2期");
@@ -977,7 +977,7 @@ TEST(EstimateSaveOpen, TheHeaderControlsShowTheDocument) {
                 {est::HeaderField::socialNote, {}, false, 1}};
     f.applyChange(c, est::After::nothing());
     EXPECT_EQ(f.Edit29->text(), "山田電機");
-    EXPECT_EQ(f.CheckBox18->checked(), f.doc.header.clientSupplied);
+    EXPECT_EQ(f.CheckBox18->checked(), f.doc.header().clientSupplied);
     EXPECT_NE(f.N35->caption(), n35);
     EXPECT_TRUE(f.RadioButton4->checked());
     EXPECT_FALSE(f.RadioButton3->checked());
@@ -988,22 +988,22 @@ TEST(EstimateSaveOpen, TheHeaderControlsShowTheDocument) {
         for (const est::HeaderControl &hc : est::headerControls()) {
             SCOPED_TRACE(hc.control.toStdString());
             switch (hc.kind) {
-            case est::HeaderKind::Text: EXPECT_EQ(f.doc.header.*hc.text, textOf(hc.control)); break;
+            case est::HeaderKind::Text: EXPECT_EQ(f.doc.header().*hc.text, textOf(hc.control)); break;
             case est::HeaderKind::Check:
-                EXPECT_EQ(f.doc.header.*hc.flag, kit::controlChecked(f, hc.control));
+                EXPECT_EQ(f.doc.header().*hc.flag, kit::controlChecked(f, hc.control));
                 break;
             case est::HeaderKind::Choice:
-                EXPECT_EQ(f.doc.header.*hc.choice == hc.value, kit::controlChecked(f, hc.control));
+                EXPECT_EQ(f.doc.header().*hc.choice == hc.value, kit::controlChecked(f, hc.control));
                 break;
             }
         }
     };
     open(app, dir + "typed.kas");
-    EXPECT_EQ(f.doc.header.project, "新築第2期");
-    EXPECT_EQ(f.doc.header.socialNote, 0); // as saved, before the change
-    EXPECT_EQ(f.doc.header.client, "株式会社　○○");
+    EXPECT_EQ(f.doc.header().project, "新築第2期");
+    EXPECT_EQ(f.doc.header().socialNote, 0); // as saved, before the change
+    EXPECT_EQ(f.doc.header().client, "株式会社　○○");
     expectShown();
     f.Button80->click();
-    EXPECT_EQ(f.doc.header.company, txt::readLines(app.path("setutei.kxt"))[0]);
+    EXPECT_EQ(f.doc.header().company, txt::readLines(app.path("setutei.kxt"))[0]);
     expectShown();
 }

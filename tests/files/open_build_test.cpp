@@ -65,7 +65,7 @@ State take(kit::App &app) {
       << QString::number(f.uy6) << f.Filename << f.caption();
     // The marks kept beside the controls.
     v << QString::number(f.sheetBottomRow) << QString::number(f.priceConflictRow) << QString::number(f.labelItemRow)
-      << QString::number(f.fileOpening) << QString::number(f.doc.settings.copperManual) << QString::number(f.sheetKeptShown)
+      << QString::number(f.fileOpening) << QString::number(f.doc.settings().copperManual) << QString::number(f.sheetKeptShown)
       << QString::number(f.lastUsableStep) << QString::number(f.pickListPhrases);
     if (Form2.made()) v << QString::number(Form2->insertsLine) << QString::number(Form2->editsLine);
     s["fields"] = v.join(u'|');

@@ -18,9 +18,9 @@ TEST(Session, TheSheetOfAFileAloneHasTheWindowsTotals) {
     ASSERT_TRUE(Form1->StringGrid6->visible());
     est::Session alone;
     sessionopen::open(alone, path);
-    EXPECT_FALSE(alone.document().sheet.failed);
-    EXPECT_EQ(alone.document().sheet.grandTotal, Form1->sougoukei);
-    EXPECT_EQ(alone.document().sheet.tax, Form1->syouhizeigaku);
+    EXPECT_FALSE(alone.document().sheet().failed);
+    EXPECT_EQ(alone.document().sheet().grandTotal, Form1->sougoukei);
+    EXPECT_EQ(alone.document().sheet().tax, Form1->syouhizeigaku);
     EXPECT_EQ(Form1->sougoukei, 297000);
 }
 
@@ -87,7 +87,7 @@ TEST(Session, TheWindowsLoadAndItsHeaderAndSettingsWritesAreTold) {
         return n.step == est::Notice::Step::Apply &&
                std::count(n.header.begin(), n.header.end(), est::HeaderField::project) == 1;
     }));
-    EXPECT_EQ(f.find(QStringLiteral("Edit22"))->text(), f.doc.header.project);
+    EXPECT_EQ(f.find(QStringLiteral("Edit22"))->text(), f.doc.header().project);
 }
 
 // The sheet's failed mark is the document's: a build the window refuses
@@ -108,7 +108,7 @@ TEST(Session, TheWindowsSheetMarkIsTold) {
     app.script.answer(QStringLiteral("「現場雑費(円)」"));
     f.Button16->click();
     EXPECT_TRUE(f.sheetFailed);
-    EXPECT_TRUE(f.doc.sheet.failed);
+    EXPECT_TRUE(f.doc.sheet().failed);
     EXPECT_EQ(marks, std::vector<bool>{true});
 
     marks.clear();

@@ -373,7 +373,7 @@ TEST(SettingsFiles, ShippedReferenceValuesAreTheDesignedOnes) {
     // A window as designed, before any file reached it.
     TForm1 designed;
     kxt::Source src;
-    src.header = &designed.doc.header;
+    src.header = &designed.doc.header();
     QStringList expected = kxt::collect(src, kxt::ReferenceLines);
     expected[85] = "";                                      // the data folder: the program folder's own
     expected[106] = kit::controlText(designed, "Edit59"); // the era as designed

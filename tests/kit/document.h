@@ -37,7 +37,7 @@ inline void itemCount(TForm1 &f, int n) {
 // totals, its failed mark ...), written whole.
 template <class Edit>
 void editSheet(TForm1 &f, Edit edit) {
-    auto s = std::make_shared<est::Sheet>(f.doc.sheet);
+    auto s = std::make_shared<est::Sheet>(f.doc.sheet());
     edit(*s);
     est::Change c;
     c.sheet = std::move(s);

@@ -214,7 +214,7 @@ App::~App() {
                           << " column " << d->col << " is not what its cell reads";
     // Every writer of the header keeps the numbers of the figures it wrote.
     if (Form1)
-        if (const std::optional<est::HeaderField> f = est::figuresAgree(Form1->doc.header))
+        if (const std::optional<est::HeaderField> f = est::figuresAgree(Form1->doc.header()))
             ADD_FAILURE() << "the kept number of header field " << est::headerControl(*f).control.toStdString()
                           << " is not what its text reads";
     program::destroyWindows();

@@ -54,7 +54,7 @@ inline void sheetRow(TForm1 &f, int r, std::initializer_list<std::pair<int, QStr
 
 // The estimate sheet's rows set to `rows`: the sheet written through est::apply.
 inline void sheetRows(TForm1 &f, sheet::Rows rows) {
-    auto s = std::make_shared<est::Sheet>(f.doc.sheet);
+    auto s = std::make_shared<est::Sheet>(f.doc.sheet());
     s->rows = std::move(rows);
     est::Change c;
     c.sheet = std::move(s);

@@ -102,7 +102,7 @@ TEST(CellNumbers, EveryWriterKeepsThemAsTheCellsRead) {
          })},
         {"mended and repriced", [](est::Document &d, est::RepriceMemory &m) {
              est::Change c;
-             for (int r = 1; r <= d.lineCount; ++r) c.line(LabourFactor, r, "0.1");
+             for (int r = 1; r <= d.lineCount(); ++r) c.line(LabourFactor, r, "0.1");
              est::apply(d, c);
              EXPECT_FALSE(est::reprice(d, inputs(), m).error);
          }},
@@ -145,7 +145,7 @@ TEST(CellNumbers, TheRepricingReadsTheKeptNumbers) {
     est::apply(doc, c);
     EXPECT_EQ(est::lineNumber(doc, 1, Qty), 3);
     est::reprice(doc, inputs(), memory);
-    EXPECT_EQ(doc.lines[1][Estimated], "6000");
+    EXPECT_EQ(doc.lines()[1][Estimated], "6000");
     EXPECT_EQ(est::lineNumber(doc, 1, Estimated), 6000);
 
     // The pricing reads the number kept, not the text: a number kept apart
@@ -160,7 +160,7 @@ TEST(CellNumbers, TheRepricingReadsTheKeptNumbers) {
     touch.line(Price, 1, "2001");
     est::apply(doc, touch);
     est::reprice(doc, inputs(), memory);
-    EXPECT_EQ(doc.lines[1][Estimated], "10005");
+    EXPECT_EQ(doc.lines()[1][Estimated], "10005");
 
     // A blank number reads as the reader's default; one that is no number
     // fails as reading its text fails.

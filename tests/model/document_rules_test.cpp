@@ -29,7 +29,7 @@ est::Document lines(int n) {
 
 QStringList names(const est::Document &d) {
     QStringList out;
-    for (size_t r = 1; r < d.lines.size(); ++r) out << d.lines[r][line::Name];
+    for (size_t r = 1; r < d.lines().size(); ++r) out << d.lines()[r][line::Name];
     return out;
 }
 
@@ -43,7 +43,7 @@ est::Document linesAndItems() {
 
 QStringList itemNames(const est::Document &d) {
     QStringList out;
-    for (size_t r = 1; r < d.items.size(); ++r) out << d.items[r][WorkItem::PlainName];
+    for (size_t r = 1; r < d.items().size(); ++r) out << d.items()[r][WorkItem::PlainName];
     return out;
 }
 
@@ -56,12 +56,12 @@ TEST(DocumentApply, DeletionsGoFirstThenRowsCellsAndTheCount) {
     c.lineCount = 3;
     const est::Applied done = est::apply(d, c);
     EXPECT_EQ(names(d), (QStringList{"L2*", "L3", "L4", ""}));
-    EXPECT_EQ(d.lineCount, 3);
+    EXPECT_EQ(d.lineCount(), 3);
     EXPECT_TRUE(done.lines);
     EXPECT_TRUE(done.lineCount);
     EXPECT_FALSE(done.items);
     // A whole row is replaced in full: the cells it does not name are emptied.
-    for (int col = line::Name + 1; col < line::ColumnCount; ++col) EXPECT_EQ(d.lines[3][col], "");
+    for (int col = line::Name + 1; col < line::ColumnCount; ++col) EXPECT_EQ(d.lines()[3][col], "");
 }
 
 TEST(DocumentApply, StoresGrowToTheirWidthAndIgnoreCellsOutsideThem) {
@@ -72,13 +72,13 @@ TEST(DocumentApply, StoresGrowToTheirWidthAndIgnoreCellsOutsideThem) {
     c.line(line::Name, 0, "header");        // the header row is not a line
     c.item(WorkItem::PlainName, 5, "幹線");  // past the items
     est::apply(d, c);
-    ASSERT_EQ(d.lines.size(), 7u);
-    for (const QStringList &r : d.lines) EXPECT_EQ(r.size(), line::ColumnCount);
-    EXPECT_EQ(d.lines[6][line::Price], "800");
-    EXPECT_EQ(d.lines[0][line::Name], "");
-    ASSERT_EQ(d.items.size(), 6u);
-    EXPECT_EQ(d.items[5].size(), WorkItem::Columns);
-    EXPECT_EQ(d.items[5][WorkItem::PlainName], "幹線");
+    ASSERT_EQ(d.lines().size(), 7u);
+    for (const QStringList &r : d.lines()) EXPECT_EQ(r.size(), line::ColumnCount);
+    EXPECT_EQ(d.lines()[6][line::Price], "800");
+    EXPECT_EQ(d.lines()[0][line::Name], "");
+    ASSERT_EQ(d.items().size(), 6u);
+    EXPECT_EQ(d.items()[5].size(), WorkItem::Columns);
+    EXPECT_EQ(d.items()[5][WorkItem::PlainName], "幹線");
 }
 
 TEST(DocumentApply, TheLineStoreTakesTheRowCountGiven) {
@@ -155,33 +155,33 @@ TEST(DocumentApply, OrdersRowsAndCountsOfLinesAndItems) {
         const est::Applied done = est::apply(d, c);
         EXPECT_EQ(names(d), k.lines);
         EXPECT_EQ(itemNames(d), k.items);
-        EXPECT_EQ(d.lineCount, k.lineCount);
-        EXPECT_EQ(d.itemCount, k.itemCount);
+        EXPECT_EQ(d.lineCount(), k.lineCount);
+        EXPECT_EQ(d.itemCount(), k.itemCount);
         EXPECT_EQ(done.lines, k.linesChanged);
         EXPECT_EQ(done.items, k.itemsChanged);
-        for (const QStringList &r : d.lines) EXPECT_EQ(r.size(), line::ColumnCount);
-        for (const QStringList &r : d.items) EXPECT_EQ(r.size(), WorkItem::Columns);
+        for (const QStringList &r : d.lines()) EXPECT_EQ(r.size(), line::ColumnCount);
+        for (const QStringList &r : d.items()) EXPECT_EQ(r.size(), WorkItem::Columns);
     }
 }
 
 TEST(DocumentApply, OrdersMoveRowsAndTitlesReplaceRowZero) {
     est::Document d = linesAndItems();
-    const QString *third = d.lines[3].constData();
-    const QString *firstItem = d.items[1].constData();
+    const QString *third = d.lines()[3].constData();
+    const QString *firstItem = d.items()[1].constData();
     est::Change c;
     c.lineOrder = {3, 2, 1};
     c.itemOrder = {2, 1};
     c.lineTitles = QStringList{"No."};
     c.itemTitles = WorkItem::headers();
     est::apply(d, c);
-    EXPECT_EQ(d.items[0], WorkItem::headers());
+    EXPECT_EQ(d.items()[0], WorkItem::headers());
     // The rows moved, their cells were not copied.
-    EXPECT_EQ(d.lines[1].constData(), third);
-    EXPECT_EQ(d.items[2].constData(), firstItem);
+    EXPECT_EQ(d.lines()[1].constData(), third);
+    EXPECT_EQ(d.items()[2].constData(), firstItem);
     // The whole title row is replaced: the cells it does not name are emptied.
-    EXPECT_EQ(d.lines[0][line::No], "No.");
-    EXPECT_EQ(d.lines[0].size(), line::ColumnCount);
-    for (int col = 1; col < line::ColumnCount; ++col) EXPECT_EQ(d.lines[0][col], "");
+    EXPECT_EQ(d.lines()[0][line::No], "No.");
+    EXPECT_EQ(d.lines()[0].size(), line::ColumnCount);
+    for (int col = 1; col < line::ColumnCount; ++col) EXPECT_EQ(d.lines()[0][col], "");
 }
 
 TEST(DocumentReplace, TheLoadedDocumentMovesInWhole) {
@@ -199,18 +199,18 @@ TEST(DocumentReplace, TheLoadedDocumentMovesInWhole) {
                                .lines(2, [](kit::LineBuilder &l, int r) { l.name(QStringLiteral("N%1").arg(r)); })
                                .item(kit::ItemBuilder().plainName("J1"))
                                .build();
-    const QString *line2 = loaded.lines[2].constData();
+    const QString *line2 = loaded.lines()[2].constData();
     est::replace(d, std::move(loaded));
     EXPECT_EQ(names(d), (QStringList{"N1", "N2"}));
     EXPECT_EQ(itemNames(d), (QStringList{"J1"}));
-    EXPECT_EQ(d.lineCount, 2);
-    EXPECT_EQ(d.itemCount, 1);
-    EXPECT_EQ(d.lines[2].constData(), line2); // moved, not copied
+    EXPECT_EQ(d.lineCount(), 2);
+    EXPECT_EQ(d.itemCount(), 1);
+    EXPECT_EQ(d.lines()[2].constData(), line2); // moved, not copied
     // The settings and the conditions are not the load's change to replace.
-    EXPECT_EQ(d.settings.roumutanka, 21000);
-    EXPECT_TRUE(d.settings.copperManual);
-    ASSERT_EQ(d.conditions.size(), 2u);
-    EXPECT_EQ(d.conditions[1][2], "夜間作業");
+    EXPECT_EQ(d.settings().roumutanka, 21000);
+    EXPECT_TRUE(d.settings().copperManual);
+    ASSERT_EQ(d.conditions().size(), 2u);
+    EXPECT_EQ(d.conditions()[1][2], "夜間作業");
 }
 
 TEST(DocumentApply, SettingsTakeTheirWritesInOrder) {
@@ -252,15 +252,15 @@ TEST(DocumentApply, SettingsTakeTheirWritesInOrder) {
                     {est::extraFactor(3), 100},
                     {F::gengou, QStringLiteral("平成")},
                     {F::copperManual, 1}});
-        est::Settings want = d.settings;
+        est::Settings want = d.settings();
         c.expect(want);
-        const std::vector<uint64_t> revisions = d.lineRevisions;
+        const std::vector<uint64_t> revisions = d.lineRevisions();
         est::Change change;
         change.settings = c.writes;
         const est::Applied done = est::apply(d, change);
-        EXPECT_TRUE(d.settings == want) << c.what;
+        EXPECT_TRUE(d.settings() == want) << c.what;
         // A setting is no line: no line takes a new revision.
-        EXPECT_EQ(d.lineRevisions, revisions) << c.what;
+        EXPECT_EQ(d.lineRevisions(), revisions) << c.what;
         EXPECT_FALSE(done.lines) << c.what;
     }
 }
@@ -270,9 +270,9 @@ TEST(DocumentApply, TheKeypadPathLeavesTheLineCellsToItsCaller) {
     est::Change c;
     c.line(line::Name, 2, "typed");
     est::apply(d, c, est::LineCells::LeaveToCaller);
-    EXPECT_EQ(d.lines[2][line::Name], "L2");
+    EXPECT_EQ(d.lines()[2][line::Name], "L2");
     est::apply(d, c);
-    EXPECT_EQ(d.lines[2][line::Name], "typed");
+    EXPECT_EQ(d.lines()[2][line::Name], "typed");
 }
 
 // ---------------------------------------------------------------------------
@@ -280,8 +280,8 @@ TEST(DocumentApply, TheKeypadPathLeavesTheLineCellsToItsCaller) {
 
 // Whether the revisions are one a row, and no two rows share one.
 void expectDistinctRevisions(const est::Document &d) {
-    ASSERT_EQ(d.lineRevisions.size(), d.lines.size());
-    std::vector<uint64_t> revs = d.lineRevisions;
+    ASSERT_EQ(d.lineRevisions().size(), d.lines().size());
+    std::vector<uint64_t> revs = d.lineRevisions();
     std::sort(revs.begin(), revs.end());
     EXPECT_EQ(std::adjacent_find(revs.begin(), revs.end()), revs.end()) << "two rows share a revision";
     EXPECT_EQ(std::count(revs.begin(), revs.end(), uint64_t(0)), 0);
@@ -323,15 +323,15 @@ TEST(DocumentRevisions, EveryWriteOfALineRenewsItsRowAndMovesKeepThem) {
         SCOPED_TRACE(k.what);
         est::Document d = lines(4);
         expectDistinctRevisions(d);
-        const std::vector<uint64_t> before = d.lineRevisions;
+        const std::vector<uint64_t> before = d.lineRevisions();
         const uint64_t newest = *std::max_element(before.begin(), before.end());
         est::Change c;
         k.make(c);
         est::apply(d, c);
-        ASSERT_EQ(d.lineRevisions.size(), k.kept.size());
+        ASSERT_EQ(d.lineRevisions().size(), k.kept.size());
         for (size_t r = 0; r < k.kept.size(); ++r) {
-            if (k.kept[r] == New) EXPECT_GT(d.lineRevisions[r], newest) << "row " << r;
-            else EXPECT_EQ(d.lineRevisions[r], before[size_t(k.kept[r])]) << "row " << r;
+            if (k.kept[r] == New) EXPECT_GT(d.lineRevisions()[r], newest) << "row " << r;
+            else EXPECT_EQ(d.lineRevisions()[r], before[size_t(k.kept[r])]) << "row " << r;
         }
         expectDistinctRevisions(d);
     }
@@ -341,19 +341,19 @@ TEST(DocumentRevisions, EveryWriteOfALineRenewsItsRowAndMovesKeepThem) {
 // those rows alone.
 TEST(DocumentRevisions, TheLoadAndWritesTheDocumentIsToldOf) {
     est::Document d = lines(3);
-    const uint64_t newest = d.revision;
+    const uint64_t newest = d.revision();
     est::replace(d, lines(5));
     expectDistinctRevisions(d);
-    for (uint64_t rev : d.lineRevisions) EXPECT_GT(rev, newest);
+    for (uint64_t rev : d.lineRevisions()) EXPECT_GT(rev, newest);
 
     // A range: those rows alone.
-    const std::vector<uint64_t> before = d.lineRevisions;
+    const std::vector<uint64_t> before = d.lineRevisions();
     est::Change c;
-    c.lineRow(2, d.lines[4]).lineRow(3, d.lines[4]); // copies of a line put in
+    c.lineRow(2, d.lines()[4]).lineRow(3, d.lines()[4]); // copies of a line put in
     est::apply(d, c);
     expectDistinctRevisions(d);
     for (size_t r = 0; r < before.size(); ++r)
-        EXPECT_EQ(d.lineRevisions[r] != before[r], r == 2 || r == 3) << "row " << r;
+        EXPECT_EQ(d.lineRevisions()[r] != before[r], r == 2 || r == 3) << "row " << r;
 }
 
 } // namespace
@@ -385,14 +385,14 @@ TEST(DocumentHeader, EachControlNamesOneFieldAndTheChangeWritesThemInOrder) {
                 {est::HeaderField::project, QStringLiteral("改修"), false, 0}};
     EXPECT_FALSE(c.empty());
     const est::Applied done = est::apply(d, c);
-    EXPECT_EQ(d.header.project, "改修"); // the later write of a field wins
-    EXPECT_TRUE(d.header.taxShown);
-    EXPECT_EQ(d.header.socialNote, 1);
+    EXPECT_EQ(d.header().project, "改修"); // the later write of a field wins
+    EXPECT_TRUE(d.header().taxShown);
+    EXPECT_EQ(d.header().socialNote, 1);
     EXPECT_EQ(done.header, (std::vector<est::HeaderField>{est::HeaderField::project, est::HeaderField::taxShown,
                                                           est::HeaderField::socialNote, est::HeaderField::project}));
     EXPECT_FALSE(done.lines);
     EXPECT_FALSE(done.items);
-    EXPECT_EQ(est::headerWrite(d.header, est::HeaderField::taxShown), c.header[1]);
+    EXPECT_EQ(est::headerWrite(d.header(), est::HeaderField::taxShown), c.header[1]);
 }
 
 // Lines deleted together in one change leave the store, the count, the
@@ -411,21 +411,21 @@ TEST(DocumentApply, LinesDeletedTogetherAsOneAfterTheOther) {
         est::apply(d, numbers);
         return d;
     }();
-    const int gridRows = int(doc.lines.size());
-    for (const QStringList &row : doc.lines) ASSERT_EQ(row.size(), line::ColumnCount); // one pass, not the fallback
+    const int gridRows = int(doc.lines().size());
+    for (const QStringList &row : doc.lines()) ASSERT_EQ(row.size(), line::ColumnCount); // one pass, not the fallback
     const std::vector<std::vector<int>> cases = {{1, 2}, {2, 7, 8, 9, 25, 40}, {39, 40}, {5, 17}};
     for (const std::vector<int> &rows : cases) {
         SCOPED_TRACE(::testing::PrintToString(rows));
         est::Document together = doc, oneByOne = doc;
-        est::apply(together, est::lineDeletions(rows, doc.lineCount, gridRows));
+        est::apply(together, est::lineDeletions(rows, doc.lineCount(), gridRows));
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            est::apply(oneByOne, est::lineDeletion(*it, oneByOne.lineCount, gridRows));
-        EXPECT_EQ(together.lines, oneByOne.lines);
-        EXPECT_EQ(together.lineCount, 40 - int(rows.size()));
-        EXPECT_EQ(together.lineCount, oneByOne.lineCount);
-        ASSERT_EQ(together.lines.size(), oneByOne.lines.size());
-        const std::set<uint64_t> before(doc.pricingRevisions.begin(), doc.pricingRevisions.end());
-        for (int r = 1; r < int(together.lines.size()); ++r) {
+            est::apply(oneByOne, est::lineDeletion(*it, oneByOne.lineCount(), gridRows));
+        EXPECT_EQ(together.lines(), oneByOne.lines());
+        EXPECT_EQ(together.lineCount(), 40 - int(rows.size()));
+        EXPECT_EQ(together.lineCount(), oneByOne.lineCount());
+        ASSERT_EQ(together.lines().size(), oneByOne.lines().size());
+        const std::set<uint64_t> before(doc.pricingRevisions().begin(), doc.pricingRevisions().end());
+        for (int r = 1; r < int(together.lines().size()); ++r) {
             const uint64_t a = est::pricingRevision(together, r), b = est::pricingRevision(oneByOne, r);
             // kept from before in both, or new in both
             EXPECT_EQ(before.count(a), before.count(b)) << "row " << r;

@@ -55,8 +55,8 @@ est::PricingInputs inputs(double labour = 20000) {
 model::Rows fullPass(est::Document d, const est::PricingInputs &in) {
     est::RepriceMemory fresh;
     const est::RepriceResult done = est::reprice(d, in, fresh);
-    EXPECT_EQ(done.pricedInFull, d.lineCount);
-    return d.lines;
+    EXPECT_EQ(done.pricedInFull, d.lineCount());
+    return d.lines();
 }
 
 // A priced estimate and the memory of its last pass. The step rounding
@@ -73,16 +73,16 @@ struct Priced {
 
 TEST(Reprice, NothingChangedWritesNothing) {
     Priced p;
-    const model::Rows lines = p.doc.lines;
-    const std::vector<uint64_t> revisions = p.doc.lineRevisions;
+    const model::Rows lines = p.doc.lines();
+    const std::vector<uint64_t> revisions = p.doc.lineRevisions();
     const est::RepriceResult again = est::reprice(p.doc, inputs(), p.memory);
     EXPECT_TRUE(again.ran);
     EXPECT_FALSE(again.linesWritten);
     EXPECT_FALSE(again.itemsWritten);
     EXPECT_EQ(again.pricedInFull, 0);
     EXPECT_EQ(again.labourRepriced, 0);
-    EXPECT_EQ(p.doc.lines, lines);
-    EXPECT_EQ(p.doc.lineRevisions, revisions);
+    EXPECT_EQ(p.doc.lines(), lines);
+    EXPECT_EQ(p.doc.lineRevisions(), revisions);
 }
 
 // Edits of the lines, each followed by a recalculation: only the lines whose
@@ -95,12 +95,12 @@ TEST(Reprice, MovedOrRenumberedLinesAreNotPricedAgain) {
         int pricedAgain;
     };
     const Case cases[] = {
-        {"the code-order sort", [](const est::Document &d) { return views::codeOrder(d.lines, d.lineCount); }, 0},
-        {"a deletion", [](const est::Document &d) { return est::lineDeletion(4, d.lineCount, int(d.lines.size())); }, 0},
+        {"the code-order sort", [](const est::Document &d) { return views::codeOrder(d.lines(), d.lineCount()); }, 0},
+        {"a deletion", [](const est::Document &d) { return est::lineDeletion(4, d.lineCount(), int(d.lines().size())); }, 0},
         {"a renumbering",
          [](const est::Document &d) {
              est::Change c;
-             for (int r = 1; r <= d.lineCount; ++r) c.line(No, r, QString::number(d.lineCount + 1 - r));
+             for (int r = 1; r <= d.lineCount(); ++r) c.line(No, r, QString::number(d.lineCount() + 1 - r));
              return c;
          },
          0},
@@ -124,7 +124,7 @@ TEST(Reprice, MovedOrRenumberedLinesAreNotPricedAgain) {
          2},
         {"the code of a line that then moves",
          [](const est::Document &d) {
-             est::Change c = views::codeOrder(d.lines, d.lineCount);
+             est::Change c = views::codeOrder(d.lines(), d.lineCount());
              c.line(C, 1, QStringLiteral("146"));
              return c;
          },
@@ -139,7 +139,7 @@ TEST(Reprice, MovedOrRenumberedLinesAreNotPricedAgain) {
         const model::Rows expected = fullPass(p.doc, inputs());
         const est::RepriceResult done = est::reprice(p.doc, inputs(), p.memory);
         EXPECT_EQ(done.pricedInFull, k.pricedAgain);
-        EXPECT_EQ(p.doc.lines, expected);
+        EXPECT_EQ(p.doc.lines(), expected);
         // And the pass after it again prices nothing.
         EXPECT_EQ(est::reprice(p.doc, inputs(), p.memory).pricedInFull, 0);
     }
@@ -147,20 +147,20 @@ TEST(Reprice, MovedOrRenumberedLinesAreNotPricedAgain) {
 
 TEST(Reprice, ANewLabourPriceRewritesOnlyLabourCells) {
     Priced p;
-    est::apply(p.doc, views::codeOrder(p.doc.lines, p.doc.lineCount));
+    est::apply(p.doc, views::codeOrder(p.doc.lines(), p.doc.lineCount()));
     est::reprice(p.doc, inputs(), p.memory);
-    const model::Rows before = p.doc.lines;
+    const model::Rows before = p.doc.lines();
     const model::Rows expected = fullPass(p.doc, inputs(21000));
 
     const est::RepriceResult done = est::reprice(p.doc, inputs(21000), p.memory);
     EXPECT_EQ(done.pricedInFull, 0);
-    EXPECT_EQ(p.doc.lines, expected);
+    EXPECT_EQ(p.doc.lines(), expected);
     int rewritten = 0;
     std::set<int> written;
-    for (int r = 1; r <= p.doc.lineCount; ++r) {
+    for (int r = 1; r <= p.doc.lineCount(); ++r) {
         for (int c = 0; c < ColumnCount; ++c)
-            if (before[size_t(r)][c] != p.doc.lines[size_t(r)][c]) written.insert(c);
-        rewritten += before[size_t(r)] != p.doc.lines[size_t(r)];
+            if (before[size_t(r)][c] != p.doc.lines()[size_t(r)][c]) written.insert(c);
+        rewritten += before[size_t(r)] != p.doc.lines()[size_t(r)];
     }
     EXPECT_EQ(done.labourRepriced, rewritten);
     EXPECT_GE(rewritten, 8);
@@ -210,36 +210,36 @@ TEST(Reprice, ThePassHandsItsWritesToApply) {
         Priced p;
         k.before(p);
         const est::Document &doc = p.doc;
-        const model::Rows lines = doc.lines;
-        const std::vector<uint64_t> revisions = doc.lineRevisions, pricing = doc.pricingRevisions;
-        const uint64_t newest = doc.revision;
+        const model::Rows lines = doc.lines();
+        const std::vector<uint64_t> revisions = doc.lineRevisions(), pricing = doc.pricingRevisions();
+        const uint64_t newest = doc.revision();
 
         est::Repricing work = est::lendLines(p.doc);
         // The store is lent whole: its rows move, none is copied.
-        EXPECT_TRUE(doc.lines.empty());
+        EXPECT_TRUE(doc.lines().empty());
         ASSERT_EQ(work.lines.size(), lines.size());
         EXPECT_EQ(work.lines[1].constData(), lines[1].constData());
         const est::RepriceResult done = est::pricePass(doc, work, k.in, p.memory);
         EXPECT_EQ(bool(done.error), k.stops);
         // The revisions stand until the document takes the lines back.
-        EXPECT_EQ(doc.lineRevisions, revisions);
-        EXPECT_EQ(doc.revision, newest);
+        EXPECT_EQ(doc.lineRevisions(), revisions);
+        EXPECT_EQ(doc.revision(), newest);
         ASSERT_FALSE(work.revised.empty());
         const std::vector<int> written = work.revised;
         est::apply(p.doc, std::move(work));
         uint64_t next = newest;
-        for (int r = 1; r < int(doc.lines.size()); ++r) {
+        for (int r = 1; r < int(doc.lines().size()); ++r) {
             SCOPED_TRACE(r);
             if (std::find(written.begin(), written.end(), r) != written.end()) {
                 EXPECT_EQ(est::lineRevision(doc, r), ++next);
                 EXPECT_EQ(est::pricingRevision(doc, r), next);
             } else {
-                EXPECT_EQ(doc.lines[size_t(r)], lines[size_t(r)]);
+                EXPECT_EQ(doc.lines()[size_t(r)], lines[size_t(r)]);
                 EXPECT_EQ(est::lineRevision(doc, r), revisions[size_t(r)]);
                 EXPECT_EQ(est::pricingRevision(doc, r), pricing[size_t(r)]);
             }
         }
-        EXPECT_EQ(doc.revision, next);
+        EXPECT_EQ(doc.revision(), next);
         EXPECT_FALSE(est::numbersAgree(doc));
         if (!k.stops) EXPECT_EQ(est::reprice(p.doc, k.in, p.memory).pricedInFull, k.pricedAfter);
     }
@@ -259,12 +259,12 @@ TEST(Reprice, ACellThatIsNoNumberStopsThePass) {
     ASSERT_TRUE(stopped.error);
     EXPECT_EQ(stopped.stoppedAt, 5);
     EXPECT_EQ(stopped.pricedInFull, 5);
-    EXPECT_FALSE(d.lines[4][Submitted].isEmpty());
-    EXPECT_TRUE(d.lines[6][CorrQty].isEmpty());
+    EXPECT_FALSE(d.lines()[4][Submitted].isEmpty());
+    EXPECT_TRUE(d.lines()[6][CorrQty].isEmpty());
     est::Change fix;
     fix.line(Qty, 5, QStringLiteral("1"));
     est::apply(d, fix);
-    EXPECT_EQ(est::reprice(d, inputs(), memory).pricedInFull, d.lineCount);
+    EXPECT_EQ(est::reprice(d, inputs(), memory).pricedInFull, d.lineCount());
 }
 
 } // namespace

@@ -170,7 +170,7 @@ TEST(PrintJob, SocialInsuranceNoteOverprintsNothing) {
         f.RadioButton4->setChecked(true); // ... as a note only
         f.Button16->click();
         ASSERT_FALSE(f.sheetFailed);
-        const int total = sheet::findRow(f.doc.sheet.rows, sheet::Name, sheet::kGrandTotal);
+        const int total = sheet::findRow(f.doc.sheet().rows, sheet::Name, sheet::kGrandTotal);
         ASSERT_TRUE(f.StringGrid6->cell(sheet::Spec, total - 2).contains("社会保険料相当額"));
         for (int p : {1, 3, 4}) Form5->findAs<ui::CheckBox>(QStringLiteral("CheckBox%1").arg(p))->setChecked(false);
         Form5->CheckBox2->setChecked(true);

@@ -171,7 +171,7 @@ TEST(PrintOptions, InvoiceOfASheetThatShowsItsTax) {
     kit::current(f, "1.電灯設備", 1);
     f.CheckBox14->setChecked(true); // the tax row
     f.Button16->click();
-    const sheet::Rows &rows = f.doc.sheet.rows;
+    const sheet::Rows &rows = f.doc.sheet().rows;
     const double tax =
         f.StringGrid6->cell(sheet::SubmAmount, sheet::findRow(rows, sheet::Name, sheet::kTax)).toDouble();
     ASSERT_GT(tax, 0);
@@ -326,7 +326,7 @@ TEST(PrintOptions, TakesAndReturnsTheChoicesAsAValue) {
     TForm5 &p = *Form5;
     out::PrintChoices shown;
     shown.cover = shown.breakdown = shown.net = true;
-    shown.conditions = out::markedConditions(Form1->doc.conditions) > 0; // as the activation ticks it
+    shown.conditions = out::markedConditions(Form1->doc.conditions()) > 0; // as the activation ticks it
     shown.year = "7", shown.month = "1", shown.day = "5";
     shown.amount = 100000, shown.tax = 10000, shown.total = 110000;
     app.script.onModal("TForm5", [&](ui::Form &) {

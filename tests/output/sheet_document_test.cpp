@@ -38,10 +38,10 @@ void estimate(TForm1 &f, int n) {
 // The grid shows the document's rows, every row as wide as the grid.
 void expectShown(const TForm1 &f) {
     EXPECT_TRUE(f.StringGrid6->showsRows());
-    ASSERT_EQ(int(f.doc.sheet.rows.size()), f.StringGrid6->rowCount());
+    ASSERT_EQ(int(f.doc.sheet().rows.size()), f.StringGrid6->rowCount());
     for (int r = 0; r < f.StringGrid6->rowCount(); ++r) {
-        ASSERT_EQ(f.doc.sheet.rows[size_t(r)].size(), f.StringGrid6->colCount()) << r;
-        ASSERT_EQ(f.doc.sheet.rows[size_t(r)], f.StringGrid6->rowCells(r)) << r;
+        ASSERT_EQ(f.doc.sheet().rows[size_t(r)].size(), f.StringGrid6->colCount()) << r;
+        ASSERT_EQ(f.doc.sheet().rows[size_t(r)], f.StringGrid6->rowCells(r)) << r;
     }
 }
 
@@ -53,7 +53,7 @@ TEST(SheetDocument, AQuantityTypedOnTheSheetReachesTheWorkbookAndThePrint) {
     estimate(f, 2);
     expectShown(f);
     ASSERT_EQ(f.StringGrid6->cell(Qty, 1), "1");
-    const double before = f.doc.sheet.grandTotal;
+    const double before = f.doc.sheet().grandTotal;
     ASSERT_GT(before, 0);
 
     // The work item's quantity, typed on the keypad that the double-click opens.
@@ -67,7 +67,7 @@ TEST(SheetDocument, AQuantityTypedOnTheSheetReachesTheWorkbookAndThePrint) {
     f.StringGrid6->userDoubleClick(Qty, 1);
     app.script.verifyDone();
     expectShown(f);
-    EXPECT_EQ(f.doc.sheet.rows[1][Qty], "3");
+    EXPECT_EQ(f.doc.sheet().rows[1][Qty], "3");
     EXPECT_GT(f.sougoukei, before);
 
     const out::EstimateBookInput book = out::estimateSnapshot(f);
@@ -92,7 +92,7 @@ TEST(SheetDocument, TheRowsFollowTheGridThroughRebuilds) {
         SCOPED_TRACE(n);
         estimate(f, n);
         expectShown(f);
-        EXPECT_EQ(f.doc.sheet.rows[size_t(f.irow2)][Name].isEmpty(), false);
+        EXPECT_EQ(f.doc.sheet().rows[size_t(f.irow2)][Name].isEmpty(), false);
         EXPECT_GT(f.irow2, n);
     }
     const int shown = f.StringGrid6->rowCount();
@@ -100,5 +100,5 @@ TEST(SheetDocument, TheRowsFollowTheGridThroughRebuilds) {
     expectShown(f);
     f.StringGrid6->setRowCount(3);
     expectShown(f);
-    EXPECT_EQ(f.doc.sheet.rows.size(), 3u);
+    EXPECT_EQ(f.doc.sheet().rows.size(), 3u);
 }

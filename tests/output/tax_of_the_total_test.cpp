@@ -59,12 +59,12 @@ void typeSiteExpenses(kit::App &app, TForm1 &f, const QString &amount) {
         QTest::mouseClick(d.Button1->widget(), Qt::LeftButton);
         return ui::mrOk;
     });
-    f.StringGrid6->userDoubleClick(SubmAmount, findRow(f.doc.sheet.rows, Name, kSiteExpenses));
+    f.StringGrid6->userDoubleClick(SubmAmount, findRow(f.doc.sheet().rows, Name, kSiteExpenses));
     app.script.verifyDone();
 }
 
 double amountOf(const TForm1 &f, const QString &rowName) {
-    const int r = findRow(f.doc.sheet.rows, Name, rowName);
+    const int r = findRow(f.doc.sheet().rows, Name, rowName);
     return r < 0 ? 0 : txt::cellReal(f.StringGrid6->cell(SubmAmount, r));
 }
 

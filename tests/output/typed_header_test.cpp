@@ -46,8 +46,8 @@ TEST(TypedHeader, ReachesTheWorkbookThePrintAndTheCostSummary) {
     typeInto(*f.Edit22, project);
     f.Button14->click();
     f.Button16->click();
-    EXPECT_EQ(f.doc.header.client, client);
-    EXPECT_EQ(f.doc.header.number, number);
+    EXPECT_EQ(f.doc.header().client, client);
+    EXPECT_EQ(f.doc.header().number, number);
 
     // The estimate workbook: the project names the file proposed; the client
     // and the honorific on the cover, the number there too.

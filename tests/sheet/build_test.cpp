@@ -219,10 +219,10 @@ TEST(SheetBuildRows, OverheadByFormatNumberAndGrandTotalRounding) {
         kit::editSheet(f, [](est::Sheet &s) { s.tax = 77; });
         f.Button11->click();
         f.Button16->click();
-        const int total = findRow(f.doc.sheet.rows, Name, kGrandTotal);
+        const int total = findRow(f.doc.sheet().rows, Name, kGrandTotal);
         EXPECT_EQ(total, c.irow1 - 2);
-        const int site = findRow(f.doc.sheet.rows, Name, kSiteExpenses);
-        const int over = findRow(f.doc.sheet.rows, Name, kOverhead);
+        const int site = findRow(f.doc.sheet().rows, Name, kSiteExpenses);
+        const int over = findRow(f.doc.sheet().rows, Name, kOverhead);
         EXPECT_EQ(site < 0 ? QString() : f.StringGrid6->cell(SubmAmount, site), c.site);
         EXPECT_EQ(over < 0 ? QString() : f.StringGrid6->cell(SubmAmount, over), c.overhead);
         EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total), c.total);
@@ -296,7 +296,7 @@ TEST(SheetBuildRows, AnEmptyTaxRateCountsAsZeroWithANotice) {
     f.Button16->click();
     EXPECT_FALSE(f.sheetFailed);
     EXPECT_EQ(f.Edit51->text(), "0");
-    const int total = findRow(f.doc.sheet.rows, Name, kGrandTotal);
+    const int total = findRow(f.doc.sheet().rows, Name, kGrandTotal);
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total), "86000");
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total - 2), "0");
     EXPECT_EQ(f.sougoukei, 86000);

@@ -203,7 +203,7 @@ TEST(FinalPass, TheSheetBuildRunsTheLaterPasses) {
     f.Button11->click();
     f.Button16->click();
     ASSERT_TRUE(f.StringGrid6->visible());
-    const Rows &s = f.doc.sheet.rows;
+    const Rows &s = f.doc.sheet().rows;
     const int total = findRow(s, Name, kGrandTotal);
     ASSERT_GT(total, 0);
     EXPECT_EQ(f.Edit55->text(), cellAt(s, SubmAmount, total));

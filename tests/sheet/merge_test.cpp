@@ -218,7 +218,7 @@ TEST(LikeRowMerge, Button72MergesTheBreakdownAndEndsSilently) {
         s.summaryEnd = 2;
         s.breakdownEnd = 8;
     });
-    Rows s = f.doc.sheet.rows;
+    Rows s = f.doc.sheet().rows;
     putLine(s, 2, vvf("1", "100", "100", "100", "100")); // summary region: not merged
     putLine(s, 3, vvf("1", "100", "100", "100", "100"));
     writeCell(s, Name, 3, "1.電灯");

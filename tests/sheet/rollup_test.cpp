@@ -92,7 +92,7 @@ TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     kit::itemCount(f, 3);
     kit::editSheet(f, [](est::Sheet &s) { s.pages = 7; });
     f.StringGrid6->setRowCount(12);
-    Rows s = f.doc.sheet.rows;
+    Rows s = f.doc.sheet().rows;
     const std::array<std::array<QString, 3>, 3> items{{{"1", "1", "0"}, {"1", "2", "x"}, {"1", "2", "300"}}};
     for (int t = 1; t <= 3; ++t) {
         writeCell(s, Link, t, items[size_t(t - 1)][0]);
@@ -114,7 +114,7 @@ TEST(RollUp, AnAmountThatIsNoNumberEndsTheRollUpAndSkipsThePageCount) {
     // An amount with a fraction (an item quantity of 1.5) rolls up and the
     // pages are counted.
     f.StringGrid6->setCell(SubmAmount, 2, "1048.5");
-    s = f.doc.sheet.rows;
+    s = f.doc.sheet().rows;
     writeCell(s, RowKey, 5, "A1");
     kit::sheetRows(f, s);
     f.Button93->click();
@@ -163,7 +163,7 @@ TEST(Subtotals, SumsBackToThePreviousTotal) {
     kit::App app;
     TForm1 &f = *Form1;
     f.StringGrid6->setRowCount(16);
-    Rows s = f.doc.sheet.rows;
+    Rows s = f.doc.sheet().rows;
     auto put = [&](int r, const QString &name, const QString &a17, const QString &a20) {
         writeCell(s, Name, r, name);
         writeCell(s, CompAmount, r, a17);

@@ -188,7 +188,7 @@ void smallEstimate(TForm1 &f) {
     kit::setUnsaved(f, false);
 }
 
-int rowNamed(TForm1 &f, const QString &name) { return findRow(f.doc.sheet.rows, Name, name); }
+int rowNamed(TForm1 &f, const QString &name) { return findRow(f.doc.sheet().rows, Name, name); }
 QString sheetCell(TForm1 &f, int col, const QString &rowName) { return f.StringGrid6->cell(col, rowNamed(f, rowName)); }
 // Column c of the lines, in code order of the fixture (the build keeps it).
 QStringList lineColumn(TForm1 &f, int c) { return kit::column(f.StringGrid1, c, f.st1count); }
@@ -631,9 +631,9 @@ TEST(SheetView, EditsReachTheDocumentAsChanges) {
     f.StringGrid6->setCell(sheet::Remark, 37, "備考");
     f.session.unlisten(id);
     EXPECT_EQ(sheetChanges, 2);
-    EXPECT_EQ(f.doc.sheet.rows.size(), 40u);
+    EXPECT_EQ(f.doc.sheet().rows.size(), 40u);
     EXPECT_EQ(f.StringGrid6->rowCount(), 40);
-    EXPECT_EQ(sheet::textAt(f.doc.sheet.rows, sheet::Remark, 37), "備考");
+    EXPECT_EQ(sheet::textAt(f.doc.sheet().rows, sheet::Remark, 37), "備考");
     EXPECT_EQ(f.StringGrid6->cell(sheet::Remark, 37), "備考");
     EXPECT_TRUE(f.StringGrid6->showsRows());
 }

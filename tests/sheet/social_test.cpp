@@ -196,7 +196,7 @@ TEST(SocialInsurance, Button122LineModeAndTheNotice) {
     f.Button122->click();
     EXPECT_EQ(f.StringGrid6->cell(Name, total - 2), "社会保険料相当額");
     EXPECT_EQ(f.StringGrid6->cell(SubmAmount, total - 2), "31000");
-    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, findRow(f.doc.sheet.rows, Name, kOverhead)), "149000");
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, findRow(f.doc.sheet().rows, Name, kOverhead)), "149000");
     EXPECT_FALSE(f.Panel94->visible());
 
     // An overhead too small: the notice, note mode from now on, the note.
@@ -211,13 +211,13 @@ TEST(SocialInsurance, Button122LineModeAndTheNotice) {
     EXPECT_FALSE(f.RadioButton3->checked());
     EXPECT_EQ(f.StringGrid6->cell(Spec, total - 2), "※社会保険料相当額( \\31,000 )含む");
     EXPECT_EQ(f.StringGrid6->cell(Name, total - 2), "");
-    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, findRow(f.doc.sheet.rows, Name, kOverhead)), "31500");
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, findRow(f.doc.sheet().rows, Name, kOverhead)), "31500");
 
     // Note mode on a fresh sheet: the note only; the notice stays until closed.
     sheetInto(f, Layout{}, total);
     f.Button122->click();
     EXPECT_EQ(f.StringGrid6->cell(Spec, total - 2), "※社会保険料相当額( \\31,000 )含む");
-    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, findRow(f.doc.sheet.rows, Name, kOverhead)), "180000");
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, findRow(f.doc.sheet().rows, Name, kOverhead)), "180000");
     EXPECT_TRUE(f.Panel94->visible());
     f.Button129->click();
     EXPECT_FALSE(f.Panel94->visible());
@@ -235,13 +235,13 @@ TEST(SocialInsurance, Button122RatesAndHiddenRows) {
     f.Edit57->setText(" ");
     f.Button122->click();
     EXPECT_EQ(f.Edit57->text(), "0");
-    EXPECT_EQ(findRow(f.doc.sheet.rows, Name, kSocialLine), -1);
+    EXPECT_EQ(findRow(f.doc.sheet().rows, Name, kSocialLine), -1);
 
     // A rate that is no number: silently nothing.
     f.Edit57->setText("abc");
     f.Button122->click();
-    EXPECT_EQ(findRow(f.doc.sheet.rows, Name, kSocialLine), -1);
-    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, findRow(f.doc.sheet.rows, Name, kOverhead)), "180000");
+    EXPECT_EQ(findRow(f.doc.sheet().rows, Name, kSocialLine), -1);
+    EXPECT_EQ(f.StringGrid6->cell(SubmAmount, findRow(f.doc.sheet().rows, Name, kOverhead)), "180000");
 
     // Both rows hidden: the option is switched off.
     Layout neither;
@@ -252,7 +252,7 @@ TEST(SocialInsurance, Button122RatesAndHiddenRows) {
     f.Button122->click();
     EXPECT_FALSE(f.CheckBox20->checked());
     if (auto *n43 = f.findAs<ui::MenuItem>("N43")) EXPECT_EQ(n43->caption(), "社会保険料相当額を表示する");
-    EXPECT_EQ(findRow(f.doc.sheet.rows, Name, kSocialLine), -1);
+    EXPECT_EQ(findRow(f.doc.sheet().rows, Name, kSocialLine), -1);
     EXPECT_TRUE(app.script.errors.isEmpty());
 }
 

@@ -19,10 +19,10 @@ namespace {
 // 12000 yen, submitted at 100 %.
 struct Windows {
     kit::App app{{.args = {kit::fixtures() + "files/windows.kas"}}};
-    int row = sheet::findRow(Form1->doc.sheet.rows, sheet::Name, QStringLiteral("LED照明器具"));
+    int row = sheet::findRow(Form1->doc.sheet().rows, sheet::Name, QStringLiteral("LED照明器具"));
 };
 
-QString ledRate() { return Form1->doc.lines[1][line::SubmRate]; }
+QString ledRate() { return Form1->doc.lines()[1][line::SubmRate]; }
 
 // Keys as the keyboard sends them: "\r" Enter, "\b" Backspace, "\x1b" Esc;
 // "#" is the calculator's "7" pressed with the mouse, "@" a click on its display.
@@ -104,7 +104,7 @@ TEST(SheetCalculatorKeys, InputOnTheUntouchedDisplayWritesNothing) {
 TEST(SheetUnitDialog, ATypedUnitIsAppliedWhenTheWindowCloses) {
     Windows w;
     const int item = 2; // 1-1.電灯設備, unit 式
-    ASSERT_EQ(Form1->doc.items[item][WorkItem::SheetUnit], QStringLiteral("式"));
+    ASSERT_EQ(Form1->doc.items()[item][WorkItem::SheetUnit], QStringLiteral("式"));
     Form6->ComboBox6->setText(QStringLiteral("台")); // left from an earlier use
     w.app.script.onModal("TForm6", [](ui::Form &f) {
         kit::activate(f);
@@ -112,7 +112,7 @@ TEST(SheetUnitDialog, ATypedUnitIsAppliedWhenTheWindowCloses) {
         return ui::mrCancel;
     });
     Form1->StringGrid6->userDoubleClick(sheet::Unit, item);
-    EXPECT_EQ(Form1->doc.items[item][WorkItem::SheetUnit], QStringLiteral("式"));
+    EXPECT_EQ(Form1->doc.items()[item][WorkItem::SheetUnit], QStringLiteral("式"));
     EXPECT_EQ(Form1->kidou, 0);
 
     w.app.script.onModal("TForm6", [](ui::Form &f) {
@@ -123,7 +123,7 @@ TEST(SheetUnitDialog, ATypedUnitIsAppliedWhenTheWindowCloses) {
         return ui::mrCancel;
     });
     Form1->StringGrid6->userDoubleClick(sheet::Unit, item);
-    EXPECT_EQ(Form1->doc.items[item][WorkItem::SheetUnit], QStringLiteral("ｍ"));
+    EXPECT_EQ(Form1->doc.items()[item][WorkItem::SheetUnit], QStringLiteral("ｍ"));
     EXPECT_EQ(Form1->StringGrid6->cell(sheet::Unit, item), QStringLiteral("ｍ"));
     EXPECT_NE(Form1->kidou, 0);
 
@@ -136,5 +136,5 @@ TEST(SheetUnitDialog, ATypedUnitIsAppliedWhenTheWindowCloses) {
         return ui::mrCancel;
     });
     Form1->StringGrid6->userDoubleClick(sheet::Unit, item);
-    EXPECT_EQ(Form1->doc.items[item][WorkItem::SheetUnit], QStringLiteral("巻"));
+    EXPECT_EQ(Form1->doc.items()[item][WorkItem::SheetUnit], QStringLiteral("巻"));
 }

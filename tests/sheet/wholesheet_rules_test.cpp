@@ -68,7 +68,7 @@ int rowNamed(const Rows &rows, const QString &name, int from = 1) {
 // A line of the estimate added after the others, priced at `price` a piece.
 void addLine(est::Document &d, const QString &name, const QString &price, const QString &submitted) {
     // Written as the program writes a line: the rows from it on move down one.
-    const int row = d.lineCount + 1;
+    const int row = d.lineCount() + 1;
     QStringList cells = kit::LineBuilder()
                                               .item("1.電灯")
                                               .code("101", "01")
@@ -87,9 +87,9 @@ void addLine(est::Document &d, const QString &name, const QString &price, const 
                                               .set(line::Submitted, submitted)
                                               .cells();
     est::Change c;
-    for (int r = int(d.lines.size()) - 1; r > row; --r) c.lineRow(r, d.lines[size_t(r - 1)]);
+    for (int r = int(d.lines().size()) - 1; r > row; --r) c.lineRow(r, d.lines()[size_t(r - 1)]);
     c.lineRow(row, cells);
-    c.lineCount = d.lineCount + 1;
+    c.lineCount = d.lineCount() + 1;
     est::apply(d, c);
 }
 
@@ -234,9 +234,9 @@ TEST_P(WholeSheetFunction, GivesTheSheetTheOptionsAskFor) {
     const WholeSheet s = sheet::build(d, o);
     c.check(s);
     // Nothing of the document is written.
-    EXPECT_EQ(d.lines, before.lines);
-    EXPECT_EQ(d.items, before.items);
-    EXPECT_EQ(d.header.socialRate, before.header.socialRate);
+    EXPECT_EQ(d.lines(), before.lines());
+    EXPECT_EQ(d.items(), before.items());
+    EXPECT_EQ(d.header().socialRate, before.header().socialRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeSheetFunction, ::testing::ValuesIn(cases()),
@@ -249,20 +249,20 @@ TEST(WholeSheetFunction, IsAppliedAsOneChangeWithTheHeaderFieldsItLeaves) {
     WholeSheet s = sheet::build(d, options());
     const Rows rows = s.built.rows;
     const std::vector<est::HeaderWrite> fields = headerWrites(s);
-    est::Change c = sheetChange(std::move(s), d.sheet);
+    est::Change c = sheetChange(std::move(s), d.sheet());
     c.header = fields;
     const est::Applied done = est::apply(d, c);
 
     EXPECT_TRUE(done.sheet);
-    EXPECT_EQ(d.sheet.rows, rows);
-    EXPECT_EQ(d.sheet.summaryEnd, 10); // the item, the reserved social-insurance row and 8
-    EXPECT_EQ(d.sheet.pages, 1);
-    EXPECT_EQ(d.sheet.grandTotal, 141000);
-    EXPECT_EQ(d.sheet.tax, 14100);
-    EXPECT_EQ(cellAt(d.items, WorkItem::SheetUnit, 1), "式");
-    EXPECT_EQ(d.header.invoiceAmount, "141000");
-    EXPECT_EQ(d.header.socialNote, 1);
-    EXPECT_TRUE(d.header.socialInsurance);
+    EXPECT_EQ(d.sheet().rows, rows);
+    EXPECT_EQ(d.sheet().summaryEnd, 10); // the item, the reserved social-insurance row and 8
+    EXPECT_EQ(d.sheet().pages, 1);
+    EXPECT_EQ(d.sheet().grandTotal, 141000);
+    EXPECT_EQ(d.sheet().tax, 14100);
+    EXPECT_EQ(cellAt(d.items(), WorkItem::SheetUnit, 1), "式");
+    EXPECT_EQ(d.header().invoiceAmount, "141000");
+    EXPECT_EQ(d.header().socialNote, 1);
+    EXPECT_TRUE(d.header().socialInsurance);
 }
 
 // The sheet of a document that keeps its lines' numbers (as one loaded or
@@ -437,11 +437,11 @@ TEST(WholeSheetFunction, ReadsTheHeaderFiguresAsTheirTextsRead) {
         if (c.text) EXPECT_EQ(cellAt(s.built.rows, c.col, rowNamed(s.built.rows, c.row)), QString::fromUtf8(c.text));
         if (c.more) c.more(s);
         // The invoice amount, as the header takes it, with its number.
-        est::Change change = sheetChange(WholeSheet(s), d.sheet);
+        est::Change change = sheetChange(WholeSheet(s), d.sheet());
         change.header = headerWrites(s);
         est::apply(d, change);
-        EXPECT_EQ(d.header.invoiceAmount, QString::number(qint64(c.total)));
-        EXPECT_EQ(est::figuresAgree(d.header), std::nullopt);
+        EXPECT_EQ(d.header().invoiceAmount, QString::number(qint64(c.total)));
+        EXPECT_EQ(est::figuresAgree(d.header()), std::nullopt);
     }
 }
 

@@ -88,11 +88,11 @@ TEST_P(WholeSheet, TheFunctionGivesWhatTheWindowsBuildLeaves) {
         return;
     }
     EXPECT_FALSE(f.sheetFailed && s.complete());
-    EXPECT_EQ(f.doc.sheet.rows, s.built.rows);
+    EXPECT_EQ(f.doc.sheet().rows, s.built.rows);
     EXPECT_EQ(f.StringGrid6->rowCount(), s.rowCount());
     EXPECT_EQ(f.irow1, s.built.summaryEnd);
     EXPECT_EQ(f.irow2, s.built.breakdownEnd);
-    EXPECT_EQ(f.pagisu, s.pages.value_or(before.sheet.pages));
+    EXPECT_EQ(f.pagisu, s.pages.value_or(before.sheet().pages));
     EXPECT_EQ(f.sougoukei, s.grandTotal);
     EXPECT_EQ(f.syouhizeigaku, s.tax);
     EXPECT_EQ(f.Edit55->text(), s.invoiceAmount);
@@ -103,9 +103,9 @@ TEST_P(WholeSheet, TheFunctionGivesWhatTheWindowsBuildLeaves) {
         EXPECT_EQ(f.NET1->caption(), s.net1Caption);
         EXPECT_EQ(f.NET2->caption(), s.net2Caption);
     }
-    EXPECT_EQ(f.doc.header.socialRate, s.social.rateZeroed ? QString("0") : before.header.socialRate);
-    EXPECT_EQ(f.doc.header.socialInsurance, before.header.socialInsurance && !s.social.switchedOff);
-    EXPECT_EQ(f.doc.header.socialNote, s.social.noteChosen ? 1 : before.header.socialNote);
+    EXPECT_EQ(f.doc.header().socialRate, s.social.rateZeroed ? QString("0") : before.header().socialRate);
+    EXPECT_EQ(f.doc.header().socialInsurance, before.header().socialInsurance && !s.social.switchedOff);
+    EXPECT_EQ(f.doc.header().socialNote, s.social.noteChosen ? 1 : before.header().socialNote);
     EXPECT_EQ(f.Panel94->visible(), !s.social.notice.isEmpty());
     if (!s.social.notice.isEmpty()) {
         EXPECT_EQ(f.Label149->caption(), s.social.notice);
@@ -113,7 +113,7 @@ TEST_P(WholeSheet, TheFunctionGivesWhatTheWindowsBuildLeaves) {
     }
     est::Document items = before;
     est::apply(items, sheet::itemCellChange(s.built));
-    EXPECT_EQ(f.doc.items, items.items);
+    EXPECT_EQ(f.doc.items(), items.items());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeSheet, ::testing::ValuesIn(cases()),

@@ -504,7 +504,7 @@ TEST(DocumentGrids, TypedCellsReachTheDocumentAsChanges) {
     kit::setUnsaved(f, false);
 
     typeInto(f, f.StringGrid1, Qty, 1, "7");
-    EXPECT_EQ(model::cellAt(f.doc.lines, Qty, 1), "7");
+    EXPECT_EQ(model::cellAt(f.doc.lines(), Qty, 1), "7");
     EXPECT_EQ(f.StringGrid1->cell(Qty, 1), "7");
     EXPECT_NE(est::lineRevision(f.doc, 1), revision);
     EXPECT_NE(est::pricingRevision(f.doc, 1), priced);
@@ -518,14 +518,14 @@ TEST(DocumentGrids, TypedCellsReachTheDocumentAsChanges) {
     // The work-item grid lies under the tree, which takes the user's keys;
     // a cell written as the user's edit reaches the document alike.
     f.StringGrid7->setCell(WorkItem::PlainName, 1, "外灯");
-    EXPECT_EQ(model::cellAt(f.doc.items, WorkItem::PlainName, 1), "外灯");
+    EXPECT_EQ(model::cellAt(f.doc.items(), WorkItem::PlainName, 1), "外灯");
     EXPECT_EQ(f.StringGrid7->cell(WorkItem::PlainName, 1), "外灯");
 
     // The conditions list edits its text column in place on a press there.
     f.Button82Click();
     f.StringGrid8->userPress(ui::MouseButton::Left, conditions::kTextCol, 4);
     typeInto(f, f.StringGrid8, conditions::kTextCol, 4, "工期");
-    EXPECT_EQ(model::cellAt(f.doc.conditions, conditions::kTextCol, 4), "工期");
+    EXPECT_EQ(model::cellAt(f.doc.conditions(), conditions::kTextCol, 4), "工期");
     EXPECT_EQ(f.StringGrid8->cell(conditions::kTextCol, 4), "工期");
     EXPECT_EQ(f.kidou, 0);
 }
@@ -540,9 +540,9 @@ TEST(DocumentGrids, ShowTheDocumentsOwnRowsAndHandOutNoStore) {
     kit::current(f, "1.A", 1);
     f.Button16->click();
     ASSERT_TRUE(f.StringGrid6->visible());
-    const std::pair<ui::StringGrid *, const model::Rows *> shown[] = {{f.StringGrid1, &f.doc.lines},
-                                                                       {f.StringGrid7, &f.doc.items},
-                                                                       {f.StringGrid8, &f.doc.conditions}};
+    const std::pair<ui::StringGrid *, const model::Rows *> shown[] = {{f.StringGrid1, &f.doc.lines()},
+                                                                       {f.StringGrid7, &f.doc.items()},
+                                                                       {f.StringGrid8, &f.doc.conditions()}};
     for (const auto &[g, rows] : shown) {
         SCOPED_TRACE(g->name().toStdString());
         EXPECT_TRUE(g->showsRows());
@@ -552,5 +552,5 @@ TEST(DocumentGrids, ShowTheDocumentsOwnRowsAndHandOutNoStore) {
     // The sheet is shown through the texts of its cells.
     EXPECT_TRUE(f.StringGrid6->showsRows());
     EXPECT_THROW(f.StringGrid6->ownRows(), std::logic_error);
-    EXPECT_EQ(f.StringGrid6->rows(), sheet::textsOf(f.doc.sheet.rows));
+    EXPECT_EQ(f.StringGrid6->rows(), sheet::textsOf(f.doc.sheet().rows));
 }

@@ -28,17 +28,17 @@ TEST(Header, TypedFiguresReachTheDocumentWithTheirNumbers) {
         r.e->setText(QString());
         r.e->setFocus();
         kit::typeKeys(QString::fromLatin1(r.typed));
-        EXPECT_EQ(f.doc.header.*est::headerControl(r.field).text, r.typed);
-        EXPECT_EQ(est::toReal(f.doc.header, r.field), r.number);
+        EXPECT_EQ(f.doc.header().*est::headerControl(r.field).text, r.typed);
+        EXPECT_EQ(est::toReal(f.doc.header(), r.field), r.number);
     }
-    EXPECT_EQ(est::taxRate(f.doc.header).percent(), 10);
+    EXPECT_EQ(est::taxRate(f.doc.header()).percent(), 10);
     // A key that leaves the field without a number: the document holds that too.
     f.Edit51->setFocus();
     kit::pressKey(Qt::Key_Backspace);
     kit::pressKey(Qt::Key_Backspace);
-    EXPECT_EQ(f.doc.header.taxRate, "");
-    EXPECT_TRUE(est::taxRate(f.doc.header).blank());
-    EXPECT_FALSE(est::figure(f.doc.header, H::taxRate).real);
+    EXPECT_EQ(f.doc.header().taxRate, "");
+    EXPECT_TRUE(est::taxRate(f.doc.header()).blank());
+    EXPECT_FALSE(est::figure(f.doc.header(), H::taxRate).real);
 }
 
 // The document written and shown: each control is told its new value once,
@@ -56,15 +56,15 @@ TEST(Header, ShownValuesAreNoSecondChange) {
     };
     f.writeHeader({{H::project, QStringLiteral("新築工事")}});
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(f.doc.header.project, "新築工事");
+    EXPECT_EQ(f.doc.header().project, "新築工事");
     EXPECT_EQ(f.Edit22->text(), "新築工事");
 
-    const bool before = f.doc.header.clientSupplied;
+    const bool before = f.doc.header().clientSupplied;
     int clicks = 0;
     bool seen = before;
     f.CheckBox18->onClick = [&] {
         ++clicks;
-        seen = f.doc.header.clientSupplied;
+        seen = f.doc.header().clientSupplied;
     };
     f.writeHeader({{H::clientSupplied, QString(), !before}});
     EXPECT_EQ(clicks, 1);
@@ -74,24 +74,24 @@ TEST(Header, ShownValuesAreNoSecondChange) {
     f.Button46->click();
     kit::activate(f);
     QString seenName;
-    f.Edit52->onChange = [&] { seenName = f.doc.header.labourName; };
+    f.Edit52->onChange = [&] { seenName = f.doc.header().labourName; };
     f.Edit52->setFocus();
     f.Edit52->selectAll();
     kit::typeKeys(QStringLiteral("工"));
     EXPECT_EQ(seenName, "工");
-    EXPECT_EQ(f.doc.header.labourName, "工");
+    EXPECT_EQ(f.doc.header().labourName, "工");
     f.Edit22->setText(QStringLiteral("改修"));
-    EXPECT_EQ(f.doc.header.project, "改修");
+    EXPECT_EQ(f.doc.header().project, "改修");
     f.CheckBox18->setChecked(before);
-    EXPECT_EQ(f.doc.header.clientSupplied, before);
+    EXPECT_EQ(f.doc.header().clientSupplied, before);
 
     // The two radio buttons of a choice: the checked one names it.
     f.RadioButton4->setChecked(true);
-    EXPECT_EQ(f.doc.header.socialNote, 1);
+    EXPECT_EQ(f.doc.header().socialNote, 1);
     f.RadioButton3->setChecked(true);
-    EXPECT_EQ(f.doc.header.socialNote, 0);
+    EXPECT_EQ(f.doc.header().socialNote, 0);
     f.writeHeader({{H::socialNote, QString(), false, 1}});
     EXPECT_TRUE(f.RadioButton4->checked());
     EXPECT_FALSE(f.RadioButton3->checked());
-    EXPECT_EQ(f.doc.header.socialNote, 1);
+    EXPECT_EQ(f.doc.header().socialNote, 1);
 }

@@ -571,7 +571,7 @@ TEST(ItemEdit, DeletionRepricesWithTheMovedItemsRates) {
     // c's rate, read from c's new row.
     EXPECT_EQ(Form1->StringGrid1->cell(line::Painting, 1), "100");
     Form1->Button16->click();
-    const int painting = sheet::findRow(Form1->doc.sheet.rows, sheet::Name, sheet::kPainting);
+    const int painting = sheet::findRow(Form1->doc.sheet().rows, sheet::Name, sheet::kPainting);
     ASSERT_GT(painting, 0);
     EXPECT_EQ(Form1->StringGrid6->cell(sheet::SubmAmount, painting), "50");
     expectLinksAgree();

@@ -328,7 +328,7 @@ TEST(Layout, FiguresShowWholeOnA1024PixelScreen) {
     auto *v = qobject_cast<QTableView *>(g6->widget());
     ASSERT_TRUE(v);
     app.processEvents();
-    const int row = sheet::findRow(Form1->doc.sheet.rows, sheet::Name, QStringLiteral("LED照明器具"));
+    const int row = sheet::findRow(Form1->doc.sheet().rows, sheet::Name, QStringLiteral("LED照明器具"));
     const QRect name = v->visualRect(v->model()->index(row - 1, sheet::Name));
     v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
     app.processEvents();
@@ -427,7 +427,7 @@ TEST(Layout, SheetFigureColumnsFitTheirWidestPaintedCell) {
                                    sheet::CompAmount,    sheet::SubmRate,   sheet::SubmUnitPrice, sheet::SubmAmount};
     const int first = Form1->irow1 + 1;
     for (const Case &c : cases) {
-        sheet::Rows rows = Form1->doc.sheet.rows;
+        sheet::Rows rows = Form1->doc.sheet().rows;
         for (int col : columns) {
             for (size_t i = 0; i < c.figures.size(); ++i)
                 sheet::writeCell(rows, col, first + int(i), sheet::Cell::amount(c.figures[i]));

@@ -66,7 +66,7 @@ void putRows(TForm1 &f, const model::Rows &rows) {
     est::Change c;
     c.lineGridRows = int(rows.size());
     for (size_t r = 1; r < rows.size(); ++r)
-        if (r >= f.doc.lines.size() || rows[r] != f.doc.lines[r]) c.lineRow(int(r), rows[r]);
+        if (r >= f.doc.lines().size() || rows[r] != f.doc.lines()[r]) c.lineRow(int(r), rows[r]);
     c.writesFigures = false;
     f.applyChange(c, est::After::nothing(), true);
 }
@@ -348,7 +348,7 @@ TEST(Recalculation, SingleCellWritesAndRecalculationsEqualFullPasses) {
             // Written into the document with nothing following, then
             // every line recalculated: the lines it skips must come out as if
             // priced again.
-            model::Rows written = f.doc.lines;
+            model::Rows written = f.doc.lines();
             written[size_t(r)][c] = v;
             putRows(f, written);
             f.Button75->click();
@@ -481,7 +481,7 @@ TEST(Recalculation, EveryChangeBetweenPassesGivesTheFullResult) {
     std::vector<Cells> lines;
     for (int i = 0; i < 120; ++i) lines.push_back(randomLine());
     putLines(f, lines);
-    const model::Rows &rows = f.doc.lines;
+    const model::Rows &rows = f.doc.lines();
     for (int i = 1; i <= 120; ++i) f.StringGrid1->setCell(ItemRow, i, pick({"1", "2", "3", "0"}));
     std::vector<QStringList> earlier = rows; // put back now and then
 
@@ -600,7 +600,7 @@ TEST(Recalculation, LinesPutBackAfterPassesThatDidNotMeetThem) {
         base({{Qty, "4"}, {Price, "2345"}, {LabourFactor, "0.5"}, {Kind, kRemoveReinstall}}),
         workedExample(),
     };
-    const model::Rows &rows = f.doc.lines;
+    const model::Rows &rows = f.doc.lines();
     auto expectFullPass = [&](const std::string &what) {
         const FullPass full = fullPass(f);
         const std::vector<QStringList> &ref = full.rows, &refItems = full.items;
@@ -748,7 +748,7 @@ TEST(DuplicatePrices, TheNextCheckSeesEveryChange) {
     fresh();
     f.StringGrid1->swapRows(1, 12);
     {
-        model::Rows next = f.doc.lines;
+        model::Rows next = f.doc.lines();
         next[4] = next[12]; // a copy of a line: the same cells
         putRows(f, next);
     }

@@ -364,6 +364,6 @@ TEST(Registration, CloseReadsTheTypedClientAndProject) {
     kit::typeKeys("新築");
     Form1->Button3->click(); // no warning: both are filled in
     EXPECT_FALSE(Form1->GroupBox1->visible());
-    EXPECT_EQ(Form1->doc.header.client, "○○建設");
+    EXPECT_EQ(Form1->doc.header().client, "○○建設");
     EXPECT_EQ(Form1->caption(), "新築 / MARO-LINの箱- Ver6.20");
 }

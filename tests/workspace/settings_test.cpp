@@ -301,8 +301,8 @@ TEST(Settings, TypedRatesTickTheirBoxes) {
         ui::CheckBox *hide;
         const QString *rate;
         const bool *hidden;
-    } rows[] = {{f.Edit19, f.CheckBox3, &f.doc.header.siteRate, &f.doc.header.siteHidden},
-                {f.Edit20, f.CheckBox4, &f.doc.header.overheadRate, &f.doc.header.overheadHidden}};
+    } rows[] = {{f.Edit19, f.CheckBox3, &f.doc.header().siteRate, &f.doc.header().siteHidden},
+                {f.Edit20, f.CheckBox4, &f.doc.header().overheadRate, &f.doc.header().overheadHidden}};
     for (auto &r : rows) {
         SCOPED_TRACE(r.e->name().toStdString());
         r.e->setFocus();
@@ -333,9 +333,9 @@ TEST(Settings, TypedFiguresBeyondFifteenDigitsAreRefused) {
         ui::Edit *e;
         const QString *field;
         const char *label;
-    } rows[] = {{f.Edit51, &f.doc.header.taxRate, "消費税率"},
-                {f.Edit21, &f.doc.header.labourPrice, "労務単価"},
-                {f.Edit40, &f.doc.header.extra1Amount, "その他経費(円)"}};
+    } rows[] = {{f.Edit51, &f.doc.header().taxRate, "消費税率"},
+                {f.Edit21, &f.doc.header().labourPrice, "労務単価"},
+                {f.Edit40, &f.doc.header().extra1Amount, "その他経費(円)"}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.label);
         r.e->setText(QString());
@@ -361,7 +361,7 @@ TEST(Settings, ATypedRoundingStepBeyondFifteenDigitsIsRefused) {
     app.script.answer(QStringLiteral("見積書設定のＡ材の丸めが15桁を超えます。"));
     kit::typeKeys("1000000000000000"); // the 16th digit is refused
     EXPECT_EQ(f.ComboBox42->text(), "100000000000000");
-    EXPECT_EQ(f.doc.header.stepA, "100000000000000");
+    EXPECT_EQ(f.doc.header().stepA, "100000000000000");
     EXPECT_EQ(app.script.beeps, 1);
 }
 

@@ -80,10 +80,10 @@ struct Held {
         doc = est::documentOf(est::Loaded{.lines = rowsOf(lines), .lineCount = int(lines.size())});
     }
     void codeOrder() {
-        est::apply(doc, views::codeOrder(doc, doc.lineCount, memory));
-        memory.keep(doc, doc.lineCount);
+        est::apply(doc, views::codeOrder(doc, doc.lineCount(), memory));
+        memory.keep(doc, doc.lineCount());
     }
-    void inputOrder() { est::apply(doc, views::inputOrder(doc.lines, doc.lineCount)); }
+    void inputOrder() { est::apply(doc, views::inputOrder(doc.lines(), doc.lineCount())); }
     void set(int col, int row, const QString &text) {
         est::Change c;
         c.line(col, row, text);
@@ -96,13 +96,13 @@ struct Held {
         est::apply(doc, c);
     }
     void shuffle(std::mt19937 &rnd) {
-        std::vector<int> order(size_t(doc.lineCount));
+        std::vector<int> order(size_t(doc.lineCount()));
         std::iota(order.begin(), order.end(), 1);
         std::shuffle(order.begin(), order.end(), rnd);
         reorder(order);
     }
     std::vector<QStringList> lines() const {
-        return std::vector<QStringList>(doc.lines.begin() + 1, doc.lines.begin() + 1 + doc.lineCount);
+        return std::vector<QStringList>(doc.lines().begin() + 1, doc.lines().begin() + 1 + doc.lineCount());
     }
 };
 
@@ -123,7 +123,7 @@ TEST(CodeOrderSort, TiesGoByInputNumberWhateverTheOrderBefore) {
     do {
         Held held(in);
         held.codeOrder();
-        const views::Rows &rows = held.doc.lines;
+        const views::Rows &rows = held.doc.lines();
         EXPECT_EQ((QStringList{rows[1][Price], rows[2][Price], rows[3][Price], rows[4][Price]}),
                   (QStringList{"5", "100", "200", "300"}));
         EXPECT_EQ((QStringList{rows[1][No], rows[2][No], rows[3][No], rows[4][No]}), (QStringList{"1", "2", "3", "4"}));
@@ -266,7 +266,7 @@ TEST(CodeOrderSort, BackAndForthWithOwnInputNumbers) {
     };
 
     Held held(lines);
-    const views::Rows &rows = held.doc.lines;
+    const views::Rows &rows = held.doc.lines();
     // What comes between two sorts: nothing, an edit of a key or of an input
     // number, two lines with one input number, lines put in another order.
     enum Step { Nothing, EditKey, EditInput, SameInput, Shuffle };
@@ -303,12 +303,12 @@ TEST(CodeOrderSort, LinesOfTheLastSortAfterAnEdit) {
     const std::vector<std::function<void(Held &)>> edits = {
         [](Held &h) { h.set(C, 10, "099"); }, // the line moves to the front
         [](Held &h) {                         // two lines swap their numbers
-            const QString a = h.doc.lines[3][InputNo], b = h.doc.lines[40][InputNo];
+            const QString a = h.doc.lines()[3][InputNo], b = h.doc.lines()[40][InputNo];
             h.set(InputNo, 3, b);
             h.set(InputNo, 40, a);
         },
         [](Held &h) { // the same joined key, split otherwise
-            h.set(C, 20, h.doc.lines[20][C] + h.doc.lines[20][O]);
+            h.set(C, 20, h.doc.lines()[20][C] + h.doc.lines()[20][O]);
             h.set(O, 20, "");
         },
         [](Held &h) { h.set(InputNo, 33, "61"); }, // a number the last sort did not meet
@@ -541,7 +541,7 @@ TEST(WholeView, RepeatedSortsOfTrickyCodesMatchAPlainSort) {
     kit::lines(f, ls);
     kit::current(f, "1.A", 1);
     auto lines = [&] {
-        return std::vector<QStringList>(f.doc.lines.begin() + 1, f.doc.lines.begin() + 1 + f.st1count);
+        return std::vector<QStringList>(f.doc.lines().begin() + 1, f.doc.lines().begin() + 1 + f.st1count);
     };
     auto sortedAsPlain = [&](const char *what) {
         SCOPED_TRACE(what);
